@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the project and runs every test: an optimised build, then an AddressSanitizer +
+# UBSan build. "--normal" or "--sanitize" runs just one of them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+modes=(normal sanitize)
+case "${1:-}" in
+  --normal) modes=(normal) ;;
+  --sanitize) modes=(sanitize) ;;
+  "") ;;
+  *) echo "usage: scripts/test.sh [--normal|--sanitize]" >&2; exit 2 ;;
+esac
+
+bash scripts/install_deps.sh
+jobs=$(nproc 2>/dev/null || echo 2)
+
+for mode in "${modes[@]}"; do
+  dir=build/$mode
+  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  [ "$mode" = sanitize ] && flags=(-DCMAKE_BUILD_TYPE=Debug -DORLAN_SANITIZE=ON -DORLAN_BUILD_BENCH=OFF)
+  echo "== $mode build"
+  cmake -S . -B "$dir" "${flags[@]}" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  echo "== $mode tests"
+  ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+done

@@ -1,0 +1,49 @@
+// A candidate alignment: Network 1 mapped one-to-one into Network 2 through the first N1
+// entries of a permutation of Network 2's node numbers, with its counts and scores.
+#ifndef ORLAN_ALIGN_ALIGNMENT_H
+#define ORLAN_ALIGN_ALIGNMENT_H
+
+#include "network/graph.h"
+#include "perm/permutation.h"
+#include "perm/tensor_aux_space.h"
+
+struct carrier;
+
+struct alignment {
+  const graph* domain;  // Network 1, borrowed
+  const graph* range;   // Network 2, borrowed
+  permutation* perm;    // owned, degree N2
+  int conserved_edges;  // -1 before the first scoring
+  int induced_edges;    // -1 before the first scoring
+  int union_edges;
+  float score;  // fitness; -1 before the first scoring
+  float edge_score;
+  float node_score;
+  int scored;  // 1 when counts and scores belong to the current perm
+};
+
+/* alignment_calloc: identity map, unscored; null (after printing "alignment_malloc: Size of
+ * domain is larger than size of range") when N1 > N2. Abandons with "Error allocating
+ * alignment. Not enough memory?". */
+alignment* alignment_calloc(const graph* domain, const graph* range);
+
+/* alignment_delete: releases perm and the record (not the networks); null does nothing. */
+void alignment_delete(alignment* a);
+
+/* alignment_randomize: shuffles perm with permutation_randomize; scores untouched. */
+void alignment_randomize(alignment* a);
+
+/* alignment_tensor: child's perm = tensor(child, parent1, parent2, space); scores untouched.
+ * Returns tensor's result (0, or ORL_NO_CYCLE_MAP); never abandons, so it may run on a
+ * worker thread. */
+int alignment_tensor(alignment* child, const alignment* parent1, const alignment* parent2,
+                     tensor_aux_space* space);
+
+/* alignment_compare: +1 when b's score is greater than a's, -1 when smaller, 0 when equal or
+ * either is NaN. */
+int alignment_compare(const alignment* a, const alignment* b, const carrier* scoring);
+
+/* alignment_node_correctness: share of Network 1 nodes whose image has the same name. */
+float alignment_node_correctness(const alignment* a);
+
+#endif

@@ -1,0 +1,25 @@
+// Alignment files ("%s %s\n" per Network 1 node) and the conserved-subgraph SIF file.
+#ifndef ORLAN_ALIGN_ALIGNMENT_FILE_H
+#define ORLAN_ALIGN_ALIGNMENT_FILE_H
+
+#include "align/alignment.h"
+#include "align/compute_aux_space.h"
+
+/* alignment_read: replaces a's perm with the map read from path (the tail of free Network 2
+ * nodes in random order) and prints "Alignment %s read.\n"; returns 0. Abandons with
+ * "Couldn't open alignment file: %s", "File format error in alignment file: %s" or
+ * "Error allocating vertex map. Not enough memory?"; a rejected file leaves perm a valid
+ * permutation. Cost: O(N1 log N + N2). */
+int alignment_read(alignment* a, const char* path);
+
+/* alignment_write: writes a's alignment file. If path cannot be opened for writing, prints
+ * "alignment_write: Couldn't open file: %s\n" and calls orl_quit alone. */
+void alignment_write(const alignment* a, const char* path);
+
+/* alignment_common_subgraph_write: writes the conserved edges of a as SIF lines
+ * "A=X i B=Y", building the composite graph in space. If path cannot be opened, prints
+ * "alignment_graph_write: Couldn't open file: %s\n" and calls orl_quit alone. */
+void alignment_common_subgraph_write(const alignment* a, const char* path,
+                                     compute_aux_space* space);
+
+#endif

@@ -1,0 +1,25 @@
+// The read-only scoring context of a run.
+#ifndef ORLAN_ALIGN_CARRIER_H
+#define ORLAN_ALIGN_CARRIER_H
+
+#include "network/graph.h"
+
+enum { ORL_MEASURE_EC = 0, ORL_MEASURE_ICS = 1, ORL_MEASURE_S3 = 2 };
+
+struct carrier {
+  int edge_measure;     // ORL_MEASURE_EC, ORL_MEASURE_ICS or ORL_MEASURE_S3
+  int has_node_matrix;  // 1 when a matrix file was named
+  float alpha;          // weight of the edge score; the node score gets 1 - alpha
+  float* node_matrix;   // N1 x N2 row-major (cell i * N2 + j), or null; owned
+};
+
+/* carrier_create: the scoring context; reads the matrix at matrix_path (null for none) with
+ * matrix_read_csv when the path ends in ".csv", matrix_read otherwise. Abandons with
+ * "Error allocating auxiliary space. Not enough memory?" or a matrix reader's message. */
+carrier* carrier_create(const graph* network1, const graph* network2, int edge_measure,
+                        float alpha, const char* matrix_path);
+
+/* carrier_delete: releases the matrix and the record; null does nothing. */
+void carrier_delete(carrier* c);
+
+#endif

@@ -1,0 +1,23 @@
+// Readers of the node-similarity matrix: named triples (".csv") and the plain dense form.
+#ifndef ORLAN_ALIGN_MATRIX_READ_H
+#define ORLAN_ALIGN_MATRIX_READ_H
+
+#include "network/graph.h"
+
+/* matrix_read_csv: a new N1 x N2 matrix from "name1 name2 value" lines (separators: space,
+ * tab, double quote, comma). Never returns null: abandons with "Error allocating matrix. Not
+ * enough memory?", "Error opening matrix file: %s", "Unknown vertex name in matrix file
+ * (line = %d): %s", "Error in matrix file (line = %d): %s", "Disallowed negative number in
+ * matrix file (line = %d): %s" or "Need %d = %d*%d elements in matrix file: %s".
+ * Cost: O(lines * log N) plus O(N1 * N2). */
+float* matrix_read_csv(const char* path, const graph* network1, const graph* network2);
+
+/* matrix_read: a new rows x columns matrix from a " %d %d " header and row-major values.
+ * Never returns null: abandons with "Error allocating matrix. Not enough memory?",
+ * "Error opening matrix file: %s", "Error reading matrix file: %s", "Need %d = %dx%d, not
+ * %dx%d, elements in matrix file: %s", "Error (i = %d) reading matrix file: %s",
+ * "Disallowed negative number in matrix file: %s" or "Need %d = %d*%d elements in matrix
+ * file: %s". Cost: O(rows * columns). */
+float* matrix_read(const char* path, int rows, int columns);
+
+#endif

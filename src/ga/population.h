@@ -1,0 +1,53 @@
+// The population: the current generation ranked best first, the child slots, and one scratch
+// space of each kind per worker thread.
+#ifndef ORLAN_GA_POPULATION_H
+#define ORLAN_GA_POPULATION_H
+
+#include "align/alignment.h"
+#include "align/carrier.h"
+#include "align/compute_aux_space.h"
+#include "network/graph.h"
+#include "perm/tensor_aux_space.h"
+
+struct population {
+  alignment** members;  // 2N - E: 0 .. N-1 the generation (ranked), N .. 2N-E-1 child slots
+  int size;             // N
+  int elite_count;      // E
+  int child_count;      // N - E
+  int thread_count;     // T
+  tensor_aux_space** tensor_spaces;    // T, entry k used only by worker k
+  compute_aux_space** compute_spaces;  // T, entry k used only by worker k
+};
+
+/* population_malloc: 2N - E new unscored alignments and T scratch spaces of each kind.
+ * Abandons with "Error allocating alignment population. Not enough memory?" (also for N < 1,
+ * T < 1 or E outside 0 .. N) or the message of the record that failed, releasing what it had
+ * made. */
+population* population_malloc(int size, int elite_count, const graph* network1,
+                              const graph* network2, int thread_count);
+
+/* population_random: N random members, scored and ranked. */
+population* population_random(const carrier* scoring, int size, int elite_count,
+                              const graph* network1, const graph* network2, int thread_count);
+
+/* population_read: members from the alignment files named in the list file (relative to its
+ * directory), the rest random; scored and ranked. Prints "Reading alignments from: %s\n".
+ * Abandons with "Error reading population file: %s" or alignment_read's messages. */
+population* population_read(const carrier* scoring, int size, int elite_count,
+                            const graph* network1, const graph* network2, const char* list_path,
+                            int thread_count);
+
+/* population_save_best: alignment_write of entry 0. */
+void population_save_best(const population* p, const char* path);
+
+/* population_save_best_stats: prints the statistics record of entry 0 and writes it to path
+ * ("w" for generations 0 and -1, "a" otherwise; -1 is labelled "final"). If path cannot be
+ * opened, prints "population_save_best_stats: Couldn't open file: %s\n" and calls orl_quit
+ * alone. */
+void population_save_best_stats(int generation, const population* p, const char* path);
+
+/* population_delete: releases every alignment, every scratch space, the arrays and the
+ * record; null entries are skipped and null does nothing. */
+void population_delete(population* p);
+
+#endif

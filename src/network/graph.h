@@ -1,0 +1,57 @@
+// The network model: vertices in number order and in descending name order, and a flat
+// array of edges sorted in descending (first, second) order.
+#ifndef ORLAN_NETWORK_GRAPH_H
+#define ORLAN_NETWORK_GRAPH_H
+
+#include "network/edge.h"
+#include "network/vertex.h"
+
+struct graph {
+  vertex** vertices_by_name;    // descending strcmp order once final; reading order while filling
+  vertex** vertices_by_number;  // entry k has number k
+  int n_vertices;
+  edge** edges;  // descending lexicographic (first, second), ties in reading order
+  int n_edges;
+};
+
+/* graph_malloc: an empty graph, no arrays. Abandons with "Error allocating graph. Not enough
+ * memory?". */
+graph* graph_malloc(void);
+
+/* graph_vertex_malloc: both vertex arrays with room for n null entries; n_vertices = n.
+ * Returns the by-number array. Abandons with "Error allocating vertex set by name/number. Not
+ * enough memory?" (also for a negative n). */
+vertex** graph_vertex_malloc(graph* g, int n);
+
+/* graph_vertex_realloc: resizes both vertex arrays to room for n entries, keeping contents;
+ * n_vertices is unchanged. Same message as graph_vertex_malloc. */
+void graph_vertex_realloc(graph* g, int n);
+
+/* graph_edge_malloc: the edge array with room for n null entries; n_edges = n. Abandons with
+ * "Error allocating edge set. Not enough memory?" (also for a negative n). */
+edge** graph_edge_malloc(graph* g, int n);
+
+/* graph_edge_realloc: resizes the edge array to room for n entries, keeping contents. Same
+ * message as graph_edge_malloc. */
+edge** graph_edge_realloc(graph* g, int n);
+
+/* graph_delete: releases every vertex (once) with its name, both vertex arrays, every edge,
+ * the edge array and the record. Null entries (a graph abandoned while filling) are skipped;
+ * null does nothing. */
+void graph_delete(graph* g);
+
+/* graph_find_vertex_number: binary search of vertices_by_name (final graphs only); the number
+ * of the vertex named exactly name, or -1. Cost: O(log n) comparisons. */
+int graph_find_vertex_number(const graph* g, const char* name);
+
+/* graph_find_vertex_number_unsorted: linear scan of vertices_by_name in its current order;
+ * the number of the first exact match, or -1. Cost: O(n) comparisons. */
+int graph_find_vertex_number_unsorted(const graph* g, const char* name);
+
+/* graph_sort_vertices: stable sort of vertices_by_name into descending strcmp order. */
+void graph_sort_vertices(graph* g);
+
+/* graph_sort_edges: stable sort of edges into descending (first, second) order. */
+void graph_sort_edges(graph* g);
+
+#endif

@@ -1,0 +1,30 @@
+// Permutations of 0 .. degree-1 as flat int32 arrays: element i is the image of i.
+#ifndef ORLAN_PERM_PERMUTATION_H
+#define ORLAN_PERM_PERMUTATION_H
+
+struct permutation {
+  int* elements;
+  int degree;
+};
+
+/* permutation_calloc: the identity of degree n. Abandons with "Error allocating alignment.
+ * Not enough memory?". Cost: O(n). */
+permutation* permutation_calloc(int n);
+
+/* permutation_delete: releases the array, then the record; null does nothing. */
+void permutation_delete(permutation* p);
+
+/* evaluate: element i (no bounds test). */
+inline int evaluate(const permutation* p, int i) { return p->elements[i]; }
+
+/* inverse: out = the inverse of in. Returns 0; on a degree mismatch prints "Mismatch in
+ * degree", leaves out untouched and returns 1. Cost: O(n). */
+int inverse(permutation* out, const permutation* in);
+
+/* knuth_shuffle: Fisher-Yates from the top down with rand() % (i+1); degree-1 draws. */
+void knuth_shuffle(permutation* p);
+
+/* permutation_randomize: the same shuffle as knuth_shuffle. */
+void permutation_randomize(permutation* p);
+
+#endif

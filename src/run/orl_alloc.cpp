@@ -1,0 +1,56 @@
+#include "run/orl_alloc.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+// Countdown of the test hook: 0 is off; otherwise the allocation that brings it to 0 fails.
+std::atomic<long> fail_countdown{0};
+
+bool injected_failure() {
+  long n = fail_countdown.load(std::memory_order_relaxed);
+  while (n > 0) {
+    if (fail_countdown.compare_exchange_weak(n, n - 1, std::memory_order_relaxed)) return n == 1;
+  }
+  return false;
+}
+
+bool product_overflows(size_t count, size_t size, size_t* bytes) {
+  return __builtin_mul_overflow(count, size, bytes);
+}
+}  // namespace
+
+void* orl_malloc(size_t bytes) {
+  if (injected_failure()) return nullptr;
+  return malloc(bytes ? bytes : 1);
+}
+
+void* orl_calloc(size_t count, size_t size) {
+  size_t bytes;
+  if (product_overflows(count, size, &bytes) || injected_failure()) return nullptr;
+  return calloc(bytes ? bytes : 1, 1);
+}
+
+void* orl_malloc_array(size_t count, size_t size) {
+  size_t bytes;
+  if (product_overflows(count, size, &bytes)) return nullptr;
+  return orl_malloc(bytes);
+}
+
+void* orl_realloc_array(void* block, size_t count, size_t size) {
+  size_t bytes;
+  if (product_overflows(count, size, &bytes) || injected_failure()) return nullptr;
+  return realloc(block, bytes ? bytes : 1);
+}
+
+char* orl_strdup(const char* text) {
+  size_t bytes = strlen(text) + 1;
+  char* copy = static_cast<char*>(orl_malloc(bytes));
+  if (copy) memcpy(copy, text, bytes);
+  return copy;
+}
+
+void orl_free(void* block) { free(block); }
+
+void orl_alloc_fail_after(long n) { fail_countdown.store(n < 0 ? 0 : n, std::memory_order_relaxed); }

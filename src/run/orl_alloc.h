@@ -1,0 +1,32 @@
+// Allocation for the records of a run. Every record and array of the core comes from here so
+// that a failure is seen as a null result (never an exception) and reported by the caller
+// with its own message. Tests can make a chosen allocation fail with orl_alloc_fail_after().
+#ifndef ORLAN_RUN_ORL_ALLOC_H
+#define ORLAN_RUN_ORL_ALLOC_H
+
+#include <cstddef>
+
+/* orl_malloc: like malloc, but a request of 0 bytes still gives a block, so null always means
+ * failure. */
+void* orl_malloc(size_t bytes);
+
+/* orl_calloc: count * size zeroed bytes; null on failure, also when the product overflows. */
+void* orl_calloc(size_t count, size_t size);
+
+/* orl_malloc_array: count * size bytes, uninitialised; null on failure or overflow. */
+void* orl_malloc_array(size_t count, size_t size);
+
+/* orl_realloc_array: resizes block to count * size bytes; null on failure (block untouched). */
+void* orl_realloc_array(void* block, size_t count, size_t size);
+
+/* orl_strdup: a heap copy of text; null on failure. */
+char* orl_strdup(const char* text);
+
+/* orl_free: releases a block from the functions above; null does nothing. */
+void orl_free(void* block);
+
+/* orl_alloc_fail_after: test hook. With n >= 1 the n-th allocation from now on fails (once);
+ * 0 turns the hook off. Safe to use while worker threads allocate. */
+void orl_alloc_fail_after(long n);
+
+#endif

@@ -1,0 +1,63 @@
+#include "support/test_support.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+scratch_dir::scratch_dir() {
+  const char* tmp = getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/orlan-test-XXXXXX";
+  char* made = mkdtemp(pattern.data());
+  path_ = made ? made : "";
+}
+
+scratch_dir::~scratch_dir() {
+  std::error_code ec;
+  if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+}
+
+std::string scratch_dir::write(const std::string& name, const std::string& text) const {
+  std::string full = file(name);
+  std::ofstream out(full, std::ios::binary);
+  out << text;
+  return full;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool file_present(const std::string& path) { return std::filesystem::exists(path); }
+
+stdout_capture::stdout_capture() : saved_fd_(-1), active_(false) {
+  char name[] = "/tmp/orlan-stdout-XXXXXX";
+  int fd = mkstemp(name);
+  if (fd < 0) return;
+  path_ = name;
+  fflush(stdout);
+  saved_fd_ = dup(1);
+  dup2(fd, 1);
+  close(fd);
+  active_ = true;
+}
+
+std::string stdout_capture::stop() {
+  if (!active_) return "";
+  fflush(stdout);
+  dup2(saved_fd_, 1);
+  close(saved_fd_);
+  active_ = false;
+  std::string text = read_file(path_);
+  unlink(path_.c_str());
+  return text;
+}
+
+stdout_capture::~stdout_capture() { stop(); }

@@ -1,0 +1,50 @@
+// Small helpers for the tests: scratch directories, inline files, captured standard output.
+#ifndef ORLAN_TESTS_TEST_SUPPORT_H
+#define ORLAN_TESTS_TEST_SUPPORT_H
+
+#include <string>
+
+// A fresh directory under the system's temporary directory, removed with its contents when
+// the object goes away.
+class scratch_dir {
+ public:
+  scratch_dir();
+  ~scratch_dir();
+  scratch_dir(const scratch_dir&) = delete;
+  scratch_dir& operator=(const scratch_dir&) = delete;
+
+  const std::string& path() const { return path_; }
+  // Writes text to the file name inside the directory and returns its full path.
+  std::string write(const std::string& name, const std::string& text) const;
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Whole contents of a file; empty when it cannot be read.
+std::string read_file(const std::string& path);
+bool file_present(const std::string& path);
+
+// Captures what the process writes to standard output (file descriptor 1) between start()
+// and stop().
+class stdout_capture {
+ public:
+  stdout_capture();
+  ~stdout_capture();
+  std::string stop();
+
+ private:
+  int saved_fd_;
+  std::string path_;
+  bool active_;
+};
+
+// Runs f, which must abandon the run; returns the error text it left in orl_errstr, or
+// "<not abandoned>" when it returned normally.
+template <class F>
+std::string abandon_message(F f);
+
+#include "support/test_support_impl.h"
+
+#endif
