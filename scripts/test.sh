@@ -23,5 +23,5 @@ for mode in "${modes[@]}"; do
   cmake -S . -B "$dir" "${flags[@]}" >/dev/null
   cmake --build "$dir" -j "$jobs"
   echo "== $mode tests"
-  ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 done

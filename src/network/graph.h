@@ -37,11 +37,13 @@ edge** graph_edge_realloc(graph* g, int n);
 
 /* graph_delete: releases every vertex (once) with its name, both vertex arrays, every edge,
  * the edge array and the record. Null entries (a graph abandoned while filling) are skipped;
- * null does nothing. */
+ * null does nothing. Cost: O(n_vertices + n_edges). */
 void graph_delete(graph* g);
 
 /* graph_find_vertex_number: binary search of vertices_by_name (final graphs only); the number
- * of the vertex named exactly name, or -1. Cost: O(log n) comparisons. */
+ * of the vertex named exactly name, or -1. Compares with name directly (no key copy), so it
+ * allocates nothing, cannot fail and may be called from any thread. Cost: O(log n)
+ * comparisons. */
 int graph_find_vertex_number(const graph* g, const char* name);
 
 /* graph_find_vertex_number_unsorted: linear scan of vertices_by_name in its current order;

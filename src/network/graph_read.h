@@ -14,16 +14,33 @@
  * what it built. Cost: linear in the file size (plus the sorts). */
 graph* graph_read(const char* path);
 
-/* graph_read_vertices: GW header and vertex section into g (path used in messages only). */
+/* graph_read_vertices: GW header and vertex section into g (path used in messages only):
+ * four header lines ignored, the count read as "%d\n" does, then one vertex per line named
+ * by its first token under "|{}". Lines are read whole. Abandons with "File format error in
+ * network file: %s" (no count, too few vertex lines, a line of bars and braces only) or an
+ * allocation message; a negative count or one beyond the int range gives "Error allocating
+ * vertex set by name/number. Not enough memory?". Sorts the vertices. Cost: linear in the
+ * section's size plus O(n log n) name comparisons. */
 void graph_read_vertices(graph* g, FILE* stream, const char* path);
 
-/* graph_read_edges: GW edge section, read from where graph_read_vertices stopped. */
+/* graph_read_edges: GW edge section, read from where graph_read_vertices stopped. Each edge
+ * line must hold two space-separated fields, each an integer position in 1..n_vertices; the
+ * edge (a - 1, b - 1) is stored as given. Abandons with "File format error in network file:
+ * %s" (no count, too few lines, a bad field) or an allocation message ("Error allocating edge
+ * set. Not enough memory?" also for a negative or out-of-range count). Sorts the edges.
+ * Cost: linear in the section's size plus O(m log m). */
 void graph_read_edges(graph* g, FILE* stream, const char* path);
 
-/* graph_edge_list_read: a whole edge-list file into g. */
+/* graph_edge_list_read: a whole edge-list file into g: one pair of names (each at most 511
+ * characters) per line, lines read whole, "#" lines and blank lines skipped. Abandons with
+ * "Error reading network file: %s" (a line of one word, a name too long, a read error) or an
+ * allocation message. Names are resolved through a hash, in expected constant time each.
+ * Cost: linear in the file's size plus the sorts. */
 void graph_edge_list_read(graph* g, FILE* stream, const char* path);
 
-/* graph_sif_read: a whole SIF file into g. */
+/* graph_sif_read: a whole SIF file into g: source, interaction type, targets per line, read
+ * with read_line. Abandons with "Error reading network file: %s" (a line of fewer than three
+ * tokens, a read error) or an allocation message. Cost: as graph_edge_list_read. */
 void graph_sif_read(graph* g, FILE* stream, const char* path);
 
 #endif

@@ -1,0 +1,83 @@
+// Reading a network file of 100 000 edges over 20 000 names, in each of the three formats,
+// from a temporary file written once. Counts edges read per second.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "network/graph_read.h"
+#include "run/orl_guard.h"
+
+namespace {
+
+const int N_NAMES = 20000;
+const int N_EDGES = 100000;
+
+// The edges of the benchmark network as pairs of 1-based positions, no self-loops.
+template <class F>
+void each_pair(F f) {
+  uint32_t state = 2024;
+  for (int i = 0; i < N_EDGES; ++i) {
+    state = state * 1664525u + 1013904223u;
+    int a = i % N_NAMES;
+    int b = static_cast<int>((state >> 8) % N_NAMES);
+    if (b == a) b = (a + 1) % N_NAMES;
+    f(a + 1, b + 1);
+  }
+}
+
+std::string name(int position) { return "PROT" + std::to_string(position); }
+
+std::string network_text(const std::string& format) {
+  std::string text;
+  if (format == "gw") {
+    text = "LEDA.GRAPH\nstring\nshort\n-2\n" + std::to_string(N_NAMES) + "\n";
+    for (int k = 1; k <= N_NAMES; ++k) text += "|{" + name(k) + "}|\n";
+    text += std::to_string(N_EDGES) + "\n";
+  }
+  each_pair([&](int a, int b) {
+    if (format == "gw") {
+      text += std::to_string(a) + " " + std::to_string(b) + " 0 |{}|\n";
+    } else if (format == "sif") {
+      text += name(a) + " pp " + name(b) + "\n";
+    } else {
+      text += name(a) + "\t" + name(b) + "\t1\n";
+    }
+  });
+  return text;
+}
+
+// Writes the network in format to a temporary file and returns its path.
+std::string network_file(const std::string& format) {
+  std::string path = "/tmp/orlan-bench-" + std::to_string(getpid()) + "." + format;
+  FILE* f = fopen(path.c_str(), "w");
+  std::string text = network_text(format);
+  fwrite(text.data(), 1, text.size(), f);
+  fclose(f);
+  return path;
+}
+
+void read_with(benchmark::State& state, const char* format, void (*reader)(graph*, FILE*, const char*)) {
+  std::string path = network_file(format);
+  for (auto _ : state) {
+    orl_file_guard stream(fopen(path.c_str(), "r"));
+    orl_guard<graph, graph_delete> g(graph_malloc());
+    reader(g.get(), stream.get(), path.c_str());
+    if (std::string(format) == "gw") graph_read_edges(g.get(), stream.get(), path.c_str());
+    benchmark::DoNotOptimize(g->n_edges);
+  }
+  state.SetItemsProcessed(state.iterations() * N_EDGES);
+  unlink(path.c_str());
+}
+
+void BM_GraphReadEdgeList(benchmark::State& state) { read_with(state, "txt", graph_edge_list_read); }
+void BM_GraphReadSif(benchmark::State& state) { read_with(state, "sif", graph_sif_read); }
+void BM_GraphReadGw(benchmark::State& state) { read_with(state, "gw", graph_read_vertices); }
+
+}  // namespace
+
+BENCHMARK(BM_GraphReadEdgeList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphReadSif)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphReadGw)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,17 @@
+#include "network/edge.h"
+
+#include "run/orl_alloc.h"
+#include "run/orl_error.h"
+
+edge* edge_malloc(int first, int second) {
+  edge* e = static_cast<edge*>(orl_malloc(sizeof(edge)));
+  if (!e) {
+    orl_error("Error allocating edge. Not enough memory?");
+    orl_quit(1);
+  }
+  e->first = first;
+  e->second = second;
+  return e;
+}
+
+void edge_delete(edge* e) { orl_free(e); }

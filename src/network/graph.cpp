@@ -1,0 +1,126 @@
+#include "network/graph.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "run/orl_alloc.h"
+#include "run/orl_error.h"
+
+namespace {
+
+[[noreturn]] void vertex_set_failure() {
+  orl_error("Error allocating vertex set by name/number. Not enough memory?");
+  orl_quit(1);
+}
+
+[[noreturn]] void edge_set_failure() {
+  orl_error("Error allocating edge set. Not enough memory?");
+  orl_quit(1);
+}
+
+// Resizes *array to n pointers; a failure leaves the old block in place (still owned by the
+// graph) and ends the run through fail.
+template <class T>
+void resize_pointers(T*** array, int n, void (*fail)()) {
+  T** grown = static_cast<T**>(orl_realloc_array(*array, static_cast<size_t>(n), sizeof(T*)));
+  if (!grown) fail();
+  *array = grown;
+}
+
+bool name_descending(const vertex* a, const vertex* b) { return strcmp(a->name, b->name) > 0; }
+
+bool pair_descending(const edge* a, const edge* b) {
+  return a->first > b->first || (a->first == b->first && a->second > b->second);
+}
+
+}  // namespace
+
+graph* graph_malloc(void) {
+  graph* g = static_cast<graph*>(orl_calloc(1, sizeof(graph)));
+  if (!g) {
+    orl_error("Error allocating graph. Not enough memory?");
+    orl_quit(1);
+  }
+  return g;
+}
+
+vertex** graph_vertex_malloc(graph* g, int n) {
+  if (n < 0) vertex_set_failure();
+  // Each array is stored as soon as it exists so that graph_delete releases it if the
+  // other one cannot be had.
+  g->vertices_by_name = static_cast<vertex**>(orl_calloc(static_cast<size_t>(n), sizeof(vertex*)));
+  if (!g->vertices_by_name) vertex_set_failure();
+  g->vertices_by_number = static_cast<vertex**>(orl_calloc(static_cast<size_t>(n), sizeof(vertex*)));
+  if (!g->vertices_by_number) vertex_set_failure();
+  g->n_vertices = n;
+  return g->vertices_by_number;
+}
+
+void graph_vertex_realloc(graph* g, int n) {
+  if (n < 0) vertex_set_failure();
+  resize_pointers(&g->vertices_by_name, n, vertex_set_failure);
+  resize_pointers(&g->vertices_by_number, n, vertex_set_failure);
+}
+
+edge** graph_edge_malloc(graph* g, int n) {
+  if (n < 0) edge_set_failure();
+  g->edges = static_cast<edge**>(orl_calloc(static_cast<size_t>(n), sizeof(edge*)));
+  if (!g->edges) edge_set_failure();
+  g->n_edges = n;
+  return g->edges;
+}
+
+edge** graph_edge_realloc(graph* g, int n) {
+  if (n < 0) edge_set_failure();
+  resize_pointers(&g->edges, n, edge_set_failure);
+  return g->edges;
+}
+
+void graph_delete(graph* g) {
+  if (!g) return;
+  // Each vertex is owned once: it is released through vertices_by_name only.
+  if (g->vertices_by_name) {
+    for (int i = 0; i < g->n_vertices; ++i) vertex_delete(g->vertices_by_name[i]);
+  }
+  if (g->edges) {
+    for (int i = 0; i < g->n_edges; ++i) edge_delete(g->edges[i]);
+  }
+  orl_free(g->vertices_by_name);
+  orl_free(g->vertices_by_number);
+  orl_free(g->edges);
+  orl_free(g);
+}
+
+int graph_find_vertex_number(const graph* g, const char* name) {
+  int lo = 0;
+  int hi = g->n_vertices - 1;
+  while (lo <= hi) {
+    int mid = lo + (hi - lo) / 2;  // (lo + hi) / 2 without overflow
+    int r = strcmp(g->vertices_by_name[mid]->name, name);
+    if (r > 0) {
+      lo = mid + 1;
+    } else if (r < 0) {
+      hi = mid - 1;
+    } else {
+      return g->vertices_by_name[mid]->number;
+    }
+  }
+  return -1;
+}
+
+int graph_find_vertex_number_unsorted(const graph* g, const char* name) {
+  for (int i = 0; i < g->n_vertices; ++i) {
+    if (strcmp(g->vertices_by_name[i]->name, name) == 0) return g->vertices_by_name[i]->number;
+  }
+  return -1;
+}
+
+void graph_sort_vertices(graph* g) {
+  if (g->n_vertices > 0) {
+    std::stable_sort(g->vertices_by_name, g->vertices_by_name + g->n_vertices, name_descending);
+  }
+}
+
+void graph_sort_edges(graph* g) {
+  if (g->n_edges > 0) std::stable_sort(g->edges, g->edges + g->n_edges, pair_descending);
+}

@@ -1,0 +1,41 @@
+#include "network/graph_read.h"
+
+#include <cstring>
+
+#include "run/orl_error.h"
+#include "run/orl_guard.h"
+
+namespace {
+
+// Exact, case-sensitive comparison of the last characters of path with ending.
+bool ends_with(const char* path, const char* ending) {
+  size_t n = strlen(path);
+  size_t m = strlen(ending);
+  return n >= m && memcmp(path + n - m, ending, m) == 0;
+}
+
+void read_by_format(graph* g, FILE* stream, const char* path) {
+  if (ends_with(path, ".gw")) {
+    graph_read_vertices(g, stream, path);
+    graph_read_edges(g, stream, path);
+  } else if (ends_with(path, ".sif")) {
+    graph_sif_read(g, stream, path);
+  } else {
+    graph_edge_list_read(g, stream, path);
+  }
+}
+
+}  // namespace
+
+graph* graph_read(const char* path) {
+  orl_file_guard stream(fopen(path, "r"));
+  if (!stream.get()) {
+    orl_error("Couldn't open network file: %s", path);
+    orl_quit(1);
+  }
+  orl_guard<graph, graph_delete> g(graph_malloc());
+  read_by_format(g.get(), stream.get(), path);
+  fclose(stream.release());
+  printf("Graph %s read. %d vertices, %d edges.\n", path, g->n_vertices, g->n_edges);
+  return g.release();
+}

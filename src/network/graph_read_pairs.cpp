@@ -1,0 +1,151 @@
+// The edge-list and SIF readers. Both turn each line into pairs of names and fill the graph
+// the same way: vertices numbered in order of first occurrence, edges stored as (smaller,
+// larger) number, self-loops dropped, arrays grown by doubling and trimmed at the end.
+#include <cctype>
+#include <climits>
+#include <cstring>
+
+#include "network/graph_read.h"
+#include "network/line_buffer.h"
+#include "network/name_index.h"
+#include "network/read_line.h"
+#include "run/orl_error.h"
+#include "run/orl_guard.h"
+
+namespace {
+
+const int INITIAL_ROOM = 1024;
+const size_t MAX_NAME = 511;  // longest edge-list name
+
+using index_guard = orl_guard<name_index, name_index_delete>;
+
+// A graph being filled, with the room of its arrays and the hash of the names stored so far.
+struct filler {
+  graph* g;
+  name_index* names;
+  int vertex_room;
+  int edge_room;
+};
+
+[[noreturn]] void read_error(const char* path) {
+  orl_error("Error reading network file: %s", path);
+  orl_quit(1);
+}
+
+// The next room when doubling: 2048, 4096 and so on, INT_MAX at last; -1 once INT_MAX is
+// full, which the resize functions report as an allocation failure.
+int doubled(int room) {
+  if (room == INT_MAX) return -1;
+  return room > INT_MAX / 2 ? INT_MAX : 2 * room;
+}
+
+void start(filler* f, graph* g, name_index* names) {
+  f->g = g;
+  f->names = names;
+  graph_vertex_malloc(g, INITIAL_ROOM);
+  g->n_vertices = 0;
+  graph_edge_malloc(g, INITIAL_ROOM);
+  g->n_edges = 0;
+  f->vertex_room = INITIAL_ROOM;
+  f->edge_room = INITIAL_ROOM;
+}
+
+// The number of the vertex named name, made and stored at the end when the name is new.
+int resolve(filler* f, const char* name) {
+  graph* g = f->g;
+  int k = name_index_find(f->names, g, name);
+  if (k >= 0) return k;
+  if (g->n_vertices == f->vertex_room) {
+    int room = doubled(f->vertex_room);
+    graph_vertex_realloc(g, room);
+    name_index_reserve(f->names, g, room);
+    f->vertex_room = room;
+  }
+  k = g->n_vertices;
+  vertex* v = vertex_malloc(name, k);
+  g->vertices_by_name[k] = v;
+  g->vertices_by_number[k] = v;
+  g->n_vertices = k + 1;
+  name_index_add(f->names, g, k);
+  return k;
+}
+
+// Appends the edge between vertices a and b, smaller number first; a self-loop adds nothing.
+void add_edge(filler* f, int a, int b) {
+  if (a == b) return;
+  graph* g = f->g;
+  if (g->n_edges == f->edge_room) {
+    int room = doubled(f->edge_room);
+    graph_edge_realloc(g, room);
+    f->edge_room = room;
+  }
+  g->edges[g->n_edges++] = edge_malloc(a < b ? a : b, a < b ? b : a);
+}
+
+// After the last line: a read error is reported; otherwise the arrays are trimmed to their
+// contents and sorted.
+void finish(filler* f, FILE* stream, const char* path) {
+  if (ferror(stream)) read_error(path);
+  graph_vertex_realloc(f->g, f->g->n_vertices);
+  graph_edge_realloc(f->g, f->g->n_edges);
+  graph_sort_vertices(f->g);
+  graph_sort_edges(f->g);
+}
+
+// The next word of *p (white space as isspace), terminated in place; *p moves past it. Null
+// when the text holds no further word.
+char* next_word(char** p) {
+  char* s = *p;
+  while (isspace(static_cast<unsigned char>(*s))) ++s;
+  if (*s == '\0') return nullptr;
+  char* e = s;
+  while (*e != '\0' && !isspace(static_cast<unsigned char>(*e))) ++e;
+  *p = *e ? e + 1 : e;
+  *e = '\0';
+  return s;
+}
+
+void edge_list_line(filler* f, char* line, const char* path) {
+  char* p = line;
+  char* u = next_word(&p);
+  if (!u || u[0] == '#') return;
+  char* v = next_word(&p);
+  if (!v || strlen(u) > MAX_NAME || strlen(v) > MAX_NAME) read_error(path);
+  int a = resolve(f, u);
+  add_edge(f, a, resolve(f, v));
+}
+
+void sif_line(filler* f, char* line, const char* path) {
+  const char* delimiters = " \r\t\n";
+  char* save;
+  char* source = strtok_r(line, delimiters, &save);
+  if (!source || source[0] == '#') return;
+  char* type = strtok_r(nullptr, delimiters, &save);
+  char* target = type ? strtok_r(nullptr, delimiters, &save) : nullptr;
+  if (!target) read_error(path);
+  int a = resolve(f, source);
+  for (; target; target = strtok_r(nullptr, delimiters, &save)) add_edge(f, a, resolve(f, target));
+}
+
+}  // namespace
+
+void graph_edge_list_read(graph* g, FILE* stream, const char* path) {
+  orl_guard<line_buffer, line_buffer_delete> line(line_buffer_malloc());
+  index_guard names(name_index_malloc(INITIAL_ROOM));
+  filler f;
+  start(&f, g, names.get());
+  while (line_buffer_read(line.get(), stream)) edge_list_line(&f, line->text, path);
+  finish(&f, stream, path);
+}
+
+void graph_sif_read(graph* g, FILE* stream, const char* path) {
+  index_guard names(name_index_malloc(INITIAL_ROOM));
+  filler f;
+  start(&f, g, names.get());
+  for (;;) {
+    orl_block_guard line(read_line(stream));
+    if (!line.get()) break;
+    sif_line(&f, static_cast<char*>(line.get()), path);
+  }
+  finish(&f, stream, path);
+}

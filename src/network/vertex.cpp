@@ -1,0 +1,26 @@
+#include "network/vertex.h"
+
+#include "run/orl_alloc.h"
+#include "run/orl_error.h"
+
+vertex* vertex_malloc(const char* name, int number) {
+  vertex* v = static_cast<vertex*>(orl_malloc(sizeof(vertex)));
+  if (!v) {
+    orl_error("Error allocating vertex. Not enough memory?");
+    orl_quit(1);
+  }
+  v->name = orl_strdup(name);
+  if (!v->name) {
+    orl_free(v);
+    orl_error("Error allocating vertex name. Not enough memory?");
+    orl_quit(1);
+  }
+  v->number = number;
+  return v;
+}
+
+void vertex_delete(vertex* v) {
+  if (!v) return;
+  orl_free(v->name);
+  orl_free(v);
+}

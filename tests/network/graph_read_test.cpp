@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "graph_dump.h"
+#include "network/graph_read.h"
+#include "run/orl_alloc.h"
+#include "run/orl_error.h"
+#include "run/orl_guard.h"
+#include "support/test_support.h"
+
+namespace {
+
+using graph_guard = orl_guard<graph, graph_delete>;
+
+const std::string GW_HEAD = "LEDA.GRAPH\nstring\nshort\n-2\n";
+const std::string FORMAT = "File format error in network file: ";
+const std::string READING = "Error reading network file: ";
+const std::string VERTEX_SET = "Error allocating vertex set by name/number. Not enough memory?";
+const std::string EDGE_SET = "Error allocating edge set. Not enough memory?";
+
+// Reads text stored under file name; the dump of the graph, or the message of the abandoned
+// run prefixed with "abandoned: ".
+std::string read_as(const std::string& name, const std::string& text) {
+  scratch_dir dir;
+  std::string path = dir.write(name, text);
+  graph* g = nullptr;
+  std::string message = abandon_message([&] {
+    stdout_capture quiet;
+    g = graph_read(path.c_str());
+  });
+  if (message != "<not abandoned>") {
+    size_t at = message.find(path);
+    if (at != std::string::npos) message.replace(at, path.size(), "<path>");
+    return "abandoned: " + message;
+  }
+  std::string dump = graph_dump(g);
+  graph_delete(g);
+  return dump;
+}
+
+struct read_case {
+  const char* name;
+  std::string text;
+  std::string expected;
+};
+
+void expect_reads(const std::vector<read_case>& cases) {
+  for (const read_case& c : cases) EXPECT_EQ(read_as(c.name, c.text), c.expected) << c.name << ":\n" << c.text;
+}
+
+TEST(GraphRead, PathEndingChoosesTheFormat) {
+  // GW text read as an edge list takes its words as names.
+  const std::string gw = GW_HEAD + "2\n|{P1}|\n|{P2}|\n1\n1 2 0 |{}|\n";
+  const std::string gw_read = "P1 P2 | P2 P1 | 0-1";
+  const std::string as_list = "abandoned: " + READING + "<path>";  // "LEDA.GRAPH" is one word
+  expect_reads({
+      {"n.gw", gw, gw_read},
+      {"n.GW", gw, as_list},
+      {"n.gml", gw, as_list},
+      {"gw", gw, as_list},
+      {"n.gw.txt", gw, as_list},
+      {"n.sif", "A pp B\n", "A B | B A | 0-1"},
+      {"n.Sif", "A pp B\n", "A pp | pp A | 0-1"},
+      {"n.txt", "A pp B\n", "A pp | pp A | 0-1"},
+  });
+}
+
+TEST(GraphRead, PrintsOneLinePerNetwork) {
+  scratch_dir dir;
+  std::string path = dir.write("n.sif", "A pp B D\n");
+  stdout_capture out;
+  graph_guard g(graph_read(path.c_str()));
+  EXPECT_EQ(out.stop(), "Graph " + path + " read. 3 vertices, 2 edges.\n");
+}
+
+TEST(GraphRead, GwFiles) {
+  expect_reads({
+      {"a.gw", GW_HEAD + "3\n|{P1}|\n|{P2}|\n|{P3}|\n2\n2 1 0 |{}|\n3 3 0 |{}|\n",
+       "P1 P2 P3 | P3 P2 P1 | 2-2 1-0"},
+      {"empty.gw", GW_HEAD + "0\n0\n", " | |"},
+      {"spaces.gw", GW_HEAD + "2\n|{my protein}|\n|{x}|\n0\n", "my protein x | x my protein |"},
+      // White space after a count is consumed, so the blank line after "3" goes with it; a
+      // later empty line is a vertex named by its line feed.
+      {"blank.gw", GW_HEAD + "3\n\n|{A}|\n\n|{C}|\n0\n", "A \\n C | C A \\n |"},
+      {"open.gw", GW_HEAD + "2\nP1\r\n{P2\n0\n", "P1\\r\\n P2\\n | P2\\n P1\\r\\n |"},
+      {"dup.gw", GW_HEAD + "3\n|{A}|\n|{B}|\n|{A}|\n3\n1 2\n3 2\n1 2\n", "A B A | B A A | 2-1 0-1 0-1"},
+      {"fields.gw", GW_HEAD + "3\n|{a}|\n|{b}|\n|{c}|\n3\n  +1   3\r\n2 1\t0 |{}|\n\t3 2\n", "a b c | c b a | 2-1 1-0 0-2"},
+      {"lastline.gw", GW_HEAD + "1\n|{A}|\n1\n1 1", "A | A | 0-0"},
+      {"trailing.gw", GW_HEAD + "1\n|{A}|\n1\n1 1 0\nanything after the edges\n", "A | A | 0-0"},
+  });
+}
+
+TEST(GraphRead, GwReadsLongLinesWhole) {
+  std::string label(3000, 'L');
+  expect_reads({{"long.gw",
+                 "LEDA.GRAPH " + label + "\n" + label + "\nshort\n-2\n2\n|{" + label + "}|\n|{b}|\n1\n2 1 0 |{" +
+                     label + "}|\n",
+                 label + " b | b " + label + " | 1-0"}});
+}
+
+TEST(GraphRead, EdgeListFiles) {
+  std::string longest(511, 'n');
+  std::string other = std::string(510, 'n') + "x";
+  std::string comment = "# " + std::string(3000, 'c') + " x y\n";
+  expect_reads({
+      {"a.txt", "A B\nB A\nA A\n", "A B | B A | 0-1 0-1"},
+      {"b.txt", "# note x y\n#\n\n \t \nA B 0.75\n", "A B | B A | 0-1"},
+      {"loops.txt", "A A\nB B\n", "A B | B A |"},
+      {"empty.txt", "", " | |"},
+      {"crlf.txt", "A B\r\nC\tD\r\n", "A B C D | D C B A | 2-3 0-1"},
+      {"order.txt", "c b\na c\nb a\n", "c b a | c b a | 1-2 0-2 0-1"},
+      {"last.txt", "A B", "A B | B A | 0-1"},
+      {"longest.txt", longest + " " + other + "\n", longest + " " + other + " | " + other + " " + longest + " | 0-1"},
+      // A long comment or a wide line stays one line: no bogus names from its tail.
+      {"comment.txt", comment + "A B " + std::string(3000, 'w') + " tail\n", "A B | B A | 0-1"},
+  });
+}
+
+TEST(GraphRead, SifFiles) {
+  std::string wide = "A pp";
+  for (int t = 0; t < 1800; ++t) wide += " t" + std::to_string(t % 3);  // over 5000 characters
+  std::string far(5000, 'f');
+  expect_reads({
+      {"a.sif", "A pp B D\n", "A B D | D B A | 0-2 0-1"},
+      {"b.sif", "A pp B D\nD pp A\n", "A B D | D B A | 0-2 0-2 0-1"},
+      {"blank.sif", "A pp B\n\n  \nC pp D\n", "A B C D | D C B A | 2-3 0-1"},
+      {"comment.sif", "#A pp B\n# x\nC pp D\n", "C D | D C | 0-1"},
+      {"loop.sif", "A pp A\n", "A | A |"},
+      {"delims.sif", "A\tpp\tB\r\nA pp C\vD\n", "A B C\vD | C\vD B A | 0-2 0-1"},
+  });
+  std::string out = read_as("wide.sif", wide + "\n");
+  ASSERT_GT(wide.size(), 5000u);
+  std::string expected = "A t0 t1 t2 | t2 t1 t0 A |";
+  for (int t = 3; t >= 1; --t)
+    for (int i = 0; i < 600; ++i) expected += " 0-" + std::to_string(t);
+  EXPECT_EQ(out, expected);
+  EXPECT_EQ(read_as("far.sif", "A pp " + far + "\n"), "A " + far + " | " + far + " A | 0-1");
+}
+
+TEST(GraphRead, BadFilesGiveTheirMessages) {
+  const std::string bad_format = "abandoned: " + FORMAT + "<path>";
+  const std::string bad_read = "abandoned: " + READING + "<path>";
+  const std::string three = GW_HEAD + "3\n|{a}|\n|{b}|\n|{c}|\n";
+  std::string word(512, 'w');
+  expect_reads({
+      {"empty.gw", "", bad_format},
+      {"short.gw", "LEDA.GRAPH\nstring\n", bad_format},
+      {"nocount.gw", GW_HEAD + "x\n", bad_format},
+      {"sign.gw", GW_HEAD + "-\n", bad_format},
+      {"fewvertices.gw", GW_HEAD + "3\n|{a}|\n|{b}|\n", bad_format},
+      {"noedgecount.gw", three, bad_format},
+      {"badedgecount.gw", three + "many\n", bad_format},
+      {"fewedges.gw", three + "2\n1 2\n", bad_format},
+      {"onefield.gw", three + "1\n1\n", bad_format},
+      {"tabs.gw", three + "1\n1\t2\t0\n", bad_format},
+      {"spaces.gw", three + "1\n   \n", bad_format},
+      {"letters.gw", three + "1\na 2\n", bad_format},
+      {"letters2.gw", three + "1\n1 b\n", bad_format},
+      {"suffix.gw", three + "1\n1 2x\n", bad_format},
+      {"zero.gw", three + "1\n0 1\n", bad_format},
+      {"beyond.gw", three + "1\n1 4\n", bad_format},
+      {"negative.gw", three + "1\n-1 2\n", bad_format},
+      {"huge.gw", three + "1\n99999999999 1\n", bad_format},
+      {"barsonly.gw", GW_HEAD + "2\n|{a}|\n|{}|", bad_format},
+      {"negvertices.gw", GW_HEAD + "-1\n", "abandoned: " + VERTEX_SET},
+      {"bigvertices.gw", GW_HEAD + "99999999999\n", "abandoned: " + VERTEX_SET},
+      {"negedges.gw", three + "-4\n", "abandoned: " + EDGE_SET},
+      {"bigedges.gw", three + "4294967297\n", "abandoned: " + EDGE_SET},
+      {"oneword.txt", "A B\nA\n", bad_read},
+      {"onewordtail.txt", "A   \r\n", bad_read},
+      {"longword.txt", "A " + word + "\n", bad_read},
+      {"longfirst.txt", word + " A\n", bad_read},
+      {"two.sif", "A pp B\nA pp\n", bad_read},
+      {"one.sif", "A\n", bad_read},
+  });
+  EXPECT_EQ(abandon_message([] { graph_read("/nonexistent/dir/n.gw"); }),
+            "Couldn't open network file: /nonexistent/dir/n.gw");
+}
+
+// A directory opens but cannot be read: the stream's read error is reported.
+TEST(GraphRead, StreamReadErrorIsReported) {
+  scratch_dir dir;
+  for (std::string name : {"d.txt", "d.sif"}) {
+    std::string path = dir.file(name);
+    ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+    EXPECT_EQ(abandon_message([&] { graph_read(path.c_str()); }), READING + path);
+  }
+  std::string gw = dir.file("d.gw");
+  ASSERT_EQ(mkdir(gw.c_str(), 0700), 0);
+  EXPECT_EQ(abandon_message([&] { graph_read(gw.c_str()); }), FORMAT + gw);
+}
+
+// Failing each allocation in turn: every one abandons with an allocation message (no leak
+// under the sanitizer), and together they reach every message the reader can raise.
+TEST(GraphRead, EveryAllocationFailureAbandonsCleanly) {
+  const std::set<std::string> all = {
+      "Error allocating graph. Not enough memory?", VERTEX_SET, EDGE_SET,
+      "Error allocating vertex. Not enough memory?", "Error allocating vertex name. Not enough memory?",
+      "Error allocating edge. Not enough memory?", "Error allocating line buffer. Not enough memory?"};
+  // 1101 names and 1100 edges: both arrays and the name hash grow once.
+  std::string chain;
+  std::string sif_chain;
+  for (int i = 0; i < 1100; ++i) {
+    chain += "v" + std::to_string(i) + " v" + std::to_string(i + 1) + "\n";
+    sif_chain += "v" + std::to_string(i) + " pp v" + std::to_string(i + 1) + "\n";
+  }
+  // The growing files start late: every vertex takes two allocations (record and name), so
+  // nothing grows before the 2048th, and the earlier ones are those of the small files.
+  struct {
+    const char* name;
+    std::string text;
+    long first;
+  } files[] = {
+      {"grow.txt", chain, 2000},
+      {"grow.sif", sif_chain, 2000},
+      {"n.gw", GW_HEAD + "3\n|{a}|\n|{b}|\n|{c}|\n2\n1 2\n3 1\n", 1},
+      {"n.txt", "a b\nb c\n" + std::string(1500, ' ') + "c d\n", 1},
+      {"n.sif", "a pp b c\n" + std::string(1500, ' ') + "c pp d\n", 1},
+  };
+  for (const auto& f : files) {
+    scratch_dir dir;
+    std::string path = dir.write(f.name, f.text);
+    std::set<std::string> seen;
+    for (long nth = f.first;; ++nth) {
+      graph* g = nullptr;
+      orl_alloc_fail_after(nth);
+      std::string message = abandon_message([&] {
+        stdout_capture quiet;
+        g = graph_read(path.c_str());
+      });
+      orl_alloc_fail_after(0);
+      if (g) {
+        graph_delete(g);
+        break;
+      }
+      ASSERT_EQ(all.count(message), 1u) << f.name << ' ' << nth << ' ' << message;
+      seen.insert(message);
+    }
+    if (f.first == 1) {
+      EXPECT_EQ(seen, all) << f.name;
+    } else {
+      EXPECT_EQ(seen.count(VERTEX_SET) + seen.count(EDGE_SET), 2u) << f.name;  // the growths
+    }
+  }
+}
+
+// 100 000 edges over 20 000 names: numbering by first occurrence, every edge in range.
+TEST(GraphRead, LargeFilesReadCompletely) {
+  const int n_names = 20000;
+  const int n_edges = 100000;
+  std::string list;
+  std::string sif;
+  std::unordered_map<std::string, int> number;
+  std::vector<std::string> names;
+  auto note = [&](const std::string& name) {
+    if (number.emplace(name, static_cast<int>(names.size())).second) names.push_back(name);
+  };
+  unsigned state = 12345;
+  for (int i = 0; i < n_edges; ++i) {
+    state = state * 1103515245u + 12345u;
+    std::string u = "PROT" + std::to_string(i % n_names);
+    std::string v = "PROT" + std::to_string((state >> 8) % n_names);
+    if (u == v) v = "PROT" + std::to_string((i + 1) % n_names);
+    note(u);
+    note(v);
+    list += u + "\t" + v + "\t0.5\n";
+    sif += u + " pp " + v + "\n";
+  }
+  scratch_dir dir;
+  for (const std::string& path : {dir.write("big.txt", list), dir.write("big.sif", sif)}) {
+    stdout_capture quiet;
+    graph_guard g(graph_read(path.c_str()));
+    quiet.stop();
+    ASSERT_EQ(g->n_vertices, n_names);
+    ASSERT_EQ(g->n_edges, n_edges);
+    for (int k = 0; k < n_names; ++k) ASSERT_EQ(g->vertices_by_number[k]->name, names[k]) << k;
+    for (int k = 0; k < n_names; k += 997) EXPECT_EQ(graph_find_vertex_number(g.get(), names[k].c_str()), k);
+    for (int i = 0; i < n_edges; ++i) {
+      const edge* e = g->edges[i];
+      ASSERT_TRUE(0 <= e->first && e->first < e->second && e->second < n_names) << i;
+      if (i > 0) {
+        ASSERT_TRUE(g->edges[i - 1]->first > e->first ||
+                    (g->edges[i - 1]->first == e->first && g->edges[i - 1]->second >= e->second));
+      }
+    }
+  }
+}
+
+}  // namespace
