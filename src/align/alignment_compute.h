@@ -12,7 +12,9 @@
 void alignment_composite_graph(const alignment* a, compute_aux_space* space);
 
 /* alignment_compute: fills the three counts, edge_score, node_score, score and scored = 1.
- * Allocates nothing and touches only a and space, so several threads may score at once.
+ * With a matrix, score = edge_score * alpha + (1 - alpha) * node_score in single precision,
+ * except that alpha 0 gives node_score and alpha 1 edge_score even when the other part is
+ * not finite. A zero denominator gives the IEEE result (NaN or infinity). Allocates nothing and touches only a and space, so several threads may score at once.
  * Cost: O(N1 + N2 + E1 + E2). */
 void alignment_compute(alignment* a, const carrier* scoring, compute_aux_space* space);
 

@@ -8,8 +8,10 @@
 /* alignment_read: replaces a's perm with the map read from path (the tail of free Network 2
  * nodes in random order) and prints "Alignment %s read.\n"; returns 0. Abandons with
  * "Couldn't open alignment file: %s", "File format error in alignment file: %s" or
- * "Error allocating vertex map. Not enough memory?"; a rejected file leaves perm a valid
- * permutation. Cost: O(N1 log N + N2). */
+ * "Error allocating vertex map. Not enough memory?". The format error covers fewer than N1
+ * token pairs, an unknown name, a Network 1 node named twice, a Network 2 node used twice
+ * and a token longer than 1007 characters or holding a NUL byte; a rejected file leaves perm
+ * untouched. Cost: O(N1 log N + N2 + length of the pairs read). */
 int alignment_read(alignment* a, const char* path);
 
 /* alignment_write: writes a's alignment file. If path cannot be opened for writing, prints

@@ -16,7 +16,8 @@ struct compute_aux_space {
 };
 
 /* compute_aux_space_malloc: scratch for the pair. Abandons with "Error allocating auxiliary
- * space. Not enough memory?", releasing what it had made. Cost: O(N2 + E1 + E2) memory. */
+ * space. Not enough memory?", releasing what it had made; also when E1 + E2 or N2 + 1 does
+ * not fit an int. Cost: O(N2 + E1 + E2) memory. */
 compute_aux_space* compute_aux_space_malloc(const graph* domain, const graph* range);
 
 /* compute_aux_space_delete: releases the eight arrays and the record; null does nothing. */

@@ -6,18 +6,20 @@
 
 /* matrix_read_csv: a new N1 x N2 matrix from "name1 name2 value" lines (separators: space,
  * tab, double quote, comma). Never returns null: abandons with "Error allocating matrix. Not
- * enough memory?", "Error opening matrix file: %s", "Unknown vertex name in matrix file
- * (line = %d): %s", "Error in matrix file (line = %d): %s", "Disallowed negative number in
- * matrix file (line = %d): %s" or "Need %d = %d*%d elements in matrix file: %s".
+ * enough memory?" (also when N1 x N2 exceeds INT_MAX cells), "Error opening matrix file: %s",
+ * "Unknown vertex name in matrix file (line = %d): %s", "Error in matrix file (line = %d): %s"
+ * (also for a NaN value or text after the number), "Disallowed negative number in matrix file
+ * (line = %d): %s" or "Need %d = %d*%d elements in matrix file: %s".
  * Cost: O(lines * log N) plus O(N1 * N2). */
 float* matrix_read_csv(const char* path, const graph* network1, const graph* network2);
 
 /* matrix_read: a new rows x columns matrix from a " %d %d " header and row-major values.
- * Never returns null: abandons with "Error allocating matrix. Not enough memory?",
- * "Error opening matrix file: %s", "Error reading matrix file: %s", "Need %d = %dx%d, not
- * %dx%d, elements in matrix file: %s", "Error (i = %d) reading matrix file: %s",
- * "Disallowed negative number in matrix file: %s" or "Need %d = %d*%d elements in matrix
- * file: %s". Cost: O(rows * columns). */
+ * Never returns null: abandons with "Error allocating matrix. Not enough memory?" (also when
+ * rows x columns exceeds INT_MAX cells or either is negative), "Error opening matrix file: %s",
+ * "Error reading matrix file: %s", "Need %d = %dx%d, not %dx%d, elements in matrix file: %s",
+ * "Error (i = %d) reading matrix file: %s" (also for a NaN value), "Disallowed negative number
+ * in matrix file: %s" or "Need %d = %d*%d elements in matrix file: %s".
+ * Cost: O(rows * columns). */
 float* matrix_read(const char* path, int rows, int columns);
 
 #endif

@@ -1,0 +1,61 @@
+#include "align/alignment.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "run/orl_alloc.h"
+#include "run/orl_error.h"
+#include "run/orl_guard.h"
+#include "perm/tensor.h"
+
+alignment* alignment_calloc(const graph* domain, const graph* range) {
+  if (domain->n_vertices > range->n_vertices) {
+    printf("alignment_malloc: Size of domain is larger than size of range\n");
+    return nullptr;
+  }
+  orl_guard<alignment, alignment_delete> a(
+      static_cast<alignment*>(orl_calloc(1, sizeof(alignment))));
+  if (!a.get()) {
+    orl_error("Error allocating alignment. Not enough memory?");
+    orl_quit(1);
+  }
+  a->domain = domain;
+  a->range = range;
+  a->perm = permutation_calloc(range->n_vertices);
+  a->conserved_edges = -1;
+  a->induced_edges = -1;
+  a->score = -1.0f;
+  a->scored = 0;
+  return a.release();
+}
+
+void alignment_delete(alignment* a) {
+  if (!a) return;
+  permutation_delete(a->perm);
+  orl_free(a);
+}
+
+void alignment_randomize(alignment* a) { permutation_randomize(a->perm); }
+
+int alignment_tensor(alignment* child, const alignment* parent1, const alignment* parent2,
+                     tensor_aux_space* space) {
+  return tensor(child->perm, parent1->perm, parent2->perm, space);
+}
+
+int alignment_compare(const alignment* a, const alignment* b, const carrier*) {
+  float d = b->score - a->score;  // NaN when either is NaN: neither branch holds
+  if (d > 0.0f) return 1;
+  if (d < 0.0f) return -1;
+  return 0;
+}
+
+float alignment_node_correctness(const alignment* a) {
+  int n1 = a->domain->n_vertices;
+  int count = 0;
+  for (int i = 0; i < n1; ++i) {
+    const char* own = a->domain->vertices_by_number[i]->name;
+    const char* image = a->range->vertices_by_number[evaluate(a->perm, i)]->name;
+    if (strcmp(own, image) == 0) ++count;
+  }
+  return static_cast<float>(count) / static_cast<float>(n1);
+}

@@ -1,0 +1,146 @@
+#include "align/alignment_file.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "align/alignment_compute.h"
+#include "perm/permutation.h"
+#include "run/orl_alloc.h"
+#include "run/orl_error.h"
+#include "run/orl_guard.h"
+
+namespace {
+
+// Longest node name the alignment format carries.
+const int kNameLength = 1007;
+
+[[noreturn]] void alignment_format_failure(const char* path) {
+  orl_error("File format error in alignment file: %s", path);
+  orl_quit(1);
+}
+
+int* vertex_map_malloc(int count) {
+  int* map = static_cast<int*>(orl_malloc_array(static_cast<size_t>(count), sizeof(int)));
+  if (!map) {
+    orl_error("Error allocating vertex map. Not enough memory?");
+    orl_quit(1);
+  }
+  return map;
+}
+
+// Reads the next run of non-blank characters into token (room for kNameLength + 1 bytes).
+// Returns 1, or 0 at end of input, when the run is longer than kNameLength, or when it holds
+// a NUL byte (no name does, and the text before it must not pass for a name).
+int name_token_read(FILE* stream, char* token) {
+  int c = getc(stream);
+  while (c != EOF && isspace(c)) c = getc(stream);
+  int length = 0;
+  while (c != EOF && !isspace(c)) {
+    if (length == kNameLength || c == '\0') return 0;
+    token[length++] = static_cast<char>(c);
+    c = getc(stream);
+  }
+  token[length] = '\0';
+  return length > 0;
+}
+
+// The first N1 pairs of the file into map (N1 entries) with used (N2 entries, zero) marking
+// the Network 2 nodes taken. Every Network 1 node must be named once and every Network 2
+// node used at most once, so that map is one-to-one and complete afterwards.
+void alignment_pairs_read(const alignment* a, FILE* stream, const char* path, int* map,
+                          int* used) {
+  char first[kNameLength + 1];
+  char second[kNameLength + 1];
+  int n1 = a->domain->n_vertices;
+  for (int i = 0; i < n1; ++i) map[i] = -1;
+  for (int pair = 0; pair < n1; ++pair) {
+    if (!name_token_read(stream, first) || !name_token_read(stream, second)) {
+      alignment_format_failure(path);
+    }
+    int own = graph_find_vertex_number(a->domain, first);
+    int image = graph_find_vertex_number(a->range, second);
+    if (own < 0 || image < 0 || map[own] >= 0 || used[image]) alignment_format_failure(path);
+    map[own] = image;
+    used[image] = 1;
+  }
+}
+
+// perm = map on 0 .. N1-1, then the unused Network 2 nodes (listed in increasing number)
+// in the order of a shuffled identity of size N2 - N1.
+void alignment_tail_fill(alignment* a, const int* map, const int* used) {
+  int n1 = a->domain->n_vertices;
+  int n2 = a->range->n_vertices;
+  int k = n2 - n1;
+  orl_block_guard free_block(vertex_map_malloc(k));
+  int* free_nodes = static_cast<int*>(free_block.get());
+  int listed = 0;
+  for (int v = 0; v < n2; ++v) {
+    if (!used[v]) free_nodes[listed++] = v;
+  }
+  orl_guard<permutation, permutation_delete> order(permutation_calloc(k));
+  knuth_shuffle(order.get());
+  int* perm = a->perm->elements;
+  for (int i = 0; i < n1; ++i) perm[i] = map[i];
+  for (int i = 0; i < k; ++i) perm[n1 + i] = free_nodes[evaluate(order.get(), i)];
+}
+
+}  // namespace
+
+int alignment_read(alignment* a, const char* path) {
+  orl_file_guard stream(fopen(path, "r"));
+  if (!stream.get()) {
+    orl_error("Couldn't open alignment file: %s", path);
+    orl_quit(1);
+  }
+  orl_block_guard map(vertex_map_malloc(a->domain->n_vertices));
+  orl_block_guard used(orl_calloc(static_cast<size_t>(a->range->n_vertices), sizeof(int)));
+  if (!used.get()) {
+    orl_error("Error allocating vertex map. Not enough memory?");
+    orl_quit(1);
+  }
+  alignment_pairs_read(a, stream.get(), path, static_cast<int*>(map.get()),
+                       static_cast<int*>(used.get()));
+  alignment_tail_fill(a, static_cast<int*>(map.get()), static_cast<int*>(used.get()));
+  fclose(stream.release());
+  printf("Alignment %s read.\n", path);
+  return 0;
+}
+
+void alignment_write(const alignment* a, const char* path) {
+  FILE* stream = fopen(path, "w");
+  if (!stream) {
+    printf("alignment_write: Couldn't open file: %s\n", path);
+    orl_quit(1);
+  }
+  for (int i = 0; i < a->domain->n_vertices; ++i) {
+    fprintf(stream, "%s %s\n", a->domain->vertices_by_number[i]->name,
+            a->range->vertices_by_number[evaluate(a->perm, i)]->name);
+  }
+  fclose(stream);
+}
+
+void alignment_common_subgraph_write(const alignment* a, const char* path,
+                                     compute_aux_space* space) {
+  alignment_composite_graph(a, space);
+  orl_file_guard stream(fopen(path, "w"));
+  if (!stream.get()) {
+    printf("alignment_graph_write: Couldn't open file: %s\n", path);
+    orl_quit(1);
+  }
+  orl_guard<permutation, permutation_delete> preimage(permutation_calloc(a->range->n_vertices));
+  inverse(preimage.get(), a->perm);
+  const graph* g1 = a->domain;
+  const graph* g2 = a->range;
+  const int* cover = space->node_cover;
+  for (int v = 0; v < g2->n_vertices; ++v) {
+    int end = space->row_start[v] + space->row_count[v];
+    for (int e = space->row_start[v]; e < end; ++e) {
+      int u = space->column[e];
+      if (cover[u] <= 1 || cover[v] <= 1 || space->pair_weight[e] < 2) continue;
+      fprintf(stream.get(), "%s=%s i ", g1->vertices_by_number[evaluate(preimage.get(), v)]->name,
+              g2->vertices_by_number[v]->name);
+      fprintf(stream.get(), "%s=%s\n", g1->vertices_by_number[evaluate(preimage.get(), u)]->name,
+              g2->vertices_by_number[u]->name);
+    }
+  }
+}

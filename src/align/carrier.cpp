@@ -1,0 +1,44 @@
+#include "align/carrier.h"
+
+#include <cstring>
+
+#include "align/matrix_read.h"
+#include "run/orl_alloc.h"
+#include "run/orl_error.h"
+#include "run/orl_guard.h"
+
+namespace {
+
+// Byte-exact test of the last four characters, so ".CSV" and "x.csv.txt" do not match.
+bool names_csv_file(const char* path) {
+  size_t length = strlen(path);
+  return length >= 4 && strcmp(path + length - 4, ".csv") == 0;
+}
+
+}  // namespace
+
+carrier* carrier_create(const graph* network1, const graph* network2, int edge_measure,
+                        float alpha, const char* matrix_path) {
+  carrier* made = static_cast<carrier*>(orl_calloc(1, sizeof(carrier)));
+  if (!made) {
+    orl_error("Error allocating auxiliary space. Not enough memory?");
+    orl_quit(1);
+  }
+  orl_guard<carrier, carrier_delete> c(made);
+  c->edge_measure = edge_measure;
+  c->alpha = alpha;
+  c->has_node_matrix = matrix_path ? 1 : 0;
+  c->node_matrix = nullptr;
+  if (matrix_path) {
+    c->node_matrix = names_csv_file(matrix_path)
+                         ? matrix_read_csv(matrix_path, network1, network2)
+                         : matrix_read(matrix_path, network1->n_vertices, network2->n_vertices);
+  }
+  return c.release();
+}
+
+void carrier_delete(carrier* c) {
+  if (!c) return;
+  orl_free(c->node_matrix);
+  orl_free(c);
+}

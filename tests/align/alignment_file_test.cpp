@@ -1,0 +1,226 @@
+#include "align/alignment_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <sstream>
+
+#include "align/align_fixture.h"
+#include "align/alignment_compute.h"
+#include "align/carrier.h"
+#include "run/orl_alloc.h"
+#include "run/orl_error.h"
+#include "support/test_support.h"
+
+namespace {
+
+using space_guard = orl_guard<compute_aux_space, compute_aux_space_delete>;
+
+// Network 1 = p, q, r; Network 2 = x, y, z, u, v.
+struct file_case : ::testing::Test {
+  graph_guard g1{fixture_graph({"p", "q", "r"}, {{0, 1}, {1, 2}, {0, 2}})};
+  graph_guard g2{fixture_graph({"x", "y", "z", "u", "v"}, {{0, 1}, {1, 2}, {0, 2}})};
+  alignment_guard a{alignment_calloc(g1.get(), g2.get())};
+  scratch_dir dir;
+
+  std::string read_quietly(alignment* target, const std::string& path) {
+    stdout_capture out;
+    alignment_read(target, path.c_str());
+    return out.stop();
+  }
+};
+
+TEST_F(file_case, write_gives_one_line_per_network1_node) {
+  perm_set(a.get(), {3, 0, 4, 1, 2});
+  std::string path = dir.file("a.txt");
+  dir.write("a.txt", "old content that is much longer than the new one\n");
+  alignment_write(a.get(), path.c_str());
+  EXPECT_EQ(read_file(path), "p u\nq x\nr v\n");
+}
+
+TEST_F(file_case, write_then_read_round_trip) {
+  srand(11);
+  for (int round = 0; round < 20; ++round) {
+    alignment_randomize(a.get());
+    std::string path = dir.file("a.txt");
+    alignment_write(a.get(), path.c_str());
+    alignment_guard back(alignment_calloc(g1.get(), g2.get()));
+    EXPECT_EQ(read_quietly(back.get(), path), "Alignment " + path + " read.\n");
+    std::vector<int> written = perm_entries(a.get());
+    std::vector<int> read = perm_entries(back.get());
+    EXPECT_TRUE(std::equal(written.begin(), written.begin() + 3, read.begin()));
+    std::sort(written.begin() + 3, written.end());
+    std::sort(read.begin() + 3, read.end());
+    EXPECT_EQ(read, written);
+    EXPECT_EQ(back->scored, 0);
+    EXPECT_EQ(back->score, -1.0f);
+  }
+}
+
+TEST_F(file_case, layout_and_order_of_pairs_do_not_matter) {
+  for (std::string text : {"p u\nq x\nr v\n", "p u q x r v", "r v\n  q\tx\n\np u\r\n",
+                           "q x\nr v\np u\nextra lines\nare ignored\n", "p u q x r v p z"}) {
+    std::string path = dir.write("a.txt", text);
+    read_quietly(a.get(), path);
+    std::vector<int> perm = perm_entries(a.get());
+    EXPECT_EQ(std::vector<int>(perm.begin(), perm.begin() + 3), (std::vector<int>{3, 0, 4})) << text;
+    EXPECT_TRUE(is_permutation_of_degree(a.get(), 5));
+  }
+}
+
+TEST_F(file_case, tail_holds_the_free_nodes_in_shuffled_order) {
+  // Free nodes y, z (1, 2): a shuffle of size 2 takes one draw and decides their order.
+  std::string path = dir.write("a.txt", "p u\nq x\nr v\n");
+  std::set<std::vector<int>> tails;
+  for (int seed = 0; seed < 20; ++seed) {
+    srand(seed);
+    read_quietly(a.get(), path);
+    tails.insert(std::vector<int>(a->perm->elements + 3, a->perm->elements + 5));
+  }
+  EXPECT_EQ(tails, (std::set<std::vector<int>>{{1, 2}, {2, 1}}));
+}
+
+TEST_F(file_case, equal_sizes_leave_an_empty_tail) {
+  graph_guard same(fixture_graph({"x", "y", "z"}, {}));
+  alignment_guard b(alignment_calloc(g1.get(), same.get()));
+  std::string path = dir.write("a.txt", "r x\np y\nq z\n");
+  read_quietly(b.get(), path);
+  EXPECT_EQ(perm_entries(b.get()), (std::vector<int>{1, 2, 0}));
+}
+
+TEST_F(file_case, rejected_files_leave_the_permutation_alone) {
+  std::string long_name(1008, 'n');
+  const std::vector<std::string> bad = {
+      "",
+      "p u\nq x\n",
+      "p u\nq x\nr",
+      "p u\nq w\nr v\n",           // w not in Network 2
+      "p u\ns x\nr v\n",           // s not in Network 1
+      "p u\np x\nr v\n",           // p named twice
+      "p u\nq u\nr v\n",           // u used twice
+      "p u\nq x\nr " + long_name,  // a token beyond the format
+      long_name + " u\nq x\nr v\n",
+      std::string("p\0zz u\nq x\nr v\n", 14),  // a NUL inside a token
+  };
+  perm_set(a.get(), {4, 3, 2, 1, 0});
+  for (const std::string& text : bad) {
+    std::string path = dir.write("bad.txt", text);
+    EXPECT_EQ(abandon_message([&] { alignment_read(a.get(), path.c_str()); }),
+              "File format error in alignment file: " + path)
+        << text.substr(0, 40);
+    EXPECT_EQ(perm_entries(a.get()), (std::vector<int>{4, 3, 2, 1, 0}));
+  }
+  std::string missing = dir.file("none.txt");
+  EXPECT_EQ(abandon_message([&] { alignment_read(a.get(), missing.c_str()); }),
+            "Couldn't open alignment file: " + missing);
+}
+
+TEST_F(file_case, names_up_to_the_format_length_read) {
+  std::string name(1007, 'n');
+  graph_guard g(fixture_graph({"p", name}, {}));
+  alignment_guard b(alignment_calloc(g.get(), g2.get()));
+  std::string path = dir.write("a.txt", name + " x\np " + name.substr(0, 1006) + "\n");
+  EXPECT_EQ(abandon_message([&] { alignment_read(b.get(), path.c_str()); }),
+            "File format error in alignment file: " + path);
+  path = dir.write("a.txt", name + " x\np y\n");
+  read_quietly(b.get(), path);
+  EXPECT_EQ(b->perm->elements[1], 0);
+  EXPECT_EQ(b->perm->elements[0], 1);
+}
+
+TEST_F(file_case, vertex_map_that_cannot_be_had) {
+  std::string path = dir.write("a.txt", "p u\nq x\nr v\n");
+  perm_set(a.get(), {4, 3, 2, 1, 0});
+  for (int n = 1; n <= 3; ++n) {
+    orl_alloc_fail_after(n);
+    EXPECT_EQ(abandon_message([&] { alignment_read(a.get(), path.c_str()); }),
+              "Error allocating vertex map. Not enough memory?")
+        << n;
+    EXPECT_EQ(perm_entries(a.get()), (std::vector<int>{4, 3, 2, 1, 0}));
+  }
+  orl_alloc_fail_after(4);
+  EXPECT_EQ(abandon_message([&] { alignment_read(a.get(), path.c_str()); }),
+            "Error allocating alignment. Not enough memory?");
+  orl_alloc_fail_after(0);
+}
+
+TEST_F(file_case, writers_report_an_unopenable_path_on_standard_output) {
+  space_guard space(compute_aux_space_malloc(g1.get(), g2.get()));
+  std::string path = dir.file("no/such/dir/a.txt");
+  struct row {
+    std::function<void()> write;
+    std::string line;
+  };
+  const std::vector<row> rows = {
+      {[&] { alignment_write(a.get(), path.c_str()); }, "alignment_write: Couldn't open file: "},
+      {[&] { alignment_common_subgraph_write(a.get(), path.c_str(), space.get()); },
+       "alignment_graph_write: Couldn't open file: "},
+  };
+  for (const row& r : rows) {
+    stdout_capture out;
+    EXPECT_EQ(abandon_message(r.write), "");
+    EXPECT_EQ(orlanerrorp, 0);
+    EXPECT_EQ(out.stop(), r.line + path + "\n");
+  }
+}
+
+TEST(alignment_subgraph, triangle_lines_in_row_order) {
+  graph_guard g1(fixture_graph({"p", "q", "r"}, {{0, 1}, {1, 2}, {0, 2}}));
+  graph_guard g2(fixture_graph({"x", "y", "z"}, {{0, 1}, {1, 2}, {0, 2}}));
+  alignment_guard a(alignment_calloc(g1.get(), g2.get()));
+  space_guard space(compute_aux_space_malloc(g1.get(), g2.get()));
+  scratch_dir dir;
+  std::string path = dir.file("c.sif");
+  alignment_common_subgraph_write(a.get(), path.c_str(), space.get());
+  EXPECT_EQ(read_file(path), "q=y i p=x\nr=z i q=y\nr=z i p=x\n");
+  // Map q onto z and r onto y: the triangle stays conserved, labels follow the map.
+  perm_set(a.get(), {0, 2, 1});
+  alignment_common_subgraph_write(a.get(), path.c_str(), space.get());
+  EXPECT_EQ(read_file(path), "r=y i p=x\nq=z i r=y\nq=z i p=x\n");
+}
+
+TEST(alignment_subgraph, only_conserved_pairs_and_self_loops) {
+  // Network 1 triangle a, b, c; Network 2 the triangle plus d joined to 0, map 1, 2, 3, 0.
+  graph_guard g1(fixture_graph({"a", "b", "c"}, {{0, 1}, {1, 2}, {0, 2}, {2, 2}}));
+  graph_guard g2(fixture_graph({"n0", "n1", "n2", "n3"}, {{0, 1}, {1, 2}, {0, 2}, {0, 3}, {3, 3}}));
+  alignment_guard a(alignment_calloc(g1.get(), g2.get()));
+  space_guard space(compute_aux_space_malloc(g1.get(), g2.get()));
+  scratch_dir dir;
+  std::string path = dir.file("c.sif");
+  perm_set(a.get(), {1, 2, 3, 0});
+  alignment_common_subgraph_write(a.get(), path.c_str(), space.get());
+  EXPECT_EQ(read_file(path), "b=n2 i a=n1\nc=n3 i c=n3\n");
+  perm_set(a.get(), {3, 1, 2, 0});  // no pair of both networks among the images
+  graph_guard bare(fixture_graph({"a", "b", "c"}, {{0, 1}}));
+  alignment_guard b(alignment_calloc(bare.get(), g2.get()));
+  perm_set(b.get(), {3, 2, 1, 0});
+  dir.write("c.sif", "stale\n");
+  alignment_common_subgraph_write(b.get(), path.c_str(), space.get());
+  EXPECT_EQ(read_file(path), "");
+}
+
+TEST(alignment_subgraph, one_line_per_conserved_edge_on_random_graphs) {
+  std::mt19937 rng(5);
+  scratch_dir dir;
+  std::string path = dir.file("c.sif");
+  for (int trial = 0; trial < 10; ++trial) {
+    edge_pairs e1, e2;
+    for (int k = 0; k < 40; ++k) e1.push_back({int(rng() % 10), int(rng() % 10)});
+    for (int k = 0; k < 50; ++k) e2.push_back({int(rng() % 14), int(rng() % 14)});
+    graph_guard g1(fixture_graph(numbered_names("p", 10), e1));
+    graph_guard g2(fixture_graph(numbered_names("q", 14), e2));
+    alignment_guard a(alignment_calloc(g1.get(), g2.get()));
+    space_guard space(compute_aux_space_malloc(g1.get(), g2.get()));
+    srand(trial);
+    alignment_randomize(a.get());
+    carrier c{ORL_MEASURE_EC, 0, 0.0f, nullptr};
+    alignment_compute(a.get(), &c, space.get());
+    alignment_common_subgraph_write(a.get(), path.c_str(), space.get());
+    std::string text = read_file(path);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), a->conserved_edges);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+#include "align/matrix_read.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "align/align_fixture.h"
+#include "align/carrier.h"
+#include "run/orl_alloc.h"
+#include "support/test_support.h"
+
+namespace {
+
+using carrier_guard = orl_guard<carrier, carrier_delete>;
+
+// Network 1 = a, b; Network 2 = x, y, z: the 2 x 3 case.
+struct matrix_case : ::testing::Test {
+  graph_guard g1{fixture_graph({"a", "b"}, {})};
+  graph_guard g2{fixture_graph({"x", "y", "z"}, {})};
+  scratch_dir dir;
+};
+
+const std::vector<float> kCells = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
+
+std::vector<float> cells_of(const float* m) { return std::vector<float>(m, m + 6); }
+
+const char kTriples[] = "a x 0.1\na y 0.2\na z 0.3\nb x 0.4\nb y 0.5\nb z 0.6\n";
+
+TEST_F(matrix_case, csv_forms_read_the_same_cells) {
+  const std::vector<std::string> forms = {
+      kTriples,
+      "\"a\",\"x\",0.1\n\"a\",\"y\",0.2\n\"a\",\"z\",0.3\n\"b\",\"x\",0.4\n\"b\",\"y\",0.5\n"
+      "\"b\",\"z\",0.6\n",
+      "a x 0.1\r\na y 0.2\r\na z 0.3\r\nb x 0.4\r\nb y 0.5\r\nb z 0.6\r\n",
+      "b z 0.6\n  a\tx\t0.1 ignored words\n,a,,y,0.2,\na z 0.3\nb x 0.4\nb y 0.5\n",
+      "a x 9\nb z 0.6\nb y 0.5\nb x 0.4\na z 0.3\na y 0.2\na x 0.1",
+  };
+  for (const std::string& text : forms) {
+    std::string path = dir.write("m.csv", text);
+    float* m = matrix_read_csv(path.c_str(), g1.get(), g2.get());
+    EXPECT_EQ(cells_of(m), kCells) << text;
+    orl_free(m);
+  }
+}
+
+TEST_F(matrix_case, csv_accepts_zero) {
+  std::string path = dir.write("m.csv", "a x 0\na y 0\na z 0\nb x 0\nb y 0\nb z 1e0\n");
+  float* m = matrix_read_csv(path.c_str(), g1.get(), g2.get());
+  EXPECT_EQ(cells_of(m), (std::vector<float>{0, 0, 0, 0, 0, 1}));
+  orl_free(m);
+}
+
+TEST_F(matrix_case, csv_rejections_name_line_and_path) {
+  struct bad {
+    std::string text;
+    std::string message;  // %s stands for the path
+  };
+  const std::string rest = "a y 0.2\na z 0.3\nb x 0.4\nb y 0.5\nb z 0.6\n";
+  const std::vector<bad> cases = {
+      {"from,to,value\n" + std::string(kTriples), "Unknown vertex name in matrix file (line = 1): %s"},
+      {"a x\n" + rest, "Unknown vertex name in matrix file (line = 1): %s"},
+      {"a x,\n" + rest, "Error in matrix file (line = 1): %s"},
+      {"a x 0.1\na w 0.2\n", "Unknown vertex name in matrix file (line = 2): %s"},
+      {"a x 0.1\nc y 0.2\n", "Unknown vertex name in matrix file (line = 2): %s"},
+      {"a x 0.1\n\n", "Unknown vertex name in matrix file (line = 2): %s"},
+      {std::string(kTriples) + "a", "Unknown vertex name in matrix file (line = 7): %s"},
+      {std::string(kTriples) + " ,\t\"", "Unknown vertex name in matrix file (line = 7): %s"},
+      {"a x abc\n" + rest, "Error in matrix file (line = 1): %s"},
+      {rest + "a x 0.5abc\n", "Error in matrix file (line = 6): %s"},
+      {rest + "a x nan\n", "Error in matrix file (line = 6): %s"},
+      {"a x -0.5\n" + rest, "Disallowed negative number in matrix file (line = 1): %s"},
+      {rest, "Need 6 = 2*3 elements in matrix file: %s"},
+      {"", "Need 6 = 2*3 elements in matrix file: %s"},
+  };
+  for (const bad& c : cases) {
+    std::string path = dir.write("bad.csv", c.text);
+    std::string expected = c.message.substr(0, c.message.size() - 2) + path;
+    EXPECT_EQ(abandon_message([&] { matrix_read_csv(path.c_str(), g1.get(), g2.get()); }), expected)
+        << c.text;
+  }
+}
+
+TEST_F(matrix_case, csv_pair_given_twice_keeps_the_later_value) {
+  std::string path = dir.write("m.csv", std::string(kTriples) + "b y 7.5\n");
+  float* m = matrix_read_csv(path.c_str(), g1.get(), g2.get());
+  EXPECT_EQ(m[4], 7.5f);
+  orl_free(m);
+}
+
+TEST_F(matrix_case, plain_values_over_any_lines) {
+  std::string path = dir.write("m.txt", " 2\n3\n0.1 0.2\n\n0.3 0.4 0.5\n   0.6");
+  float* m = matrix_read(path.c_str(), 2, 3);
+  EXPECT_EQ(cells_of(m), kCells);
+  orl_free(m);
+  path = dir.write("zero.txt", "2 3 0 0 0 0 0 0\n");
+  m = matrix_read(path.c_str(), 2, 3);
+  EXPECT_EQ(cells_of(m), std::vector<float>(6, 0.0f));
+  orl_free(m);
+}
+
+TEST_F(matrix_case, plain_rejections) {
+  struct bad {
+    std::string text;
+    std::string message;
+  };
+  const std::vector<bad> cases = {
+      {"", "Error reading matrix file: %s"},
+      {"2\n", "Error reading matrix file: %s"},
+      {"two three\n1 2 3 4 5 6\n", "Error reading matrix file: %s"},
+      {"3 2\n1 2 3 4 5 6\n", "Need 6 = 2x3, not 3x2, elements in matrix file: %s"},
+      {"2 3\n1 2 3 4 5\n", "Need 6 = 2*3 elements in matrix file: %s"},
+      {"2 3\n1 2 3 4 5 6 7\n", "Need 6 = 2*3 elements in matrix file: %s"},
+      {"2 3\n1 2 3 q 5 6\n", "Error (i = 3) reading matrix file: %s"},
+      {"2 3\n1 nan 3 4 5 6\n", "Error (i = 1) reading matrix file: %s"},
+      {"2 3\n1 2 -0.5 4 5 6\n", "Disallowed negative number in matrix file: %s"},
+  };
+  for (const bad& c : cases) {
+    std::string path = dir.write("bad.txt", c.text);
+    std::string expected = c.message.substr(0, c.message.size() - 2) + path;
+    EXPECT_EQ(abandon_message([&] { matrix_read(path.c_str(), 2, 3); }), expected) << c.text;
+  }
+}
+
+TEST_F(matrix_case, missing_file_in_both_forms) {
+  std::string csv = dir.file("none.csv");
+  std::string plain = dir.file("none.txt");
+  EXPECT_EQ(abandon_message([&] { matrix_read_csv(csv.c_str(), g1.get(), g2.get()); }),
+            "Error opening matrix file: " + csv);
+  EXPECT_EQ(abandon_message([&] { matrix_read(plain.c_str(), 2, 3); }),
+            "Error opening matrix file: " + plain);
+}
+
+TEST_F(matrix_case, matrix_that_cannot_be_had) {
+  std::string csv = dir.write("m.csv", kTriples);
+  std::string plain = dir.write("m.txt", "2 3 1 2 3 4 5 6");
+  const std::string message = "Error allocating matrix. Not enough memory?";
+  orl_alloc_fail_after(1);
+  EXPECT_EQ(abandon_message([&] { matrix_read_csv(csv.c_str(), g1.get(), g2.get()); }), message);
+  orl_alloc_fail_after(1);
+  EXPECT_EQ(abandon_message([&] { matrix_read(plain.c_str(), 2, 3); }), message);
+  orl_alloc_fail_after(0);
+  // Products that wrap or exceed a 32-bit cell count.
+  EXPECT_EQ(abandon_message([&] { matrix_read(plain.c_str(), INT_MAX, INT_MAX); }), message);
+  EXPECT_EQ(abandon_message([&] { matrix_read(plain.c_str(), 65536, 32768); }), message);
+  EXPECT_EQ(abandon_message([&] { matrix_read(plain.c_str(), -1, 3); }), message);
+}
+
+TEST_F(matrix_case, carrier_without_matrix) {
+  carrier_guard c(carrier_create(g1.get(), g2.get(), ORL_MEASURE_S3, 0.25f, nullptr));
+  EXPECT_EQ(c->edge_measure, ORL_MEASURE_S3);
+  EXPECT_EQ(c->alpha, 0.25f);
+  EXPECT_EQ(c->has_node_matrix, 0);
+  EXPECT_EQ(c->node_matrix, nullptr);
+}
+
+TEST_F(matrix_case, carrier_chooses_the_form_by_the_path_ending) {
+  const std::string plain = "2 3\n0.1 0.2 0.3\n0.4 0.5 0.6\n";
+  for (std::string name : {"m.csv", "m.CSV", "m.csv.txt", "m.txt"}) {
+    bool triples = name == "m.csv";
+    std::string path = dir.write(name, triples ? kTriples : plain.c_str());
+    carrier_guard c(carrier_create(g1.get(), g2.get(), ORL_MEASURE_EC, 0.5f, path.c_str()));
+    EXPECT_EQ(c->has_node_matrix, 1);
+    EXPECT_EQ(cells_of(c->node_matrix), kCells) << name;
+    // The other form's content is refused, which shows which reader ran.
+    std::string other = dir.write(name, triples ? plain.c_str() : kTriples);
+    std::string message = abandon_message(
+        [&] { carrier_delete(carrier_create(g1.get(), g2.get(), 0, 0.5f, other.c_str())); });
+    EXPECT_EQ(message, triples ? "Unknown vertex name in matrix file (line = 1): " + path
+                               : "Error reading matrix file: " + path);
+  }
+}
+
+TEST_F(matrix_case, carrier_that_cannot_be_had) {
+  orl_alloc_fail_after(1);
+  EXPECT_EQ(abandon_message([&] { carrier_create(g1.get(), g2.get(), 0, 0.5f, nullptr); }),
+            "Error allocating auxiliary space. Not enough memory?");
+  orl_alloc_fail_after(0);
+}
+
+TEST(carrier, delete_null_does_nothing) { carrier_delete(nullptr); }
+
+}  // namespace
