@@ -21,6 +21,10 @@ inline int evaluate(const permutation* p, int i) { return p->elements[i]; }
  * degree", leaves out untouched and returns 1. Cost: O(n). */
 int inverse(permutation* out, const permutation* in);
 
+/* permutation_degree_mismatch: writes the line "Mismatch in degree" to standard output, the
+ * report of every degree check of the permutation algebra. */
+void permutation_degree_mismatch(void);
+
 /* knuth_shuffle: Fisher-Yates from the top down with rand() % (i+1); degree-1 draws. */
 void knuth_shuffle(permutation* p);
 

@@ -1,0 +1,109 @@
+#include "perm/tensor.h"
+
+#include <cstdlib>
+
+#include "run/orl_alloc.h"
+
+namespace {
+
+// The decomposition's visited map, made on the space's first crossover and kept with it.
+// Returns 0 when it cannot be allocated; the space is then marked failed.
+int tensor_visited_ready(tensor_aux_space* aux) {
+  if (aux->visited) return 1;
+  aux->visited =
+      static_cast<int*>(orl_malloc_array(static_cast<size_t>(aux->quotient->degree), sizeof(int)));
+  if (aux->visited) return 1;
+  aux->failed = 1;
+  return 0;
+}
+
+// Q[parent1[i]] = parent2[i]: Q after parent1 is parent2.
+void tensor_quotient(permutation* q, const permutation* parent1, const permutation* parent2) {
+  if (parent2->degree != parent1->degree || q->degree != parent1->degree) {
+    permutation_degree_mismatch();
+    return;
+  }
+  const int* a = parent1->elements;
+  const int* b = parent2->elements;
+  int* out = q->elements;
+  for (int i = 0; i < parent1->degree; i++) out[a[i]] = b[i];
+}
+
+// child[i] = H[parent1[i]]: H after parent1.
+void tensor_compose(permutation* child, const permutation* h, const permutation* parent1) {
+  if (h->degree != parent1->degree || child->degree != parent1->degree) {
+    permutation_degree_mismatch();
+    return;
+  }
+  const int* a = parent1->elements;
+  const int* map = h->elements;
+  int* out = child->elements;
+  for (int i = 0; i < parent1->degree; i++) out[i] = map[a[i]];
+}
+
+// Last position of the cycle that starts at i: the cycle runs while the values stay above
+// its first (smallest) value.
+int cycle_last(const int* cyc, int n, int i) {
+  int e = i;
+  while (e + 1 < n && cyc[e + 1] > cyc[i]) e++;
+  return e;
+}
+
+// The half cycle of z[0 .. k] (z[0] smallest, each next value the image of the one before)
+// with offset s and A fixed values: z(s+1) .. z(s+A) are fixed, z(s) goes to z(s+A+1) and the
+// rest follow the cycle. Indices of z wrap around at L = k+1.
+void half_cycle_one(int* out, const int* z, int k, int s, int a) {
+  const int len = k + 1;
+  int p = s;
+  for (int j = 1; j <= a; j++) {
+    if (++p == len) p = 0;
+    out[z[p]] = z[p];
+  }
+  if (++p == len) p = 0;
+  out[z[s]] = z[p];
+  for (int j = a + 1; j <= k; j++) {
+    const int from = p;
+    if (++p == len) p = 0;
+    out[z[from]] = z[p];
+  }
+}
+
+}  // namespace
+
+int half_cycle(permutation* out, const cycle_representation* cycles, int r) {
+  const int n = cycles->degree;
+  if (out->degree != n) {
+    permutation_degree_mismatch();
+    return 1;
+  }
+  const int* cyc = cycles->elements;
+  int* map = out->elements;
+  int flip = 0;
+  for (int i = 0; i < n;) {
+    const int e = cycle_last(cyc, n, i);
+    const int k = e - i;
+    if (k == 0) {
+      map[cyc[i]] = cyc[i];
+    } else {
+      const int len = k + 1;
+      // r is meant to be 0 or more; a negative offset is folded into range all the same.
+      const int s = (r % len + len) % len;
+      if (k % 2 == 1) flip = 1 - flip;
+      const int g = k % 2 == 1 ? flip : 0;
+      half_cycle_one(map, cyc + i, k, s, k / 2 + g);
+    }
+    i = e + 1;
+  }
+  return 0;
+}
+
+int tensor(permutation* child, const permutation* parent1, const permutation* parent2,
+           tensor_aux_space* aux) {
+  if (!tensor_visited_ready(aux)) return ORL_NO_CYCLE_MAP;
+  tensor_quotient(aux->quotient, parent1, parent2);
+  cycle_decomposition_into(aux->cycles, aux->quotient, aux->visited);
+  const int r = rand();
+  half_cycle(aux->half, aux->cycles, r);
+  tensor_compose(child, aux->half, parent1);
+  return 0;
+}
