@@ -1,0 +1,17 @@
+// The program's event loop and the display of each outcome of a launch or a run.
+#ifndef ORLAN_UI_ORLAN_LOOP_H
+#define ORLAN_UI_ORLAN_LOOP_H
+
+#include "ui/orlan_ui.h"
+
+/* orlan_show_outcome: when an outcome is pending (orlandonep), restores the title "ORLAN++",
+ * shows the error text or the final summary in a modal message box (always as the argument of
+ * "%s", so a "%" in a file name appears unchanged) and, once the box is closed, clears both
+ * flags. Does nothing otherwise. Raises nothing. Cost: the time the user keeps the box open. */
+void orlan_show_outcome(OrlanUI* ui);
+
+/* orlan_event_loop: waits for and dispatches events, showing each pending outcome after the
+ * wait that produced it, until no window is shown any more; then returns 0. */
+int orlan_event_loop(OrlanUI* ui);
+
+#endif

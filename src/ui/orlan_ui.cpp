@@ -1,0 +1,331 @@
+#include "ui/orlan_ui.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_File_Chooser.H>
+#include <FL/fl_ask.H>
+
+#include <cstdio>
+#include <new>
+
+#include "run/launch.h"
+#include "run/orl_error.h"
+#include "ui/field_value.h"
+
+namespace {
+
+// Frames the label above on the right (the three main sections).
+Fl_Group* engraved_group(int x, int y, int w, int h, const char* label) {
+  Fl_Group* g = new Fl_Group(x, y, w, h, label);
+  g->box(FL_ENGRAVED_BOX);
+  g->align(FL_ALIGN_TOP | FL_ALIGN_RIGHT);
+  return g;
+}
+
+// Frames the label above on the left (the sub-sections).
+Fl_Group* embossed_group(int x, int y, int w, int h, const char* label) {
+  Fl_Group* g = new Fl_Group(x, y, w, h, label);
+  g->box(FL_EMBOSSED_BOX);
+  g->align(FL_ALIGN_TOP | FL_ALIGN_LEFT);
+  return g;
+}
+
+template <class Button>
+Button* radio(Button* b, int on) {
+  b->type(FL_RADIO_BUTTON);
+  b->value(on);
+  return b;
+}
+
+template <class Field>
+Field* field(Field* f, const char* tooltip, const char* text) {
+  f->tooltip(tooltip);
+  f->value(text);
+  return f;
+}
+
+void show_advisory(const char* text, void*) { fl_message("%s", text); }
+
+}  // namespace
+
+OrlanUI::OrlanUI() : params(orlanparams_create()) {
+  if (!params) throw std::bad_alloc();
+  main_window = new Fl_Double_Window(644, 613, "ORLAN++");
+  main_window->user_data(this);
+  build_required();
+  build_optional();
+  build_advanced();
+  run_sim_btn = new Fl_Button(5, 577, 265, 29, "Run ORLAN++");
+  run_sim_btn->callback(run_sim_btn_cb);
+  main_window->end();
+  main_window->resizable(main_window);
+  main_window->size_range(560, 530);
+}
+
+OrlanUI::~OrlanUI() {
+  delete main_window;
+  orlanparams_delete(params);
+}
+
+void OrlanUI::show(int argc, char** argv) { main_window->show(argc, argv); }
+
+void OrlanUI::build_required() {
+  Fl_Group* required = engraved_group(5, 20, 635, 147, "Required");
+  load_graph1_btn = new Fl_Button(12, 34, 158, 23, "Network 1");
+  load_graph1_btn->callback(cb_load_graph1_btn);
+  load_graph1_disp = field(new Fl_Input(175, 33, 460, 24), "Network with fewer nodes.", "");
+  load_graph1_disp->callback(cb_load_graph1_disp);
+  load_graph2_btn = new Fl_Button(12, 68, 158, 23, "Network 2");
+  load_graph2_btn->callback(cb_load_graph2_btn);
+  load_graph2_disp = field(new Fl_Input(175, 67, 460, 24), "Network with more nodes.", "");
+  load_graph2_disp->callback(cb_load_graph2_disp);
+  output_dir_btn = new Fl_Button(12, 103, 158, 23, "Output File Directory");
+  output_dir_btn->callback(cb_output_dir_btn);
+  output_dir_disp = field(new Fl_Input(175, 101, 460, 24),
+                          "Directory where alignment results will be stored.", "");
+  output_dir_disp->callback(cb_output_dir_disp);
+  output_prefix_disp = field(new Fl_Input(175, 135, 460, 24, "Output File Name"),
+                             "Prefix of output file names.", "");
+  output_prefix_disp->callback(cb_output_prefix_disp);
+  required->end();
+}
+
+void OrlanUI::build_optional() {
+  Fl_Group* optional = engraved_group(5, 189, 635, 166, "Optional");
+  build_edge_group();
+  build_node_group();
+  alpha_disp = field(new Fl_Float_Input(11, 324, 66, 24, "Edge-Node Weight"),
+                     "Contribution of edge vs. node conservation. 1 = edge conservation "
+                     "only. 0 = node conservation only.",
+                     "0.5");
+  alpha_disp->align(FL_ALIGN_RIGHT);
+  alpha_disp->callback(cb_alpha_disp);
+  optional->end();
+}
+
+void OrlanUI::build_edge_group() {
+  edge_group = embossed_group(10, 214, 625, 38, "Measure of Edge Conservation");
+  edge_s3 = radio(new Fl_Light_Button(16, 221, 45, 24, "S3"), 1);
+  edge_s3->callback(cb_edge_s3);
+  edge_ec = radio(new Fl_Light_Button(69, 221, 45, 24, "EC"), 0);
+  edge_ec->callback(cb_edge_ec);
+  edge_ics = radio(new Fl_Light_Button(122, 221, 45, 24, "ICS"), 0);
+  edge_ics->callback(cb_edge_ics);
+  edge_group->end();
+}
+
+void OrlanUI::build_node_group() {
+  node_group = embossed_group(10, 276, 625, 42, "Measure of Node Conservation");
+  node_none = radio(new Fl_Light_Button(18, 283, 56, 26, "None"), 1);
+  node_none->callback(cb_node_none);
+  node_m = radio(new Fl_Lighter_Button(79, 283, 180, 26, "Node Similarity File"), 0);
+  node_m->callback(cb_node_m);
+  node_m_disp = field(new Fl_Input(264, 283, 366, 27),
+                      "To optimize node conservation, include file with pairwise node "
+                      "similarities.",
+                      "");
+  node_m_disp->callback(cb_node_m_disp);
+  node_group->end();
+}
+
+void OrlanUI::build_advanced() {
+  Fl_Group* advanced = engraved_group(5, 378, 635, 190, "Advanced (see manual)");
+  build_init_pop_group();
+  build_ga_options();
+  Fl_Group* parallel = embossed_group(325, 466, 308, 35, "Parallelization Options");
+  char threads[16];
+  snprintf(threads, sizeof threads, "%d", params->number_of_threads);
+  n_threads_disp = field(new Fl_Int_Input(330, 472, 61, 24, "Number of Threads"),
+                         "Automatically set to maximum possible value. Decreasing this value "
+                         "will slow down computation.",
+                         threads);
+  n_threads_disp->align(FL_ALIGN_RIGHT);
+  n_threads_disp->callback(cb_n_threads_disp);
+  parallel->end();
+  Fl_Group* output = embossed_group(325, 522, 308, 35, "Output Options");
+  freq_output_disp = field(new Fl_Int_Input(330, 528, 61, 24, "Frequency of Output"),
+                           "0 = only output final alignment. Set to k to output best "
+                           "alignment every n/k generations.",
+                           "0");
+  freq_output_disp->align(FL_ALIGN_RIGHT);
+  freq_output_disp->callback(cb_freq_output_disp);
+  output->end();
+  advanced->end();
+}
+
+void OrlanUI::build_init_pop_group() {
+  init_pop_group = embossed_group(11, 400, 625, 41, "Initial Population File");
+  init_pop_none = radio(new Fl_Light_Button(16, 410, 62, 24, "None"), 1);
+  init_pop_none->callback(cb_init_pop_none);
+  init_pop_file = radio(new Fl_Lighter_Button(81, 410, 70, 24, "File"), 0);
+  init_pop_file->callback(cb_init_pop_file);
+  init_pop_file_disp = field(new Fl_Input(156, 410, 475, 25),
+                             "To customize initial population, select file containing the "
+                             "list of alignments to be included.",
+                             "");
+  init_pop_file_disp->callback(cb_init_pop_file_disp);
+  init_pop_group->end();
+}
+
+void OrlanUI::build_ga_options() {
+  Fl_Group* ga = embossed_group(12, 466, 308, 92, "Genetic Algorithm Options");
+  pop_size_disp = field(new Fl_Int_Input(252, 474, 63, 22, "Population Size"),
+                        "The larger the value, the better. 15,000 is recommended. If the "
+                        "process takes too long, try decreasing this value.",
+                        "15000");
+  pop_size_disp->callback(cb_pop_size_disp);
+  num_gens_disp = field(new Fl_Int_Input(252, 502, 63, 22, "Number of Generations"),
+                        "The larger the value, the better. 2,000 is recommended. If the "
+                        "process takes too long, try decreasing this value.",
+                        "2000");
+  num_gens_disp->callback(cb_num_gens_disp);
+  frac_elite_disp = field(new Fl_Float_Input(252, 529, 63, 22, "Fraction of Elite Members"),
+                          "Fraction of the population that survives from one generation to "
+                          "the next. 0.5 is recommended.",
+                          "0.5");
+  frac_elite_disp->callback(cb_frac_elite_disp);
+  ga->end();
+}
+
+// When memory runs out the record keeps its old text; the field is set back to it so that
+// the window still shows what a launch would use, and the failure is shown like a refusal.
+void OrlanUI::store_field(Fl_Input* f, char** slot) {
+  if (orlanparams_store_text(slot, f->value()) == 0) return;
+  f->value(*slot ? *slot : "");
+  orl_error("Error allocating the text of a field. Not enough memory?");
+}
+
+void OrlanUI::choose_file(const char* title, Fl_Input* f, char** slot) {
+  const char* chosen = fl_file_chooser(title, "*", ".", 0);
+  if (!chosen) return;
+  f->value(chosen);
+  store_field(f, slot);
+}
+
+OrlanUI* OrlanUI::owner(Fl_Widget* widget) {
+  return static_cast<OrlanUI*>(widget->window()->user_data());
+}
+
+void OrlanUI::cb_load_graph1_btn(Fl_Widget* w, void*) { owner(w)->cb_load_graph1_btn_i(); }
+void OrlanUI::cb_load_graph1_btn_i() {
+  choose_file("Select Network 1", load_graph1_disp, &params->source_graph_file);
+}
+
+void OrlanUI::cb_load_graph1_disp(Fl_Widget* w, void*) {
+  OrlanUI* ui = owner(w);
+  ui->store_field(ui->load_graph1_disp, &ui->params->source_graph_file);
+}
+
+void OrlanUI::cb_load_graph2_btn(Fl_Widget* w, void*) { owner(w)->cb_load_graph2_btn_i(); }
+void OrlanUI::cb_load_graph2_btn_i() {
+  choose_file("Select Network 2", load_graph2_disp, &params->target_graph_file);
+}
+
+void OrlanUI::cb_load_graph2_disp(Fl_Widget* w, void*) {
+  OrlanUI* ui = owner(w);
+  ui->store_field(ui->load_graph2_disp, &ui->params->target_graph_file);
+}
+
+void OrlanUI::cb_output_dir_btn(Fl_Widget* w, void*) { owner(w)->cb_output_dir_btn_i(); }
+void OrlanUI::cb_output_dir_btn_i() {
+  const char* chosen = fl_dir_chooser("Select directory", ".", 0);
+  if (!chosen) return;
+  output_dir_disp->value(chosen);
+  store_field(output_dir_disp, &params->output_dir);
+}
+
+void OrlanUI::cb_output_dir_disp(Fl_Widget* w, void*) {
+  OrlanUI* ui = owner(w);
+  ui->store_field(ui->output_dir_disp, &ui->params->output_dir);
+}
+
+void OrlanUI::cb_output_prefix_disp(Fl_Widget* w, void*) {
+  OrlanUI* ui = owner(w);
+  ui->store_field(ui->output_prefix_disp, &ui->params->output_name);
+}
+
+void OrlanUI::cb_edge_s3(Fl_Widget* w, void*) { owner(w)->params->edge_optimizing_measure = 2; }
+void OrlanUI::cb_edge_ec(Fl_Widget* w, void*) { owner(w)->params->edge_optimizing_measure = 0; }
+void OrlanUI::cb_edge_ics(Fl_Widget* w, void*) {
+  owner(w)->params->edge_optimizing_measure = 1;
+}
+
+void OrlanUI::cb_node_none(Fl_Widget* w, void*) { owner(w)->cb_node_none_i(); }
+void OrlanUI::cb_node_none_i() {
+  params->node_optimizing_measure = 0;
+  node_m_disp->value("");
+  orlanparams_clear_text(&params->node_matrix_comparison_file);
+}
+
+void OrlanUI::cb_node_m(Fl_Widget* w, void*) { owner(w)->cb_node_m_i(); }
+void OrlanUI::cb_node_m_i() {
+  choose_file("Select node comparison matrix", node_m_disp,
+              &params->node_matrix_comparison_file);
+  params->node_optimizing_measure = 1;
+}
+
+void OrlanUI::cb_node_m_disp(Fl_Widget* w, void*) { owner(w)->cb_node_m_disp_i(); }
+void OrlanUI::cb_node_m_disp_i() {
+  node_m->setonly();
+  params->node_optimizing_measure = 1;
+  store_field(node_m_disp, &params->node_matrix_comparison_file);
+}
+
+void OrlanUI::cb_alpha_disp(Fl_Widget* w, void*) {
+  OrlanUI* ui = owner(w);
+  ui->params->edge_node_weight = field_value_float(ui->alpha_disp->value());
+}
+
+void OrlanUI::cb_init_pop_none(Fl_Widget* w, void*) { owner(w)->cb_init_pop_none_i(); }
+void OrlanUI::cb_init_pop_none_i() {
+  init_pop_file_disp->value("");
+  orlanparams_clear_text(&params->initial_population_file);
+}
+
+void OrlanUI::cb_init_pop_file(Fl_Widget* w, void*) { owner(w)->cb_init_pop_file_i(); }
+void OrlanUI::cb_init_pop_file_i() {
+  choose_file("Select initial population file", init_pop_file_disp,
+              &params->initial_population_file);
+}
+
+void OrlanUI::cb_init_pop_file_disp(Fl_Widget* w, void*) { owner(w)->cb_init_pop_file_disp_i(); }
+void OrlanUI::cb_init_pop_file_disp_i() {
+  init_pop_file->setonly();
+  store_field(init_pop_file_disp, &params->initial_population_file);
+}
+
+void OrlanUI::cb_pop_size_disp(Fl_Widget* w, void*) {
+  OrlanUI* ui = owner(w);
+  ui->params->population_size = field_value_int(ui->pop_size_disp->value());
+}
+
+void OrlanUI::cb_num_gens_disp(Fl_Widget* w, void*) {
+  OrlanUI* ui = owner(w);
+  ui->params->number_of_generations = field_value_int(ui->num_gens_disp->value());
+}
+
+void OrlanUI::cb_frac_elite_disp(Fl_Widget* w, void*) {
+  OrlanUI* ui = owner(w);
+  ui->params->fraction_elite = field_value_float(ui->frac_elite_disp->value());
+}
+
+void OrlanUI::cb_n_threads_disp(Fl_Widget* w, void*) {
+  OrlanUI* ui = owner(w);
+  ui->params->number_of_threads = field_value_int(ui->n_threads_disp->value());
+}
+
+void OrlanUI::cb_freq_output_disp(Fl_Widget* w, void*) {
+  OrlanUI* ui = owner(w);
+  ui->params->output_frequency = field_value_int(ui->freq_output_disp->value());
+}
+
+void OrlanUI::run_sim_btn_cb(Fl_Widget* w, void* v) {
+  owner(w)->run_sim_btn_cb_i(static_cast<Fl_Button*>(w), v);
+}
+
+void OrlanUI::run_sim_btn_cb_i(Fl_Button*, void*) {
+  if (launch_check(params, show_advisory, nullptr) != 0) return;
+  main_window->label("ORLAN++ is running");
+  // The run holds the event loop until it ends, so the new title is sent to the server now.
+  Fl::flush();
+  launch_run(params);
+}

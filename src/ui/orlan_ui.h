@@ -1,0 +1,118 @@
+// The main window: every parameter of a run in labelled fields, kept in the record `params`
+// as soon as the user has entered or chosen it, and the button that launches the run.
+#ifndef ORLAN_UI_ORLAN_UI_H
+#define ORLAN_UI_ORLAN_UI_H
+
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Float_Input.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Int_Input.H>
+#include <FL/Fl_Light_Button.H>
+#include <FL/Fl_Widget.H>
+
+#include "run/orlanparams.h"
+#include "ui/fl_lighter_button.h"
+
+class OrlanUI {
+ public:
+  /* OrlanUI: builds the window with all its widgets in navigation order, and the record with
+   * the defaults (threads: the online processors, at least 1). Nothing is shown yet. Throws
+   * std::bad_alloc when the record cannot be allocated. Cost: one record, 32 widgets. */
+  OrlanUI();
+
+  /* ~OrlanUI: destroys the window with its widgets and releases the record. */
+  ~OrlanUI();
+
+  OrlanUI(const OrlanUI&) = delete;
+  OrlanUI& operator=(const OrlanUI&) = delete;
+
+  /* show: shows main_window, handing it the toolkit's standard command-line options. */
+  void show(int argc, char** argv);
+
+  /* run_sim_btn_cb_i: the launch. Checks the record (a refusal is left in the error channel
+   * for the event loop to show), shows the advisory box when "Frequency of Output" does not
+   * divide "Number of Generations", sets the title "ORLAN++ is running" and runs the search
+   * to its end on this thread. Reads neither argument. */
+  void run_sim_btn_cb_i(Fl_Button* button, void* data);
+
+  Fl_Double_Window* main_window;
+  Fl_Button* load_graph1_btn;
+  Fl_Input* load_graph1_disp;
+  Fl_Button* load_graph2_btn;
+  Fl_Input* load_graph2_disp;
+  Fl_Button* output_dir_btn;
+  Fl_Input* output_dir_disp;
+  Fl_Input* output_prefix_disp;
+  Fl_Group* edge_group;
+  Fl_Light_Button* edge_s3;
+  Fl_Light_Button* edge_ec;
+  Fl_Light_Button* edge_ics;
+  Fl_Group* node_group;
+  Fl_Light_Button* node_none;
+  Fl_Lighter_Button* node_m;
+  Fl_Input* node_m_disp;
+  Fl_Float_Input* alpha_disp;
+  Fl_Group* init_pop_group;
+  Fl_Light_Button* init_pop_none;
+  Fl_Lighter_Button* init_pop_file;
+  Fl_Input* init_pop_file_disp;
+  Fl_Int_Input* pop_size_disp;
+  Fl_Int_Input* num_gens_disp;
+  Fl_Float_Input* frac_elite_disp;
+  Fl_Int_Input* n_threads_disp;
+  Fl_Int_Input* freq_output_disp;
+  Fl_Button* run_sim_btn;
+  orlanparams* params;
+
+ private:
+  void build_required();
+  void build_optional();
+  void build_advanced();
+  void build_edge_group();
+  void build_node_group();
+  void build_init_pop_group();
+  void build_ga_options();
+
+  void store_field(Fl_Input* field, char** slot);
+  void choose_file(const char* title, Fl_Input* field, char** slot);
+
+  // One static callback per widget; each finds its OrlanUI through the window's user data.
+  static OrlanUI* owner(Fl_Widget* widget);
+  static void cb_load_graph1_btn(Fl_Widget* w, void* v);
+  static void cb_load_graph1_disp(Fl_Widget* w, void* v);
+  static void cb_load_graph2_btn(Fl_Widget* w, void* v);
+  static void cb_load_graph2_disp(Fl_Widget* w, void* v);
+  static void cb_output_dir_btn(Fl_Widget* w, void* v);
+  static void cb_output_dir_disp(Fl_Widget* w, void* v);
+  static void cb_output_prefix_disp(Fl_Widget* w, void* v);
+  static void cb_edge_s3(Fl_Widget* w, void* v);
+  static void cb_edge_ec(Fl_Widget* w, void* v);
+  static void cb_edge_ics(Fl_Widget* w, void* v);
+  static void cb_node_none(Fl_Widget* w, void* v);
+  static void cb_node_m(Fl_Widget* w, void* v);
+  static void cb_node_m_disp(Fl_Widget* w, void* v);
+  static void cb_alpha_disp(Fl_Widget* w, void* v);
+  static void cb_init_pop_none(Fl_Widget* w, void* v);
+  static void cb_init_pop_file(Fl_Widget* w, void* v);
+  static void cb_init_pop_file_disp(Fl_Widget* w, void* v);
+  static void cb_pop_size_disp(Fl_Widget* w, void* v);
+  static void cb_num_gens_disp(Fl_Widget* w, void* v);
+  static void cb_frac_elite_disp(Fl_Widget* w, void* v);
+  static void cb_n_threads_disp(Fl_Widget* w, void* v);
+  static void cb_freq_output_disp(Fl_Widget* w, void* v);
+  static void run_sim_btn_cb(Fl_Widget* w, void* v);
+
+  void cb_load_graph1_btn_i();
+  void cb_load_graph2_btn_i();
+  void cb_output_dir_btn_i();
+  void cb_node_none_i();
+  void cb_node_m_i();
+  void cb_node_m_disp_i();
+  void cb_init_pop_none_i();
+  void cb_init_pop_file_i();
+  void cb_init_pop_file_disp_i();
+};
+
+#endif

@@ -1,0 +1,266 @@
+// Pressing "Run ORLAN++": the refusals, the runs, and what the user sees after each.
+#include "ui_fixture.h"
+
+#include <FL/x.H>
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "run/launch.h"
+#include "run/orl_alloc.h"
+#include "support/test_support.h"
+
+namespace {
+
+// Network 1 with four nodes, Network 2 with five, as edge lists.
+const char* const network1_text = "a b\nb c\nc d\n";
+const char* const network2_text = "v w\nw x\nx y\ny z\n";
+
+std::string summary(const std::string& prefix) {
+  return "ORLAN++ has finished running.\n"
+         "Final alignment statistics saved to " + prefix + "_final_stats.txt\n"
+         "Final alignment saved to " + prefix + "_final_alignment.txt\n"
+         "Common conserved subgraph saved to " + prefix + "_final_visualize.sif\n";
+}
+
+int line_count(const std::string& text) {
+  int n = 0;
+  for (char c : text) n += c == '\n';
+  return n;
+}
+
+class launch_test : public ui_test {
+ protected:
+  void SetUp() override {
+    ui_test::SetUp();
+    if (!ui) return;
+    n1 = dir.write("n1.txt", network1_text);
+    n2 = dir.write("n2.txt", network2_text);
+  }
+  // A small job that runs in a moment: population 10, 3 generations, 2 threads.
+  void type_small_job(const std::string& name = "run") {
+    ui_type(ui->load_graph1_disp, n1);
+    ui_type(ui->load_graph2_disp, n2);
+    ui_type(ui->output_dir_disp, dir.path());
+    ui_type(ui->output_prefix_disp, name);
+    ui_type(ui->pop_size_disp, "10");
+    ui_type(ui->num_gens_disp, "3");
+    ui_type(ui->n_threads_disp, "2");
+  }
+  void expect_idle() {
+    EXPECT_STREQ(ui->main_window->label(), "ORLAN++");
+    EXPECT_EQ(orlandonep, 0);
+    EXPECT_EQ(orlanerrorp, 0);
+  }
+  void reopen() {
+    TearDown();
+    ui_test::SetUp();
+  }
+
+  scratch_dir dir;
+  std::string n1, n2;
+};
+
+}  // namespace
+
+TEST_F(launch_test, FreshWindowIsRefusedWithTheNetwork1Message) {
+  EXPECT_EQ(run_button(), std::vector<std::string>{"\"Network 1\". No such file: "});
+  expect_idle();
+}
+
+TEST_F(launch_test, EachBadFieldIsRefusedWithItsMessage) {
+  std::string file = dir.write("plain.txt", "x\n");
+  struct case_ {
+    std::function<void(OrlanUI*)> change;
+    std::string message;
+  } cases[] = {
+      {[&](OrlanUI* u) { ui_type(u->load_graph2_disp, dir.file("none.txt")); },
+       "\"Network 2\". No such file: " + dir.file("none.txt")},
+      {[&](OrlanUI* u) { ui_type(u->output_dir_disp, file); },
+       "\"Output File Directory\". Not a directory: " + file},
+      {[&](OrlanUI* u) { ui_type(u->output_dir_disp, dir.file("gone") + "/"); },
+       "\"Output File Directory\". No such directory: " + dir.file("gone")},
+      {[&](OrlanUI* u) { ui_type(u->output_dir_disp, "/"); },
+       "\"Output File Directory\". No such directory: "},
+      {[&](OrlanUI* u) { ui_type(u->init_pop_file_disp, dir.file("pop.txt")); },
+       "\"Initial Population File\". No such file: " + dir.file("pop.txt")},
+      {[&](OrlanUI* u) { ui_type(u->alpha_disp, "1.5"); },
+       "\"Edge-Node Weight\" needs to be between 0 and 1 inclusive"},
+      {[&](OrlanUI* u) { ui_type(u->alpha_disp, "-0.1"); },
+       "\"Edge-Node Weight\" needs to be between 0 and 1 inclusive"},
+      {[&](OrlanUI* u) { ui_click(u->node_m); },  // chooser cancelled, no file ever chosen
+       "\"Node Comparison File\". No such file: (none)"},
+      {[&](OrlanUI* u) { ui_type(u->node_m_disp, dir.file("sim.txt")); },
+       "\"Node Comparison File\". No such file: " + dir.file("sim.txt")},
+      {[&](OrlanUI* u) { ui_type(u->pop_size_disp, "0"); },
+       "\"Population Size\" must be a positive integer"},
+      {[&](OrlanUI* u) { ui_type(u->pop_size_disp, "1"); },
+       "\"Population Size\" must be at least 2"},
+      {[&](OrlanUI* u) { ui_type(u->num_gens_disp, ""); },
+       "\"Number of Generations\" must be a positive integer"},
+      {[&](OrlanUI* u) { ui_type(u->frac_elite_disp, "0"); },
+       "\"Fraction of Elite Members\" must be between 0 and 1 exclusive"},
+      {[&](OrlanUI* u) { ui_type(u->frac_elite_disp, "1"); },
+       "\"Fraction of Elite Members\" must be between 0 and 1 exclusive"},
+      {[&](OrlanUI* u) { ui_type(u->frac_elite_disp, "1.2"); },
+       "\"Fraction of Elite Members\" must be between 0 and 1 exclusive"},
+      {[&](OrlanUI* u) { ui_type(u->freq_output_disp, "4"); },
+       "\"Frequency of Output\" must be a non-negative integer no more than the number of "
+       "generations"},
+      {[&](OrlanUI* u) { ui_type(u->n_threads_disp, "0"); },
+       "\"Number of Threads\" must be a positive integer"},
+  };
+  for (const case_& c : cases) {
+    SCOPED_TRACE(c.message);
+    reopen();
+    type_small_job();
+    {
+      dialog_watch chooser_cancel(ui->main_window);
+      c.change(ui);
+    }
+    EXPECT_EQ(run_button(), std::vector<std::string>{c.message});
+    expect_idle();
+    EXPECT_FALSE(file_present(dir.file("run_final_alignment.txt")));
+  }
+}
+
+TEST_F(launch_test, RunEndsWithTheFourLineSummaryAndItsFiles) {
+  type_small_job();
+  ui_type(ui->n_threads_disp, "16");
+  ui_type(ui->freq_output_disp, "1");
+  std::string prefix = dir.path() + "/run";
+  EXPECT_EQ(run_button(), std::vector<std::string>{summary(prefix)});
+  expect_idle();
+  EXPECT_EQ(line_count(read_file(prefix + "_final_alignment.txt")), 4);
+  for (const char* suffix : {"_final_stats.txt", "_final_visualize.sif", "_stats.txt",
+                             "_S3_10_3_0.txt", "_S3_10_3_3.txt"})
+    EXPECT_TRUE(file_present(prefix + suffix)) << suffix;
+  EXPECT_EQ(read_file(prefix + "_final_stats.txt").substr(0, 17), "generation final\n");
+  // Completed for the run: the elite count, and the threads capped at the population size
+  // while the field still shows what was typed.
+  EXPECT_EQ(ui->params->elite_count, 5);
+  EXPECT_EQ(ui->params->number_of_threads, 10);
+  EXPECT_STREQ(ui->n_threads_disp->value(), "16");
+}
+
+TEST_F(launch_test, TrailingSlashOfTheOutputDirectoryIsDropped) {
+  type_small_job();
+  ui_type(ui->output_dir_disp, dir.path() + "//");
+  EXPECT_EQ(run_button(), std::vector<std::string>{summary(dir.path() + "//run")});
+  EXPECT_EQ(std::string(ui->params->output_file_prefix), dir.path() + "//run");
+  EXPECT_EQ(std::string(ui->params->output_dir), dir.path() + "/");
+}
+
+TEST_F(launch_test, FrequencyThatDoesNotDivideShowsTheAdvisoryAndRuns) {
+  type_small_job();
+  ui_type(ui->freq_output_disp, "2");
+  EXPECT_EQ(run_button(), (std::vector<std::string>{LAUNCH_ADVISORY_TEXT,
+                                                     summary(dir.path() + "/run")}));
+  expect_idle();
+  EXPECT_TRUE(file_present(dir.file("run_S3_10_3_0.txt")));
+  EXPECT_TRUE(file_present(dir.file("run_S3_10_3_1.txt")));
+}
+
+TEST_F(launch_test, ReaderFailureIsShownAndASecondRunSucceeds) {
+  std::string bad = dir.write("bad.txt", "a b\nc\n");
+  type_small_job();
+  ui_type(ui->load_graph1_disp, bad);
+  EXPECT_EQ(run_button(), std::vector<std::string>{"Error reading network file: " + bad});
+  expect_idle();
+  ui_type(ui->load_graph1_disp, n1);
+  EXPECT_EQ(run_button(), std::vector<std::string>{summary(dir.path() + "/run")});
+  expect_idle();
+}
+
+TEST_F(launch_test, UnwritableOutputShowsNoBoxAndKeepsTheRunningTitle) {
+  // The prefix names a directory that does not exist, so the first output file cannot be
+  // created (a permission bit would not stop the root user).
+  type_small_job("missing/run");
+  EXPECT_EQ(run_button(), std::vector<std::string>{});
+  EXPECT_STREQ(ui->main_window->label(), "ORLAN++ is running");
+  EXPECT_EQ(orlandonep, 0);
+  EXPECT_EQ(orlanerrorp, 0);
+  // The window takes a new launch at once, and its outcome restores the title.
+  ui_type(ui->output_prefix_disp, "run");
+  EXPECT_EQ(run_button(), std::vector<std::string>{summary(dir.path() + "/run")});
+  expect_idle();
+}
+
+TEST_F(launch_test, PercentSignsInFileNamesAreShownLiterally) {
+  std::string odd = dir.file("%s%d%n.txt");
+  ui_type(ui->load_graph1_disp, odd);
+  EXPECT_EQ(run_button(), std::vector<std::string>{"\"Network 1\". No such file: " + odd});
+  type_small_job("r%s%d");
+  EXPECT_EQ(run_button(), std::vector<std::string>{summary(dir.path() + "/r%s%d")});
+}
+
+TEST_F(launch_test, PrefixThatCannotBeAllocatedIsReportedAndLeftNull) {
+  type_small_job();
+  ASSERT_EQ(run_button(), std::vector<std::string>{summary(dir.path() + "/run")});
+  orl_alloc_fail_after(1);
+  std::vector<std::string> shown = run_button();
+  orl_alloc_fail_after(0);
+  EXPECT_EQ(shown,
+            std::vector<std::string>{"Error allocating output file prefix. Not enough memory?"});
+  EXPECT_EQ(ui->params->output_file_prefix, nullptr);
+  expect_idle();
+}
+
+TEST_F(launch_test, TitleSaysRunningWhileTheRunExecutes) {
+  // Network 1 is a named pipe that is fed only once the title has been read from the X
+  // server, as a user's desktop shows it: until then the run waits in its reader.
+  std::string fifo = dir.file("pipe.txt");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  type_small_job();
+  ui_type(ui->load_graph1_disp, fifo);
+  Window xid = fl_xid(ui->main_window);
+  std::string seen;
+  std::thread feeder([&] {
+    // A write before the run's reader has opened the pipe fails with EPIPE; the signal that
+    // comes with it is kept from this thread.
+    sigset_t pipe_signal;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto wait_a_little = [&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      return std::chrono::steady_clock::now() < deadline;
+    };
+    // Opened while the launch check opens the file, and kept open so that the run's reader
+    // then waits for data rather than for a writer.
+    int fd;
+    while ((fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && wait_a_little()) {
+    }
+    if (fd < 0) return;
+    Display* d = XOpenDisplay(xvfb_display().c_str());
+    do {
+      char* name = nullptr;
+      if (XFetchName(d, xid, &name) && name) {
+        seen = name;
+        XFree(name);
+      }
+    } while (seen != "ORLAN++ is running" && wait_a_little());
+    XCloseDisplay(d);
+    fcntl(fd, F_SETFL, 0);
+    size_t length = strlen(network1_text);
+    while (write(fd, network1_text, length) != static_cast<ssize_t>(length) && wait_a_little()) {
+    }
+    close(fd);
+  });
+  std::vector<std::string> shown = run_button();
+  feeder.join();
+  EXPECT_EQ(seen, "ORLAN++ is running");
+  EXPECT_EQ(shown, std::vector<std::string>{summary(dir.path() + "/run")});
+  EXPECT_EQ(line_count(read_file(dir.file("run_final_alignment.txt"))), 4);
+  expect_idle();
+}
