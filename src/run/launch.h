@@ -9,15 +9,32 @@
 // on once it returns.
 typedef void (*launch_advisory_fn)(const char* text, void* user);
 
+// The advisory handed to launch_advisory_fn.
+#define LAUNCH_ADVISORY_TEXT \
+  "You probably want the \"Frequency of Output\" to divide the \"Number of Generations\"."
+
 /* launch_check: checks and completes p in order (paths, output directory with one trailing
  * separator removed, output prefix, weights, sizes, elite count, frequency, threads capped at
  * the population size). At the first bad field calls orl_error with its message and returns
- * 1; returns 0 when the run may start. Never abandons. */
+ * 1; returns 0 when the run may start. Never abandons.
+ * Messages: "\"Network 1\". No such file: %s", "\"Network 2\". No such file: %s",
+ * "\"Output File Directory\". No such directory: %s", "\"Output File Directory\". Not a
+ * directory: %s", "Error allocating output file prefix. Not enough memory?" (the prefix is
+ * then null), "\"Initial Population File\". No such file: %s", "\"Edge-Node Weight\" needs to
+ * be between 0 and 1 inclusive" (also for a weight that is not a number), "\"Node Comparison
+ * File\". No such file: %s" ("(none)" when no file was chosen), "\"Population Size\" must be
+ * a positive integer", "\"Population Size\" must be at least 2", "\"Number of Generations\"
+ * must be a positive integer", "\"Fraction of Elite Members\" must be between 0 and 1
+ * exclusive", "\"Frequency of Output\" must be a non-negative integer no more than the number
+ * of generations", "\"Number of Threads\" must be a positive integer". Cost: a few file
+ * opens and stats, one allocation. */
 int launch_check(orlanparams* p, launch_advisory_fn advisory, void* user);
 
 /* launch_run: run_simulation with the values of p (after launch_check), catching an
- * abandoned run. Returns 0 when the run ended normally (orlandonep is then 1, orlanerrorp 0),
- * 1 when it was abandoned (orlandonep says whether an error text is pending). */
+ * abandoned run; the node similarity file is passed only when the node measure is on.
+ * Flushes standard output before returning. Returns 0 when the run ended normally
+ * (orlandonep is then 1, orlanerrorp 0), 1 when it was abandoned (orlandonep says whether an
+ * error text is pending). Cost: the run's. */
 int launch_run(const orlanparams* p);
 
 #endif

@@ -1,0 +1,38 @@
+// The command line of orlan-batch: one option per field of the window, read into the same
+// parameter record with the same defaults and meaning.
+#ifndef ORLAN_BATCH_BATCH_OPTIONS_H
+#define ORLAN_BATCH_BATCH_OPTIONS_H
+
+#include <cstddef>
+
+#include "run/orlanparams.h"
+
+// What the command line asks for.
+enum batch_action {
+  BATCH_RUN = 0,
+  BATCH_HELP = 1,
+  BATCH_VERSION = 2,
+  BATCH_USAGE_ERROR = 3,  // the problem text says what is wrong
+  BATCH_NO_MEMORY = 4     // a text could not be stored
+};
+
+// The options that are not fields of the window.
+struct batch_options {
+  int quiet;     // 1: no progress bar
+  int has_seed;  // 1: seed replaces every clock seed
+  unsigned seed;
+};
+
+/* batch_options_parse: reads argv[1 ..] ("--name VALUE" or "--name=VALUE"; a later option
+ * replaces an earlier one) into p and options, texts trimmed as the window trims them and
+ * numbers read as the window reads them (a number beyond the int range held at its bound),
+ * except that a value with no leading number is bad usage. Returns a batch_action; for
+ * BATCH_USAGE_ERROR a one-line problem ("unknown option: --x", "option needs a value: --x",
+ * "bad value for --x: y", "unexpected argument: y") is left in problem. Cost: O(argc). */
+int batch_options_parse(int argc, char** argv, orlanparams* p, batch_options* options,
+                        char* problem, size_t problem_size);
+
+/* batch_help_text: the full help (options, defaults, exit statuses). */
+const char* batch_help_text(void);
+
+#endif

@@ -1,0 +1,66 @@
+#include "batch/batch_progress.h"
+
+#include <chrono>
+
+#include "run/run_simulation.h"
+
+namespace {
+
+using batch_clock = std::chrono::steady_clock;
+
+struct batch_progress {
+  FILE* stream;
+  batch_clock::time_point start;
+  batch_clock::time_point last_draw;
+  int shown;  // 1 while the bar is on screen
+};
+
+batch_progress bar;
+
+double seconds_between(batch_clock::time_point a, batch_clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+void erase_bar(void* = nullptr) {
+  if (!bar.shown) return;
+  fputs("\r\033[K", bar.stream);
+  fflush(bar.stream);
+  bar.shown = 0;
+}
+
+void draw_bar(int generation, int generations, float best_score, void*) {
+  batch_clock::time_point now = batch_clock::now();
+  if (bar.shown && generation < generations && seconds_between(bar.last_draw, now) < 0.1) return;
+  double elapsed = seconds_between(bar.start, now);
+  char spent[32];
+  char left[32] = "--";
+  batch_progress_time(elapsed, spent, sizeof spent);
+  if (generation > 0)
+    batch_progress_time(elapsed * (generations - generation) / generation, left, sizeof left);
+  fprintf(bar.stream, "\rgeneration %d of %d  best score %f  elapsed %s  left %s\033[K", generation,
+          generations, static_cast<double>(best_score), spent, left);
+  fflush(bar.stream);
+  bar.shown = 1;
+  bar.last_draw = now;
+}
+
+}  // namespace
+
+void batch_progress_time(double seconds, char* text, int size) {
+  long whole = seconds > 0 ? static_cast<long>(seconds + 0.5) : 0;
+  if (whole >= 3600)
+    snprintf(text, size, "%ld:%02ld:%02ld", whole / 3600, whole / 60 % 60, whole % 60);
+  else
+    snprintf(text, size, "%ld:%02ld", whole / 60, whole % 60);
+}
+
+void batch_progress_start(FILE* stream) {
+  bar = batch_progress{stream, batch_clock::now(), batch_clock::now(), 0};
+  run_observer observer{draw_bar, erase_bar, nullptr};
+  run_simulation_observe(&observer);
+}
+
+void batch_progress_finish(void) {
+  run_simulation_observe(nullptr);
+  erase_bar();
+}

@@ -1,0 +1,20 @@
+// The progress bar of orlan-batch: one line on standard error, redrawn in place while the
+// generations run. It never writes to standard output.
+#ifndef ORLAN_BATCH_BATCH_PROGRESS_H
+#define ORLAN_BATCH_BATCH_PROGRESS_H
+
+#include <cstdio>
+
+/* batch_progress_start: draws the bar on stream for every later run (generation g of G, best
+ * score, elapsed time, estimate of the time left), at most ten times a second, erasing it
+ * before each part of the log so that a terminal shared with standard output stays legible.
+ * Cost: one clock reading per generation. */
+void batch_progress_start(FILE* stream);
+
+/* batch_progress_finish: erases the bar if it is shown and stops drawing it. */
+void batch_progress_finish(void);
+
+/* batch_progress_time: seconds as "m:ss", or "h:mm:ss" from one hour on, into text. */
+void batch_progress_time(double seconds, char* text, int size);
+
+#endif

@@ -1,0 +1,84 @@
+// orlan-batch: the run of the window, started from a shell. The same record, the same launch
+// checks and the same driver; standard output is the run's log, byte for byte.
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "batch/batch_options.h"
+#include "batch/batch_progress.h"
+#include "run/launch.h"
+#include "run/orl_error.h"
+#include "run/orl_guard.h"
+#include "run/orl_seed.h"
+#include "run/orlanparams.h"
+
+#ifndef ORLAN_VERSION
+#define ORLAN_VERSION "unknown"
+#endif
+
+namespace {
+
+enum { EXIT_RUN_OK = 0, EXIT_RUN_FAILED = 1, EXIT_USAGE = 2 };
+
+void batch_warn(const char* text, void*) { fprintf(stderr, "warning: %s\n", text); }
+
+int batch_usage(const char* problem) {
+  fprintf(stderr,
+          "orlan-batch: %s\n"
+          "usage: orlan-batch --network1 PATH --network2 PATH --output-dir DIR [OPTION]...\n"
+          "Try 'orlan-batch --help' for the list of options.\n",
+          problem);
+  return EXIT_USAGE;
+}
+
+// Standard output carries the log; a log that could not be written is a failed run.
+int batch_finish_log(void) {
+  if (fflush(stdout) == 0 && !ferror(stdout)) return EXIT_RUN_OK;
+  fputs("orlan-batch: error writing standard output\n", stderr);
+  return EXIT_RUN_FAILED;
+}
+
+int batch_run(orlanparams* p, const batch_options* options) {
+  if (options->has_seed) orl_seed_fix(options->seed);
+  if (launch_check(p, batch_warn, nullptr) != 0) {
+    fprintf(stderr, "%s\n", orl_errstr);
+    return EXIT_RUN_FAILED;
+  }
+  if (!options->quiet && isatty(STDERR_FILENO)) batch_progress_start(stderr);
+  int abandoned = launch_run(p);
+  batch_progress_finish();
+  if (abandoned) {
+    // An output file that could not be written abandons without an error text; its line is
+    // already in the log.
+    if (orlanerrorp) fprintf(stderr, "%s\n", orl_errstr);
+    return EXIT_RUN_FAILED;
+  }
+  return batch_finish_log();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  orl_guard<orlanparams, orlanparams_delete> p(orlanparams_create());
+  if (!p.get()) {
+    fputs("Error allocating parameters. Not enough memory?\n", stderr);
+    return EXIT_RUN_FAILED;
+  }
+  batch_options options{0, 0, 0};
+  char problem[1100];
+  switch (batch_options_parse(argc, argv, p.get(), &options, problem, sizeof problem)) {
+    case BATCH_HELP:
+      fputs(batch_help_text(), stdout);
+      return batch_finish_log();
+    case BATCH_VERSION:
+      fputs("orlan-batch (ORLAN++) " ORLAN_VERSION "\n", stdout);
+      return batch_finish_log();
+    case BATCH_USAGE_ERROR:
+      return batch_usage(problem);
+    case BATCH_NO_MEMORY:
+      fputs("Error allocating parameters. Not enough memory?\n", stderr);
+      return EXIT_RUN_FAILED;
+    default:
+      return batch_run(p.get(), &options);
+  }
+}

@@ -1,0 +1,149 @@
+#include "run/launch.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "run/orl_alloc.h"
+#include "run/orl_error.h"
+#include "run/path_test.h"
+#include "run/run_simulation.h"
+
+namespace {
+
+// Drops one trailing "/" or, failing that, one trailing backslash, in the record's own text.
+void launch_trim_separator(char* dir) {
+  size_t length = strlen(dir);
+  if (length == 0) return;
+  if (dir[length - 1] == '/' || dir[length - 1] == '\\') dir[length - 1] = '\0';
+}
+
+int launch_check_output_dir(orlanparams* p) {
+  launch_trim_separator(p->output_dir);
+  int kind = is_dir(p->output_dir);
+  if (kind == -1) {
+    orl_error("\"Output File Directory\". No such directory: %s", p->output_dir);
+    return 1;
+  }
+  if (kind == 0) {
+    orl_error("\"Output File Directory\". Not a directory: %s", p->output_dir);
+    return 1;
+  }
+  return 0;
+}
+
+// output_dir "/" output_name, replacing the previous prefix; null again when memory runs out.
+int launch_build_prefix(orlanparams* p) {
+  orl_free(p->output_file_prefix);
+  p->output_file_prefix = nullptr;
+  size_t bytes = strlen(p->output_dir) + strlen(p->output_name) + 2;
+  char* prefix = static_cast<char*>(orl_malloc(bytes));
+  if (!prefix) {
+    orl_error("Error allocating output file prefix. Not enough memory?");
+    return 1;
+  }
+  snprintf(prefix, bytes, "%s/%s", p->output_dir, p->output_name);
+  p->output_file_prefix = prefix;
+  return 0;
+}
+
+int launch_check_files(orlanparams* p) {
+  if (!file_exists(p->source_graph_file)) {
+    orl_error("\"Network 1\". No such file: %s", p->source_graph_file);
+    return 1;
+  }
+  if (!file_exists(p->target_graph_file)) {
+    orl_error("\"Network 2\". No such file: %s", p->target_graph_file);
+    return 1;
+  }
+  if (launch_check_output_dir(p) != 0 || launch_build_prefix(p) != 0) return 1;
+  if (p->initial_population_file && !file_exists(p->initial_population_file)) {
+    orl_error("\"Initial Population File\". No such file: %s", p->initial_population_file);
+    return 1;
+  }
+  return 0;
+}
+
+// Written so that a weight that is not a number is refused too: it would make every score NaN.
+int launch_check_weight(const orlanparams* p) {
+  if (!(p->edge_node_weight >= 0.0f && p->edge_node_weight <= 1.0f)) {
+    orl_error("\"Edge-Node Weight\" needs to be between 0 and 1 inclusive");
+    return 1;
+  }
+  if (p->node_optimizing_measure != 0 && !file_exists(p->node_matrix_comparison_file)) {
+    const char* shown = p->node_matrix_comparison_file ? p->node_matrix_comparison_file : "(none)";
+    orl_error("\"Node Comparison File\". No such file: %s", shown);
+    return 1;
+  }
+  return 0;
+}
+
+// The elite count is the product in single precision, truncated; a product at or beyond the
+// int range (only for sizes near it) is held at the population size.
+int launch_elite_count(int size, float fraction) {
+  float product = static_cast<float>(size) * fraction;
+  if (product >= 2147483648.0f) return size;
+  return static_cast<int>(product);
+}
+
+int launch_check_sizes(orlanparams* p) {
+  if (p->population_size < 1) {
+    orl_error("\"Population Size\" must be a positive integer");
+    return 1;
+  }
+  // The generation step draws two different parents, which one member cannot give.
+  if (p->population_size < 2) {
+    orl_error("\"Population Size\" must be at least 2");
+    return 1;
+  }
+  if (p->number_of_generations < 1) {
+    orl_error("\"Number of Generations\" must be a positive integer");
+    return 1;
+  }
+  if (!(p->fraction_elite > 0.0f && p->fraction_elite < 1.0f)) {
+    orl_error("\"Fraction of Elite Members\" must be between 0 and 1 exclusive");
+    return 1;
+  }
+  p->elite_count = launch_elite_count(p->population_size, p->fraction_elite);
+  return 0;
+}
+
+int launch_check_output_and_threads(orlanparams* p, launch_advisory_fn advisory, void* user) {
+  if (p->output_frequency < 0 || p->output_frequency > p->number_of_generations) {
+    orl_error(
+        "\"Frequency of Output\" must be a non-negative integer no more than the number of "
+        "generations");
+    return 1;
+  }
+  if (p->output_frequency != 0 && p->number_of_generations % p->output_frequency != 0 && advisory)
+    advisory(LAUNCH_ADVISORY_TEXT, user);
+  if (p->number_of_threads < 1) {
+    orl_error("\"Number of Threads\" must be a positive integer");
+    return 1;
+  }
+  if (p->number_of_threads > p->population_size) p->number_of_threads = p->population_size;
+  return 0;
+}
+
+}  // namespace
+
+int launch_check(orlanparams* p, launch_advisory_fn advisory, void* user) {
+  if (launch_check_files(p) != 0 || launch_check_weight(p) != 0 || launch_check_sizes(p) != 0)
+    return 1;
+  return launch_check_output_and_threads(p, advisory, user);
+}
+
+int launch_run(const orlanparams* p) {
+  const char* matrix = p->node_optimizing_measure ? p->node_matrix_comparison_file : nullptr;
+  try {
+    run_simulation(p->source_graph_file, p->target_graph_file, p->initial_population_file,
+                   p->output_file_prefix, p->edge_optimizing_measure, p->population_size,
+                   p->elite_count, p->number_of_generations, p->output_frequency,
+                   p->edge_node_weight, matrix, p->number_of_threads);
+  } catch (const orl_abandon&) {
+    fflush(stdout);
+    return 1;
+  }
+  fflush(stdout);
+  orlandonep = 1;
+  return 0;
+}

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "run/run_fixture.h"
+#include "support/test_support.h"
+
+namespace {
+
+using args_list = std::vector<std::string>;
+
+// A small complete run of the fixture networks into f.out/run.
+args_list base_args(const run_fixture& f) {
+  return {"--network1",    f.network1, "--network2",        f.network2, "--output-dir",  f.out,
+          "--output-name", "run",      "--population-size", "6",        "--generations", "4",
+          "--threads",     "1"};
+}
+
+args_list with(args_list a, const args_list& more) {
+  a.insert(a.end(), more.begin(), more.end());
+  return a;
+}
+
+std::string all_files(const std::string& dir) {
+  std::string text;
+  for (const std::string& name : list_dir(dir)) text += name + "\n" + read_file(dir + "/" + name);
+  return text;
+}
+
+TEST(OrlanBatch, NormalRunPrintsTheLogAndExitsZero) {
+  run_fixture f;
+  process_result r = run_batch(with(base_args(f), {"--output-frequency", "2"}));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  std::string p = f.out + "/run";
+  EXPECT_EQ(r.out, "Graph " + f.network1 + " read. 5 vertices, 5 edges.\nGraph " + f.network2 +
+                       " read. 6 vertices, 6 edges.\n" + read_file(p + "_stats.txt") +
+                       read_file(p + "_final_stats.txt") + "Final alignment statistics saved to " +
+                       p + "_final_stats.txt\n" + "Final alignment saved to " + p +
+                       "_final_alignment.txt\n" + "Common conserved subgraph saved to " + p +
+                       "_final_visualize.sif\n");
+  EXPECT_EQ(list_dir(f.out),
+            std::vector<std::string>({"run_S3_6_4_0.txt", "run_S3_6_4_2.txt", "run_S3_6_4_4.txt",
+                                      "run_final_alignment.txt", "run_final_stats.txt",
+                                      "run_final_visualize.sif", "run_stats.txt"}));
+}
+
+TEST(OrlanBatch, OptionsMeanWhatTheWindowFieldsMean) {
+  run_fixture f;
+  std::string matrix =
+      f.dir.write("sim.txt", "5 6\n" + std::string("1 0 0 0 0 0\n") +
+                                 "0 1 0 0 0 0\n0 0 1 0 0 0\n0 0 0 1 0 0\n0 0 0 0 1 0\n");
+  std::string out = f.out + "/";  // one trailing separator is dropped
+  process_result r = run_batch({"--network1= " + f.network1 + " ",
+                                "--network2",
+                                f.network2,
+                                "--output-dir",
+                                out,
+                                "--output-name",
+                                " ec ",
+                                "--measure",
+                                "EC",
+                                "--node-similarity",
+                                matrix,
+                                "--alpha",
+                                "0",
+                                "--population-size",
+                                "40",
+                                "--generations",
+                                "30",
+                                "--elite-fraction",
+                                "0.25",
+                                "--threads",
+                                "64",
+                                "--output-frequency",
+                                "1",
+                                "--quiet"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  // alpha 0 with the identity matrix: the best alignment maps every node onto its namesake.
+  EXPECT_EQ(read_file(f.out + "/ec_final_alignment.txt"), "a a\nb b\nc c\nd d\ne e\n");
+  EXPECT_TRUE(file_present(f.out + "/ec_EC_40_30_30.txt"));
+  EXPECT_NE(r.out.find("node_score 1.000000\n"), std::string::npos);
+}
+
+TEST(OrlanBatch, RefusedLaunchesPrintTheMessageAndExitOne) {
+  run_fixture f;
+  std::string missing = f.dir.file("missing");
+  struct {
+    args_list extra;
+    std::string message;
+  } cases[] = {
+      {{"--network1", ""}, "\"Network 1\". No such file: "},
+      {{"--network2", missing}, "\"Network 2\". No such file: " + missing},
+      {{"--output-dir", missing}, "\"Output File Directory\". No such directory: " + missing},
+      {{"--output-dir", f.network1}, "\"Output File Directory\". Not a directory: " + f.network1},
+      {{"--initial-population", missing}, "\"Initial Population File\". No such file: " + missing},
+      {{"--alpha", "1.5"}, "\"Edge-Node Weight\" needs to be between 0 and 1 inclusive"},
+      {{"--alpha", "nan"}, "\"Edge-Node Weight\" needs to be between 0 and 1 inclusive"},
+      {{"--node-similarity", missing}, "\"Node Comparison File\". No such file: " + missing},
+      {{"--population-size", "0"}, "\"Population Size\" must be a positive integer"},
+      {{"--population-size", "1"}, "\"Population Size\" must be at least 2"},
+      {{"--generations", "0"}, "\"Number of Generations\" must be a positive integer"},
+      {{"--elite-fraction", "1"},
+       "\"Fraction of Elite Members\" must be between 0 and 1 exclusive"},
+      {{"--output-frequency", "5"},
+       "\"Frequency of Output\" must be a non-negative integer no more than the number of "
+       "generations"},
+      {{"--threads", "0"}, "\"Number of Threads\" must be a positive integer"},
+  };
+  for (const auto& c : cases) {
+    process_result r = run_batch(with(base_args(f), c.extra));
+    EXPECT_EQ(r.status, 1) << c.message;
+    EXPECT_EQ(r.err, c.message + "\n");
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_TRUE(list_dir(f.out).empty());
+}
+
+TEST(OrlanBatch, AbandonedRunsPrintTheMessageAndExitOne) {
+  run_fixture f;
+  std::string bad_gw = f.dir.write("bad.gw", "LEDA.GRAPH\nstring\n");
+  std::string matrix = f.dir.write("m.txt", "5 6\n1 2 3\n");
+  std::string list = f.dir.write("list.txt", "nope.txt\n");
+  std::string larger = f.dir.write("big.txt", "a b\nb c\nc d\nd e\ne f\nf g\n");
+  struct {
+    args_list extra;
+    std::string message;
+  } cases[] = {
+      {{"--network1", bad_gw}, "File format error in network file: " + bad_gw},
+      {{"--node-similarity", matrix}, "Need 30 = 5*6 elements in matrix file: " + matrix},
+      {{"--initial-population", list},
+       "Couldn't open alignment file: " + f.dir.path() + "/nope.txt"},
+      {{"--network1", larger},
+       "The number of nodes in Network 1 need to be less or equal to to the nodes in Network 2"},
+  };
+  for (const auto& c : cases) {
+    process_result r = run_batch(with(base_args(f), c.extra));
+    EXPECT_EQ(r.status, 1) << c.message;
+    EXPECT_EQ(r.err, c.message + "\n");
+    EXPECT_EQ(r.out.find("saved to"), std::string::npos);
+  }
+  EXPECT_TRUE(list_dir(f.out).empty());
+}
+
+TEST(OrlanBatch, UnwritableOutputExitsOneAfterItsLogLine) {
+  // A directory in place of an output file cannot be opened for writing, even by root.
+  struct {
+    std::string name;  // the output name
+    std::string file;  // the first file that cannot be written
+    bool block;        // make it a directory first
+    std::string line;  // the log's last line, before the file name
+  } cases[] = {
+      {"missing/run", "missing/run_S3_6_4_0.txt", false, "alignment_write: Couldn't open file: "},
+      {"run", "run_S3_6_4_0.txt", true, "alignment_write: Couldn't open file: "},
+      {"run", "run_stats.txt", true, "population_save_best_stats: Couldn't open file: "},
+      {"run", "run_final_stats.txt", true, "population_save_best_stats: Couldn't open file: "},
+      {"run", "run_final_alignment.txt", true, "alignment_write: Couldn't open file: "},
+      {"run", "run_final_visualize.sif", true, "alignment_graph_write: Couldn't open file: "},
+  };
+  for (const auto& c : cases) {
+    run_fixture f;
+    std::string file = f.out + "/" + c.file;
+    if (c.block) mkdir(file.c_str(), 0700);
+    process_result r =
+        run_batch(with(base_args(f), {"--output-name", c.name, "--output-frequency", "1"}));
+    EXPECT_EQ(r.status, 1) << file;
+    EXPECT_EQ(r.err, "") << file;
+    std::vector<std::string> lines = split_lines(r.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), c.line + file);
+  }
+}
+
+TEST(OrlanBatch, AdvisoryIsAWarningAndTheRunGoesOn) {
+  run_fixture f;
+  process_result r =
+      run_batch(with(base_args(f), {"--generations", "10", "--output-frequency", "3"}));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "warning: You probably want the \"Frequency of Output\" to divide the \"Number of "
+            "Generations\".\n");
+  EXPECT_TRUE(file_present(f.out + "/run_S3_6_10_9.txt"));
+  EXPECT_FALSE(file_present(f.out + "/run_S3_6_10_10.txt"));
+}
+
+TEST(OrlanBatch, BadUsageExitsTwoWithAShortUsage) {
+  run_fixture f;
+  struct {
+    args_list extra;
+    std::string problem;
+  } cases[] = {
+      {{"--bogus"}, "unknown option: --bogus"},
+      {{"--generations"}, "option needs a value: --generations"},
+      {{"--population-size", "abc"}, "bad value for --population-size: abc"},
+      {{"--alpha", ""}, "bad value for --alpha: "},
+      {{"--measure", "s3"}, "bad value for --measure: s3"},
+      {{"--seed", "-1"}, "bad value for --seed: -1"},
+      {{"--seed", "4294967296"}, "bad value for --seed: 4294967296"},
+      {{"stray"}, "unexpected argument: stray"},
+  };
+  for (const auto& c : cases) {
+    process_result r = run_batch(with(base_args(f), c.extra));
+    EXPECT_EQ(r.status, 2) << c.problem;
+    EXPECT_EQ(r.err, "orlan-batch: " + c.problem +
+                         "\nusage: orlan-batch --network1 PATH --network2 PATH --output-dir DIR "
+                         "[OPTION]...\nTry 'orlan-batch --help' for the list of options.\n");
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_TRUE(list_dir(f.out).empty());
+}
+
+TEST(OrlanBatch, HelpAndVersion) {
+  process_result help = run_batch({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  for (const char* option :
+       {"--network1 PATH", "--network2 PATH", "--output-dir DIR", "--output-name NAME",
+        "--measure S3|EC|ICS", "--node-similarity PATH", "--alpha X", "--initial-population PATH",
+        "--population-size N", "--generations G", "--elite-fraction F", "--threads T",
+        "--output-frequency K", "--seed S", "--quiet", "--version"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  process_result version = run_batch({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "orlan-batch (ORLAN++) 1.0.0\n");
+}
+
+TEST(OrlanBatch, SeedWithOneThreadIsRepeatable) {
+  run_fixture f;
+  args_list a = with(base_args(f), {"--seed", "99", "--population-size", "12", "--generations", "8",
+                                    "--output-frequency", "8"});
+  process_result first = run_batch(a);
+  std::string files = all_files(f.out);
+  process_result second = run_batch(a);
+  ASSERT_EQ(first.status, 0);
+  EXPECT_EQ(second.out, first.out);
+  EXPECT_EQ(all_files(f.out), files);
+  EXPECT_EQ(list_dir(f.out).size(), 13u);  // 9 periodic, the log, three final files
+}
+
+TEST(OrlanBatch, ProgressBarOnlyOnATerminalAndNeverOnStandardOutput) {
+  run_fixture f;
+  args_list a = with(base_args(f), {"--seed", "5", "--output-frequency", "2"});
+  process_result plain = run_batch(a);
+  process_result shown = run_batch(a, true);
+  process_result quiet = run_batch(with(a, {"--quiet"}), true);
+  ASSERT_EQ(shown.status, 0);
+  EXPECT_EQ(plain.err, "");
+  EXPECT_NE(shown.err.find("generation 4 of 4  best score "), std::string::npos) << shown.err;
+  EXPECT_NE(shown.err.find("  left 0:00"), std::string::npos);
+  EXPECT_EQ(shown.out, plain.out);
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_EQ(quiet.out, plain.out);
+}
+
+}  // namespace

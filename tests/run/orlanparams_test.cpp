@@ -1,0 +1,68 @@
+#include "run/orlanparams.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "run/orl_alloc.h"
+
+namespace {
+
+TEST(OrlanParams, CreateHoldsTheWindowDefaults) {
+  orlanparams* p = orlanparams_create();
+  ASSERT_NE(p, nullptr);
+  EXPECT_STREQ(p->source_graph_file, "");
+  EXPECT_STREQ(p->target_graph_file, "");
+  EXPECT_STREQ(p->output_dir, "");
+  EXPECT_STREQ(p->output_name, "");
+  EXPECT_EQ(p->output_file_prefix, nullptr);
+  EXPECT_EQ(p->population_size, 15000);
+  EXPECT_EQ(p->number_of_generations, 2000);
+  long procs = numprocs();
+  EXPECT_EQ(p->number_of_threads, procs < 1 ? 1 : int(procs));
+  EXPECT_GE(p->number_of_threads, 1);
+  EXPECT_EQ(p->initial_population_file, nullptr);
+  EXPECT_EQ(p->fraction_elite, 0.5f);
+  EXPECT_EQ(p->output_frequency, 0);
+  EXPECT_EQ(p->edge_node_weight, 0.5f);
+  EXPECT_EQ(p->node_optimizing_measure, 0);
+  EXPECT_EQ(p->node_matrix_comparison_file, nullptr);
+  EXPECT_EQ(p->edge_optimizing_measure, 2);
+  orlanparams_delete(p);
+  orlanparams_delete(nullptr);
+}
+
+TEST(OrlanParams, CreateReturnsNullWhenAnyAllocationFails) {
+  for (long n = 1; n <= 5; ++n) {
+    orl_alloc_fail_after(n);
+    orlanparams* p = orlanparams_create();
+    orl_alloc_fail_after(0);
+    EXPECT_EQ(p, nullptr) << "allocation " << n;
+    orlanparams_delete(p);
+  }
+}
+
+TEST(OrlanParams, StoreTextKeepsATrimmedCopyAndClearReleasesIt) {
+  orlanparams* p = orlanparams_create();
+  char typed[] = " \t/data/net 1.gw \n";
+  EXPECT_EQ(orlanparams_store_text(&p->source_graph_file, typed), 0);
+  EXPECT_STREQ(p->source_graph_file, "/data/net 1.gw");
+  EXPECT_STREQ(typed, " \t/data/net 1.gw \n");
+  EXPECT_EQ(orlanparams_store_text(&p->initial_population_file, "   "), 0);
+  EXPECT_STREQ(p->initial_population_file, "");
+  orlanparams_clear_text(&p->initial_population_file);
+  EXPECT_EQ(p->initial_population_file, nullptr);
+  orlanparams_delete(p);
+}
+
+TEST(OrlanParams, StoreTextFailureKeepsTheOldText) {
+  orlanparams* p = orlanparams_create();
+  orlanparams_store_text(&p->output_name, "run1");
+  orl_alloc_fail_after(1);
+  EXPECT_EQ(orlanparams_store_text(&p->output_name, "run2"), -1);
+  orl_alloc_fail_after(0);
+  EXPECT_STREQ(p->output_name, "run1");
+  orlanparams_delete(p);
+}
+
+}  // namespace

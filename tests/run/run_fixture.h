@@ -1,0 +1,57 @@
+// Tiny networks for the run tests, written into a scratch directory, and a way to run the
+// batch tool as a separate process.
+#ifndef ORLAN_TESTS_RUN_RUN_FIXTURE_H
+#define ORLAN_TESTS_RUN_RUN_FIXTURE_H
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/test_support.h"
+
+using name_pair = std::pair<std::string, std::string>;
+
+// Network 1: 5 nodes, 5 edges (GW); Network 2: 6 nodes, 6 edges (SIF), names shared.
+extern const std::vector<std::string> fixture_nodes1;
+extern const std::vector<name_pair> fixture_edges1;
+extern const std::vector<name_pair> fixture_edges2;
+
+// The two fixture networks in a fresh scratch directory, with "out" as output directory.
+struct run_fixture {
+  scratch_dir dir;
+  std::string network1;  // net1.gw
+  std::string network2;  // net2.sif
+  std::string out;       // an empty directory
+  run_fixture();
+};
+
+// Edge counts of an alignment of the fixture networks, recounted from its name map.
+struct recount {
+  int conserved;
+  int induced;
+  int union_edges;
+  float node_correctness;
+};
+recount recount_alignment(const std::map<std::string, std::string>& map);
+
+// The name pairs of an alignment file, in file order.
+std::vector<name_pair> read_pairs(const std::string& path);
+
+// The lines of a text, without their line ends.
+std::vector<std::string> split_lines(const std::string& text);
+
+// The names of the files in a directory, sorted.
+std::vector<std::string> list_dir(const std::string& path);
+
+struct process_result {
+  int status;  // exit status, or 128 + signal
+  std::string out;
+  std::string err;
+};
+
+/* run_batch: runs orlan-batch with args, standard output and error captured; with
+ * stderr_tty, standard error is a pseudo-terminal. */
+process_result run_batch(const std::vector<std::string>& args, bool stderr_tty = false);
+
+#endif
