@@ -17,37 +17,46 @@ struct population {
   int thread_count;     // T
   tensor_aux_space** tensor_spaces;    // T, entry k used only by worker k
   compute_aux_space** compute_spaces;  // T, entry k used only by worker k
+  float* wheel;  // N: the roulette wheel's running sums, rebuilt by each generation step
 };
 
-/* population_malloc: 2N - E new unscored alignments and T scratch spaces of each kind.
- * Abandons with "Error allocating alignment population. Not enough memory?" (also for N < 1,
- * T < 1 or E outside 0 .. N) or the message of the record that failed, releasing what it had
- * made. */
+/* population_malloc: 2N - E new unscored alignments, T scratch spaces of each kind and the
+ * N-entry roulette wheel; nothing scored or ranked. Abandons with "Error allocating alignment
+ * population. Not enough memory?" (also for N < 1, T < 1, E outside 0 .. N, or a Network 1
+ * larger than Network 2) or the message of the record that failed, releasing what it had
+ * made. Cost: O((2N - E) * N2 + T * (N2 + E1 + E2)) time and memory. */
 population* population_malloc(int size, int elite_count, const graph* network1,
                               const graph* network2, int thread_count);
 
-/* population_random: N random members, scored and ranked. */
+/* population_random: N random members, scored and ranked (population_sort). Abandons as
+ * population_malloc and population_sort do, releasing the population. Cost: O(N * (N2 + E1 +
+ * E2) / T) for the scoring plus the sort. */
 population* population_random(const carrier* scoring, int size, int elite_count,
                               const graph* network1, const graph* network2, int thread_count);
 
-/* population_read: members from the alignment files named in the list file (relative to its
- * directory), the rest random; scored and ranked. Prints "Reading alignments from: %s\n".
- * Abandons with "Error reading population file: %s" or alignment_read's messages. */
+/* population_read: members from the alignment files named in the list file, one per line (at
+ * most 511 characters per read), each taken as the list file's directory + "/" + the trimmed
+ * entry; the members without an entry are random; scored and ranked. Prints "Reading
+ * alignments from: %s\n". Abandons with "Error reading population file: %s" (list
+ * that cannot be opened or read), "Error allocating alignment population. Not enough memory?" or alignment_read's messages, closing
+ * the list file and releasing the population. Cost: N alignment reads or shuffles plus one
+ * population_sort. */
 population* population_read(const carrier* scoring, int size, int elite_count,
                             const graph* network1, const graph* network2, const char* list_path,
                             int thread_count);
 
-/* population_save_best: alignment_write of entry 0. */
+/* population_save_best: alignment_write of entry 0 (abandons as alignment_write does).
+ * Cost: O(N1). */
 void population_save_best(const population* p, const char* path);
 
 /* population_save_best_stats: prints the statistics record of entry 0 and writes it to path
  * ("w" for generations 0 and -1, "a" otherwise; -1 is labelled "final"). If path cannot be
  * opened, prints "population_save_best_stats: Couldn't open file: %s\n" and calls orl_quit
- * alone. */
+ * alone. Cost: O(N1) name comparisons. */
 void population_save_best_stats(int generation, const population* p, const char* path);
 
 /* population_delete: releases every alignment, every scratch space, the arrays and the
- * record; null entries are skipped and null does nothing. */
+ * record; null entries and arrays are skipped and null does nothing. Cost: O(2N - E + T). */
 void population_delete(population* p);
 
 #endif

@@ -1,0 +1,125 @@
+#include "ga/population.h"
+
+#include <cstdio>
+
+#include "align/alignment_file.h"
+#include "ga/population_sort.h"
+#include "run/orl_alloc.h"
+#include "run/orl_error.h"
+#include "run/orl_guard.h"
+
+namespace {
+
+[[noreturn]] void population_no_memory() {
+  orl_error("Error allocating alignment population. Not enough memory?");
+  orl_quit(1);
+}
+
+// The record and its four arrays, every entry null, so that population_delete can release a
+// population abandoned while it is being filled.
+population* population_shell(int size, int elite_count, int thread_count) {
+  population* p = static_cast<population*>(orl_calloc(1, sizeof(population)));
+  if (!p) population_no_memory();
+  p->size = size;
+  p->elite_count = elite_count;
+  p->child_count = size - elite_count;
+  p->thread_count = thread_count;
+  orl_guard<population, population_delete> guard(p);
+  p->members = static_cast<alignment**>(orl_calloc(2 * size - elite_count, sizeof(alignment*)));
+  if (!p->members) population_no_memory();
+  p->tensor_spaces =
+      static_cast<tensor_aux_space**>(orl_calloc(thread_count, sizeof(tensor_aux_space*)));
+  if (!p->tensor_spaces) population_no_memory();
+  p->compute_spaces =
+      static_cast<compute_aux_space**>(orl_calloc(thread_count, sizeof(compute_aux_space*)));
+  if (!p->compute_spaces) population_no_memory();
+  p->wheel = static_cast<float*>(orl_calloc(size, sizeof(float)));
+  if (!p->wheel) population_no_memory();
+  return guard.release();
+}
+
+// Statistics record of the best member; the node correctness is computed at each call.
+void stats_print(FILE* stream, const char* label, const alignment* best) {
+  const float conserved = static_cast<float>(best->conserved_edges);
+  fprintf(stream,
+          "generation %s\nscore %f\nnode_score %f\nEC_score %f\nICS_score %f\nS3_score %f\n"
+          "node_correctness %f\n\n",
+          label, static_cast<double>(best->score), static_cast<double>(best->node_score),
+          static_cast<double>(conserved / static_cast<float>(best->domain->n_edges)),
+          static_cast<double>(conserved / static_cast<float>(best->induced_edges)),
+          static_cast<double>(conserved / static_cast<float>(best->union_edges)),
+          static_cast<double>(alignment_node_correctness(best)));
+}
+
+}  // namespace
+
+population* population_malloc(int size, int elite_count, const graph* network1,
+                              const graph* network2, int thread_count) {
+  if (size < 1 || thread_count < 1 || elite_count < 0 || elite_count > size) {
+    population_no_memory();
+  }
+  orl_guard<population, population_delete> guard(
+      population_shell(size, elite_count, thread_count));
+  population* p = guard.get();
+  const int slots = 2 * size - elite_count;
+  for (int i = 0; i < slots; i++) {
+    p->members[i] = alignment_calloc(network1, network2);
+    if (!p->members[i]) population_no_memory();
+  }
+  const int n = p->members[0]->perm->degree;
+  for (int k = 0; k < thread_count; k++) p->tensor_spaces[k] = tensor_aux_space_malloc(n);
+  for (int k = 0; k < thread_count; k++) {
+    p->compute_spaces[k] = compute_aux_space_malloc(network1, network2);
+  }
+  return guard.release();
+}
+
+population* population_random(const carrier* scoring, int size, int elite_count,
+                              const graph* network1, const graph* network2, int thread_count) {
+  orl_guard<population, population_delete> guard(
+      population_malloc(size, elite_count, network1, network2, thread_count));
+  population* p = guard.get();
+  for (int i = 0; i < size; i++) alignment_randomize(p->members[i]);
+  population_sort(p, scoring);
+  return guard.release();
+}
+
+void population_save_best(const population* p, const char* path) {
+  alignment_write(p->members[0], path);
+}
+
+void population_save_best_stats(int generation, const population* p, const char* path) {
+  char label[16];
+  if (generation == -1) {
+    snprintf(label, sizeof label, "final");
+  } else {
+    snprintf(label, sizeof label, "%d", generation);
+  }
+  const alignment* best = p->members[0];
+  stats_print(stdout, label, best);
+  orl_file_guard file(fopen(path, generation == 0 || generation == -1 ? "w" : "a"));
+  if (!file.get()) {
+    printf("population_save_best_stats: Couldn't open file: %s\n", path);
+    orl_quit(1);
+  }
+  stats_print(file.get(), label, best);
+}
+
+void population_delete(population* p) {
+  if (!p) return;
+  if (p->members) {
+    const int slots = 2 * p->size - p->elite_count;
+    for (int i = 0; i < slots; i++) alignment_delete(p->members[i]);
+  }
+  if (p->tensor_spaces) {
+    for (int k = 0; k < p->thread_count; k++) tensor_aux_space_delete(p->tensor_spaces[k]);
+  }
+  if (p->compute_spaces) {
+    for (int k = 0; k < p->thread_count; k++) compute_aux_space_delete(p->compute_spaces[k]);
+  }
+  orl_free(p->members);
+  orl_free(p->tensor_spaces);
+  orl_free(p->compute_spaces);
+  orl_free(p->wheel);
+  orl_free(p);
+}

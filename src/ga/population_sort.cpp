@@ -1,0 +1,113 @@
+#include "ga/population_sort.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "align/alignment_compute.h"
+#include "ga/worker_threads.h"
+#include "run/orl_alloc.h"
+#include "run/orl_error.h"
+#include "run/orl_guard.h"
+
+namespace {
+
+// True when a ranks strictly above b: a higher score, where NaN ranks below every number and
+// level with another NaN, so that a member without a meaningful score never becomes best.
+bool ranks_above(const alignment* a, const alignment* b, const carrier* scoring) {
+  if (std::isnan(b->score)) return !std::isnan(a->score);
+  return alignment_compare(a, b, scoring) < 0;
+}
+
+void exchange(alignment** members, int i, int j) {
+  alignment* kept = members[i];
+  members[i] = members[j];
+  members[j] = kept;
+}
+
+// Each element moves left past every element that does not rank strictly above it.
+void insertion_sort(alignment** members, const carrier* scoring, int start, int end) {
+  for (int i = start + 1; i < end; i++) {
+    for (int k = i; k > start && !ranks_above(members[k - 1], members[k], scoring); k--) {
+      exchange(members, k - 1, k);
+    }
+  }
+}
+
+// Splits start .. end-1 around the pivot at start; returns where the pivot ends up. Entries
+// left of it do not rank below the pivot, entries right of it do not rank above it.
+int partition(alignment** members, const carrier* scoring, int start, int end) {
+  const alignment* pivot = members[start];
+  int i = start + 1;
+  int j = end - 1;
+  for (;;) {
+    while (j > start && !ranks_above(members[j], pivot, scoring)) j--;
+    if (j == start) return start;
+    while (i < end && !ranks_above(pivot, members[i], scoring)) i++;
+    if (i == end) {
+      exchange(members, start, end - 1);
+      return end - 1;
+    }
+    if (i >= j) {
+      exchange(members, start, j);
+      return j;
+    }
+    exchange(members, i, j);
+  }
+}
+
+// Scores the unscored members of worker k's stride on the calling thread.
+void score_slice(population* p, const carrier* scoring, int k) {
+  for (int i = k; i < p->size; i += p->thread_count) {
+    if (!p->members[i]->scored) alignment_compute(p->members[i], scoring, p->compute_spaces[k]);
+  }
+}
+
+void score_on_workers(population* p, const carrier* scoring) {
+  const int count = p->thread_count;
+  orl_block_guard block(orl_malloc_array(count, sizeof(slice_compute_args)));
+  slice_compute_args* args = static_cast<slice_compute_args*>(block.get());
+  if (!args) {
+    orl_error("Allocation error.");
+    orl_quit(1);
+  }
+  for (int k = 0; k < count; k++) args[k] = slice_compute_args{p, scoring, k};
+  worker_threads_run(slice_alignment_compute, args, sizeof(slice_compute_args), count);
+}
+
+}  // namespace
+
+void* slice_alignment_compute(void* args) {
+  const slice_compute_args* self = static_cast<const slice_compute_args*>(args);
+  score_slice(self->population, self->carrier, self->thread_index);
+  return nullptr;
+}
+
+void population_sort(population* p, const carrier* scoring) {
+  if (p->thread_count == 1) {
+    score_slice(p, scoring, 0);
+  } else {
+    score_on_workers(p, scoring);
+  }
+  sub_quick_locally_insertion(p->members, scoring, 0, p->size);
+}
+
+void sub_quick_locally_insertion(alignment** members, const carrier* scoring, int start,
+                                 int end) {
+  while (end - start > 1) {
+    const int length = end - start;
+    if (length == 2) {
+      if (!ranks_above(members[start], members[end - 1], scoring)) {
+        exchange(members, start, end - 1);
+      }
+      return;
+    }
+    if (length <= 10) {
+      insertion_sort(members, scoring, start, end);
+      return;
+    }
+    exchange(members, start, start + rand() % length);
+    const int split = partition(members, scoring, start, end);
+    sub_quick_locally_insertion(members, scoring, start, split);
+    start = split + 1;
+  }
+}

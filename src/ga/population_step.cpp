@@ -1,0 +1,88 @@
+#include "ga/population_step.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "ga/population_sort.h"
+#include "ga/worker_threads.h"
+#include "perm/cycle_representation.h"
+#include "run/orl_alloc.h"
+#include "run/orl_error.h"
+#include "run/orl_guard.h"
+#include "run/orl_seed.h"
+
+namespace {
+
+// Breeds child slots N + k, N + k + T, ... with tensor space k. A crossover whose cycle map
+// could not be allocated ends the slice and leaves the space's failed flag set for the
+// calling thread to report.
+void breed_slice(population* p, float total_score, int k) {
+  const int end = 2 * p->size - p->elite_count;
+  tensor_aux_space* space = p->tensor_spaces[k];
+  for (int s = p->size + k; s < end; s += p->thread_count) {
+    int first = 0;
+    int second = 0;
+    roulette_pair(p, total_score, &first, &second);
+    alignment* child = p->members[s];
+    if (alignment_tensor(child, p->members[first], p->members[second], space) ==
+        ORL_NO_CYCLE_MAP) {
+      space->failed = 1;
+      return;
+    }
+    child->scored = 0;
+  }
+}
+
+void breed_on_workers(population* p, float total_score, int generation) {
+  const int count = p->thread_count;
+  orl_block_guard block(orl_malloc_array(count, sizeof(slice_tensor_args)));
+  slice_tensor_args* args = static_cast<slice_tensor_args*>(block.get());
+  if (!args) {
+    orl_error("Allocation error.");
+    orl_quit(1);
+  }
+  for (int k = 0; k < count; k++) args[k] = slice_tensor_args{p, total_score, k, generation};
+  worker_threads_run(slice_alignment_tensor, args, sizeof(slice_tensor_args), count);
+}
+
+// Reported once, on the run's own thread, after every worker has ended.
+void breeding_failure_check(const population* p) {
+  for (int k = 0; k < p->thread_count; k++) {
+    if (p->tensor_spaces[k]->failed) {
+      orl_error("Error allocating cycle map. Not enough memory?");
+      orl_quit(1);
+    }
+  }
+}
+
+// Children in slots N .. 2N-E-1 take the places of members E .. N-1, in slot order.
+void replace_non_elite(population* p) {
+  for (int j = 0; j < p->child_count; j++) {
+    alignment* previous = p->members[p->elite_count + j];
+    p->members[p->elite_count + j] = p->members[p->size + j];
+    p->members[p->size + j] = previous;
+  }
+}
+
+}  // namespace
+
+void* slice_alignment_tensor(void* args) {
+  const slice_tensor_args* self = static_cast<const slice_tensor_args*>(args);
+  const uint32_t t = orl_seed_time();
+  srand((static_cast<uint32_t>(self->generation) + t) ^ static_cast<uint32_t>(self->thread_index));
+  breed_slice(self->population, self->total_score, self->thread_index);
+  return nullptr;
+}
+
+void population_step_roulette(population* p, const carrier* scoring, int generation) {
+  const float total_score = population_total_score(p);
+  roulette_wheel_build(p->wheel, p->members, p->size);
+  if (p->thread_count == 1) {
+    breed_slice(p, total_score, 0);
+  } else {
+    breed_on_workers(p, total_score, generation);
+  }
+  breeding_failure_check(p);
+  replace_non_elite(p);
+  population_sort(p, scoring);
+}

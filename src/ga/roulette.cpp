@@ -1,0 +1,78 @@
+#include <cmath>
+#include <cstdlib>
+
+#include "ga/population_step.h"
+
+namespace {
+
+// Redraws of the second parent before it is drawn uniformly among the other members.
+enum { ROULETTE_REDRAW_LIMIT = 1000 };
+
+float roulette_weight(const alignment* a) {
+  return std::isfinite(a->score) ? 1.0f + a->score : 1.0f;
+}
+
+// One point on the wheel, 0 <= x <= total_score + count, from one rand() draw.
+float roulette_point(float total_score, int count) {
+  const float wheel_total = total_score + static_cast<float>(count);
+  return static_cast<float>(rand()) * 0x1p-31f * wheel_total;
+}
+
+}  // namespace
+
+int roulette(alignment* const* members, int count, float total_score) {
+  const float x = roulette_point(total_score, count);
+  float sum = 0.0f;
+  for (int i = 0; i < count; i++) {
+    sum += roulette_weight(members[i]);
+    if (sum > x) return i;
+  }
+  return count - 1;
+}
+
+float population_total_score(const population* p) {
+  float total = 0.0f;
+  for (int i = 0; i < p->size; i++) {
+    const float score = p->members[i]->score;
+    if (std::isfinite(score)) total += score;
+  }
+  return total;
+}
+
+void roulette_wheel_build(float* wheel, alignment* const* members, int count) {
+  float sum = 0.0f;
+  float top = -INFINITY;
+  for (int i = 0; i < count; i++) {
+    sum += roulette_weight(members[i]);
+    if (sum > top) top = sum;
+    wheel[i] = top;
+  }
+}
+
+int roulette_wheel_draw(const float* wheel, int count, float total_score) {
+  const float x = roulette_point(total_score, count);
+  int low = 0;
+  int high = count;
+  while (low < high) {
+    const int middle = low + (high - low) / 2;
+    if (wheel[middle] > x) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  return low < count ? low : count - 1;
+}
+
+void roulette_pair(const population* p, float total_score, int* first, int* second) {
+  const int count = p->size;
+  *first = roulette_wheel_draw(p->wheel, count, total_score);
+  *second = *first;
+  if (count == 1) return;
+  for (int draws = 0; draws < ROULETTE_REDRAW_LIMIT; draws++) {
+    *second = roulette_wheel_draw(p->wheel, count, total_score);
+    if (*second != *first) return;
+  }
+  const int other = rand() % (count - 1);
+  *second = other < *first ? other : other + 1;
+}
