@@ -8,6 +8,7 @@
 #include "run/orl_alloc.h"
 #include "run/orl_error.h"
 #include "run/orl_guard.h"
+#include "run/orl_output.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ void alignment_write(const alignment* a, const char* path) {
     fprintf(stream, "%s %s\n", a->domain->vertices_by_number[i]->name,
             a->range->vertices_by_number[evaluate(a->perm, i)]->name);
   }
-  fclose(stream);
+  orl_output_close(stream, "alignment_write", path);
 }
 
 void alignment_common_subgraph_write(const alignment* a, const char* path,
@@ -143,4 +144,5 @@ void alignment_common_subgraph_write(const alignment* a, const char* path,
               g2->vertices_by_number[u]->name);
     }
   }
+  orl_output_close(stream.release(), "alignment_graph_write", path);
 }

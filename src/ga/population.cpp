@@ -7,6 +7,7 @@
 #include "run/orl_alloc.h"
 #include "run/orl_error.h"
 #include "run/orl_guard.h"
+#include "run/orl_output.h"
 
 namespace {
 
@@ -103,6 +104,7 @@ void population_save_best_stats(int generation, const population* p, const char*
     orl_quit(1);
   }
   stats_print(file.get(), label, best);
+  orl_output_close(file.release(), "population_save_best_stats", path);
 }
 
 void population_delete(population* p) {

@@ -166,6 +166,27 @@ TEST_F(file_case, writers_report_an_unopenable_path_on_standard_output) {
   }
 }
 
+// A full disk must not pass for a saved file: /dev/full opens, but every write to it fails.
+TEST_F(file_case, writers_report_a_failed_write_on_standard_output) {
+  space_guard space(compute_aux_space_malloc(g1.get(), g2.get()));
+  const std::string path = "/dev/full";
+  struct row {
+    std::function<void()> write;
+    std::string line;
+  };
+  const std::vector<row> rows = {
+      {[&] { alignment_write(a.get(), path.c_str()); }, "alignment_write: Couldn't write file: "},
+      {[&] { alignment_common_subgraph_write(a.get(), path.c_str(), space.get()); },
+       "alignment_graph_write: Couldn't write file: "},
+  };
+  for (const row& r : rows) {
+    stdout_capture out;
+    EXPECT_EQ(abandon_message(r.write), "");
+    EXPECT_EQ(orlanerrorp, 0);
+    EXPECT_EQ(out.stop(), r.line + path + "\n");
+  }
+}
+
 TEST(alignment_subgraph, triangle_lines_in_row_order) {
   graph_guard g1(fixture_graph({"p", "q", "r"}, {{0, 1}, {1, 2}, {0, 2}}));
   graph_guard g2(fixture_graph({"x", "y", "z"}, {{0, 1}, {1, 2}, {0, 2}}));

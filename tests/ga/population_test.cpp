@@ -183,6 +183,17 @@ TEST(PopulationSaveBestStats, UnopenableFilePrintsOnStandardOutputOnly) {
   EXPECT_EQ(orlanerrorp, 0);
 }
 
+TEST(PopulationSaveBestStats, FailedWritePrintsOnStandardOutputOnly) {
+  stats_fixture f;
+  f.map({0, 1, 2, 3});
+  const std::string path = "/dev/full";  // opens, but every write fails as on a full disk
+  stdout_capture out;
+  EXPECT_EQ(abandon_message([&] { population_save_best_stats(3, f.p.get(), path.c_str()); }), "");
+  EXPECT_EQ(out.stop(), std::string("generation 3\n") + identity_record +
+                            "population_save_best_stats: Couldn't write file: " + path + "\n");
+  EXPECT_EQ(orlanerrorp, 0);
+}
+
 TEST(PopulationSaveBestStats, ZeroDenominatorsPrintAsPrintfShowsThem) {
   graph* edgeless = test_graph(2, {}, "a");
   graph* network2 = test_graph(3, {{1, 2}}, "a");

@@ -1,0 +1,13 @@
+// Closing an output file of a run so that a failed write (a full disk, a lost mount) is never
+// reported as success.
+#ifndef ORLAN_RUN_ORL_OUTPUT_H
+#define ORLAN_RUN_ORL_OUTPUT_H
+
+#include <cstdio>
+
+/* orl_output_close: flushes and closes stream. When any write to it failed, prints
+ * "<who>: Couldn't write file: <path>\n" on standard output and abandons the run with orl_quit
+ * alone, as for an output file that cannot be opened. Null does nothing. */
+void orl_output_close(FILE* stream, const char* who, const char* path);
+
+#endif
