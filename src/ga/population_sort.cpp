@@ -55,6 +55,39 @@ int partition(alignment** members, const carrier* scoring, int start, int end) {
   }
 }
 
+// The best and the worst rank within a range, and how many entries share each. Partitioning
+// around a pivot of either rank moves just that pivot, so the sort handles those pivots
+// without a scan: a population full of equal scores (a converged search, or scores that are
+// all NaN) then sorts in about linear time instead of quadratic, with the same moves and
+// the same draws.
+struct range_extremes {
+  const alignment* top;
+  const alignment* bottom;
+  int top_count;
+  int bottom_count;
+};
+
+range_extremes range_extremes_find(alignment* const* members, const carrier* scoring, int start,
+                                   int end) {
+  range_extremes r{members[start], members[start], 1, 1};
+  for (int i = start + 1; i < end; i++) {
+    const alignment* a = members[i];
+    if (ranks_above(a, r.top, scoring)) {
+      r.top = a;
+      r.top_count = 1;
+    } else if (!ranks_above(r.top, a, scoring)) {
+      r.top_count++;
+    }
+    if (ranks_above(r.bottom, a, scoring)) {
+      r.bottom = a;
+      r.bottom_count = 1;
+    } else if (!ranks_above(a, r.bottom, scoring)) {
+      r.bottom_count++;
+    }
+  }
+  return r;
+}
+
 // Scores the unscored members of worker k's stride on the calling thread.
 void score_slice(population* p, const carrier* scoring, int k) {
   for (int i = k; i < p->size; i += p->thread_count) {
@@ -93,6 +126,8 @@ void population_sort(population* p, const carrier* scoring) {
 
 void sub_quick_locally_insertion(alignment** members, const carrier* scoring, int start,
                                  int end) {
+  range_extremes extremes{};
+  bool extremes_known = false;
   while (end - start > 1) {
     const int length = end - start;
     if (length == 2) {
@@ -106,8 +141,33 @@ void sub_quick_locally_insertion(alignment** members, const carrier* scoring, in
       return;
     }
     exchange(members, start, start + rand() % length);
+    const alignment* pivot = members[start];
+    if (extremes_known && !ranks_above(extremes.top, pivot, scoring)) {
+      // Nothing outranks the pivot: it stays at start and the range goes on without it.
+      if (!ranks_above(pivot, extremes.bottom, scoring)) extremes.bottom_count--;
+      extremes_known = --extremes.top_count > 0;
+      start++;
+      continue;
+    }
+    if (extremes_known && !ranks_above(pivot, extremes.bottom, scoring)) {
+      // The pivot outranks nothing but is outranked: it ends last.
+      exchange(members, start, end - 1);
+      extremes_known = --extremes.bottom_count > 0;
+      end--;
+      continue;
+    }
     const int split = partition(members, scoring, start, end);
-    sub_quick_locally_insertion(members, scoring, start, split);
-    start = split + 1;
+    // A split at either end of its range hints at many equal ranks: the extremes of what is
+    // left are noted so that the following pivots of those ranks need no scan.
+    extremes_known = split == start || split == end - 1;
+    if (split == end - 1) {
+      end = split;  // nothing right of the pivot: sort the left part in this loop
+    } else {
+      sub_quick_locally_insertion(members, scoring, start, split);
+      start = split + 1;
+    }
+    if (extremes_known && end - start > 1) {
+      extremes = range_extremes_find(members, scoring, start, end);
+    }
   }
 }

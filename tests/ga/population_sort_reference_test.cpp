@@ -1,0 +1,99 @@
+// The sort must move entries and draw random numbers exactly as the plain partition sort does,
+// whatever shortcuts it takes; this file keeps the plain algorithm as the reference.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "ga/population_sort.h"
+
+namespace {
+
+bool plain_above(const alignment* a, const alignment* b) {
+  if (std::isnan(b->score)) return !std::isnan(a->score);
+  return !std::isnan(a->score) && a->score > b->score;
+}
+
+void plain_exchange(alignment** m, int i, int j) {
+  alignment* t = m[i];
+  m[i] = m[j];
+  m[j] = t;
+}
+
+int plain_partition(alignment** m, int start, int end) {
+  const alignment* pivot = m[start];
+  int i = start + 1, j = end - 1;
+  for (;;) {
+    while (j > start && !plain_above(m[j], pivot)) j--;
+    if (j == start) return start;
+    while (i < end && !plain_above(pivot, m[i])) i++;
+    if (i == end) {
+      plain_exchange(m, start, end - 1);
+      return end - 1;
+    }
+    if (i >= j) {
+      plain_exchange(m, start, j);
+      return j;
+    }
+    plain_exchange(m, i, j);
+  }
+}
+
+void plain_sort(alignment** m, int start, int end) {
+  while (end - start > 1) {
+    const int length = end - start;
+    if (length == 2) {
+      if (!plain_above(m[start], m[end - 1])) plain_exchange(m, start, end - 1);
+      return;
+    }
+    if (length <= 10) {
+      for (int i = start + 1; i < end; i++)
+        for (int k = i; k > start && !plain_above(m[k - 1], m[k]); k--) plain_exchange(m, k - 1, k);
+      return;
+    }
+    plain_exchange(m, start, start + rand() % length);
+    const int split = plain_partition(m, start, end);
+    plain_sort(m, start, split);
+    start = split + 1;
+  }
+}
+
+// Scores drawn from a few values, so that ties (and NaN) are common, at several mixes.
+std::vector<float> tied_scores(int n, int distinct, int nan_share, unsigned seed) {
+  std::vector<float> scores(n);
+  srand(seed);
+  for (float& s : scores) {
+    s = rand() % 100 < nan_share ? std::nanf("") : static_cast<float>(rand() % distinct) / 8.0f;
+  }
+  return scores;
+}
+
+TEST(SortMatchesPlainAlgorithm, SameOrderAndSameDrawsOnTiesAndNan) {
+  const struct {
+    int n, distinct, nan_share;
+  } mixes[] = {{2000, 1, 0},  {2000, 1, 100}, {2000, 2, 0}, {500, 3, 30}, {500, 50, 5},
+               {300, 1000, 0}, {64, 2, 50},    {11, 1, 0},  {12, 2, 0},  {1000, 5, 90}};
+  for (const auto& mix : mixes) {
+    for (unsigned seed = 1; seed <= 20; seed++) {
+      std::vector<alignment> records(mix.n);
+      const std::vector<float> scores = tied_scores(mix.n, mix.distinct, mix.nan_share, seed);
+      std::vector<alignment*> fast, plain;
+      for (int i = 0; i < mix.n; i++) {
+        records[i].score = scores[i];
+        fast.push_back(&records[i]);
+      }
+      plain = fast;
+      srand(seed * 7919u);
+      sub_quick_locally_insertion(fast.data(), nullptr, 0, mix.n);
+      const int fast_next = rand();
+      srand(seed * 7919u);
+      plain_sort(plain.data(), 0, mix.n);
+      const int plain_next = rand();
+      ASSERT_EQ(fast, plain) << "n " << mix.n << " distinct " << mix.distinct << " seed " << seed;
+      ASSERT_EQ(fast_next, plain_next) << "draws differ, n " << mix.n << " seed " << seed;
+    }
+  }
+}
+
+}  // namespace
