@@ -107,8 +107,10 @@ void alignment_composite_graph(const alignment* a, compute_aux_space* space) {
   composite_merge_rows(n2, space);
 }
 
-void alignment_compute(alignment* a, const carrier* scoring, compute_aux_space* space) {
-  alignment_composite_graph(a, space);
+namespace {
+
+// Conserved and union counts over the rows of the composite graph just built in space.
+edge_counts composite_counts(const alignment* a, const compute_aux_space* space) {
   int n2 = a->range->n_vertices;
   const int* cover = space->node_cover;
   int conserved = 0;
@@ -122,9 +124,13 @@ void alignment_compute(alignment* a, const carrier* scoring, compute_aux_space* 
       if (space->pair_weight[e] >= 2) conserved += 1;
     }
   }
-  a->conserved_edges = conserved;
-  a->union_edges = joined;
-  a->induced_edges = conserved + joined - a->domain->n_edges;
+  return edge_counts{conserved, conserved + joined - a->domain->n_edges, joined};
+}
+
+void store_scores(alignment* a, const carrier* scoring, edge_counts counts) {
+  a->conserved_edges = counts.conserved;
+  a->union_edges = counts.joined;
+  a->induced_edges = counts.induced;
   a->edge_score = edge_measure_score(a, scoring->edge_measure);
   if (scoring->has_node_matrix) {
     a->node_score = node_similarity_score(a, scoring->node_matrix);
@@ -134,4 +140,21 @@ void alignment_compute(alignment* a, const carrier* scoring, compute_aux_space* 
     a->score = a->edge_score;
   }
   a->scored = 1;
+}
+
+}  // namespace
+
+void alignment_compute_by_composite(alignment* a, const carrier* scoring,
+                                    compute_aux_space* space) {
+  alignment_composite_graph(a, space);
+  store_scores(a, scoring, composite_counts(a, space));
+}
+
+void alignment_compute(alignment* a, const carrier* scoring, compute_aux_space* space) {
+  const edge_lookup* lookup = scoring->lookup;
+  if (!lookup || !edge_lookup_fits(lookup, a->domain, a->range)) {
+    alignment_compute_by_composite(a, scoring, space);
+    return;
+  }
+  store_scores(a, scoring, edge_lookup_count(lookup, a->perm->elements, space->preimage));
 }

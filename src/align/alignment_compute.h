@@ -12,10 +12,20 @@
 void alignment_composite_graph(const alignment* a, compute_aux_space* space);
 
 /* alignment_compute: fills the three counts, edge_score, node_score, score and scored = 1.
- * With a matrix, score = edge_score * alpha + (1 - alpha) * node_score in single precision,
- * except that alpha 0 gives node_score and alpha 1 edge_score even when the other part is
- * not finite. A zero denominator gives the IEEE result (NaN or infinity). Allocates nothing and touches only a and space, so several threads may score at once.
- * Cost: O(N1 + N2 + E1 + E2). */
+ * The counts are the composite graph's; they are found through the carrier's edge lookups
+ * (edge_lookup_count) when it has lookups built from a's two networks, through the composite
+ * graph in space otherwise, with the same results. With a matrix, score = edge_score * alpha
+ * + (1 - alpha) * node_score in single precision, except that alpha 0 gives node_score and
+ * alpha 1 edge_score even when the other part is not finite. A zero denominator gives the
+ * IEEE result (NaN or infinity). Allocates nothing and touches only a and space, so several
+ * threads may score at once. Cost: as edge_lookup_count with lookups (O(N2 + D1) and the
+ * shorter of the head's and the tail's Network 2 rows, D1 = Network 1's distinct pairs),
+ * O(N1 + N2 + E1 + E2) without. */
 void alignment_compute(alignment* a, const carrier* scoring, compute_aux_space* space);
+
+/* alignment_compute_by_composite: as alignment_compute, always through the composite graph,
+ * which stays readable in space afterwards. Cost: O(N1 + N2 + E1 + E2). */
+void alignment_compute_by_composite(alignment* a, const carrier* scoring,
+                                    compute_aux_space* space);
 
 #endif

@@ -29,16 +29,19 @@ carrier* carrier_create(const graph* network1, const graph* network2, int edge_m
   c->alpha = alpha;
   c->has_node_matrix = matrix_path ? 1 : 0;
   c->node_matrix = nullptr;
+  c->lookup = nullptr;
   if (matrix_path) {
     c->node_matrix = names_csv_file(matrix_path)
                          ? matrix_read_csv(matrix_path, network1, network2)
                          : matrix_read(matrix_path, network1->n_vertices, network2->n_vertices);
   }
+  c->lookup = edge_lookup_create(network1, network2);
   return c.release();
 }
 
 void carrier_delete(carrier* c) {
   if (!c) return;
   orl_free(c->node_matrix);
+  edge_lookup_delete(c->lookup);
   orl_free(c);
 }

@@ -38,6 +38,7 @@ compute_aux_space* compute_aux_space_malloc(const graph* domain, const graph* ra
   aux_array_malloc(&space->row_count, n2);
   aux_array_malloc(&space->seen_at, n2);
   aux_array_malloc(&space->node_cover, n2);
+  aux_array_malloc(&space->preimage, n2);
   return space.release();
 }
 
@@ -51,5 +52,6 @@ void compute_aux_space_delete(compute_aux_space* space) {
   orl_free(space->row_count);
   orl_free(space->seen_at);
   orl_free(space->node_cover);
+  orl_free(space->preimage);
   orl_free(space);
 }

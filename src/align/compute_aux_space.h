@@ -13,6 +13,7 @@ struct compute_aux_space {
   int* row_count;    // N2: distinct entries of each row
   int* seen_at;      // N2: merge marks
   int* node_cover;   // N2: 1 + number of Network 1 nodes mapped onto each node
+  int* preimage;     // N2: the Network 1 node mapped onto each node, -1 (edge_lookup_count)
 };
 
 /* compute_aux_space_malloc: scratch for the pair. Abandons with "Error allocating auxiliary
@@ -20,7 +21,7 @@ struct compute_aux_space {
  * not fit an int. Cost: O(N2 + E1 + E2) memory. */
 compute_aux_space* compute_aux_space_malloc(const graph* domain, const graph* range);
 
-/* compute_aux_space_delete: releases the eight arrays and the record; null does nothing. */
+/* compute_aux_space_delete: releases the nine arrays and the record; null does nothing. */
 void compute_aux_space_delete(compute_aux_space* space);
 
 #endif

@@ -1,0 +1,41 @@
+// Ranking alone (sub_quick_locally_insertion, every member already scored) of N = 2 000 and
+// 15 000 members in the state a generation step leaves them: the elite half ranked, the
+// children's half in random order.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "ga/population_sort.h"
+
+namespace {
+
+void BM_PopulationRanking(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::vector<alignment> records(n);
+  std::vector<alignment*> ranked(n);
+  std::mt19937 rng(1);
+  std::uniform_real_distribution<float> score(0.0f, 1.0f);
+  for (int i = 0; i < n; ++i) {
+    records[i].score = score(rng);
+    ranked[i] = &records[i];
+  }
+  std::sort(ranked.begin(), ranked.begin() + n / 2,
+            [](const alignment* a, const alignment* b) { return a->score > b->score; });
+  carrier scoring{ORL_MEASURE_S3, 0, 1.0f, nullptr};
+  std::vector<alignment*> members(n);
+  srand(1);
+  for (auto _ : state) {
+    state.PauseTiming();
+    members = ranked;
+    state.ResumeTiming();
+    sub_quick_locally_insertion(members.data(), &scoring, 0, n);
+    benchmark::DoNotOptimize(members.data());
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_PopulationRanking)->ArgName("N")->Arg(2000)->Arg(15000)->Unit(benchmark::kMicrosecond);

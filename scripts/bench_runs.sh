@@ -1,0 +1,109 @@
+#!/bin/sh
+# Whole-run benchmark of orlan-batch: network pairs of growing size, a fixed seed, thread
+# counts 1, 2, 4, 8 and every core. For each size and thread count it runs the search twice,
+# with G_SHORT and G_LONG generations, and takes
+#   seconds per generation = (wall time of the long run - wall time of the short run)
+#                            / (G_LONG - G_SHORT),
+# which leaves out reading the networks, the first ranking and the output files. It also
+# reports children per second (N - E children per generation), the peak resident memory of
+# the long run (/usr/bin/time -v) and the speedup over one thread.
+#
+# usage: scripts/bench_runs.sh [BATCH [OUT_DIR]]
+#   BATCH    the orlan-batch binary (default build/orlan-batch)
+#   OUT_DIR  networks, run outputs and results.tsv (default /tmp/orlan-bench-runs)
+# Environment: SIZES (default "1000:8000:402 5000:40000:62 15000:100000:10": Network 1 nodes,
+# edges and G_LONG; Network 2 has 1.1 x the nodes and 1.25 x the edges), THREADS (default
+# "1 2 4 8 <all cores>"), POPULATION (default 400), ELITE (default 0.5), G_SHORT (default 2).
+#
+# Prints one table row per run and writes them, tab separated, to OUT_DIR/results.tsv:
+#   n1 e1 n2 e2 threads s_per_generation children_per_s peak_MB speedup budget_MB
+# budget_MB is the memory the run needs at least: its permutations, (2N - E) x N2 x 4 bytes,
+# plus everything a run of the same networks holds with a population of 2 (networks, edge
+# lookups, one thread's scratch, the program itself).
+set -eu
+
+BATCH=${1:-build/orlan-batch}
+OUT=${2:-/tmp/orlan-bench-runs}
+SIZES=${SIZES:-"1000:8000:402 5000:40000:62 15000:100000:10"}
+THREADS=${THREADS:-"1 2 4 8 $(nproc)"}
+POPULATION=${POPULATION:-400}
+ELITE=${ELITE:-0.5}
+G_SHORT=${G_SHORT:-2}
+TIME=/usr/bin/time
+
+mkdir -p "$OUT"
+
+# A random edge list: n nodes named p0 .. p(n-1), first a random tree (so that every node
+# appears), then random edges up to m, no self-loops and no repeats. With keep = 1 and a
+# source file, Network 2 is made instead: the source's edges kept with probability 0.9, a
+# tree edge for every node beyond the source's, then random edges up to m.
+make_network() {
+  awk -v n="$1" -v m="$2" -v seed="$3" -v source="${4:-}" '
+    function add(a, b,   key) {
+      if (a == b) return 0
+      key = a < b ? a " " b : b " " a
+      if (key in taken) return 0
+      taken[key] = 1; count++; print "p" a, "p" b; return 1
+    }
+    BEGIN {
+      srand(seed); count = 0; first = 1
+      if (source != "") {
+        while ((getline line < source) > 0) {
+          split(line, w, " "); a = substr(w[1], 2) + 0; b = substr(w[2], 2) + 0
+          if (rand() < 0.9) add(a, b)
+          if (a >= first) first = a + 1
+          if (b >= first) first = b + 1
+        }
+      }
+      for (v = first; v < n; v++) if (v > 0) add(v, int(rand() * v))
+      while (count < m) add(int(rand() * n), int(rand() * n))
+    }'
+}
+
+# Wall seconds (from the clock in nanoseconds) and peak resident kB (/usr/bin/time -v) of
+# one run.
+run_once() {
+  threads=$1; generations=$2; n1=$3; dir=$4
+  log="$dir/time_T${threads}_G${generations}.txt"
+  started=$(date +%s%N)
+  $TIME -v "$BATCH" --network1 "$OUT/net_${n1}_1.txt" --network2 "$OUT/net_${n1}_2.txt" \
+    --output-dir "$dir" --output-name "T${threads}_G${generations}" --seed 7 --quiet \
+    --population-size "$POPULATION" --elite-fraction "$ELITE" --generations "$generations" \
+    --threads "$threads" > "$dir/stdout.txt" 2> "$log"
+  ended=$(date +%s%N)
+  awk -v ns=$((ended - started)) '/Maximum resident set size/ { rss = $NF }
+                                  END { printf "%.4f %d\n", ns / 1e9, rss }' "$log"
+}
+
+printf 'n1\te1\tn2\te2\tthreads\ts_per_generation\tchildren_per_s\tpeak_MB\tspeedup\tbudget_MB\n' > "$OUT/results.tsv"
+printf '%6s %7s %6s %7s %3s %12s %12s %9s %8s %10s\n' n1 e1 n2 e2 T s/gen children/s peak_MB speedup budget_MB
+for size in $SIZES; do
+  n1=${size%%:*}; rest=${size#*:}; e1=${rest%%:*}; g_long=${rest#*:}
+  n2=$((n1 + n1 / 10)); e2=$((e1 + e1 / 4))
+  [ -s "$OUT/net_${n1}_1.txt" ] || make_network "$n1" "$e1" 1 > "$OUT/net_${n1}_1.txt"
+  [ -s "$OUT/net_${n1}_2.txt" ] || make_network "$n2" "$e2" 2 "$OUT/net_${n1}_1.txt" > "$OUT/net_${n1}_2.txt"
+  dir="$OUT/runs_$n1"; mkdir -p "$dir"
+  # The fixed part of the memory: the same networks with a population of 2, one thread.
+  fixed_kb=$($TIME -v "$BATCH" --network1 "$OUT/net_${n1}_1.txt" --network2 "$OUT/net_${n1}_2.txt" \
+    --output-dir "$dir" --output-name fixed --seed 7 --quiet --population-size 2 \
+    --elite-fraction 0.5 --generations 1 --threads 1 2>&1 >/dev/null |
+    awk '/Maximum resident set size/ { print $NF }')
+  base=""
+  for t in $THREADS; do
+    set -- $(run_once "$t" "$G_SHORT" "$n1" "$dir"); short=$1
+    set -- $(run_once "$t" "$g_long" "$n1" "$dir"); long=$1; peak=$2
+    line=$(awk -v s="$short" -v l="$long" -v gs="$G_SHORT" -v gl="$g_long" -v p="$POPULATION" \
+      -v f="$ELITE" -v n2="$n2" -v peak="$peak" -v fixed="$fixed_kb" -v base="$base" \
+      -v n1="$n1" -v e1="$e1" -v e2="$e2" -v t="$t" 'BEGIN {
+        elite = int(p * f); children = p - elite
+        spg = (l - s) / (gl - gs)
+        speed = base == "" ? 1 : base / spg
+        budget = ((2 * p - elite) * n2 * 4) / 1048576 + fixed / 1024
+        printf "%d\t%d\t%d\t%d\t%d\t%.5f\t%.0f\t%.1f\t%.2f\t%.1f\n",
+               n1, e1, n2, e2, t, spg, children / spg, peak / 1024, speed, budget }')
+    [ -n "$base" ] || base=$(echo "$line" | cut -f6)
+    echo "$line" >> "$OUT/results.tsv"
+    echo "$line" | awk -F'\t' '{ printf "%6s %7s %6s %7s %3s %12s %12s %9s %8s %10s\n",
+                                 $1, $2, $3, $4, $5, $6, $7, $8, $9, $10 }'
+  done
+done

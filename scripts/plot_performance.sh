@@ -1,0 +1,40 @@
+#!/bin/sh
+# Plots children per second against Network 1's size, one line per thread count, from the
+# results.tsv of scripts/bench_runs.sh, with gnuplot (Debian package gnuplot-nox).
+#
+# usage: scripts/plot_performance.sh [RESULTS [PNG]]
+#   RESULTS  default /tmp/orlan-bench-runs/results.tsv
+#   PNG      default docs/performance.png
+set -eu
+
+RESULTS=${1:-/tmp/orlan-bench-runs/results.tsv}
+PNG=${2:-docs/performance.png}
+DATA=$(mktemp)
+trap 'rm -f "$DATA"' EXIT
+
+# One gnuplot data block per thread count: n1, children per second.
+threads=$(awk -F'\t' 'NR > 1 { print $5 }' "$RESULTS" | sort -n -u)
+plots=""
+index=0
+for t in $threads; do
+  awk -F'\t' -v t="$t" 'NR > 1 && $5 == t { print $1, $7 }' "$RESULTS" >> "$DATA"
+  printf '\n\n' >> "$DATA"
+  plots="$plots${plots:+, }'$DATA' index $index using 1:2 with linespoints lw 2 pt 7 title 'T = $t'"
+  index=$((index + 1))
+done
+
+gnuplot <<EOF
+set terminal png size 900,560 font ",11"
+set output '$PNG'
+set title "orlan-batch: children bred and scored per second"
+set xlabel "Network 1 nodes / edges (Network 2: 1.1 x the nodes, 1.25 x the edges)"
+set ylabel "children per second"
+set logscale xy
+set xrange [700:22000]
+set format y "%.0f"
+set xtics ("1 000 / 8 000" 1000, "5 000 / 40 000" 5000, "15 000 / 100 000" 15000)
+set grid
+set key top right
+plot $plots
+EOF
+echo "wrote $PNG"

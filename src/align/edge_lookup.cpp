@@ -1,0 +1,296 @@
+#include "align/edge_lookup.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "run/orl_alloc.h"
+#include "run/orl_error.h"
+#include "run/orl_guard.h"
+
+namespace {
+
+using lookup_guard = orl_guard<edge_lookup, edge_lookup_delete>;
+
+[[noreturn]] void lookup_failure() {
+  orl_error("Error allocating auxiliary space. Not enough memory?");
+  orl_quit(1);
+}
+
+int* int_array(long long count) {
+  int* block = static_cast<int*>(orl_malloc_array(static_cast<size_t>(count), sizeof(int)));
+  if (!block) lookup_failure();
+  return block;
+}
+
+// Every edge end of g in the row of the other end (a self-loop once), each row sorted, so that
+// repeats of a pair lie side by side. rows->start and rows->column are stored into the record
+// at once so that a later failure releases them with it.
+void rows_of_ends(const graph* g, pair_rows* rows) {
+  int n = g->n_vertices;
+  rows->n_rows = n;
+  rows->start = int_array(static_cast<long long>(n) + 1);
+  for (int v = 0; v <= n; ++v) rows->start[v] = 0;
+  for (int k = 0; k < g->n_edges; ++k) {
+    int a = g->edges[k]->first;
+    int b = g->edges[k]->second;
+    rows->start[a + 1] += 1;
+    if (a != b) rows->start[b + 1] += 1;
+  }
+  for (int v = 0; v < n; ++v) rows->start[v + 1] += rows->start[v];
+  rows->column = int_array(rows->start[n]);
+  int* fill = int_array(n);
+  orl_block_guard fill_guard(fill);
+  for (int v = 0; v < n; ++v) fill[v] = rows->start[v];
+  for (int k = 0; k < g->n_edges; ++k) {
+    int a = g->edges[k]->first;
+    int b = g->edges[k]->second;
+    rows->column[fill[a]++] = b;
+    if (a != b) rows->column[fill[b]++] = a;
+  }
+  for (int v = 0; v < n; ++v) std::sort(rows->column + rows->start[v], rows->column + rows->start[v + 1]);
+}
+
+// Merges each row's repeats in place: afterwards each neighbour appears once and weight[e]
+// (parallel to column) holds its multiplicity.
+void rows_merge(pair_rows* rows, int* weight) {
+  int out = 0;
+  for (int v = 0; v < rows->n_rows; ++v) {
+    int begin = rows->start[v];
+    int end = rows->start[v + 1];
+    rows->start[v] = out;
+    for (int e = begin; e < end; ++e) {
+      if (e > begin && rows->column[e] == rows->column[e - 1]) {
+        weight[out - 1] += 1;
+      } else {
+        rows->column[out] = rows->column[e];
+        weight[out++] = 1;
+      }
+    }
+  }
+  rows->start[rows->n_rows] = out;
+}
+
+// The distinct rows of g, with each entry's multiplicity in a new array owned by the caller.
+int* rows_build(const graph* g, pair_rows* rows) {
+  if (2LL * g->n_edges > INT_MAX) lookup_failure();
+  rows_of_ends(g, rows);
+  int* weight = int_array(rows->start[g->n_vertices]);
+  rows_merge(rows, weight);
+  return weight;
+}
+
+// Calls f(low, high, multiplicity) for each distinct pair of the rows, by low then high.
+template <class F>
+void each_pair(const pair_rows* rows, const int* weight, F f) {
+  for (int v = 0; v < rows->n_rows; ++v) {
+    for (int e = rows->start[v]; e < rows->start[v + 1]; ++e) {
+      if (rows->column[e] >= v) f(v, rows->column[e], weight[e]);
+    }
+  }
+}
+
+// Network 1's distinct pairs, the repeated ones first.
+void list_domain_pairs(edge_lookup* l, const int* weight) {
+  l->pair_count1 = 0;
+  l->repeated1 = 0;
+  each_pair(&l->rows1, weight, [&](int, int, int w) {
+    l->pair_count1 += 1;
+    if (w >= 2) l->repeated1 += 1;
+  });
+  l->pairs1 = int_array(2LL * l->pair_count1);
+  int repeated_at = 0;
+  int single_at = l->repeated1;
+  each_pair(&l->rows1, weight, [&](int low, int high, int w) {
+    int at = w >= 2 ? repeated_at++ : single_at++;
+    l->pairs1[2 * at] = low;
+    l->pairs1[2 * at + 1] = high;
+  });
+}
+
+void set_bit(uint64_t* bits, int64_t b) { bits[b >> 6] |= uint64_t(1) << (b & 63); }
+
+// Network 2's pair count, its repeated pairs and, when small enough, its bit matrix.
+void list_range_pairs(edge_lookup* l, const int* weight, int64_t square_bits, int64_t max_bits) {
+  l->pair_count2 = 0;
+  l->repeated_count2 = 0;
+  each_pair(&l->rows2, weight, [&](int, int, int w) {
+    l->pair_count2 += 1;
+    if (w >= 2) l->repeated_count2 += 1;
+  });
+  l->repeated2 = int_array(2LL * l->repeated_count2);
+  int at = 0;
+  each_pair(&l->rows2, weight, [&](int low, int high, int w) {
+    if (w < 2) return;
+    l->repeated2[2 * at] = low;
+    l->repeated2[2 * at + 1] = high;
+    ++at;
+  });
+  int64_t n2 = l->n2;
+  l->square_bits2 = n2 * n2 <= square_bits ? 1 : 0;
+  int64_t bit_count = l->square_bits2 ? n2 * n2 : n2 * (n2 + 1) / 2;
+  if (bit_count > max_bits) return;
+  l->bits2 = static_cast<uint64_t*>(
+      orl_calloc(static_cast<size_t>((bit_count + 63) / 64), sizeof(uint64_t)));
+  if (!l->bits2) lookup_failure();
+  each_pair(&l->rows2, weight, [&](int low, int high, int) {
+    if (l->square_bits2) {
+      set_bit(l->bits2, static_cast<int64_t>(low) * n2 + high);
+      set_bit(l->bits2, static_cast<int64_t>(high) * n2 + low);
+    } else {
+      set_bit(l->bits2, static_cast<int64_t>(high) * (high + 1) / 2 + low);
+    }
+  });
+}
+
+bool rows_have(const pair_rows* rows, int u, int v) {
+  return std::binary_search(rows->column + rows->start[u], rows->column + rows->start[u + 1], v);
+}
+
+// Number of pairs from..to-1 of pairs1 whose image is a pair of Network 2, by the square bit
+// matrix. pairs1 is (low, high) interleaved and grouped by low, so that consecutive lookups
+// fall in the same matrix row; image is the alignment's permutation.
+int square_bit_hits(const edge_lookup* l, const int* image, int from, int to) {
+  const int* pairs = l->pairs1;
+  const uint64_t* bits = l->bits2;
+  uint64_t n2 = static_cast<uint64_t>(l->n2);
+  int hits = 0;
+  for (int k = from; k < to; ++k) {
+    uint64_t b = static_cast<uint64_t>(image[pairs[2 * k]]) * n2 +
+                 static_cast<uint64_t>(image[pairs[2 * k + 1]]);
+    hits += static_cast<int>((bits[b >> 6] >> (b & 63)) & 1);
+  }
+  return hits;
+}
+
+// As square_bit_hits, by the triangular bit matrix (half the memory, one row per higher end).
+int triangle_bit_hits(const edge_lookup* l, const int* image, int from, int to) {
+  const int* pairs = l->pairs1;
+  const uint64_t* bits = l->bits2;
+  int hits = 0;
+  for (int k = from; k < to; ++k) {
+    uint64_t x = static_cast<uint64_t>(image[pairs[2 * k]]);
+    uint64_t y = static_cast<uint64_t>(image[pairs[2 * k + 1]]);
+    uint64_t low = x < y ? x : y;
+    uint64_t high = x < y ? y : x;
+    uint64_t b = high * (high + 1) / 2 + low;
+    hits += static_cast<int>((bits[b >> 6] >> (b & 63)) & 1);
+  }
+  return hits;
+}
+
+// As square_bit_hits, by binary search in Network 2's rows (networks too large for the matrix).
+int row_hits(const edge_lookup* l, const int* image, int from, int to) {
+  int hits = 0;
+  for (int k = from; k < to; ++k) {
+    hits += rows_have(&l->rows2, image[l->pairs1[2 * k]], image[l->pairs1[2 * k + 1]]) ? 1 : 0;
+  }
+  return hits;
+}
+
+int image_hits(const edge_lookup* l, const int* image, int from, int to) {
+  if (!l->bits2) return row_hits(l, image, from, to);
+  return l->square_bits2 ? square_bit_hits(l, image, from, to)
+                         : triangle_bit_hits(l, image, from, to);
+}
+
+int row_length(const pair_rows* rows, int v) { return rows->start[v + 1] - rows->start[v]; }
+
+}  // namespace
+
+edge_lookup* edge_lookup_create(const graph* network1, const graph* network2) {
+  return edge_lookup_create_limited(network1, network2, EDGE_LOOKUP_SQUARE_BITS,
+                                    EDGE_LOOKUP_MAX_BITS);
+}
+
+edge_lookup* edge_lookup_create_limited(const graph* network1, const graph* network2,
+                                        int64_t square_bits, int64_t max_bits) {
+  lookup_guard l(static_cast<edge_lookup*>(orl_calloc(1, sizeof(edge_lookup))));
+  if (!l.get()) lookup_failure();
+  l->domain = network1;
+  l->range = network2;
+  l->n1 = network1->n_vertices;
+  l->e1 = network1->n_edges;
+  l->n2 = network2->n_vertices;
+  l->e2 = network2->n_edges;
+  {
+    orl_block_guard weight(rows_build(network1, &l->rows1));
+    list_domain_pairs(l.get(), static_cast<int*>(weight.get()));
+  }
+  orl_block_guard weight(rows_build(network2, &l->rows2));
+  list_range_pairs(l.get(), static_cast<int*>(weight.get()), square_bits, max_bits);
+  return l.release();
+}
+
+void edge_lookup_delete(edge_lookup* lookup) {
+  if (!lookup) return;
+  orl_free(lookup->pairs1);
+  orl_free(lookup->rows1.start);
+  orl_free(lookup->rows1.column);
+  orl_free(lookup->rows2.start);
+  orl_free(lookup->rows2.column);
+  orl_free(lookup->repeated2);
+  orl_free(lookup->bits2);
+  orl_free(lookup);
+}
+
+bool edge_lookup_fits(const edge_lookup* lookup, const graph* domain, const graph* range) {
+  return lookup->domain == domain && lookup->range == range &&
+         lookup->n1 == domain->n_vertices && lookup->e1 == domain->n_edges &&
+         lookup->n2 == range->n_vertices && lookup->e2 == range->n_edges;
+}
+
+int edge_lookup_image_pairs_by_tail(const edge_lookup* l, const int* image, const int* preimage) {
+  const pair_rows* rows = &l->rows2;
+  int touching = 0;
+  for (int i = l->n1; i < l->n2; ++i) {
+    int t = image[i];
+    for (int e = rows->start[t]; e < rows->start[t + 1]; ++e) {
+      int u = rows->column[e];
+      // A pair with both ends on the tail is counted at its lower end only.
+      if (preimage[u] >= 0 || u >= t) touching += 1;
+    }
+  }
+  return l->pair_count2 - touching;
+}
+
+int edge_lookup_image_pairs_by_head(const edge_lookup* l, const int* image, const int* preimage) {
+  const pair_rows* rows = &l->rows2;
+  int within = 0;
+  for (int i = 0; i < l->n1; ++i) {
+    int v = image[i];
+    for (int e = rows->start[v]; e < rows->start[v + 1]; ++e) {
+      int u = rows->column[e];
+      if (u >= v && preimage[u] >= 0) within += 1;
+    }
+  }
+  return within;
+}
+
+edge_counts edge_lookup_count(const edge_lookup* l, const int* image, int* preimage) {
+  for (int i = 0; i < l->n1; ++i) preimage[image[i]] = i;
+  for (int i = l->n1; i < l->n2; ++i) preimage[image[i]] = -1;
+  int tail_cost = 0;
+  for (int i = l->n1; i < l->n2; ++i) tail_cost += row_length(&l->rows2, image[i]);
+  int head_cost = l->rows2.start[l->n2] - tail_cost;
+  int within = tail_cost <= head_cost ? edge_lookup_image_pairs_by_tail(l, image, preimage)
+                                      : edge_lookup_image_pairs_by_head(l, image, preimage);
+  int hits_repeated = image_hits(l, image, 0, l->repeated1);
+  int hits_single = image_hits(l, image, l->repeated1, l->pair_count1);
+  // Network 2's repeated pairs inside the image, and those of them that are images too.
+  int repeated_within = 0;
+  int repeated_images = 0;
+  for (int k = 0; k < l->repeated_count2; ++k) {
+    int x = preimage[l->repeated2[2 * k]];
+    int y = preimage[l->repeated2[2 * k + 1]];
+    if (x < 0 || y < 0) continue;
+    repeated_within += 1;
+    if (rows_have(&l->rows1, x, y)) repeated_images += 1;
+  }
+  // A pair inside the image is in the union when it is an image or a pair of Network 2, and
+  // conserved when its multiplicity in both networks together is 2 or more.
+  edge_counts c;
+  c.conserved = l->repeated1 + hits_single + repeated_within - repeated_images;
+  c.joined = l->pair_count1 + within - hits_repeated - hits_single;
+  c.induced = c.conserved + c.joined - l->e1;
+  return c;
+}

@@ -1,0 +1,94 @@
+// Read-only edge lookups of a pair of networks, built once per run and shared by every
+// scoring worker: they let an alignment's three edge counts be found by looking up the images
+// of Network 1's distinct pairs in Network 2, instead of building the composite graph.
+//
+// A pair is an unordered pair of node numbers {u, v}, u = v allowed (a self-loop); its
+// multiplicity is the number of edges of the network joining u and v.
+#ifndef ORLAN_ALIGN_EDGE_LOOKUP_H
+#define ORLAN_ALIGN_EDGE_LOOKUP_H
+
+#include <cstdint>
+
+#include "network/graph.h"
+
+// A network's distinct pairs as sorted adjacency rows: row v is column[start[v] ..
+// start[v + 1] - 1], the distinct neighbours of v in increasing order, a self-loop listed
+// once.
+struct pair_rows {
+  int n_rows;
+  int* start;   // n_rows + 1
+  int* column;  // start[n_rows]
+};
+
+struct edge_lookup {
+  const graph* domain;  // the networks the lookups were built from, compared, never read
+  const graph* range;
+  int n1, e1, n2, e2;   // their node and edge counts, compared too
+  // Network 1's distinct pairs as (low, high) at pairs1[2k], pairs1[2k + 1], low <= high;
+  // pairs 0 .. repeated1 - 1 have multiplicity 2 or more, the others 1.
+  int pair_count1;
+  int repeated1;
+  int* pairs1;
+  pair_rows rows1;  // Network 1's distinct pairs, for the preimages of repeated pairs
+  pair_rows rows2;  // Network 2's distinct pairs
+  int pair_count2;  // Network 2's distinct pairs
+  // Network 2's pairs of multiplicity 2 or more, (low, high) at repeated2[2k], [2k + 1].
+  int repeated_count2;
+  int* repeated2;
+  // Network 2's pairs as a bit matrix, 64 bits to a word: with square_bits2 = 1 bits
+  // u * N2 + v and v * N2 + u are set for each pair {u, v}; with 0 (a larger network) only
+  // bit high * (high + 1) / 2 + low. Null when even the triangle would exceed
+  // EDGE_LOOKUP_MAX_BITS; rows2 is then searched instead.
+  int square_bits2;
+  uint64_t* bits2;
+};
+
+// The square matrix is used while it fits in 16 MB (a Network 2 of up to 11 585 nodes), so
+// that it stays in the processor's last-level cache; the triangle up to 32 MB (23 170 nodes).
+// Measured on the benchmark pairs: the square matrix scores 1 000 and 5 000 nodes about
+// 25 % faster than the triangle, the triangle 16 500 nodes (34 MB as a square) 30 % faster.
+const int64_t EDGE_LOOKUP_SQUARE_BITS = int64_t(1) << 27;
+const int64_t EDGE_LOOKUP_MAX_BITS = int64_t(1) << 28;
+
+// The three counts of one alignment, as the composite graph defines them.
+struct edge_counts {
+  int conserved;
+  int induced;
+  int joined;  // union edges
+};
+
+/* edge_lookup_create: the lookups of the pair. Abandons with "Error allocating auxiliary
+ * space. Not enough memory?", releasing what it had made. Cost: O(N1 + N2 + E1 log E1 +
+ * E2 log E2) time, O(N1 + N2 + E1 + E2) memory plus the bit matrix (N2^2 / 8 bytes up to
+ * 16 MB, else N2^2 / 16 bytes up to 32 MB, else none). */
+edge_lookup* edge_lookup_create(const graph* network1, const graph* network2);
+
+/* edge_lookup_create_limited: as edge_lookup_create with other bounds for the square and the
+ * triangular matrix, in bits (-1 for none); edge_lookup_create passes EDGE_LOOKUP_SQUARE_BITS
+ * and EDGE_LOOKUP_MAX_BITS. */
+edge_lookup* edge_lookup_create_limited(const graph* network1, const graph* network2,
+                                        int64_t square_bits, int64_t max_bits);
+
+/* edge_lookup_delete: releases every array and the record; null does nothing. */
+void edge_lookup_delete(edge_lookup* lookup);
+
+/* edge_lookup_fits: true when the lookups were built from exactly these two networks. */
+bool edge_lookup_fits(const edge_lookup* lookup, const graph* domain, const graph* range);
+
+/* edge_lookup_count: the counts of the alignment whose permutation is image (degree N2).
+ * preimage is N2 ints of scratch, all rewritten: preimage[image[i]] = i for i < N1, -1 on the
+ * tail. Allocates nothing. Cost: O(N2 + D1 + R2 log d + min(tail, head degrees)) with D1 the
+ * distinct pairs of Network 1 and R2 Network 2's repeated pairs. */
+edge_counts edge_lookup_count(const edge_lookup* lookup, const int* image, int* preimage);
+
+/* edge_lookup_image_pairs_by_tail, edge_lookup_image_pairs_by_head: the number of Network
+ * 2's distinct pairs with both ends in the image, given preimage as edge_lookup_count fills
+ * it; the first counts the pairs that touch the tail image[N1 .. N2 - 1] and subtracts, the
+ * second counts among the head image[0 .. N1 - 1]. Same result; edge_lookup_count takes the
+ * one that reads fewer rows. Cost: the row lengths of the tail or of the head. */
+int edge_lookup_image_pairs_by_tail(const edge_lookup* lookup, const int* image,
+                                    const int* preimage);
+int edge_lookup_image_pairs_by_head(const edge_lookup* lookup, const int* image,
+                                    const int* preimage);
+
+#endif
