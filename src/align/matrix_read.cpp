@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "network/line_buffer.h"
 #include "run/orl_alloc.h"
 #include "run/orl_error.h"
 #include "run/orl_guard.h"
@@ -110,11 +111,13 @@ float* matrix_read_csv(const char* path, const graph* network1, const graph* net
   float* m = static_cast<float*>(block.get());
   for (int k = 0; k < cells; ++k) m[k] = -1.0f;  // -1: no line has set the cell yet
   orl_file_guard stream(matrix_open(path));
-  char line[1024];
+  // Lines are read whole: a long line cut into pieces would have its tail taken for a line of
+  // its own and could set a cell from text that belongs after the value.
+  orl_guard<line_buffer, line_buffer_delete> line(line_buffer_malloc());
   int line_number = 0;
-  while (fgets(line, sizeof line, stream.get())) {
+  while (line_buffer_read(line.get(), stream.get())) {
     ++line_number;
-    csv_line_store(line, line_number, path, network1, network2, m);
+    csv_line_store(line->text, line_number, path, network1, network2, m);
   }
   for (int k = 0; k < cells; ++k) {
     if (m[k] < 0.0f) matrix_short(cells, rows, columns, path);

@@ -1,5 +1,5 @@
-// A reusable buffer for reading whole lines, of any length, line feed kept, as the GW and
-// edge-list readers need them. Private to the network readers.
+// A reusable buffer for reading whole lines, of any length, line feed kept, as the GW,
+// edge-list and similarity-matrix readers need them.
 #ifndef ORLAN_NETWORK_LINE_BUFFER_H
 #define ORLAN_NETWORK_LINE_BUFFER_H
 

@@ -82,6 +82,20 @@ TEST_F(matrix_case, csv_rejections_name_line_and_path) {
   }
 }
 
+// Words after the value are ignored however long the line is; a reader taking lines in
+// 1023-character pieces would read the tail "b z 9" as a line of its own.
+TEST_F(matrix_case, csv_long_lines_are_read_whole) {
+  std::string padded = "a x 0.1";
+  padded += std::string(1023 - padded.size(), ' ') + "b z 9\n";
+  std::string path = dir.write("m.csv", std::string(kTriples) + padded);
+  float* m = matrix_read_csv(path.c_str(), g1.get(), g2.get());
+  EXPECT_EQ(cells_of(m), kCells);
+  orl_free(m);
+  path = dir.write("bad.csv", padded + "a q 0.2\n");
+  EXPECT_EQ(abandon_message([&] { matrix_read_csv(path.c_str(), g1.get(), g2.get()); }),
+            "Unknown vertex name in matrix file (line = 2): " + path);
+}
+
 TEST_F(matrix_case, csv_pair_given_twice_keeps_the_later_value) {
   std::string path = dir.write("m.csv", std::string(kTriples) + "b y 7.5\n");
   float* m = matrix_read_csv(path.c_str(), g1.get(), g2.get());
