@@ -1,0 +1,12 @@
+// Fuzzes graph_read on a file ending in ".sif", against the plain model of pairs_model.h.
+#include "graph_fuzz.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_setup();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_graph_read_pairs(data, size, "network.sif", sif_model(data, size));
+  return 0;
+}

@@ -1,0 +1,94 @@
+// Fuzzes matrix_read_csv (named triples) against the two fixed networks, 3 x 4 cells. The
+// outcome is compared with a plain model of the format: whole lines, two names and a value
+// split off with strtok_r, the value a whole strtof number other than NaN.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "align/matrix_read.h"
+#include "matrix_fuzz.h"
+#include "run/orl_error.h"
+
+namespace {
+
+const std::map<std::string, int> rows = {{"p", 0}, {"q", 1}, {"r", 2}};
+const std::map<std::string, int> columns = {{"x", 0}, {"y", 1}, {"z", 2}, {"w", 3}};
+
+struct csv_model {
+  std::string message;  // with "%s" for the path; empty when the file reads
+  std::vector<float> cells = std::vector<float>(12, -1.0f);
+};
+
+// The lines of the input, read whole, each cut at its first NUL byte.
+std::vector<std::string> model_lines(const uint8_t* data, size_t size) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t i = 0; i < size; i++) {
+    line += static_cast<char>(data[i]);
+    if (data[i] == '\n') {
+      lines.push_back(line);
+      line.clear();
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  for (std::string& l : lines) l = l.substr(0, l.find('\0'));
+  return lines;
+}
+
+// The message of line number n, or empty after storing its cell.
+std::string model_line(std::string line, int n, csv_model* m) {
+  const std::string at = "(line = " + std::to_string(n) + "): %s";
+  char* save = nullptr;
+  char* name1 = strtok_r(&line[0], " \t\",", &save);
+  char* name2 = name1 ? strtok_r(nullptr, " \t\",", &save) : nullptr;
+  if (!name2 || !rows.count(name1) || !columns.count(name2)) return "Unknown vertex name in matrix file " + at;
+  char* token = strtok_r(nullptr, " \t\",\r\n", &save);
+  char* end = nullptr;
+  float value = token ? strtof(token, &end) : 0.0f;
+  if (!token || end == token || *end != '\0' || std::isnan(value)) return "Error in matrix file " + at;
+  if (value < 0) return "Disallowed negative number in matrix file " + at;
+  m->cells[rows.at(name1) * 4 + columns.at(name2)] = value;
+  return "";
+}
+
+csv_model model(const uint8_t* data, size_t size) {
+  csv_model m;
+  int n = 0;
+  for (const std::string& line : model_lines(data, size)) {
+    m.message = model_line(line, ++n, &m);
+    if (!m.message.empty()) return m;
+  }
+  for (float cell : m.cells)
+    if (cell < 0) m.message = "Need 12 = 3*4 elements in matrix file: %s";
+  return m;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_setup();
+  fuzz_network1();
+  fuzz_network2();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string path = fuzz_write("similarity.csv", data, size);
+  csv_model expected = model(data, size);
+  try {
+    float* matrix = matrix_read_csv(path.c_str(), fuzz_network1(), fuzz_network2());
+    if (!expected.message.empty()) fuzz_fail("read a file the model rejects");
+    if (memcmp(matrix, expected.cells.data(), 12 * sizeof(float)) != 0) fuzz_fail("cells differ from the model");
+    fuzz_check_matrix(matrix, 3, 4);
+  } catch (const orl_abandon&) {
+    std::string wanted = expected.message;
+    if (wanted.empty()) fuzz_fail(std::string("rejected a file the model reads: ") + orl_errstr);
+    wanted.replace(wanted.find("%s"), 2, path);
+    if (wanted != orl_errstr) fuzz_fail(std::string("message differs from the model: ") + orl_errstr);
+    fuzz_expect_message({wanted});
+  }
+  return 0;
+}

@@ -1,0 +1,48 @@
+// Shared pieces of the reader harnesses: a private scratch directory for the input files, the
+// two small fixed networks, the check of an abandoned run's message, and the checks of what a
+// reader hands back.
+#ifndef ORLAN_FUZZ_FUZZ_SUPPORT_H
+#define ORLAN_FUZZ_FUZZ_SUPPORT_H
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+#include "network/graph.h"
+#include "perm/permutation.h"
+
+/* fuzz_setup: creates this process's scratch directory (removed at exit) and sends standard
+ * output, where the readers log every file read, to /dev/null. Call once. */
+void fuzz_setup(void);
+
+/* fuzz_path: full path of name inside the scratch directory. */
+std::string fuzz_path(const std::string& name);
+
+/* fuzz_write: writes size bytes of data to name in the scratch directory; returns its path. */
+std::string fuzz_write(const std::string& name, const uint8_t* data, size_t size);
+
+/* fuzz_network1, fuzz_network2: the fixed networks of the matrix and alignment harnesses,
+ * read once: Network 1 a triangle p q r, Network 2 the triangle x y z with w hanging off z
+ * (numbers in order of first occurrence: p 0, q 1, r 2 and x 0, y 1, z 2, w 3). */
+const graph* fuzz_network1(void);
+const graph* fuzz_network2(void);
+
+/* fuzz_expect_message: aborts, printing the text, unless orl_errstr matches one of the
+ * patterns (or is an allocation failure, "Error allocating %s. Not enough memory?") and both
+ * outcome flags are raised; then clears the outcome. In a pattern "%d" stands for an optional
+ * minus and one or more digits, "%s" for any text. */
+void fuzz_expect_message(std::initializer_list<std::string> patterns);
+
+/* fuzz_check_graph: aborts unless g meets the invariants of a final graph (numbering, both
+ * orders, edge ends in range, and first < second when ordered is set). */
+void fuzz_check_graph(const graph* g, bool ordered);
+
+/* fuzz_check_permutation: aborts unless p is a permutation of 0 .. degree-1. */
+void fuzz_check_permutation(const permutation* p, int degree);
+
+/* fuzz_fail: prints what went wrong to standard error and aborts, which libFuzzer reports as
+ * a crash with the input that caused it. */
+[[noreturn]] void fuzz_fail(const std::string& what);
+
+#endif

@@ -1,0 +1,53 @@
+// The bodies of the three network-file harnesses: the file ending picks the reader, and the
+// outcome is compared with a plain model of the format.
+#ifndef ORLAN_FUZZ_GRAPH_FUZZ_H
+#define ORLAN_FUZZ_GRAPH_FUZZ_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fuzz_support.h"
+#include "gw_model.h"
+#include "network/graph_read.h"
+#include "pairs_model.h"
+#include "run/orl_error.h"
+#include "run/orl_guard.h"
+
+/* fuzz_graph_read_gw: writes the input to "network.gw" and reads it with graph_read; the
+ * graph must meet the invariants and match the model, or the run must end with the model's
+ * message. */
+inline void fuzz_graph_read_gw(const uint8_t* data, size_t size, const gw_model& model) {
+  std::string path = fuzz_write("network.gw", data, size);
+  try {
+    orl_guard<graph, graph_delete> g(graph_read(path.c_str()));
+    fuzz_check_graph(g.get(), false);
+    if (!model.message.empty()) fuzz_fail("read a file the model rejects");
+    gw_check(g.get(), model);
+  } catch (const orl_abandon&) {
+    std::string wanted = model.message;
+    if (wanted.empty()) fuzz_fail(std::string("rejected a file the model reads: ") + orl_errstr);
+    size_t at = wanted.find("%s");
+    if (at != std::string::npos) wanted.replace(at, 2, path);
+    if (wanted != orl_errstr) fuzz_fail(std::string("message differs from the model: ") + orl_errstr);
+    fuzz_expect_message({wanted});
+  }
+}
+
+/* fuzz_graph_read_pairs: the same for an edge-list or SIF file stored under name, whose only
+ * rejection is "Error reading network file: %s". */
+inline void fuzz_graph_read_pairs(const uint8_t* data, size_t size, const char* name,
+                                  const pairs_model& model) {
+  std::string path = fuzz_write(name, data, size);
+  try {
+    orl_guard<graph, graph_delete> g(graph_read(path.c_str()));
+    fuzz_check_graph(g.get(), true);
+    if (model.rejected) fuzz_fail("read a file the model rejects");
+    model_check(g.get(), model);
+  } catch (const orl_abandon&) {
+    if (!model.rejected) fuzz_fail(std::string("rejected a file the model reads: ") + orl_errstr);
+    fuzz_expect_message({"Error reading network file: " + path});
+  }
+}
+
+#endif

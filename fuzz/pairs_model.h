@@ -1,0 +1,114 @@
+// An independent, deliberately plain model of the edge-list and SIF readers, used as an
+// oracle by their harnesses: what graph (names by number, edges) a file must give, or that it
+// must be rejected with "Error reading network file: %s".
+#ifndef ORLAN_FUZZ_PAIRS_MODEL_H
+#define ORLAN_FUZZ_PAIRS_MODEL_H
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "network/graph.h"
+
+struct pairs_model {
+  bool rejected = false;
+  std::vector<std::string> names;            // by number, in order of first occurrence
+  std::vector<std::pair<int, int>> edges;    // (smaller, larger), in reading order
+  std::map<std::string, int> numbers;
+};
+
+// The lines of the input, each cut at its first NUL byte (the text a C string holds).
+inline std::vector<std::string> model_lines(const uint8_t* data, size_t size) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t i = 0; i < size; i++) {
+    line += static_cast<char>(data[i]);
+    if (data[i] == '\n') {
+      lines.push_back(line);
+      line.clear();
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  for (std::string& l : lines) l = l.substr(0, l.find('\0'));
+  return lines;
+}
+
+inline std::vector<std::string> model_words(const std::string& line, const char* delimiters) {
+  std::vector<std::string> words;
+  size_t at = line.find_first_not_of(delimiters);
+  while (at != std::string::npos) {
+    size_t end = line.find_first_of(delimiters, at);
+    words.push_back(line.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    at = end == std::string::npos ? end : line.find_first_not_of(delimiters, end);
+  }
+  return words;
+}
+
+inline int model_resolve(pairs_model* m, const std::string& name) {
+  auto found = m->numbers.find(name);
+  if (found != m->numbers.end()) return found->second;
+  int k = static_cast<int>(m->names.size());
+  m->names.push_back(name);
+  m->numbers[name] = k;
+  return k;
+}
+
+inline void model_edge(pairs_model* m, int a, int b) {
+  if (a != b) m->edges.emplace_back(std::min(a, b), std::max(a, b));
+}
+
+// Edge lists: words split at isspace characters; a line with one word, or a name beyond 511
+// characters, rejects the file.
+inline pairs_model edge_list_model(const uint8_t* data, size_t size) {
+  pairs_model m;
+  for (const std::string& line : model_lines(data, size)) {
+    std::vector<std::string> w = model_words(line, " \t\n\v\f\r");
+    if (w.empty() || w[0][0] == '#') continue;
+    if (w.size() < 2 || w[0].size() > 511 || w[1].size() > 511) {
+      m.rejected = true;
+      return m;
+    }
+    int a = model_resolve(&m, w[0]);
+    model_edge(&m, a, model_resolve(&m, w[1]));
+  }
+  return m;
+}
+
+// SIF: each line loses its trailing isspace characters, then tokens split at space, carriage
+// return, tab and line feed; a line of one or two tokens rejects the file.
+inline pairs_model sif_model(const uint8_t* data, size_t size) {
+  pairs_model m;
+  for (std::string line : model_lines(data, size)) {
+    line.erase(line.find_last_not_of(" \t\n\v\f\r") + 1);
+    std::vector<std::string> w = model_words(line, " \r\t\n");
+    if (w.empty() || w[0][0] == '#') continue;
+    if (w.size() < 3) {
+      m.rejected = true;
+      return m;
+    }
+    int a = model_resolve(&m, w[0]);
+    for (size_t i = 2; i < w.size(); i++) model_edge(&m, a, model_resolve(&m, w[i]));
+  }
+  return m;
+}
+
+/* model_check: aborts unless g holds exactly the model's names by number and its edges in
+ * descending (first, second) order. */
+inline void model_check(const graph* g, const pairs_model& m) {
+  if (g->n_vertices != static_cast<int>(m.names.size())) fuzz_fail("vertex count differs from the model");
+  for (int k = 0; k < g->n_vertices; k++)
+    if (m.names[k] != g->vertices_by_number[k]->name) fuzz_fail("vertex name differs from the model");
+  std::vector<std::pair<int, int>> edges = m.edges;
+  std::sort(edges.begin(), edges.end(), std::greater<std::pair<int, int>>());
+  if (g->n_edges != static_cast<int>(edges.size())) fuzz_fail("edge count differs from the model");
+  for (int i = 0; i < g->n_edges; i++)
+    if (g->edges[i]->first != edges[i].first || g->edges[i]->second != edges[i].second)
+      fuzz_fail("edge differs from the model");
+}
+
+#endif
