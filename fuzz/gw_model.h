@@ -68,10 +68,16 @@ inline int gw_position(const std::string& field, int n) {
   while (i < field.size() && isdigit(static_cast<unsigned char>(field[i]))) {
     value = std::min(value * 10 + (field[i++] - '0'), 1LL << 40);
   }
-  // The reader looks at the one character after the digits only: "1\t3" is position 1.
+  // White space ends the number, whatever follows it in the field: "1\t3" is position 1.
   if (i < field.size() && !gw_space(static_cast<unsigned char>(field[i]))) return -1;
   if (negative || value < 1 || value > n) return -1;
   return static_cast<int>(value);
+}
+
+// A count of lines that the bytes left cannot hold: the reader tells the end of the file at
+// once, before it allocates anything for the count.
+inline bool gw_too_few_bytes(const gw_cursor& c, long long length) {
+  return length > 0 && length > static_cast<long long>(c.size - c.at);
 }
 
 // A request the harness's allocator refuses: more than 64 MB of pointers.
@@ -84,7 +90,7 @@ inline gw_model gw_expected(const uint8_t* data, size_t size) {
   std::string line;
   for (int i = 0; i < 4; i++) gw_line(&c, &line);
   long long n;
-  if (!gw_count(&c, &n)) return {format, {}, {}};
+  if (!gw_count(&c, &n) || gw_too_few_bytes(c, n)) return {format, {}, {}};
   if (gw_too_big(n)) return {"Error allocating vertex set by name/number. Not enough memory?", {}, {}};
   for (long long k = 0; k < n; k++) {
     if (!gw_line(&c, &line)) return {format, {}, {}};
@@ -94,7 +100,7 @@ inline gw_model gw_expected(const uint8_t* data, size_t size) {
     m.names.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
   }
   long long edges;
-  if (!gw_count(&c, &edges)) return {format, {}, {}};
+  if (!gw_count(&c, &edges) || gw_too_few_bytes(c, edges)) return {format, {}, {}};
   if (gw_too_big(edges)) return {"Error allocating edge set. Not enough memory?", {}, {}};
   for (long long i = 0; i < edges; i++) {
     if (!gw_line(&c, &line)) return {format, {}, {}};

@@ -1,6 +1,8 @@
 // The GW reader: the text form of the LEDA graph format. Four header lines, the vertex
 // count, one line per vertex with its name between "|{" and "}|", the edge count, and one
 // line per edge holding the 1-based positions of its two end vertices.
+#include <sys/stat.h>
+
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -48,10 +50,22 @@ int read_count(FILE* stream, long long* count) {
 // negative one, and is passed on as -1 to get the allocation message.
 int as_length(long long count) { return count < 0 || count > INT_MAX ? -1 : static_cast<int>(count); }
 
+// Every vertex or edge line takes at least one byte, so a regular file with fewer bytes left
+// than its count of lines must end before the last of them: that is told at once, without
+// first reserving arrays for the count.
+bool too_few_bytes(FILE* stream, long long lines) {
+  struct stat status;
+  if (fstat(fileno(stream), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  long offset = ftell(stream);
+  return offset >= 0 && lines > static_cast<long long>(status.st_size) - offset;
+}
+
 int read_length(FILE* stream, const char* path) {
   long long count;
   if (!read_count(stream, &count)) format_error(path);
-  return as_length(count);
+  int length = as_length(count);
+  if (length > 0 && too_few_bytes(stream, length)) format_error(path);
+  return length;
 }
 
 // The first token of line under the delimiters "|{}", terminated in place; null when the
@@ -80,8 +94,8 @@ const char* field(const char* line, int i, const char** end) {
 }
 
 // The field [p, end) as a vertex position: optional leading white space and sign, at least
-// one digit, and nothing after the digits but white space. Returns 0 when it is not an
-// integer or lies outside 1..n.
+// one digit, then the end of the field or white space. Returns 0 when it is not an integer or
+// lies outside 1..n.
 int position(const char* p, const char* end, int n, int* out) {
   while (p < end && isspace(static_cast<unsigned char>(*p))) ++p;
   bool negative = p < end && *p == '-';
@@ -89,6 +103,8 @@ int position(const char* p, const char* end, int n, int* out) {
   if (p == end || !isdigit(static_cast<unsigned char>(*p))) return 0;
   long long value = 0;
   for (; p < end && isdigit(static_cast<unsigned char>(*p)); ++p) add_digit(&value, *p);
+  // White space ends the number: a tab-separated column after it is ignored like the later
+  // fields, while "2x" is no position.
   if (p < end && !isspace(static_cast<unsigned char>(*p))) return 0;
   if (negative || value < 1 || value > n) return 0;
   *out = static_cast<int>(value);

@@ -159,6 +159,8 @@ TEST(GraphRead, BadFilesGiveTheirMessages) {
       {"fewedges.gw", three + "2\n1 2\n", bad_format},
       {"onefield.gw", three + "1\n1\n", bad_format},
       {"tabs.gw", three + "1\n1\t2\t0\n", bad_format},
+      {"fewbytes.gw", GW_HEAD + "2000000000\n|{a}|\n", bad_format},
+      {"fewedgebytes.gw", three + "2000000000\n1 2\n", bad_format},
       {"spaces.gw", three + "1\n   \n", bad_format},
       {"letters.gw", three + "1\na 2\n", bad_format},
       {"letters2.gw", three + "1\n1 b\n", bad_format},
