@@ -54,8 +54,7 @@ std::vector<int> model_map(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz_setup();
-  fuzz_network1();
-  fuzz_network2();
+  fuzz_read_networks();
   return 0;
 }
 

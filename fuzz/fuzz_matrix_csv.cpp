@@ -22,21 +22,6 @@ struct csv_model {
   std::vector<float> cells = std::vector<float>(12, -1.0f);
 };
 
-// The lines of the input, read whole, each cut at its first NUL byte.
-std::vector<std::string> model_lines(const uint8_t* data, size_t size) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (size_t i = 0; i < size; i++) {
-    line += static_cast<char>(data[i]);
-    if (data[i] == '\n') {
-      lines.push_back(line);
-      line.clear();
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  for (std::string& l : lines) l = l.substr(0, l.find('\0'));
-  return lines;
-}
 
 // The message of line number n, or empty after storing its cell.
 std::string model_line(std::string line, int n, csv_model* m) {
@@ -57,7 +42,7 @@ std::string model_line(std::string line, int n, csv_model* m) {
 csv_model model(const uint8_t* data, size_t size) {
   csv_model m;
   int n = 0;
-  for (const std::string& line : model_lines(data, size)) {
+  for (const std::string& line : fuzz_lines(data, size)) {
     m.message = model_line(line, ++n, &m);
     if (!m.message.empty()) return m;
   }
@@ -70,8 +55,7 @@ csv_model model(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz_setup();
-  fuzz_network1();
-  fuzz_network2();
+  fuzz_read_networks();
   return 0;
 }
 

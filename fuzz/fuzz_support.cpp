@@ -148,3 +148,23 @@ void fuzz_check_permutation(const permutation* p, int degree) {
     if (e < 0 || e >= degree || seen[e]++) fuzz_fail("not a permutation");
   }
 }
+
+void fuzz_read_networks(void) {
+  fuzz_network1();
+  fuzz_network2();
+}
+
+std::vector<std::string> fuzz_lines(const uint8_t* data, size_t size) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t i = 0; i < size; i++) {
+    line += static_cast<char>(data[i]);
+    if (data[i] == '\n') {
+      lines.push_back(line);
+      line.clear();
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  for (std::string& l : lines) l = l.substr(0, l.find('\0'));
+  return lines;
+}

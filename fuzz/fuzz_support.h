@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "network/graph.h"
 #include "perm/permutation.h"
@@ -27,6 +28,14 @@ std::string fuzz_write(const std::string& name, const uint8_t* data, size_t size
  * (numbers in order of first occurrence: p 0, q 1, r 2 and x 0, y 1, z 2, w 3). */
 const graph* fuzz_network1(void);
 const graph* fuzz_network2(void);
+
+/* fuzz_read_networks: reads both fixed networks once, at start-up, so that their log lines
+ * and allocations stay out of the inputs' runs. */
+void fuzz_read_networks(void);
+
+/* fuzz_lines: the lines of the input, line feeds kept, each cut at its first NUL byte (the
+ * text a C string holds), as the readers see them. */
+std::vector<std::string> fuzz_lines(const uint8_t* data, size_t size);
 
 /* fuzz_expect_message: aborts, printing the text, unless orl_errstr matches one of the
  * patterns (or is an allocation failure, "Error allocating %s. Not enough memory?") and both

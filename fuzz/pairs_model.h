@@ -22,21 +22,6 @@ struct pairs_model {
   std::map<std::string, int> numbers;
 };
 
-// The lines of the input, each cut at its first NUL byte (the text a C string holds).
-inline std::vector<std::string> model_lines(const uint8_t* data, size_t size) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (size_t i = 0; i < size; i++) {
-    line += static_cast<char>(data[i]);
-    if (data[i] == '\n') {
-      lines.push_back(line);
-      line.clear();
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  for (std::string& l : lines) l = l.substr(0, l.find('\0'));
-  return lines;
-}
 
 inline std::vector<std::string> model_words(const std::string& line, const char* delimiters) {
   std::vector<std::string> words;
@@ -66,7 +51,7 @@ inline void model_edge(pairs_model* m, int a, int b) {
 // characters, rejects the file.
 inline pairs_model edge_list_model(const uint8_t* data, size_t size) {
   pairs_model m;
-  for (const std::string& line : model_lines(data, size)) {
+  for (const std::string& line : fuzz_lines(data, size)) {
     std::vector<std::string> w = model_words(line, " \t\n\v\f\r");
     if (w.empty() || w[0][0] == '#') continue;
     if (w.size() < 2 || w[0].size() > 511 || w[1].size() > 511) {
@@ -83,7 +68,7 @@ inline pairs_model edge_list_model(const uint8_t* data, size_t size) {
 // return, tab and line feed; a line of one or two tokens rejects the file.
 inline pairs_model sif_model(const uint8_t* data, size_t size) {
   pairs_model m;
-  for (std::string line : model_lines(data, size)) {
+  for (std::string line : fuzz_lines(data, size)) {
     line.erase(line.find_last_not_of(" \t\n\v\f\r") + 1);
     std::vector<std::string> w = model_words(line, " \r\t\n");
     if (w.empty() || w[0][0] == '#') continue;
