@@ -5,29 +5,16 @@
 #include <string>
 
 #include "run/orl_alloc.h"
+#include "support/orlanparams_defaults.h"
 
 namespace {
 
 TEST(OrlanParams, CreateHoldsTheWindowDefaults) {
   orlanparams* p = orlanparams_create();
   ASSERT_NE(p, nullptr);
-  EXPECT_STREQ(p->source_graph_file, "");
-  EXPECT_STREQ(p->target_graph_file, "");
-  EXPECT_STREQ(p->output_dir, "");
-  EXPECT_STREQ(p->output_name, "");
-  EXPECT_EQ(p->output_file_prefix, nullptr);
-  EXPECT_EQ(p->population_size, 15000);
-  EXPECT_EQ(p->number_of_generations, 2000);
   long procs = numprocs();
-  EXPECT_EQ(p->number_of_threads, procs < 1 ? 1 : int(procs));
+  expect_orlanparams_defaults(p, procs < 1 ? 1 : int(procs));
   EXPECT_GE(p->number_of_threads, 1);
-  EXPECT_EQ(p->initial_population_file, nullptr);
-  EXPECT_EQ(p->fraction_elite, 0.5f);
-  EXPECT_EQ(p->output_frequency, 0);
-  EXPECT_EQ(p->edge_node_weight, 0.5f);
-  EXPECT_EQ(p->node_optimizing_measure, 0);
-  EXPECT_EQ(p->node_matrix_comparison_file, nullptr);
-  EXPECT_EQ(p->edge_optimizing_measure, 2);
   orlanparams_delete(p);
   orlanparams_delete(nullptr);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "run/orl_alloc.h"
+#include "support/orlanparams_defaults.h"
 #include "support/test_support.h"
 
 namespace {
@@ -165,22 +166,7 @@ TEST_F(ui_test, WindowTitleSizeAndSizeRange) {
 }
 
 TEST_F(ui_test, DefaultsRightAfterStart) {
-  const orlanparams* p = ui->params;
-  EXPECT_STREQ(p->source_graph_file, "");
-  EXPECT_STREQ(p->target_graph_file, "");
-  EXPECT_STREQ(p->output_dir, "");
-  EXPECT_STREQ(p->output_name, "");
-  EXPECT_EQ(p->output_file_prefix, nullptr);
-  EXPECT_EQ(p->population_size, 15000);
-  EXPECT_EQ(p->number_of_generations, 2000);
-  EXPECT_EQ(p->number_of_threads, online_threads());
-  EXPECT_EQ(p->initial_population_file, nullptr);
-  EXPECT_EQ(p->fraction_elite, 0.5f);
-  EXPECT_EQ(p->output_frequency, 0);
-  EXPECT_EQ(p->edge_node_weight, 0.5f);
-  EXPECT_EQ(p->node_optimizing_measure, 0);
-  EXPECT_EQ(p->node_matrix_comparison_file, nullptr);
-  EXPECT_EQ(p->edge_optimizing_measure, 2);
+  expect_orlanparams_defaults(ui->params, online_threads());
 
   EXPECT_EQ(ui->edge_s3->value(), 1);
   EXPECT_EQ(ui->edge_ec->value(), 0);

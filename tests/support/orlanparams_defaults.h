@@ -1,0 +1,28 @@
+// The defaults of a fresh parameter record, as the window shows them and the batch tool uses
+// them; shared by the record's own tests and the window's.
+#ifndef ORLAN_TESTS_ORLANPARAMS_DEFAULTS_H
+#define ORLAN_TESTS_ORLANPARAMS_DEFAULTS_H
+
+#include <gtest/gtest.h>
+
+#include "run/orlanparams.h"
+
+inline void expect_orlanparams_defaults(const orlanparams* p, int threads) {
+  EXPECT_STREQ(p->source_graph_file, "");
+  EXPECT_STREQ(p->target_graph_file, "");
+  EXPECT_STREQ(p->output_dir, "");
+  EXPECT_STREQ(p->output_name, "");
+  EXPECT_EQ(p->output_file_prefix, nullptr);
+  EXPECT_EQ(p->population_size, 15000);
+  EXPECT_EQ(p->number_of_generations, 2000);
+  EXPECT_EQ(p->number_of_threads, threads);
+  EXPECT_EQ(p->initial_population_file, nullptr);
+  EXPECT_EQ(p->fraction_elite, 0.5f);
+  EXPECT_EQ(p->output_frequency, 0);
+  EXPECT_EQ(p->edge_node_weight, 0.5f);
+  EXPECT_EQ(p->node_optimizing_measure, 0);
+  EXPECT_EQ(p->node_matrix_comparison_file, nullptr);
+  EXPECT_EQ(p->edge_optimizing_measure, 2);
+}
+
+#endif
