@@ -146,44 +146,32 @@ TEST_F(file_case, vertex_map_that_cannot_be_had) {
   orl_alloc_fail_after(0);
 }
 
-TEST_F(file_case, writers_report_an_unopenable_path_on_standard_output) {
+// An output file that cannot be opened, or whose writes fail (a full disk: /dev/full opens,
+// but every write to it fails), is reported on standard output alone.
+TEST_F(file_case, writers_report_unusable_output_files_on_standard_output) {
   space_guard space(compute_aux_space_malloc(g1.get(), g2.get()));
-  std::string path = dir.file("no/such/dir/a.txt");
+  const std::string unopenable = dir.file("no/such/dir/a.txt");
+  const std::string full = "/dev/full";
   struct row {
-    std::function<void()> write;
+    std::string path;
+    std::function<void(const char*)> write;
     std::string line;
   };
   const std::vector<row> rows = {
-      {[&] { alignment_write(a.get(), path.c_str()); }, "alignment_write: Couldn't open file: "},
-      {[&] { alignment_common_subgraph_write(a.get(), path.c_str(), space.get()); },
+      {unopenable, [&](const char* p) { alignment_write(a.get(), p); },
+       "alignment_write: Couldn't open file: "},
+      {unopenable, [&](const char* p) { alignment_common_subgraph_write(a.get(), p, space.get()); },
        "alignment_graph_write: Couldn't open file: "},
-  };
-  for (const row& r : rows) {
-    stdout_capture out;
-    EXPECT_EQ(abandon_message(r.write), "");
-    EXPECT_EQ(orlanerrorp, 0);
-    EXPECT_EQ(out.stop(), r.line + path + "\n");
-  }
-}
-
-// A full disk must not pass for a saved file: /dev/full opens, but every write to it fails.
-TEST_F(file_case, writers_report_a_failed_write_on_standard_output) {
-  space_guard space(compute_aux_space_malloc(g1.get(), g2.get()));
-  const std::string path = "/dev/full";
-  struct row {
-    std::function<void()> write;
-    std::string line;
-  };
-  const std::vector<row> rows = {
-      {[&] { alignment_write(a.get(), path.c_str()); }, "alignment_write: Couldn't write file: "},
-      {[&] { alignment_common_subgraph_write(a.get(), path.c_str(), space.get()); },
+      {full, [&](const char* p) { alignment_write(a.get(), p); },
+       "alignment_write: Couldn't write file: "},
+      {full, [&](const char* p) { alignment_common_subgraph_write(a.get(), p, space.get()); },
        "alignment_graph_write: Couldn't write file: "},
   };
   for (const row& r : rows) {
     stdout_capture out;
-    EXPECT_EQ(abandon_message(r.write), "");
+    EXPECT_EQ(abandon_message([&] { r.write(r.path.c_str()); }), "");
     EXPECT_EQ(orlanerrorp, 0);
-    EXPECT_EQ(out.stop(), r.line + path + "\n");
+    EXPECT_EQ(out.stop(), r.line + r.path + "\n");
   }
 }
 
