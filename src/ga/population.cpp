@@ -16,7 +16,7 @@ namespace {
   orl_quit(1);
 }
 
-// The record and its four arrays, every entry null, so that population_delete can release a
+// The record and its arrays, every entry null, so that population_delete can release a
 // population abandoned while it is being filled.
 population* population_shell(int size, int elite_count, int thread_count) {
   population* p = static_cast<population*>(orl_calloc(1, sizeof(population)));

@@ -2,10 +2,12 @@
 // whatever shortcuts it takes; this file keeps the plain algorithm as the reference.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
+#include "ga/ga_test_networks.h"
 #include "ga/population_sort.h"
 
 namespace {
@@ -92,6 +94,36 @@ TEST(SortMatchesPlainAlgorithm, SameOrderAndSameDrawsOnTiesAndNan) {
       const int plain_next = rand();
       ASSERT_EQ(fast, plain) << "n " << mix.n << " distinct " << mix.distinct << " seed " << seed;
       ASSERT_EQ(fast_next, plain_next) << "draws differ, n " << mix.n << " seed " << seed;
+    }
+  }
+}
+
+// Every value that float comparison treats specially ranks as the plain comparison ranks it
+// when a whole population is ranked.
+TEST(SortMatchesPlainAlgorithm, PopulationRankingOnSignedZerosInfinitiesAndSubnormals) {
+  const float values[] = {0.0f,     -0.0f,        INFINITY,    -INFINITY,   std::nanf(""),
+                          -std::nanf(""), FLT_MIN,  -FLT_MIN,    FLT_TRUE_MIN, -FLT_TRUE_MIN,
+                          FLT_MAX,  -FLT_MAX,     0.5f,        -0.5f,       1.0f};
+  const int count = sizeof values / sizeof values[0];
+  test_networks nets(3, 2, 4, 3);
+  for (int n : {2, 7, 40, 600}) {
+    for (unsigned seed = 1; seed <= 10; seed++) {
+      population_guard p(population_malloc(n, 0, nets.network1, nets.network2, 1));
+      srand(seed);
+      for (int i = 0; i < n; i++) {
+        p->members[i]->score = values[rand() % count];
+        p->members[i]->scored = 1;
+      }
+      std::vector<alignment*> plain(p->members, p->members + n);
+      srand(seed * 7919u);
+      population_sort(p.get(), &nets.scoring);
+      const int ranked_next = rand();
+      srand(seed * 7919u);
+      plain_sort(plain.data(), 0, n);
+      const int plain_next = rand();
+      ASSERT_EQ(std::vector<alignment*>(p->members, p->members + n), plain)
+          << "n " << n << " seed " << seed;
+      ASSERT_EQ(ranked_next, plain_next) << "draws differ, n " << n << " seed " << seed;
     }
   }
 }
