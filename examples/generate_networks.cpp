@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <set>
 #include <string>
 #include <utility>
@@ -229,9 +228,11 @@ int main(int argc, char** argv) {
   splitmix rng{o.seed};
   network g1 = duplication_divergence(o, &rng);
   network g2 = noisy_copy(g1, o, &rng);
-  bool ok = write_gw(g1, o.out + "/network1.gw");
-  std::vector<int> columns = write_sif(g2, o.out + "/network2.sif", &rng, &ok);
-  ok = ok && write_similarity(g1, g2, columns, o, o.out + "/similarity.txt", &rng);
+  const bool gw_ok = write_gw(g1, o.out + "/network1.gw");
+  bool sif_ok = false;
+  std::vector<int> columns = write_sif(g2, o.out + "/network2.sif", &rng, &sif_ok);
+  const bool ok = gw_ok && sif_ok &&
+                  write_similarity(g1, g2, columns, o, o.out + "/similarity.txt", &rng);
   if (!ok) {
     fprintf(stderr, "orlan-generate: cannot write into %s\n", o.out.c_str());
     return 1;
