@@ -13,20 +13,18 @@
 
 namespace {
 
-using carrier_guard = orl_guard<carrier, carrier_delete>;
 using space_guard = orl_guard<compute_aux_space, compute_aux_space_delete>;
 
 // A few random maps scored in turn, as a ranking scores different members.
 struct scoring_case {
   bench_pair networks;
-  carrier_guard scoring;
+  bench_carrier_guard scoring;
   space_guard space;
   std::vector<alignment*> members;
 
   explicit scoring_case(const benchmark::State& state)
       : networks(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))),
-        scoring(carrier_create(networks.network1.get(), networks.network2.get(),
-                               ORL_MEASURE_S3, 1.0f, nullptr)),
+        scoring(bench_scoring(networks)),
         space(compute_aux_space_malloc(networks.network1.get(), networks.network2.get())) {
     srand(1);
     for (int k = 0; k < 16; ++k) {

@@ -1,13 +1,15 @@
 // One generation step as a run makes it (carrier with edge lookups from carrier_create) on the
-// 1 000 / 8 000 against 1 100 / 10 000 pair, N = 2 000 members, E = 1 000, at T = 1, 2, 4, 8
-// and every core; and the parts of a step measured alone on the same pair, so that the share
-// of everything but crossover and scoring can be read off one benchmark run:
+// 1 000 / 8 000 against 1 100 / 10 000 pair, N = 2 000 and 15 000 members (the default), E =
+// N / 2, at T = 1, 2, 4, 8 and every core; and the parts of a step measured alone on the same
+// pair with N = 2 000, so that the share of everything but crossover and scoring can be read
+// off one benchmark run:
 //   step = children x (crossover + scoring + parent pair) / T + ranking + wheel
 //          + 2 x thread start and join.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "align/alignment_compute.h"
 #include "bench_networks.h"
@@ -18,7 +20,6 @@
 
 namespace {
 
-using carrier_guard = orl_guard<carrier, carrier_delete>;
 using population_guard = orl_guard<population, population_delete>;
 
 const int STEP_N = 2000;
@@ -26,18 +27,17 @@ const int STEP_E = 1000;
 
 struct step_case {
   bench_pair networks{1000, 8000};
-  carrier_guard scoring{carrier_create(networks.network1.get(), networks.network2.get(),
-                                       ORL_MEASURE_S3, 1.0f, nullptr)};
+  bench_carrier_guard scoring{bench_scoring(networks)};
   population_guard p;
-  explicit step_case(int threads) {
+  explicit step_case(int threads, int size = STEP_N) {
     srand(1);
-    p.reset(population_random(scoring.get(), STEP_N, STEP_E, networks.network1.get(),
+    p.reset(population_random(scoring.get(), size, size / 2, networks.network1.get(),
                               networks.network2.get(), threads));
   }
 };
 
 void BM_GenerationStep(benchmark::State& state) {
-  step_case c(static_cast<int>(state.range(0)));
+  step_case c(static_cast<int>(state.range(1)), static_cast<int>(state.range(0)));
   int generation = 0;
   for (auto _ : state) population_step_roulette(c.p.get(), c.scoring.get(), ++generation);
   state.counters["children_per_s"] = benchmark::Counter(
@@ -124,16 +124,29 @@ void BM_SharedRandDraws(benchmark::State& state) {
       3000.0 * count * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// T = 1, 2, 4, 8 and every core.
+std::vector<long> thread_list() {
+  std::vector<long> list{1, 2, 4, 8};
+  const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+  if (cores > 8) list.push_back(cores);
+  return list;
+}
+
 void thread_counts(benchmark::internal::Benchmark* b) {
   b->ArgName("T");
-  for (long t : {1L, 2L, 4L, 8L}) b->Arg(t);
-  const long cores = sysconf(_SC_NPROCESSORS_ONLN);
-  if (cores > 8) b->Arg(cores);
+  for (long t : thread_list()) b->Arg(t);
+}
+
+void step_shapes(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"N", "T"});
+  for (long size : {long(STEP_N), 15000L}) {
+    for (long t : thread_list()) b->Args({size, t});
+  }
 }
 
 }  // namespace
 
-BENCHMARK(BM_GenerationStep)->Apply(thread_counts)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerationStep)->Apply(step_shapes)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepRankingPhase)->Apply(thread_counts)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepChildCrossover)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepChildScoring)->Unit(benchmark::kMicrosecond);

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "align/carrier.h"
 #include "network/graph.h"
 #include "run/orl_guard.h"
 
@@ -47,5 +48,13 @@ struct bench_pair {
       : network1(bench_random_graph(n, m, 1)),
         network2(bench_random_graph(n + n / 10, m + m / 4, 2)) {}
 };
+
+using bench_carrier_guard = orl_guard<carrier, carrier_delete>;
+
+// The scoring context of a run on the pair: S3, no similarity matrix, the edge lookups built.
+inline carrier* bench_scoring(const bench_pair& networks) {
+  return carrier_create(networks.network1.get(), networks.network2.get(), ORL_MEASURE_S3, 1.0f,
+                        nullptr);
+}
 
 #endif

@@ -3,7 +3,6 @@
 // tokens (each at most 1007 bytes, none holding a NUL byte) must name p, q and r once each and
 // three distinct nodes of Network 2. Whether it reads the file or rejects it, the
 // alignment's perm must stay a permutation of Network 2's nodes.
-#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -20,22 +19,10 @@ namespace {
 const std::map<std::string, int> network1_numbers = {{"p", 0}, {"q", 1}, {"r", 2}};
 const std::map<std::string, int> network2_numbers = {{"x", 0}, {"y", 1}, {"z", 2}, {"w", 3}};
 
-std::vector<std::string> model_tokens(const uint8_t* data, size_t size, size_t wanted) {
-  std::vector<std::string> tokens;
-  size_t i = 0;
-  while (tokens.size() < wanted) {
-    while (i < size && isspace(data[i])) i++;
-    if (i == size) break;
-    std::string token;
-    while (i < size && !isspace(data[i])) token += static_cast<char>(data[i++]);
-    tokens.push_back(token);
-  }
-  return tokens;
-}
-
 // The images of p, q and r the file gives, or an empty list when it must be rejected.
 std::vector<int> model_map(const uint8_t* data, size_t size) {
-  std::vector<std::string> tokens = model_tokens(data, size, 6);
+  std::string text(reinterpret_cast<const char*>(data), size);
+  std::vector<std::string> tokens = fuzz_words(text, fuzz_space);
   if (tokens.size() < 6) return {};
   std::vector<int> map(3, -1);
   std::vector<bool> used(4, false);

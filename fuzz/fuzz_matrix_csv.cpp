@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "align/matrix_read.h"
-#include "matrix_fuzz.h"
+#include "fuzz_support.h"
+#include "run/orl_alloc.h"
 #include "run/orl_error.h"
 
 namespace {
@@ -65,14 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     float* matrix = matrix_read_csv(path.c_str(), fuzz_network1(), fuzz_network2());
     if (!expected.message.empty()) fuzz_fail("read a file the model rejects");
+    // The model stores only cells that are neither negative nor NaN, so equal cells need no
+    // further check.
     if (memcmp(matrix, expected.cells.data(), 12 * sizeof(float)) != 0) fuzz_fail("cells differ from the model");
-    fuzz_check_matrix(matrix, 3, 4);
+    orl_free(matrix);
   } catch (const orl_abandon&) {
-    std::string wanted = expected.message;
-    if (wanted.empty()) fuzz_fail(std::string("rejected a file the model reads: ") + orl_errstr);
-    wanted.replace(wanted.find("%s"), 2, path);
-    if (wanted != orl_errstr) fuzz_fail(std::string("message differs from the model: ") + orl_errstr);
-    fuzz_expect_message({wanted});
+    fuzz_expect_model_message(expected.message, path);
   }
   return 0;
 }

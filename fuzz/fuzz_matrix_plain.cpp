@@ -3,8 +3,21 @@
 #include <string>
 
 #include "align/matrix_read.h"
-#include "matrix_fuzz.h"
+#include "fuzz_support.h"
+#include "run/orl_alloc.h"
 #include "run/orl_error.h"
+
+namespace {
+
+/* check_matrix: aborts if one of the rows x columns cells is negative or NaN (the reader
+ * refuses both; infinity is accepted), then releases the matrix. */
+void check_matrix(float* matrix, int rows, int columns) {
+  for (int i = 0; i < rows * columns; i++)
+    if (!(matrix[i] >= 0)) fuzz_fail("negative or NaN cell stored");
+  orl_free(matrix);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz_setup();
@@ -14,7 +27,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string path = fuzz_write("similarity.txt", data, size);
   try {
-    fuzz_check_matrix(matrix_read(path.c_str(), 3, 4), 3, 4);
+    check_matrix(matrix_read(path.c_str(), 3, 4), 3, 4);
   } catch (const orl_abandon&) {
     fuzz_expect_message({"Error reading matrix file: " + path,
                          "Need 12 = 3x4, not %dx%d, elements in matrix file: " + path,

@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "network/graph_read.h"
@@ -108,6 +110,14 @@ void fuzz_expect_message(std::initializer_list<std::string> patterns) {
   orl_outcome_clear();
 }
 
+void fuzz_expect_model_message(std::string wanted, const std::string& path) {
+  if (wanted.empty()) fuzz_fail(std::string("rejected a file the model reads: ") + orl_errstr);
+  size_t at = wanted.find("%s");
+  if (at != std::string::npos) wanted.replace(at, 2, path);
+  if (wanted != orl_errstr) fuzz_fail(std::string("message differs from the model: ") + orl_errstr);
+  fuzz_expect_message({wanted});
+}
+
 void fuzz_check_graph(const graph* g, bool ordered) {
   int n = g->n_vertices;
   if (n < 0 || g->n_edges < 0) fuzz_fail("negative count");
@@ -140,6 +150,19 @@ void fuzz_check_graph(const graph* g, bool ordered) {
   }
 }
 
+void fuzz_check_model(const graph* g, const std::vector<std::string>& names,
+                      const std::vector<std::pair<int, int>>& edges) {
+  if (g->n_vertices != static_cast<int>(names.size())) fuzz_fail("vertex count differs from the model");
+  for (int k = 0; k < g->n_vertices; k++)
+    if (names[k] != g->vertices_by_number[k]->name) fuzz_fail("vertex name differs from the model");
+  std::vector<std::pair<int, int>> sorted = edges;
+  std::sort(sorted.begin(), sorted.end(), std::greater<std::pair<int, int>>());
+  if (g->n_edges != static_cast<int>(sorted.size())) fuzz_fail("edge count differs from the model");
+  for (int i = 0; i < g->n_edges; i++)
+    if (g->edges[i]->first != sorted[i].first || g->edges[i]->second != sorted[i].second)
+      fuzz_fail("edge differs from the model");
+}
+
 void fuzz_check_permutation(const permutation* p, int degree) {
   if (!p || p->degree != degree) fuzz_fail("permutation of the wrong degree");
   std::vector<char> seen(degree, 0);
@@ -154,17 +177,31 @@ void fuzz_read_networks(void) {
   fuzz_network2();
 }
 
+bool fuzz_line(fuzz_cursor* c, std::string* text) {
+  if (c->at == c->size) return false;
+  size_t start = c->at;
+  while (c->at < c->size && c->data[c->at++] != '\n') {
+  }
+  *text = std::string(reinterpret_cast<const char*>(c->data) + start, c->at - start);
+  *text = text->substr(0, text->find('\0'));
+  return true;
+}
+
 std::vector<std::string> fuzz_lines(const uint8_t* data, size_t size) {
   std::vector<std::string> lines;
+  fuzz_cursor c{data, size, 0};
   std::string line;
-  for (size_t i = 0; i < size; i++) {
-    line += static_cast<char>(data[i]);
-    if (data[i] == '\n') {
-      lines.push_back(line);
-      line.clear();
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  for (std::string& l : lines) l = l.substr(0, l.find('\0'));
+  while (fuzz_line(&c, &line)) lines.push_back(line);
   return lines;
+}
+
+std::vector<std::string> fuzz_words(const std::string& text, const char* delimiters) {
+  std::vector<std::string> words;
+  size_t at = text.find_first_not_of(delimiters);
+  while (at != std::string::npos) {
+    size_t end = text.find_first_of(delimiters, at);
+    words.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    at = end == std::string::npos ? end : text.find_first_not_of(delimiters, end);
+  }
+  return words;
 }

@@ -1,6 +1,6 @@
 // Shared pieces of the reader harnesses: a private scratch directory for the input files, the
-// two small fixed networks, the check of an abandoned run's message, and the checks of what a
-// reader hands back.
+// two small fixed networks, the line and word splitting of the models, the checks of an
+// abandoned run's message, and the checks of what a reader hands back.
 #ifndef ORLAN_FUZZ_FUZZ_SUPPORT_H
 #define ORLAN_FUZZ_FUZZ_SUPPORT_H
 
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "network/graph.h"
@@ -33,9 +34,26 @@ const graph* fuzz_network2(void);
  * and allocations stay out of the inputs' runs. */
 void fuzz_read_networks(void);
 
-/* fuzz_lines: the lines of the input, line feeds kept, each cut at its first NUL byte (the
- * text a C string holds), as the readers see them. */
+/* fuzz_cursor: a read position in the input, at bytes from data. */
+struct fuzz_cursor {
+  const uint8_t* data;
+  size_t size;
+  size_t at;
+};
+
+/* fuzz_line: stores in text the next line of the input, line feed kept (none on an
+ * unterminated last line), cut at its first NUL byte (the text a C string holds), as the
+ * readers see it; false, text untouched, at the end of the input. */
+bool fuzz_line(fuzz_cursor* c, std::string* text);
+
+/* fuzz_lines: all the lines of the input, as fuzz_line gives them. */
 std::vector<std::string> fuzz_lines(const uint8_t* data, size_t size);
+
+/* fuzz_space: the characters isspace accepts in the C locale. */
+inline constexpr char fuzz_space[] = " \t\n\v\f\r";
+
+/* fuzz_words: the runs of text between the delimiters, in order. */
+std::vector<std::string> fuzz_words(const std::string& text, const char* delimiters);
 
 /* fuzz_expect_message: aborts, printing the text, unless orl_errstr matches one of the
  * patterns (or is an allocation failure, "Error allocating %s. Not enough memory?") and both
@@ -43,9 +61,19 @@ std::vector<std::string> fuzz_lines(const uint8_t* data, size_t size);
  * minus and one or more digits, "%s" for any text. */
 void fuzz_expect_message(std::initializer_list<std::string> patterns);
 
+/* fuzz_expect_model_message: for a run that was abandoned, aborts unless the model expected
+ * a rejection (wanted not empty) and orl_errstr is wanted with its "%s", if any, replaced by
+ * path; then checks the outcome as fuzz_expect_message does. */
+void fuzz_expect_model_message(std::string wanted, const std::string& path);
+
 /* fuzz_check_graph: aborts unless g meets the invariants of a final graph (numbering, both
  * orders, edge ends in range, and first < second when ordered is set). */
 void fuzz_check_graph(const graph* g, bool ordered);
+
+/* fuzz_check_model: aborts unless g holds exactly the model's names by number and the
+ * model's edges (kept in any order) in descending (first, second) order. */
+void fuzz_check_model(const graph* g, const std::vector<std::string>& names,
+                      const std::vector<std::pair<int, int>>& edges);
 
 /* fuzz_check_permutation: aborts unless p is a permutation of 0 .. degree-1. */
 void fuzz_check_permutation(const permutation* p, int degree);

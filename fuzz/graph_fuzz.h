@@ -23,14 +23,9 @@ inline void fuzz_graph_read_gw(const uint8_t* data, size_t size, const gw_model&
     orl_guard<graph, graph_delete> g(graph_read(path.c_str()));
     fuzz_check_graph(g.get(), false);
     if (!model.message.empty()) fuzz_fail("read a file the model rejects");
-    gw_check(g.get(), model);
+    fuzz_check_model(g.get(), model.names, model.edges);
   } catch (const orl_abandon&) {
-    std::string wanted = model.message;
-    if (wanted.empty()) fuzz_fail(std::string("rejected a file the model reads: ") + orl_errstr);
-    size_t at = wanted.find("%s");
-    if (at != std::string::npos) wanted.replace(at, 2, path);
-    if (wanted != orl_errstr) fuzz_fail(std::string("message differs from the model: ") + orl_errstr);
-    fuzz_expect_message({wanted});
+    fuzz_expect_model_message(model.message, path);
   }
 }
 
@@ -43,7 +38,7 @@ inline void fuzz_graph_read_pairs(const uint8_t* data, size_t size, const char* 
     orl_guard<graph, graph_delete> g(graph_read(path.c_str()));
     fuzz_check_graph(g.get(), true);
     if (model.rejected) fuzz_fail("read a file the model rejects");
-    model_check(g.get(), model);
+    fuzz_check_model(g.get(), model.names, model.edges);
   } catch (const orl_abandon&) {
     if (!model.rejected) fuzz_fail(std::string("rejected a file the model reads: ") + orl_errstr);
     fuzz_expect_message({"Error reading network file: " + path});

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "network/graph.h"
 
 struct gw_model {
   std::string message;  // empty when the file reads
@@ -21,36 +20,29 @@ struct gw_model {
   std::vector<std::pair<int, int>> edges;
 };
 
-struct gw_cursor {
-  const uint8_t* data;
-  size_t size;
-  size_t at;
-};
+inline bool gw_space(int b) { return isspace(b) != 0; }
 
-// The next line with its line feed, cut at its first NUL byte; false at end of input.
-inline bool gw_line(gw_cursor* c, std::string* text) {
-  if (c->at == c->size) return false;
-  size_t start = c->at;
-  while (c->at < c->size && c->data[c->at++] != '\n') {
+// White space, an optional sign and digits, as the reader's integer conversion takes them;
+// the value is capped at 2^40, past every int, so that no digit string overflows. False when
+// no digit follows the sign.
+inline bool gw_integer(fuzz_cursor* c, bool* negative, long long* value) {
+  while (c->at < c->size && gw_space(c->data[c->at])) c->at++;
+  *negative = c->at < c->size && c->data[c->at] == '-';
+  if (c->at < c->size && (c->data[c->at] == '-' || c->data[c->at] == '+')) c->at++;
+  if (c->at == c->size || !isdigit(c->data[c->at])) return false;
+  *value = 0;
+  while (c->at < c->size && isdigit(c->data[c->at])) {
+    *value = std::min(*value * 10 + (c->data[c->at++] - '0'), 1LL << 40);
   }
-  *text = std::string(reinterpret_cast<const char*>(c->data) + start, c->at - start);
-  *text = text->substr(0, text->find('\0'));
   return true;
 }
 
-inline bool gw_space(int b) { return isspace(b) != 0; }
-
 // A count as "%d\n" takes it (white space, sign, digits, white space), as a length: -1 when
 // negative or beyond INT_MAX. False when no integer is there.
-inline bool gw_count(gw_cursor* c, long long* length) {
-  while (c->at < c->size && gw_space(c->data[c->at])) c->at++;
-  bool negative = c->at < c->size && c->data[c->at] == '-';
-  if (c->at < c->size && (c->data[c->at] == '-' || c->data[c->at] == '+')) c->at++;
-  if (c->at == c->size || !isdigit(c->data[c->at])) return false;
-  long long value = 0;
-  while (c->at < c->size && isdigit(c->data[c->at])) {
-    value = std::min(value * 10 + (c->data[c->at++] - '0'), 1LL << 40);
-  }
+inline bool gw_count(fuzz_cursor* c, long long* length) {
+  bool negative;
+  long long value;
+  if (!gw_integer(c, &negative, &value)) return false;
   while (c->at < c->size && gw_space(c->data[c->at])) c->at++;
   *length = negative && value > 0 ? -1 : value > 0x7fffffff ? -1 : value;
   return true;
@@ -59,24 +51,19 @@ inline bool gw_count(gw_cursor* c, long long* length) {
 // A position field: optional white space and sign, digits, then white space or the end;
 // 1 .. n.
 inline int gw_position(const std::string& field, int n) {
-  size_t i = 0;
-  while (i < field.size() && gw_space(static_cast<unsigned char>(field[i]))) i++;
-  bool negative = i < field.size() && field[i] == '-';
-  if (i < field.size() && (field[i] == '-' || field[i] == '+')) i++;
-  if (i == field.size() || !isdigit(static_cast<unsigned char>(field[i]))) return -1;
-  long long value = 0;
-  while (i < field.size() && isdigit(static_cast<unsigned char>(field[i]))) {
-    value = std::min(value * 10 + (field[i++] - '0'), 1LL << 40);
-  }
+  fuzz_cursor c{reinterpret_cast<const uint8_t*>(field.data()), field.size(), 0};
+  bool negative;
+  long long value;
+  if (!gw_integer(&c, &negative, &value)) return -1;
   // White space ends the number, whatever follows it in the field: "1\t3" is position 1.
-  if (i < field.size() && !gw_space(static_cast<unsigned char>(field[i]))) return -1;
+  if (c.at < c.size && !gw_space(c.data[c.at])) return -1;
   if (negative || value < 1 || value > n) return -1;
   return static_cast<int>(value);
 }
 
 // A count of lines that the bytes left cannot hold: the reader tells the end of the file at
 // once, before it allocates anything for the count.
-inline bool gw_too_few_bytes(const gw_cursor& c, long long length) {
+inline bool gw_too_few_bytes(const fuzz_cursor& c, long long length) {
   return length > 0 && length > static_cast<long long>(c.size - c.at);
 }
 
@@ -86,14 +73,14 @@ inline bool gw_too_big(long long length) { return length < 0 || length * 8 > (64
 inline gw_model gw_expected(const uint8_t* data, size_t size) {
   const std::string format = "File format error in network file: %s";
   gw_model m;
-  gw_cursor c{data, size, 0};
+  fuzz_cursor c{data, size, 0};
   std::string line;
-  for (int i = 0; i < 4; i++) gw_line(&c, &line);
+  for (int i = 0; i < 4; i++) fuzz_line(&c, &line);
   long long n;
   if (!gw_count(&c, &n) || gw_too_few_bytes(c, n)) return {format, {}, {}};
   if (gw_too_big(n)) return {"Error allocating vertex set by name/number. Not enough memory?", {}, {}};
   for (long long k = 0; k < n; k++) {
-    if (!gw_line(&c, &line)) return {format, {}, {}};
+    if (!fuzz_line(&c, &line)) return {format, {}, {}};
     size_t start = line.find_first_not_of("|{}");
     if (start == std::string::npos) return {format, {}, {}};
     size_t end = line.find_first_of("|{}", start);
@@ -103,7 +90,7 @@ inline gw_model gw_expected(const uint8_t* data, size_t size) {
   if (!gw_count(&c, &edges) || gw_too_few_bytes(c, edges)) return {format, {}, {}};
   if (gw_too_big(edges)) return {"Error allocating edge set. Not enough memory?", {}, {}};
   for (long long i = 0; i < edges; i++) {
-    if (!gw_line(&c, &line)) return {format, {}, {}};
+    if (!fuzz_line(&c, &line)) return {format, {}, {}};
     std::vector<std::string> fields;
     size_t at = line.find_first_not_of(' ');
     while (at != std::string::npos && fields.size() < 2) {
@@ -118,20 +105,6 @@ inline gw_model gw_expected(const uint8_t* data, size_t size) {
     m.edges.emplace_back(a - 1, b - 1);
   }
   return m;
-}
-
-/* gw_check: aborts unless g holds exactly the model's names by number and its edges in
- * descending (first, second) order. */
-inline void gw_check(const graph* g, const gw_model& m) {
-  if (g->n_vertices != static_cast<int>(m.names.size())) fuzz_fail("vertex count differs from the model");
-  for (int k = 0; k < g->n_vertices; k++)
-    if (m.names[k] != g->vertices_by_number[k]->name) fuzz_fail("vertex name differs from the model");
-  std::vector<std::pair<int, int>> edges = m.edges;
-  std::stable_sort(edges.begin(), edges.end(), std::greater<std::pair<int, int>>());
-  if (g->n_edges != static_cast<int>(edges.size())) fuzz_fail("edge count differs from the model");
-  for (int i = 0; i < g->n_edges; i++)
-    if (g->edges[i]->first != edges[i].first || g->edges[i]->second != edges[i].second)
-      fuzz_fail("edge differs from the model");
 }
 
 #endif

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "network/graph.h"
 
 struct pairs_model {
   bool rejected = false;
@@ -21,18 +20,6 @@ struct pairs_model {
   std::vector<std::pair<int, int>> edges;    // (smaller, larger), in reading order
   std::map<std::string, int> numbers;
 };
-
-
-inline std::vector<std::string> model_words(const std::string& line, const char* delimiters) {
-  std::vector<std::string> words;
-  size_t at = line.find_first_not_of(delimiters);
-  while (at != std::string::npos) {
-    size_t end = line.find_first_of(delimiters, at);
-    words.push_back(line.substr(at, end == std::string::npos ? std::string::npos : end - at));
-    at = end == std::string::npos ? end : line.find_first_not_of(delimiters, end);
-  }
-  return words;
-}
 
 inline int model_resolve(pairs_model* m, const std::string& name) {
   auto found = m->numbers.find(name);
@@ -52,7 +39,7 @@ inline void model_edge(pairs_model* m, int a, int b) {
 inline pairs_model edge_list_model(const uint8_t* data, size_t size) {
   pairs_model m;
   for (const std::string& line : fuzz_lines(data, size)) {
-    std::vector<std::string> w = model_words(line, " \t\n\v\f\r");
+    std::vector<std::string> w = fuzz_words(line, fuzz_space);
     if (w.empty() || w[0][0] == '#') continue;
     if (w.size() < 2 || w[0].size() > 511 || w[1].size() > 511) {
       m.rejected = true;
@@ -69,8 +56,8 @@ inline pairs_model edge_list_model(const uint8_t* data, size_t size) {
 inline pairs_model sif_model(const uint8_t* data, size_t size) {
   pairs_model m;
   for (std::string line : fuzz_lines(data, size)) {
-    line.erase(line.find_last_not_of(" \t\n\v\f\r") + 1);
-    std::vector<std::string> w = model_words(line, " \r\t\n");
+    line.erase(line.find_last_not_of(fuzz_space) + 1);
+    std::vector<std::string> w = fuzz_words(line, " \r\t\n");
     if (w.empty() || w[0][0] == '#') continue;
     if (w.size() < 3) {
       m.rejected = true;
@@ -80,20 +67,6 @@ inline pairs_model sif_model(const uint8_t* data, size_t size) {
     for (size_t i = 2; i < w.size(); i++) model_edge(&m, a, model_resolve(&m, w[i]));
   }
   return m;
-}
-
-/* model_check: aborts unless g holds exactly the model's names by number and its edges in
- * descending (first, second) order. */
-inline void model_check(const graph* g, const pairs_model& m) {
-  if (g->n_vertices != static_cast<int>(m.names.size())) fuzz_fail("vertex count differs from the model");
-  for (int k = 0; k < g->n_vertices; k++)
-    if (m.names[k] != g->vertices_by_number[k]->name) fuzz_fail("vertex name differs from the model");
-  std::vector<std::pair<int, int>> edges = m.edges;
-  std::sort(edges.begin(), edges.end(), std::greater<std::pair<int, int>>());
-  if (g->n_edges != static_cast<int>(edges.size())) fuzz_fail("edge count differs from the model");
-  for (int i = 0; i < g->n_edges; i++)
-    if (g->edges[i]->first != edges[i].first || g->edges[i]->second != edges[i].second)
-      fuzz_fail("edge differs from the model");
 }
 
 #endif

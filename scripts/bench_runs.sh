@@ -61,14 +61,16 @@ make_network() {
 }
 
 # Wall seconds (from the clock in nanoseconds) and peak resident kB (/usr/bin/time -v) of
-# one run.
+# one run: threads, generations, Network 1 size, run directory, and optionally the population
+# size, elite fraction and output name (default POPULATION, ELITE, T<threads>_G<generations>).
 run_once() {
   threads=$1; generations=$2; n1=$3; dir=$4
-  log="$dir/time_T${threads}_G${generations}.txt"
+  population=${5:-$POPULATION}; elite=${6:-$ELITE}; name=${7:-T${threads}_G${generations}}
+  log="$dir/time_${name}.txt"
   started=$(date +%s%N)
   $TIME -v "$BATCH" --network1 "$OUT/net_${n1}_1.txt" --network2 "$OUT/net_${n1}_2.txt" \
-    --output-dir "$dir" --output-name "T${threads}_G${generations}" --seed 7 --quiet \
-    --population-size "$POPULATION" --elite-fraction "$ELITE" --generations "$generations" \
+    --output-dir "$dir" --output-name "$name" --seed 7 --quiet \
+    --population-size "$population" --elite-fraction "$elite" --generations "$generations" \
     --threads "$threads" > "$dir/stdout.txt" 2> "$log"
   ended=$(date +%s%N)
   awk -v ns=$((ended - started)) '/Maximum resident set size/ { rss = $NF }
@@ -84,10 +86,7 @@ for size in $SIZES; do
   [ -s "$OUT/net_${n1}_2.txt" ] || make_network "$n2" "$e2" 2 "$OUT/net_${n1}_1.txt" > "$OUT/net_${n1}_2.txt"
   dir="$OUT/runs_$n1"; mkdir -p "$dir"
   # The fixed part of the memory: the same networks with a population of 2, one thread.
-  fixed_kb=$($TIME -v "$BATCH" --network1 "$OUT/net_${n1}_1.txt" --network2 "$OUT/net_${n1}_2.txt" \
-    --output-dir "$dir" --output-name fixed --seed 7 --quiet --population-size 2 \
-    --elite-fraction 0.5 --generations 1 --threads 1 2>&1 >/dev/null |
-    awk '/Maximum resident set size/ { print $NF }')
+  set -- $(run_once 1 1 "$n1" "$dir" 2 0.5 fixed); fixed_kb=$2
   base=""
   for t in $THREADS; do
     set -- $(run_once "$t" "$G_SHORT" "$n1" "$dir"); short=$1

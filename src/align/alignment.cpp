@@ -25,7 +25,6 @@ alignment* alignment_calloc(const graph* domain, const graph* range) {
   a->conserved_edges = -1;
   a->induced_edges = -1;
   a->score = -1.0f;
-  a->scored = 0;
   return a.release();
 }
 

@@ -70,13 +70,6 @@ void composite_merge_rows(int n2, compute_aux_space* s) {
   s->row_start[n2] = out;
 }
 
-float edge_measure_score(const alignment* a, int measure) {
-  float conserved = static_cast<float>(a->conserved_edges);
-  if (measure == ORL_MEASURE_ICS) return conserved / static_cast<float>(a->induced_edges);
-  if (measure == ORL_MEASURE_S3) return conserved / static_cast<float>(a->union_edges);
-  return conserved / static_cast<float>(a->domain->n_edges);
-}
-
 // Mean matrix cell of each Network 1 node and its image; the matrix is N1 x N2 row-major.
 float node_similarity_score(const alignment* a, const float* matrix) {
   int n1 = a->domain->n_vertices;
@@ -99,6 +92,13 @@ float fitness(float edge_score, float node_score, float alpha) {
 
 }  // namespace
 
+float edge_measure_score(const alignment* a, int measure) {
+  float conserved = static_cast<float>(a->conserved_edges);
+  if (measure == ORL_MEASURE_ICS) return conserved / static_cast<float>(a->induced_edges);
+  if (measure == ORL_MEASURE_S3) return conserved / static_cast<float>(a->union_edges);
+  return conserved / static_cast<float>(a->domain->n_edges);
+}
+
 void alignment_composite_graph(const alignment* a, compute_aux_space* space) {
   int n2 = a->range->n_vertices;
   int listed = a->domain->n_edges + a->range->n_edges;
@@ -111,19 +111,12 @@ namespace {
 
 // Conserved and union counts over the rows of the composite graph just built in space.
 edge_counts composite_counts(const alignment* a, const compute_aux_space* space) {
-  int n2 = a->range->n_vertices;
-  const int* cover = space->node_cover;
   int conserved = 0;
   int joined = 0;
-  for (int v = 0; v < n2; ++v) {
-    if (cover[v] <= 1) continue;  // every pair of this row has an endpoint outside the image
-    int end = space->row_start[v] + space->row_count[v];
-    for (int e = space->row_start[v]; e < end; ++e) {
-      if (cover[space->column[e]] <= 1) continue;
-      joined += 1;
-      if (space->pair_weight[e] >= 2) conserved += 1;
-    }
-  }
+  composite_each_image_pair(a, space, [&](int, int, int weight) {
+    joined += 1;
+    if (weight >= 2) conserved += 1;
+  });
   return edge_counts{conserved, conserved + joined - a->domain->n_edges, joined};
 }
 

@@ -11,6 +11,27 @@
  * Allocates nothing. Cost: O(N1 + N2 + E1 + E2). */
 void alignment_composite_graph(const alignment* a, compute_aux_space* space);
 
+/* composite_each_image_pair: calls f(u, v, weight) for every pair of the composite graph
+ * built in space whose two endpoints are both images of Network 1 nodes, row by row (v
+ * ascending), in row order; weight is the pair's multiplicity in both networks together.
+ * Cost: O(N2 + pairs listed). */
+template <class F>
+void composite_each_image_pair(const alignment* a, const compute_aux_space* space, const F& f) {
+  const int* cover = space->node_cover;
+  for (int v = 0; v < a->range->n_vertices; ++v) {
+    if (cover[v] <= 1) continue;  // every pair of this row has an endpoint outside the image
+    int end = space->row_start[v] + space->row_count[v];
+    for (int e = space->row_start[v]; e < end; ++e) {
+      if (cover[space->column[e]] > 1) f(space->column[e], v, space->pair_weight[e]);
+    }
+  }
+}
+
+/* edge_measure_score: the edge measure of a's counts (ORL_MEASURE_ICS: conserved / induced,
+ * ORL_MEASURE_S3: conserved / union, any other code: EC, conserved / E1), in single
+ * precision; a zero denominator gives the IEEE result. Cost: O(1). */
+float edge_measure_score(const alignment* a, int measure);
+
 /* alignment_compute: fills the three counts, edge_score, node_score, score and scored = 1.
  * The counts are the composite graph's; they are found through the carrier's edge lookups
  * (edge_lookup_count) when it has lookups built from a's two networks, through the composite

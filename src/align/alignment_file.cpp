@@ -20,8 +20,10 @@ const int kNameLength = 1007;
   orl_quit(1);
 }
 
-int* vertex_map_malloc(int count) {
-  int* map = static_cast<int*>(orl_malloc_array(static_cast<size_t>(count), sizeof(int)));
+// An int array of count entries, zeroed on request.
+int* vertex_map_malloc(int count, bool zeroed = false) {
+  const size_t n = static_cast<size_t>(count);
+  int* map = static_cast<int*>(zeroed ? orl_calloc(n, sizeof(int)) : orl_malloc_array(n, sizeof(int)));
   if (!map) {
     orl_error("Error allocating vertex map. Not enough memory?");
     orl_quit(1);
@@ -94,11 +96,7 @@ int alignment_read(alignment* a, const char* path) {
     orl_quit(1);
   }
   orl_block_guard map(vertex_map_malloc(a->domain->n_vertices));
-  orl_block_guard used(orl_calloc(static_cast<size_t>(a->range->n_vertices), sizeof(int)));
-  if (!used.get()) {
-    orl_error("Error allocating vertex map. Not enough memory?");
-    orl_quit(1);
-  }
+  orl_block_guard used(vertex_map_malloc(a->range->n_vertices, true));
   alignment_pairs_read(a, stream.get(), path, static_cast<int*>(map.get()),
                        static_cast<int*>(used.get()));
   alignment_tail_fill(a, static_cast<int*>(map.get()), static_cast<int*>(used.get()));
@@ -108,11 +106,7 @@ int alignment_read(alignment* a, const char* path) {
 }
 
 void alignment_write(const alignment* a, const char* path) {
-  FILE* stream = fopen(path, "w");
-  if (!stream) {
-    printf("alignment_write: Couldn't open file: %s\n", path);
-    orl_quit(1);
-  }
+  FILE* stream = orl_output_open(path, "w", "alignment_write");
   for (int i = 0; i < a->domain->n_vertices; ++i) {
     fprintf(stream, "%s %s\n", a->domain->vertices_by_number[i]->name,
             a->range->vertices_by_number[evaluate(a->perm, i)]->name);
@@ -123,26 +117,17 @@ void alignment_write(const alignment* a, const char* path) {
 void alignment_common_subgraph_write(const alignment* a, const char* path,
                                      compute_aux_space* space) {
   alignment_composite_graph(a, space);
-  orl_file_guard stream(fopen(path, "w"));
-  if (!stream.get()) {
-    printf("alignment_graph_write: Couldn't open file: %s\n", path);
-    orl_quit(1);
-  }
+  orl_file_guard stream(orl_output_open(path, "w", "alignment_graph_write"));
   orl_guard<permutation, permutation_delete> preimage(permutation_calloc(a->range->n_vertices));
   inverse(preimage.get(), a->perm);
   const graph* g1 = a->domain;
   const graph* g2 = a->range;
-  const int* cover = space->node_cover;
-  for (int v = 0; v < g2->n_vertices; ++v) {
-    int end = space->row_start[v] + space->row_count[v];
-    for (int e = space->row_start[v]; e < end; ++e) {
-      int u = space->column[e];
-      if (cover[u] <= 1 || cover[v] <= 1 || space->pair_weight[e] < 2) continue;
-      fprintf(stream.get(), "%s=%s i ", g1->vertices_by_number[evaluate(preimage.get(), v)]->name,
-              g2->vertices_by_number[v]->name);
-      fprintf(stream.get(), "%s=%s\n", g1->vertices_by_number[evaluate(preimage.get(), u)]->name,
-              g2->vertices_by_number[u]->name);
-    }
-  }
+  composite_each_image_pair(a, space, [&](int u, int v, int weight) {
+    if (weight < 2) return;
+    fprintf(stream.get(), "%s=%s i ", g1->vertices_by_number[evaluate(preimage.get(), v)]->name,
+            g2->vertices_by_number[v]->name);
+    fprintf(stream.get(), "%s=%s\n", g1->vertices_by_number[evaluate(preimage.get(), u)]->name,
+            g2->vertices_by_number[u]->name);
+  });
   orl_output_close(stream.release(), "alignment_graph_write", path);
 }

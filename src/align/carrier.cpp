@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "align/compute_aux_space.h"
 #include "align/matrix_read.h"
 #include "run/orl_alloc.h"
-#include "run/orl_error.h"
 #include "run/orl_guard.h"
 
 namespace {
@@ -19,17 +19,11 @@ bool names_csv_file(const char* path) {
 
 carrier* carrier_create(const graph* network1, const graph* network2, int edge_measure,
                         float alpha, const char* matrix_path) {
-  carrier* made = static_cast<carrier*>(orl_calloc(1, sizeof(carrier)));
-  if (!made) {
-    orl_error("Error allocating auxiliary space. Not enough memory?");
-    orl_quit(1);
-  }
-  orl_guard<carrier, carrier_delete> c(made);
+  orl_guard<carrier, carrier_delete> c(static_cast<carrier*>(orl_calloc(1, sizeof(carrier))));
+  if (!c.get()) aux_space_no_memory();
   c->edge_measure = edge_measure;
   c->alpha = alpha;
   c->has_node_matrix = matrix_path ? 1 : 0;
-  c->node_matrix = nullptr;
-  c->lookup = nullptr;
   if (matrix_path) {
     c->node_matrix = names_csv_file(matrix_path)
                          ? matrix_read_csv(matrix_path, network1, network2)

@@ -3,24 +3,13 @@
 #include <algorithm>
 #include <climits>
 
+#include "align/compute_aux_space.h"
 #include "run/orl_alloc.h"
-#include "run/orl_error.h"
 #include "run/orl_guard.h"
 
 namespace {
 
 using lookup_guard = orl_guard<edge_lookup, edge_lookup_delete>;
-
-[[noreturn]] void lookup_failure() {
-  orl_error("Error allocating auxiliary space. Not enough memory?");
-  orl_quit(1);
-}
-
-int* int_array(long long count) {
-  int* block = static_cast<int*>(orl_malloc_array(static_cast<size_t>(count), sizeof(int)));
-  if (!block) lookup_failure();
-  return block;
-}
 
 // Every edge end of g in the row of the other end (a self-loop once), each row sorted, so that
 // repeats of a pair lie side by side. rows->start and rows->column are stored into the record
@@ -28,7 +17,7 @@ int* int_array(long long count) {
 void rows_of_ends(const graph* g, pair_rows* rows) {
   int n = g->n_vertices;
   rows->n_rows = n;
-  rows->start = int_array(static_cast<long long>(n) + 1);
+  rows->start = aux_space_int_array(static_cast<long long>(n) + 1);
   for (int v = 0; v <= n; ++v) rows->start[v] = 0;
   for (int k = 0; k < g->n_edges; ++k) {
     int a = g->edges[k]->first;
@@ -37,8 +26,8 @@ void rows_of_ends(const graph* g, pair_rows* rows) {
     if (a != b) rows->start[b + 1] += 1;
   }
   for (int v = 0; v < n; ++v) rows->start[v + 1] += rows->start[v];
-  rows->column = int_array(rows->start[n]);
-  int* fill = int_array(n);
+  rows->column = aux_space_int_array(rows->start[n]);
+  int* fill = aux_space_int_array(n);
   orl_block_guard fill_guard(fill);
   for (int v = 0; v < n; ++v) fill[v] = rows->start[v];
   for (int k = 0; k < g->n_edges; ++k) {
@@ -72,9 +61,9 @@ void rows_merge(pair_rows* rows, int* weight) {
 
 // The distinct rows of g, with each entry's multiplicity in a new array owned by the caller.
 int* rows_build(const graph* g, pair_rows* rows) {
-  if (2LL * g->n_edges > INT_MAX) lookup_failure();
+  if (2LL * g->n_edges > INT_MAX) aux_space_no_memory();
   rows_of_ends(g, rows);
-  int* weight = int_array(rows->start[g->n_vertices]);
+  int* weight = aux_space_int_array(rows->start[g->n_vertices]);
   rows_merge(rows, weight);
   return weight;
 }
@@ -97,7 +86,7 @@ void list_domain_pairs(edge_lookup* l, const int* weight) {
     l->pair_count1 += 1;
     if (w >= 2) l->repeated1 += 1;
   });
-  l->pairs1 = int_array(2LL * l->pair_count1);
+  l->pairs1 = aux_space_int_array(2LL * l->pair_count1);
   int repeated_at = 0;
   int single_at = l->repeated1;
   each_pair(&l->rows1, weight, [&](int low, int high, int w) {
@@ -117,7 +106,7 @@ void list_range_pairs(edge_lookup* l, const int* weight, int64_t square_bits, in
     l->pair_count2 += 1;
     if (w >= 2) l->repeated_count2 += 1;
   });
-  l->repeated2 = int_array(2LL * l->repeated_count2);
+  l->repeated2 = aux_space_int_array(2LL * l->repeated_count2);
   int at = 0;
   each_pair(&l->rows2, weight, [&](int low, int high, int w) {
     if (w < 2) return;
@@ -131,7 +120,7 @@ void list_range_pairs(edge_lookup* l, const int* weight, int64_t square_bits, in
   if (bit_count > max_bits) return;
   l->bits2 = static_cast<uint64_t*>(
       orl_calloc(static_cast<size_t>((bit_count + 63) / 64), sizeof(uint64_t)));
-  if (!l->bits2) lookup_failure();
+  if (!l->bits2) aux_space_no_memory();
   each_pair(&l->rows2, weight, [&](int low, int high, int) {
     if (l->square_bits2) {
       set_bit(l->bits2, static_cast<int64_t>(low) * n2 + high);
@@ -205,7 +194,7 @@ edge_lookup* edge_lookup_create(const graph* network1, const graph* network2) {
 edge_lookup* edge_lookup_create_limited(const graph* network1, const graph* network2,
                                         int64_t square_bits, int64_t max_bits) {
   lookup_guard l(static_cast<edge_lookup*>(orl_calloc(1, sizeof(edge_lookup))));
-  if (!l.get()) lookup_failure();
+  if (!l.get()) aux_space_no_memory();
   l->domain = network1;
   l->range = network2;
   l->n1 = network1->n_vertices;
@@ -268,9 +257,11 @@ int edge_lookup_image_pairs_by_head(const edge_lookup* l, const int* image, cons
 
 edge_counts edge_lookup_count(const edge_lookup* l, const int* image, int* preimage) {
   for (int i = 0; i < l->n1; ++i) preimage[image[i]] = i;
-  for (int i = l->n1; i < l->n2; ++i) preimage[image[i]] = -1;
   int tail_cost = 0;
-  for (int i = l->n1; i < l->n2; ++i) tail_cost += row_length(&l->rows2, image[i]);
+  for (int i = l->n1; i < l->n2; ++i) {
+    preimage[image[i]] = -1;
+    tail_cost += row_length(&l->rows2, image[i]);
+  }
   int head_cost = l->rows2.start[l->n2] - tail_cost;
   int within = tail_cost <= head_cost ? edge_lookup_image_pairs_by_tail(l, image, preimage)
                                       : edge_lookup_image_pairs_by_head(l, image, preimage);

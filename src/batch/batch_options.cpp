@@ -1,13 +1,11 @@
 #include "batch/batch_options.h"
 
-#include <cfloat>
 #include <climits>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "run/orl_alloc.h"
+#include "run/field_value.h"
 
 namespace {
 
@@ -15,19 +13,18 @@ namespace {
 enum { APPLY_OK = 0, APPLY_BAD_VALUE = 1, APPLY_NO_MEMORY = 2 };
 
 int read_int(const char* text, int* value) {
-  char* end;
-  long v = strtol(text, &end, 10);
-  if (end == text) return APPLY_BAD_VALUE;
-  *value = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
+  bool found = false;
+  const int v = field_value_int(text, &found);
+  if (!found) return APPLY_BAD_VALUE;
+  *value = v;
   return APPLY_OK;
 }
 
 int read_float(const char* text, float* value) {
-  char* end;
-  double v = strtod(text, &end);
-  if (end == text) return APPLY_BAD_VALUE;
-  // Converting a double beyond the float range is undefined, so such values become infinite.
-  *value = v > FLT_MAX ? HUGE_VALF : v < -FLT_MAX ? -HUGE_VALF : static_cast<float>(v);
+  bool found = false;
+  const float v = field_value_float(text, &found);
+  if (!found) return APPLY_BAD_VALUE;
+  *value = v;
   return APPLY_OK;
 }
 
@@ -179,7 +176,7 @@ int batch_options_parse(int argc, char** argv, orlanparams* p, batch_options* op
 }
 
 const char* batch_help_text(void) {
-  return "usage: orlan-batch --network1 PATH --network2 PATH --output-dir DIR [OPTION]...\n"
+  return BATCH_USAGE_LINE
          "Aligns Network 1 (the smaller) to Network 2 with the ORLAN++ genetic search, as the\n"
          "window does. The log goes to standard output; errors, warnings and the progress bar\n"
          "to standard error.\n"

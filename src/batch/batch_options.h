@@ -32,6 +32,10 @@ struct batch_options {
 int batch_options_parse(int argc, char** argv, orlanparams* p, batch_options* options,
                         char* problem, size_t problem_size);
 
+// The synopsis that opens the help and follows every usage problem.
+#define BATCH_USAGE_LINE \
+  "usage: orlan-batch --network1 PATH --network2 PATH --output-dir DIR [OPTION]...\n"
+
 /* batch_help_text: the full help (options, defaults, exit statuses). */
 const char* batch_help_text(void);
 

@@ -24,11 +24,15 @@ void batch_warn(const char* text, void*) { fprintf(stderr, "warning: %s\n", text
 
 int batch_usage(const char* problem) {
   fprintf(stderr,
-          "orlan-batch: %s\n"
-          "usage: orlan-batch --network1 PATH --network2 PATH --output-dir DIR [OPTION]...\n"
+          "orlan-batch: %s\n" BATCH_USAGE_LINE
           "Try 'orlan-batch --help' for the list of options.\n",
           problem);
   return EXIT_USAGE;
+}
+
+int batch_no_memory(void) {
+  fputs("Error allocating parameters. Not enough memory?\n", stderr);
+  return EXIT_RUN_FAILED;
 }
 
 // Standard output carries the log; a log that could not be written is a failed run.
@@ -60,10 +64,7 @@ int batch_run(orlanparams* p, const batch_options* options) {
 
 int main(int argc, char** argv) {
   orl_guard<orlanparams, orlanparams_delete> p(orlanparams_create());
-  if (!p.get()) {
-    fputs("Error allocating parameters. Not enough memory?\n", stderr);
-    return EXIT_RUN_FAILED;
-  }
+  if (!p.get()) return batch_no_memory();
   batch_options options{0, 0, 0};
   char problem[1100];
   switch (batch_options_parse(argc, argv, p.get(), &options, problem, sizeof problem)) {
@@ -76,8 +77,7 @@ int main(int argc, char** argv) {
     case BATCH_USAGE_ERROR:
       return batch_usage(problem);
     case BATCH_NO_MEMORY:
-      fputs("Error allocating parameters. Not enough memory?\n", stderr);
-      return EXIT_RUN_FAILED;
+      return batch_no_memory();
     default:
       return batch_run(p.get(), &options);
   }

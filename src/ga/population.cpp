@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "align/alignment_compute.h"
 #include "align/alignment_file.h"
 #include "ga/population_sort.h"
 #include "run/orl_alloc.h"
@@ -39,17 +40,16 @@ population* population_shell(int size, int elite_count, int thread_count) {
   return guard.release();
 }
 
-// Statistics record of the best member; the node correctness is computed at each call.
-void stats_print(FILE* stream, const char* label, const alignment* best) {
-  const float conserved = static_cast<float>(best->conserved_edges);
+// Statistics record of the best member, its node correctness given.
+void stats_print(FILE* stream, const char* label, const alignment* best, float correctness) {
   fprintf(stream,
           "generation %s\nscore %f\nnode_score %f\nEC_score %f\nICS_score %f\nS3_score %f\n"
           "node_correctness %f\n\n",
           label, static_cast<double>(best->score), static_cast<double>(best->node_score),
-          static_cast<double>(conserved / static_cast<float>(best->domain->n_edges)),
-          static_cast<double>(conserved / static_cast<float>(best->induced_edges)),
-          static_cast<double>(conserved / static_cast<float>(best->union_edges)),
-          static_cast<double>(alignment_node_correctness(best)));
+          static_cast<double>(edge_measure_score(best, ORL_MEASURE_EC)),
+          static_cast<double>(edge_measure_score(best, ORL_MEASURE_ICS)),
+          static_cast<double>(edge_measure_score(best, ORL_MEASURE_S3)),
+          static_cast<double>(correctness));
 }
 
 }  // namespace
@@ -97,13 +97,11 @@ void population_save_best_stats(int generation, const population* p, const char*
     snprintf(label, sizeof label, "%d", generation);
   }
   const alignment* best = p->members[0];
-  stats_print(stdout, label, best);
-  orl_file_guard file(fopen(path, generation == 0 || generation == -1 ? "w" : "a"));
-  if (!file.get()) {
-    printf("population_save_best_stats: Couldn't open file: %s\n", path);
-    orl_quit(1);
-  }
-  stats_print(file.get(), label, best);
+  const float correctness = alignment_node_correctness(best);
+  stats_print(stdout, label, best, correctness);
+  orl_file_guard file(orl_output_open(path, generation == 0 || generation == -1 ? "w" : "a",
+                                      "population_save_best_stats"));
+  stats_print(file.get(), label, best, correctness);
   orl_output_close(file.release(), "population_save_best_stats", path);
 }
 

@@ -1,7 +1,6 @@
 #include <libgen.h>
 
 #include <cstdio>
-#include <cstring>
 
 #include "align/alignment_file.h"
 #include "ga/population.h"
@@ -32,13 +31,8 @@ char* list_directory(const char* path) {
 
 // directory + "/" + entry on the heap, whatever the lengths.
 char* list_entry_path(const char* directory, const char* entry) {
-  const size_t head = strlen(directory);
-  const size_t tail = strlen(entry);
-  char* path = static_cast<char*>(orl_malloc(head + tail + 2));
+  char* path = orl_format("%s/%s", directory, entry);
   if (!path) list_no_memory();
-  memcpy(path, directory, head);
-  path[head] = '/';
-  memcpy(path + head + 1, entry, tail + 1);
   return path;
 }
 

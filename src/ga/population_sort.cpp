@@ -5,9 +5,6 @@
 
 #include "align/alignment_compute.h"
 #include "ga/worker_threads.h"
-#include "run/orl_alloc.h"
-#include "run/orl_error.h"
-#include "run/orl_guard.h"
 
 namespace {
 
@@ -96,15 +93,9 @@ void score_slice(population* p, const carrier* scoring, int k) {
 }
 
 void score_on_workers(population* p, const carrier* scoring) {
-  const int count = p->thread_count;
-  orl_block_guard block(orl_malloc_array(count, sizeof(slice_compute_args)));
-  slice_compute_args* args = static_cast<slice_compute_args*>(block.get());
-  if (!args) {
-    orl_error("Allocation error.");
-    orl_quit(1);
-  }
-  for (int k = 0; k < count; k++) args[k] = slice_compute_args{p, scoring, k};
-  worker_threads_run(slice_alignment_compute, args, sizeof(slice_compute_args), count);
+  worker_threads_run_records<slice_compute_args>(
+      slice_alignment_compute, p->thread_count,
+      [&](int k) { return slice_compute_args{p, scoring, k}; });
 }
 
 }  // namespace

@@ -5,17 +5,15 @@
 
 #include "ga/population_sort.h"
 #include "ga/worker_threads.h"
-#include "perm/cycle_representation.h"
-#include "run/orl_alloc.h"
+#include "perm/tensor.h"
 #include "run/orl_error.h"
-#include "run/orl_guard.h"
 #include "run/orl_seed.h"
 
 namespace {
 
 // Breeds child slots N + k, N + k + T, ... with tensor space k. A crossover whose cycle map
-// could not be allocated ends the slice and leaves the space's failed flag set for the
-// calling thread to report.
+// could not be allocated ends the slice; the crossover has set the space's failed flag for
+// the calling thread to report.
 void breed_slice(population* p, float total_score, int k) {
   const int end = 2 * p->size - p->elite_count;
   tensor_aux_space* space = p->tensor_spaces[k];
@@ -26,7 +24,6 @@ void breed_slice(population* p, float total_score, int k) {
     alignment* child = p->members[s];
     if (alignment_tensor(child, p->members[first], p->members[second], space) ==
         ORL_NO_CYCLE_MAP) {
-      space->failed = 1;
       return;
     }
     child->scored = 0;
@@ -34,15 +31,9 @@ void breed_slice(population* p, float total_score, int k) {
 }
 
 void breed_on_workers(population* p, float total_score, int generation) {
-  const int count = p->thread_count;
-  orl_block_guard block(orl_malloc_array(count, sizeof(slice_tensor_args)));
-  slice_tensor_args* args = static_cast<slice_tensor_args*>(block.get());
-  if (!args) {
-    orl_error("Allocation error.");
-    orl_quit(1);
-  }
-  for (int k = 0; k < count; k++) args[k] = slice_tensor_args{p, total_score, k, generation};
-  worker_threads_run(slice_alignment_tensor, args, sizeof(slice_tensor_args), count);
+  worker_threads_run_records<slice_tensor_args>(slice_alignment_tensor, p->thread_count, [&](int k) {
+    return slice_tensor_args{p, total_score, k, generation};
+  });
 }
 
 // Reported once, on the run's own thread, after every worker has ended.

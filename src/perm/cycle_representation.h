@@ -10,9 +10,6 @@ struct cycle_representation {
   int degree;
 };
 
-// Results of cycle_decomposition_into and tensor besides 0 (done).
-enum { ORL_DEGREE_MISMATCH = 1, ORL_NO_CYCLE_MAP = 2 };
-
 /* cycle_representation_calloc: degree n holding 0 .. n-1. Abandons with "Error allocating
  * cycle data. Not enough memory?". */
 cycle_representation* cycle_representation_calloc(int n);

@@ -7,6 +7,9 @@
 #include "perm/permutation.h"
 #include "perm/tensor_aux_space.h"
 
+// tensor's result when the crossover could not be made (0 when done).
+enum { ORL_NO_CYCLE_MAP = 2 };
+
 /* tensor: writes a crossover of parent1 and parent2 into child, drawing one rand(). Never
  * abandons the run, so it may run on a worker thread: returns 0 when done, or
  * ORL_NO_CYCLE_MAP when aux's visited map could not be allocated (aux->failed is then 1 and

@@ -34,15 +34,11 @@ int launch_check_output_dir(orlanparams* p) {
 // output_dir "/" output_name, replacing the previous prefix; null again when memory runs out.
 int launch_build_prefix(orlanparams* p) {
   orl_free(p->output_file_prefix);
-  p->output_file_prefix = nullptr;
-  size_t bytes = strlen(p->output_dir) + strlen(p->output_name) + 2;
-  char* prefix = static_cast<char*>(orl_malloc(bytes));
-  if (!prefix) {
+  p->output_file_prefix = orl_format("%s/%s", p->output_dir, p->output_name);
+  if (!p->output_file_prefix) {
     orl_error("Error allocating output file prefix. Not enough memory?");
     return 1;
   }
-  snprintf(prefix, bytes, "%s/%s", p->output_dir, p->output_name);
-  p->output_file_prefix = prefix;
   return 0;
 }
 

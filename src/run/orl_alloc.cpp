@@ -1,6 +1,7 @@
 #include "run/orl_alloc.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -49,6 +50,25 @@ char* orl_strdup(const char* text) {
   char* copy = static_cast<char*>(orl_malloc(bytes));
   if (copy) memcpy(copy, text, bytes);
   return copy;
+}
+
+char* orl_vformat(const char* format, va_list args) {
+  va_list measure;
+  va_copy(measure, args);
+  const int length = vsnprintf(nullptr, 0, format, measure);
+  va_end(measure);
+  if (length < 0) return nullptr;
+  char* text = static_cast<char*>(orl_malloc(size_t(length) + 1));
+  if (text) vsnprintf(text, size_t(length) + 1, format, args);
+  return text;
+}
+
+char* orl_format(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  char* text = orl_vformat(format, args);
+  va_end(args);
+  return text;
 }
 
 void orl_free(void* block) { free(block); }

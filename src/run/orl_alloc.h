@@ -4,6 +4,7 @@
 #ifndef ORLAN_RUN_ORL_ALLOC_H
 #define ORLAN_RUN_ORL_ALLOC_H
 
+#include <cstdarg>
 #include <cstddef>
 
 /* orl_malloc: like malloc, but a request of 0 bytes still gives a block, so null always means
@@ -21,6 +22,11 @@ void* orl_realloc_array(void* block, size_t count, size_t size);
 
 /* orl_strdup: a heap copy of text; null on failure. */
 char* orl_strdup(const char* text);
+
+/* orl_format: a heap copy of the printf-formatted text, exactly as long as it needs to be;
+ * null on failure. One allocation. orl_vformat takes the arguments as a va_list. */
+char* orl_format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+char* orl_vformat(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 
 /* orl_free: releases a block from the functions above; null does nothing. */
 void orl_free(void* block);

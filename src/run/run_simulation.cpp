@@ -25,9 +25,8 @@ struct run_plan {
   const char* measure_tag;
   int population_size;
   int generations;
-  int frequency;
-  int interval;     // generations between two outputs; meaningful when frequency is not 0
-  char* stats_log;  // "%s_stats.txt", or null when frequency is 0
+  int interval;     // generations between two outputs; meaningful with a stats log
+  char* stats_log;  // "%s_stats.txt", or null when there is no periodic output (frequency 0)
 };
 
 void run_notify_generation(int generation, int generations, const population* p) {
@@ -46,21 +45,17 @@ const char* run_measure_tag(int measure) {
   return "S3";
 }
 
-// A heap copy of the formatted text, as long as it needs to be.
+// A heap copy of the formatted file name; abandons the run when it cannot be had.
 char* run_file_name(const char* format, ...) __attribute__((format(printf, 1, 2)));
 char* run_file_name(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  int length = vsnprintf(nullptr, 0, format, args);
+  char* name = orl_vformat(format, args);
   va_end(args);
-  char* name = length < 0 ? nullptr : static_cast<char*>(orl_malloc(size_t(length) + 1));
   if (!name) {
     orl_error("Error allocating file name. Not enough memory?");
     orl_quit(1);
   }
-  va_start(args, format);
-  vsnprintf(name, size_t(length) + 1, format, args);
-  va_end(args);
   return name;
 }
 
@@ -93,11 +88,11 @@ void run_write_generation(const population* p, const run_plan* plan, int generat
 }
 
 void run_generations(population* p, const carrier* scoring, const run_plan* plan) {
-  if (plan->frequency != 0) run_write_generation(p, plan, 0);
+  if (plan->stats_log) run_write_generation(p, plan, 0);
   run_notify_generation(0, plan->generations, p);
   for (int g = 1; g <= plan->generations; ++g) {
     population_step_roulette(p, scoring, g);
-    if (plan->frequency != 0 && g % plan->interval == 0) run_write_generation(p, plan, g);
+    if (plan->stats_log && g % plan->interval == 0) run_write_generation(p, plan, g);
     run_notify_generation(g, plan->generations, p);
   }
 }
@@ -161,7 +156,6 @@ void run_simulation(const char* source_graph_file, const char* target_graph_file
                 run_measure_tag(edge_optimizing_measure),
                 population_size,
                 number_of_generations,
-                output_frequency,
                 1,
                 nullptr};
   orl_block_guard stats_log;

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <new>
 
+#include "run/field_value.h"
 #include "run/launch.h"
 #include "run/orl_error.h"
-#include "ui/field_value.h"
 
 namespace {
 

@@ -36,8 +36,8 @@ std::ostream& operator<<(std::ostream& out, const counts& c) {
 
 // Network 1 = triangle 0, 1, 2; Network 2 = the same triangle plus 3 joined to 0.
 struct triangle_case : ::testing::Test {
-  graph_guard g1{fixture_graph({"a", "b", "c"}, {{0, 1}, {1, 2}, {0, 2}})};
-  graph_guard g2{fixture_graph({"a", "b", "c", "d"}, {{0, 1}, {1, 2}, {0, 2}, {0, 3}})};
+  graph_guard g1{build_graph({"a", "b", "c"}, {{0, 1}, {1, 2}, {0, 2}})};
+  graph_guard g2{build_graph({"a", "b", "c", "d"}, {{0, 1}, {1, 2}, {0, 2}, {0, 3}})};
   alignment_guard a{alignment_calloc(g1.get(), g2.get())};
   space_guard space{compute_aux_space_malloc(g1.get(), g2.get())};
 
@@ -122,8 +122,8 @@ TEST_F(triangle_case, alpha_is_inert_without_matrix) {
 
 TEST(alignment_compute, zero_denominators_give_ieee_results) {
   // Network 1 without edges onto two unjoined nodes of Network 2.
-  graph_guard g1(fixture_graph({"a", "b"}, {}));
-  graph_guard g2(fixture_graph({"x", "y", "z"}, {{1, 2}}));
+  graph_guard g1(build_graph({"a", "b"}, {}));
+  graph_guard g2(build_graph({"x", "y", "z"}, {{1, 2}}));
   alignment_guard a(alignment_calloc(g1.get(), g2.get()));
   space_guard space(compute_aux_space_malloc(g1.get(), g2.get()));
   for (int measure : {ORL_MEASURE_EC, ORL_MEASURE_ICS, ORL_MEASURE_S3}) {
@@ -143,7 +143,7 @@ TEST(alignment_compute, zero_denominators_give_ieee_results) {
   EXPECT_EQ(a->score, 0.0f);
   // An edge listed twice in Network 1 onto an unjoined pair: induced 1 + 1 - 2 = 0, so ICS
   // is 1/0.
-  graph_guard twice(fixture_graph({"a", "b"}, {{0, 1}, {0, 1}}));
+  graph_guard twice(build_graph({"a", "b"}, {{0, 1}, {0, 1}}));
   alignment_guard b(alignment_calloc(twice.get(), g2.get()));
   space_guard space2(compute_aux_space_malloc(twice.get(), g2.get()));
   carrier ics = edges_only(ORL_MEASURE_ICS);
@@ -153,8 +153,8 @@ TEST(alignment_compute, zero_denominators_give_ieee_results) {
 }
 
 TEST(alignment_compute, node_only_run_without_edges_is_finite) {
-  graph_guard g1(fixture_graph({"a", "b"}, {}));
-  graph_guard g2(fixture_graph({"x", "y"}, {}));
+  graph_guard g1(build_graph({"a", "b"}, {}));
+  graph_guard g2(build_graph({"x", "y"}, {}));
   alignment_guard a(alignment_calloc(g1.get(), g2.get()));
   space_guard space(compute_aux_space_malloc(g1.get(), g2.get()));
   std::vector<float> matrix = {0.5f, 0.0f, 0.0f, 0.25f};
@@ -188,8 +188,8 @@ TEST(alignment_compute, repeated_edges_and_self_loops) {
       {{{0, 1}, {1, 2}}, {{0, 1}, {0, 2}, {3, 3}}, {1, 2, 3}},
   };
   for (const row& r : rows) {
-    graph_guard g1(fixture_graph({"a", "b", "c"}, r.e1));
-    graph_guard g2(fixture_graph({"x", "y", "z", "w"}, r.e2));
+    graph_guard g1(build_graph({"a", "b", "c"}, r.e1));
+    graph_guard g2(build_graph({"x", "y", "z", "w"}, r.e2));
     alignment_guard a(alignment_calloc(g1.get(), g2.get()));
     space_guard space(compute_aux_space_malloc(g1.get(), g2.get()));
     carrier c = edges_only(ORL_MEASURE_S3);
@@ -241,8 +241,8 @@ TEST(alignment_compute, counts_match_a_brute_force_recount) {
     int n2 = n1 + static_cast<int>(rng() % 6);
     edge_pairs e1 = random_edges(rng, n1, static_cast<int>(rng() % 30));
     edge_pairs e2 = random_edges(rng, n2, static_cast<int>(rng() % 40));
-    graph_guard g1(fixture_graph(numbered_names("p", n1), e1));
-    graph_guard g2(fixture_graph(numbered_names("q", n2), e2));
+    graph_guard g1(build_graph(numbered_names("p", n1), e1));
+    graph_guard g2(build_graph(numbered_names("q", n2), e2));
     auto m1 = adjacency_counts(n1, e1);
     auto m2 = adjacency_counts(n2, e2);
     alignment_guard a(alignment_calloc(g1.get(), g2.get()));
@@ -263,8 +263,8 @@ TEST(alignment_compute, counts_match_a_brute_force_recount) {
 TEST(alignment_compute, same_result_with_any_scratch_and_on_threads) {
   std::mt19937 rng(7);
   const int n1 = 60, n2 = 80;
-  graph_guard g1(fixture_graph(numbered_names("p", n1), random_edges(rng, n1, 300)));
-  graph_guard g2(fixture_graph(numbered_names("q", n2), random_edges(rng, n2, 500)));
+  graph_guard g1(build_graph(numbered_names("p", n1), random_edges(rng, n1, 300)));
+  graph_guard g2(build_graph(numbered_names("q", n2), random_edges(rng, n2, 500)));
   const int members = 8;
   std::vector<alignment*> pool;
   for (int k = 0; k < members; ++k) {
@@ -306,8 +306,8 @@ TEST(alignment_compute, same_result_with_any_scratch_and_on_threads) {
 }
 
 TEST(compute_aux_space, every_failed_allocation_is_reported) {
-  graph_guard g1(fixture_graph({"a", "b"}, {{0, 1}}));
-  graph_guard g2(fixture_graph({"x", "y", "z"}, {{0, 2}}));
+  graph_guard g1(build_graph({"a", "b"}, {{0, 1}}));
+  graph_guard g2(build_graph({"x", "y", "z"}, {{0, 2}}));
   for (int n = 1; n <= 10; ++n) {
     orl_alloc_fail_after(n);
     EXPECT_EQ(abandon_message([&] { compute_aux_space_malloc(g1.get(), g2.get()); }),

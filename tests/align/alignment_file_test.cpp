@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <random>
-#include <sstream>
+#include <set>
 
 #include "align/align_fixture.h"
 #include "align/alignment_compute.h"
@@ -20,8 +20,8 @@ using space_guard = orl_guard<compute_aux_space, compute_aux_space_delete>;
 
 // Network 1 = p, q, r; Network 2 = x, y, z, u, v.
 struct file_case : ::testing::Test {
-  graph_guard g1{fixture_graph({"p", "q", "r"}, {{0, 1}, {1, 2}, {0, 2}})};
-  graph_guard g2{fixture_graph({"x", "y", "z", "u", "v"}, {{0, 1}, {1, 2}, {0, 2}})};
+  graph_guard g1{build_graph({"p", "q", "r"}, {{0, 1}, {1, 2}, {0, 2}})};
+  graph_guard g2{build_graph({"x", "y", "z", "u", "v"}, {{0, 1}, {1, 2}, {0, 2}})};
   alignment_guard a{alignment_calloc(g1.get(), g2.get())};
   scratch_dir dir;
 
@@ -48,8 +48,8 @@ TEST_F(file_case, write_then_read_round_trip) {
     alignment_write(a.get(), path.c_str());
     alignment_guard back(alignment_calloc(g1.get(), g2.get()));
     EXPECT_EQ(read_quietly(back.get(), path), "Alignment " + path + " read.\n");
-    std::vector<int> written = perm_entries(a.get());
-    std::vector<int> read = perm_entries(back.get());
+    std::vector<int> written = perm_values(a->perm);
+    std::vector<int> read = perm_values(back->perm);
     EXPECT_TRUE(std::equal(written.begin(), written.begin() + 3, read.begin()));
     std::sort(written.begin() + 3, written.end());
     std::sort(read.begin() + 3, read.end());
@@ -64,9 +64,9 @@ TEST_F(file_case, layout_and_order_of_pairs_do_not_matter) {
                            "q x\nr v\np u\nextra lines\nare ignored\n", "p u q x r v p z"}) {
     std::string path = dir.write("a.txt", text);
     read_quietly(a.get(), path);
-    std::vector<int> perm = perm_entries(a.get());
+    std::vector<int> perm = perm_values(a->perm);
     EXPECT_EQ(std::vector<int>(perm.begin(), perm.begin() + 3), (std::vector<int>{3, 0, 4})) << text;
-    EXPECT_TRUE(is_permutation_of_degree(a.get(), 5));
+    EXPECT_TRUE(is_permutation(a->perm, 5));
   }
 }
 
@@ -83,11 +83,11 @@ TEST_F(file_case, tail_holds_the_free_nodes_in_shuffled_order) {
 }
 
 TEST_F(file_case, equal_sizes_leave_an_empty_tail) {
-  graph_guard same(fixture_graph({"x", "y", "z"}, {}));
+  graph_guard same(build_graph({"x", "y", "z"}, {}));
   alignment_guard b(alignment_calloc(g1.get(), same.get()));
   std::string path = dir.write("a.txt", "r x\np y\nq z\n");
   read_quietly(b.get(), path);
-  EXPECT_EQ(perm_entries(b.get()), (std::vector<int>{1, 2, 0}));
+  EXPECT_EQ(perm_values(b->perm), (std::vector<int>{1, 2, 0}));
 }
 
 TEST_F(file_case, rejected_files_leave_the_permutation_alone) {
@@ -110,7 +110,7 @@ TEST_F(file_case, rejected_files_leave_the_permutation_alone) {
     EXPECT_EQ(abandon_message([&] { alignment_read(a.get(), path.c_str()); }),
               "File format error in alignment file: " + path)
         << text.substr(0, 40);
-    EXPECT_EQ(perm_entries(a.get()), (std::vector<int>{4, 3, 2, 1, 0}));
+    EXPECT_EQ(perm_values(a->perm), (std::vector<int>{4, 3, 2, 1, 0}));
   }
   std::string missing = dir.file("none.txt");
   EXPECT_EQ(abandon_message([&] { alignment_read(a.get(), missing.c_str()); }),
@@ -119,7 +119,7 @@ TEST_F(file_case, rejected_files_leave_the_permutation_alone) {
 
 TEST_F(file_case, names_up_to_the_format_length_read) {
   std::string name(1007, 'n');
-  graph_guard g(fixture_graph({"p", name}, {}));
+  graph_guard g(build_graph({"p", name}, {}));
   alignment_guard b(alignment_calloc(g.get(), g2.get()));
   std::string path = dir.write("a.txt", name + " x\np " + name.substr(0, 1006) + "\n");
   EXPECT_EQ(abandon_message([&] { alignment_read(b.get(), path.c_str()); }),
@@ -138,7 +138,7 @@ TEST_F(file_case, vertex_map_that_cannot_be_had) {
     EXPECT_EQ(abandon_message([&] { alignment_read(a.get(), path.c_str()); }),
               "Error allocating vertex map. Not enough memory?")
         << n;
-    EXPECT_EQ(perm_entries(a.get()), (std::vector<int>{4, 3, 2, 1, 0}));
+    EXPECT_EQ(perm_values(a->perm), (std::vector<int>{4, 3, 2, 1, 0}));
   }
   orl_alloc_fail_after(4);
   EXPECT_EQ(abandon_message([&] { alignment_read(a.get(), path.c_str()); }),
@@ -176,8 +176,8 @@ TEST_F(file_case, writers_report_unusable_output_files_on_standard_output) {
 }
 
 TEST(alignment_subgraph, triangle_lines_in_row_order) {
-  graph_guard g1(fixture_graph({"p", "q", "r"}, {{0, 1}, {1, 2}, {0, 2}}));
-  graph_guard g2(fixture_graph({"x", "y", "z"}, {{0, 1}, {1, 2}, {0, 2}}));
+  graph_guard g1(build_graph({"p", "q", "r"}, {{0, 1}, {1, 2}, {0, 2}}));
+  graph_guard g2(build_graph({"x", "y", "z"}, {{0, 1}, {1, 2}, {0, 2}}));
   alignment_guard a(alignment_calloc(g1.get(), g2.get()));
   space_guard space(compute_aux_space_malloc(g1.get(), g2.get()));
   scratch_dir dir;
@@ -192,8 +192,8 @@ TEST(alignment_subgraph, triangle_lines_in_row_order) {
 
 TEST(alignment_subgraph, only_conserved_pairs_and_self_loops) {
   // Network 1 triangle a, b, c; Network 2 the triangle plus d joined to 0, map 1, 2, 3, 0.
-  graph_guard g1(fixture_graph({"a", "b", "c"}, {{0, 1}, {1, 2}, {0, 2}, {2, 2}}));
-  graph_guard g2(fixture_graph({"n0", "n1", "n2", "n3"}, {{0, 1}, {1, 2}, {0, 2}, {0, 3}, {3, 3}}));
+  graph_guard g1(build_graph({"a", "b", "c"}, {{0, 1}, {1, 2}, {0, 2}, {2, 2}}));
+  graph_guard g2(build_graph({"n0", "n1", "n2", "n3"}, {{0, 1}, {1, 2}, {0, 2}, {0, 3}, {3, 3}}));
   alignment_guard a(alignment_calloc(g1.get(), g2.get()));
   space_guard space(compute_aux_space_malloc(g1.get(), g2.get()));
   scratch_dir dir;
@@ -201,10 +201,9 @@ TEST(alignment_subgraph, only_conserved_pairs_and_self_loops) {
   perm_set(a.get(), {1, 2, 3, 0});
   alignment_common_subgraph_write(a.get(), path.c_str(), space.get());
   EXPECT_EQ(read_file(path), "b=n2 i a=n1\nc=n3 i c=n3\n");
-  perm_set(a.get(), {3, 1, 2, 0});  // no pair of both networks among the images
-  graph_guard bare(fixture_graph({"a", "b", "c"}, {{0, 1}}));
+  graph_guard bare(build_graph({"a", "b", "c"}, {{0, 1}}));
   alignment_guard b(alignment_calloc(bare.get(), g2.get()));
-  perm_set(b.get(), {3, 2, 1, 0});
+  perm_set(b.get(), {3, 2, 1, 0});  // no pair of both networks among the images
   dir.write("c.sif", "stale\n");
   alignment_common_subgraph_write(b.get(), path.c_str(), space.get());
   EXPECT_EQ(read_file(path), "");
@@ -218,8 +217,8 @@ TEST(alignment_subgraph, one_line_per_conserved_edge_on_random_graphs) {
     edge_pairs e1, e2;
     for (int k = 0; k < 40; ++k) e1.push_back({int(rng() % 10), int(rng() % 10)});
     for (int k = 0; k < 50; ++k) e2.push_back({int(rng() % 14), int(rng() % 14)});
-    graph_guard g1(fixture_graph(numbered_names("p", 10), e1));
-    graph_guard g2(fixture_graph(numbered_names("q", 14), e2));
+    graph_guard g1(build_graph(numbered_names("p", 10), e1));
+    graph_guard g2(build_graph(numbered_names("q", 14), e2));
     alignment_guard a(alignment_calloc(g1.get(), g2.get()));
     space_guard space(compute_aux_space_malloc(g1.get(), g2.get()));
     srand(trial);

@@ -14,12 +14,12 @@
 namespace {
 
 TEST(alignment, calloc_gives_an_unscored_identity) {
-  graph_guard g1(fixture_graph({"a", "b"}, {}));
-  graph_guard g2(fixture_graph({"x", "y", "z"}, {}));
+  graph_guard g1(build_graph({"a", "b"}, {}));
+  graph_guard g2(build_graph({"x", "y", "z"}, {}));
   alignment_guard a(alignment_calloc(g1.get(), g2.get()));
   EXPECT_EQ(a->domain, g1.get());
   EXPECT_EQ(a->range, g2.get());
-  EXPECT_EQ(perm_entries(a.get()), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(perm_values(a->perm), (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(a->conserved_edges, -1);
   EXPECT_EQ(a->induced_edges, -1);
   EXPECT_EQ(a->score, -1.0f);
@@ -28,16 +28,16 @@ TEST(alignment, calloc_gives_an_unscored_identity) {
 }
 
 TEST(alignment, calloc_refuses_a_larger_domain) {
-  graph_guard g1(fixture_graph({"a", "b"}, {}));
-  graph_guard g2(fixture_graph({"x"}, {}));
+  graph_guard g1(build_graph({"a", "b"}, {}));
+  graph_guard g2(build_graph({"x"}, {}));
   stdout_capture out;
   EXPECT_EQ(alignment_calloc(g1.get(), g2.get()), nullptr);
   EXPECT_EQ(out.stop(), "alignment_malloc: Size of domain is larger than size of range\n");
 }
 
 TEST(alignment, calloc_failures_are_reported) {
-  graph_guard g1(fixture_graph({"a"}, {}));
-  graph_guard g2(fixture_graph({"x", "y"}, {}));
+  graph_guard g1(build_graph({"a"}, {}));
+  graph_guard g2(build_graph({"x", "y"}, {}));
   for (int n = 1; n <= 2; ++n) {
     orl_alloc_fail_after(n);
     EXPECT_EQ(abandon_message([&] { alignment_calloc(g1.get(), g2.get()); }),
@@ -48,29 +48,29 @@ TEST(alignment, calloc_failures_are_reported) {
 }
 
 TEST(alignment, randomize_and_tensor_keep_permutations_and_scores) {
-  graph_guard g1(fixture_graph(numbered_names("p", 20), {}));
-  graph_guard g2(fixture_graph(numbered_names("q", 30), {}));
+  graph_guard g1(build_graph(numbered_names("p", 20), {}));
+  graph_guard g2(build_graph(numbered_names("q", 30), {}));
   alignment_guard p1(alignment_calloc(g1.get(), g2.get()));
   alignment_guard p2(alignment_calloc(g1.get(), g2.get()));
   alignment_guard child(alignment_calloc(g1.get(), g2.get()));
   srand(3);
   alignment_randomize(p1.get());
   alignment_randomize(p2.get());
-  EXPECT_NE(perm_entries(p1.get()), perm_entries(p2.get()));
-  EXPECT_TRUE(is_permutation_of_degree(p1.get(), 30));
+  EXPECT_NE(perm_values(p1->perm), perm_values(p2->perm));
+  EXPECT_TRUE(is_permutation(p1->perm, 30));
   EXPECT_EQ(p1->score, -1.0f);
   EXPECT_EQ(p1->scored, 0);
   orl_guard<tensor_aux_space, tensor_aux_space_delete> space(tensor_aux_space_malloc(30));
   EXPECT_EQ(alignment_tensor(child.get(), p1.get(), p2.get(), space.get()), 0);
-  EXPECT_TRUE(is_permutation_of_degree(child.get(), 30));
+  EXPECT_TRUE(is_permutation(child->perm, 30));
   EXPECT_EQ(child->score, -1.0f);
   // Crossing a parent with itself gives that parent.
   EXPECT_EQ(alignment_tensor(child.get(), p1.get(), p1.get(), space.get()), 0);
-  EXPECT_EQ(perm_entries(child.get()), perm_entries(p1.get()));
+  EXPECT_EQ(perm_values(child->perm), perm_values(p1->perm));
 }
 
 TEST(alignment, compare_ranks_the_higher_score_first) {
-  graph_guard g(fixture_graph({"a"}, {}));
+  graph_guard g(build_graph({"a"}, {}));
   alignment_guard a(alignment_calloc(g.get(), g.get()));
   alignment_guard b(alignment_calloc(g.get(), g.get()));
   struct row {
@@ -98,10 +98,10 @@ TEST(alignment, node_correctness_counts_equal_names) {
   EXPECT_EQ(alignment_node_correctness(a.get()), 0.5f);
   perm_set(a.get(), {1, 2, 3, 0});
   EXPECT_EQ(alignment_node_correctness(a.get()), 0.0f);
-  graph_guard other(fixture_graph({"x", "y", "z", "w"}, {}));
+  graph_guard other(build_graph({"x", "y", "z", "w"}, {}));
   alignment_guard b(alignment_calloc(g1.get(), other.get()));
   EXPECT_EQ(alignment_node_correctness(b.get()), 0.0f);
-  EXPECT_EQ(perm_entries(b.get()), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(perm_values(b->perm), (std::vector<int>{0, 1, 2, 3}));
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ using carrier_guard = orl_guard<carrier, carrier_delete>;
 
 // Network 1 = a, b; Network 2 = x, y, z: the 2 x 3 case.
 struct matrix_case : ::testing::Test {
-  graph_guard g1{fixture_graph({"a", "b"}, {})};
-  graph_guard g2{fixture_graph({"x", "y", "z"}, {})};
+  graph_guard g1{build_graph({"a", "b"}, {})};
+  graph_guard g2{build_graph({"x", "y", "z"}, {})};
   scratch_dir dir;
 };
 

@@ -6,10 +6,10 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "align/align_fixture.h"
 #include "align/alignment.h"
 #include "align/alignment_file.h"
 #include "align/carrier.h"
@@ -17,12 +17,9 @@
 #include "network/graph_read.h"
 #include "run/orl_alloc.h"
 #include "run/orl_error.h"
-#include "run/orl_guard.h"
 #include "support/test_support.h"
 
 namespace {
-
-using graph_guard = orl_guard<graph, graph_delete>;
 
 // Network 1: the triangle p q r (0, 1, 2); Network 2: the triangle x y z with w on z
 // (0, 1, 2, 3).
@@ -52,20 +49,6 @@ std::string carrier_outcome(const two_networks& n, const std::string& path) {
   size_t at = message.find(path);
   if (at != std::string::npos) message.replace(at, path.size(), "<path>");
   return message;
-}
-
-std::string with_crlf(const std::string& text) {
-  std::string out;
-  for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  return out;
-}
-
-bool is_permutation_of_range(const permutation* p, int n) {
-  std::vector<int> e(p->elements, p->elements + p->degree);
-  std::sort(e.begin(), e.end());
-  for (int i = 0; i < n; i++)
-    if (e[i] != i) return false;
-  return p->degree == n;
 }
 
 struct text_case {
@@ -132,7 +115,7 @@ TEST(AlignmentRobustness, FilesNamingNodesTwiceOrUnknownAreRejected) {
       {"case.txt", "P x\nq y\nr z\n", format},
   };
   for (const text_case& c : cases) {
-    orl_guard<alignment, alignment_delete> a(alignment_calloc(n.g1.get(), n.g2.get()));
+    alignment_guard a(alignment_calloc(n.g1.get(), n.g2.get()));
     std::string path = n.dir.write(c.file, c.text);
     std::string message = abandon_message([&] {
       stdout_capture quiet;
@@ -145,7 +128,7 @@ TEST(AlignmentRobustness, FilesNamingNodesTwiceOrUnknownAreRejected) {
       message.replace(message.find(path), path.size(), "<path>");
     }
     EXPECT_EQ(message, c.expected) << c.file;
-    EXPECT_TRUE(is_permutation_of_range(a->perm, 4)) << c.file;
+    EXPECT_TRUE(is_permutation(a->perm, 4)) << c.file;
   }
 }
 
@@ -153,7 +136,7 @@ TEST(AlignmentRobustness, DirectoryIsAFormatError) {
   two_networks n;
   std::string path = n.dir.file("d");
   ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
-  orl_guard<alignment, alignment_delete> a(alignment_calloc(n.g1.get(), n.g2.get()));
+  alignment_guard a(alignment_calloc(n.g1.get(), n.g2.get()));
   EXPECT_EQ(abandon_message([&] { alignment_read(a.get(), path.c_str()); }),
             "File format error in alignment file: " + path);
 }

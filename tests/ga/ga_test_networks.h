@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,24 +13,8 @@
 #include "ga/population.h"
 #include "network/graph.h"
 #include "run/orl_guard.h"
-
-// A final graph with vertices named prefix + number and the given edges.
-inline graph* test_graph(int n, const std::vector<std::pair<int, int>>& edges,
-                         const std::string& prefix) {
-  orl_guard<graph, graph_delete> g(graph_malloc());
-  vertex** by_number = graph_vertex_malloc(g.get(), n);
-  for (int i = 0; i < n; i++) {
-    by_number[i] = vertex_malloc((prefix + std::to_string(i)).c_str(), i);
-    g->vertices_by_name[i] = by_number[i];
-  }
-  edge** list = graph_edge_malloc(g.get(), static_cast<int>(edges.size()));
-  for (size_t k = 0; k < edges.size(); k++) {
-    list[k] = edge_malloc(edges[k].first, edges[k].second);
-  }
-  graph_sort_vertices(g.get());
-  graph_sort_edges(g.get());
-  return g.release();
-}
+#include "support/perm_checks.h"
+#include "support/test_graphs.h"
 
 // m random edges without self-loops on n vertices, from a generator of the test's own, so
 // that the networks do not depend on rand().
@@ -58,8 +41,8 @@ struct test_networks {
   carrier scoring;
 
   test_networks(int n1, int e1, int n2, int e2, int measure = ORL_MEASURE_S3)
-      : network1(test_graph(n1, test_random_edges(n1, e1, 1), "v")),
-        network2(test_graph(n2, test_random_edges(n2, e2, 2), "v")),
+      : network1(build_graph(numbered_names("v", n1), test_random_edges(n1, e1, 1))),
+        network2(build_graph(numbered_names("v", n2), test_random_edges(n2, e2, 2))),
         scoring{measure, 0, 1.0f, nullptr} {}
   ~test_networks() {
     graph_delete(network1);
@@ -71,32 +54,28 @@ struct test_networks {
 
 using population_guard = orl_guard<population, population_delete>;
 
-inline bool test_is_permutation(const permutation* p) {
-  std::vector<char> seen(p->degree, 0);
-  for (int i = 0; i < p->degree; i++) {
-    const int v = p->elements[i];
-    if (v < 0 || v >= p->degree || seen[v]) return false;
-    seen[v] = 1;
+// Scores not increasing from entry 0 on (NaN only after every number); failures name the
+// entry as what and its index.
+inline void expect_best_first(alignment* const* entries, int n, const char* what) {
+  for (int i = 1; i < n; i++) {
+    const float before = entries[i - 1]->score;
+    const float here = entries[i]->score;
+    if (std::isnan(before)) {
+      ASSERT_TRUE(std::isnan(here)) << what << " " << i;
+    } else if (!std::isnan(here)) {
+      ASSERT_GE(before, here) << what << " " << i;
+    }
   }
-  return true;
 }
 
-// Members 0 .. N-1 scored, valid permutations, scores not increasing from entry 0 on (NaN
-// only after every number).
+// Members 0 .. N-1 scored, valid permutations, and best first.
 inline void expect_ranked(const population* p) {
   for (int i = 0; i < p->size; i++) {
     const alignment* a = p->members[i];
     ASSERT_EQ(a->scored, 1) << "member " << i;
-    ASSERT_TRUE(test_is_permutation(a->perm)) << "member " << i;
-    if (i == 0) continue;
-    const float before = p->members[i - 1]->score;
-    const float here = a->score;
-    if (std::isnan(before)) {
-      ASSERT_TRUE(std::isnan(here)) << "member " << i;
-    } else if (!std::isnan(here)) {
-      ASSERT_GE(before, here) << "member " << i;
-    }
+    ASSERT_TRUE(is_permutation(a->perm, a->perm->degree)) << "member " << i;
   }
+  expect_best_first(p->members, p->size, "member");
 }
 
 // The first n entries of a permutation.

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "ga/ga_test_networks.h"
+
 namespace {
 
 const float nan_score = std::nanf("");
@@ -44,18 +46,6 @@ int draws_made(F f) {
     if (rand() == after) return n;
   }
   return -1;
-}
-
-void expect_best_first(const std::vector<alignment*>& order) {
-  for (size_t i = 1; i < order.size(); i++) {
-    const float before = order[i - 1]->score;
-    const float here = order[i]->score;
-    if (std::isnan(before)) {
-      ASSERT_TRUE(std::isnan(here)) << "entry " << i;
-    } else if (!std::isnan(here)) {
-      ASSERT_GE(before, here) << "entry " << i;
-    }
-  }
 }
 
 TEST(SubQuickLocallyInsertion, PairRuleExchangesEqualAndLowerKeepsHigher) {
@@ -116,7 +106,7 @@ TEST(SubQuickLocallyInsertion, LongRangesEndBestFirstWithNanLast) {
     }
     sort_case s(scores);
     s.sort();
-    expect_best_first(s.order);
+    expect_best_first(s.order.data(), static_cast<int>(s.order.size()), "entry");
     std::vector<int> seen = s.positions();
     std::sort(seen.begin(), seen.end());
     for (int i = 0; i < length; i++) ASSERT_EQ(seen[i], i);

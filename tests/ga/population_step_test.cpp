@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <vector>
@@ -30,7 +29,7 @@ std::vector<member_state> snapshot(const population* p, int from, int to) {
   std::vector<member_state> out;
   for (int i = from; i < to; i++) {
     const alignment* a = p->members[i];
-    out.push_back({a, a->score, test_head(a->perm, a->perm->degree)});
+    out.push_back({a, a->score, perm_values(a->perm)});
   }
   return out;
 }

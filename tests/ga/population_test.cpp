@@ -129,8 +129,8 @@ TEST(PopulationRandom, OneThreadAndSeveralGiveTheSamePopulation) {
 // Network 1: triangle a0 a1 a2; Network 2: the triangle plus a3 joined to a0; member 0 is
 // the identity, scored.
 struct stats_fixture {
-  graph* network1 = test_graph(3, {{0, 1}, {1, 2}, {0, 2}}, "a");
-  graph* network2 = test_graph(4, {{0, 1}, {1, 2}, {0, 2}, {3, 0}}, "a");
+  graph* network1 = build_graph(numbered_names("a", 3), {{0, 1}, {1, 2}, {0, 2}});
+  graph* network2 = build_graph(numbered_names("a", 4), {{0, 1}, {1, 2}, {0, 2}, {3, 0}});
   carrier scoring{ORL_MEASURE_S3, 0, 1.0f, nullptr};
   population_guard p{population_malloc(1, 0, network1, network2, 1)};
   ~stats_fixture() {
@@ -171,32 +171,31 @@ TEST(PopulationSaveBestStats, RecordByteForByteWithWriteAndAppendRule) {
   EXPECT_EQ(read_file(path), std::string("generation 0\n") + shifted_record);
 }
 
-TEST(PopulationSaveBestStats, UnopenableFilePrintsOnStandardOutputOnly) {
+// Saving generation 3 of the identity to path, which cannot be written: the record and the
+// complaint (for example "Couldn't open file: ") go to standard output only, and the run goes on.
+void expect_stats_on_standard_output_only(const std::string& path, const std::string& complaint) {
   stats_fixture f;
   f.map({0, 1, 2, 3});
-  scratch_dir dir;
-  const std::string path = dir.file("missing/run_stats.txt");
   stdout_capture out;
   EXPECT_EQ(abandon_message([&] { population_save_best_stats(3, f.p.get(), path.c_str()); }), "");
   EXPECT_EQ(out.stop(), std::string("generation 3\n") + identity_record +
-                            "population_save_best_stats: Couldn't open file: " + path + "\n");
+                            "population_save_best_stats: " + complaint + path + "\n");
   EXPECT_EQ(orlanerrorp, 0);
+}
+
+TEST(PopulationSaveBestStats, UnopenableFilePrintsOnStandardOutputOnly) {
+  scratch_dir dir;
+  expect_stats_on_standard_output_only(dir.file("missing/run_stats.txt"), "Couldn't open file: ");
 }
 
 TEST(PopulationSaveBestStats, FailedWritePrintsOnStandardOutputOnly) {
-  stats_fixture f;
-  f.map({0, 1, 2, 3});
-  const std::string path = "/dev/full";  // opens, but every write fails as on a full disk
-  stdout_capture out;
-  EXPECT_EQ(abandon_message([&] { population_save_best_stats(3, f.p.get(), path.c_str()); }), "");
-  EXPECT_EQ(out.stop(), std::string("generation 3\n") + identity_record +
-                            "population_save_best_stats: Couldn't write file: " + path + "\n");
-  EXPECT_EQ(orlanerrorp, 0);
+  // /dev/full opens, but every write fails as on a full disk.
+  expect_stats_on_standard_output_only("/dev/full", "Couldn't write file: ");
 }
 
 TEST(PopulationSaveBestStats, ZeroDenominatorsPrintAsPrintfShowsThem) {
-  graph* edgeless = test_graph(2, {}, "a");
-  graph* network2 = test_graph(3, {{1, 2}}, "a");
+  graph* edgeless = build_graph(numbered_names("a", 2), {});
+  graph* network2 = build_graph(numbered_names("a", 3), {{1, 2}});
   carrier scoring{ORL_MEASURE_EC, 0, 1.0f, nullptr};
   {
     population_guard p(population_malloc(1, 0, edgeless, network2, 1));

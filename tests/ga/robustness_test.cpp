@@ -12,11 +12,10 @@
 #include "network/graph_read.h"
 #include "run/orl_error.h"
 #include "run/orl_guard.h"
+#include "support/test_graphs.h"
 #include "support/test_support.h"
 
 namespace {
-
-using graph_guard = orl_guard<graph, graph_delete>;
 
 // Network 1: the triangle p q r; Network 2: the triangle x y z with w on z; no matrix.
 struct fixture {

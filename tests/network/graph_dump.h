@@ -1,10 +1,12 @@
-// Text views of a graph for compact assertions.
+// Text views of a graph, and of reading one, for compact assertions.
 #ifndef ORLAN_TESTS_NETWORK_GRAPH_DUMP_H
 #define ORLAN_TESTS_NETWORK_GRAPH_DUMP_H
 
 #include <string>
 
 #include "network/graph.h"
+#include "network/graph_read.h"
+#include "support/test_support.h"
 
 // A name with line feeds, carriage returns and tabs made visible.
 inline std::string visible(const char* name) {
@@ -40,5 +42,30 @@ inline std::string graph_dump(const graph* g) {
   }
   return out;
 }
+
+// The dump of the graph read from path, or "abandoned: " and the message with the path
+// replaced by "<path>", so that expected texts need not know the scratch directory.
+inline std::string read_outcome(const std::string& path) {
+  graph* g = nullptr;
+  std::string message = abandon_message([&] {
+    stdout_capture quiet;
+    g = graph_read(path.c_str());
+  });
+  if (message == "<not abandoned>") {
+    std::string dump = graph_dump(g);
+    graph_delete(g);
+    return dump;
+  }
+  size_t at = message.find(path);
+  if (at != std::string::npos) message.replace(at, path.size(), "<path>");
+  return "abandoned: " + message;
+}
+
+// A file name, its text, and the read_outcome expected of it.
+struct read_case {
+  const char* name;
+  std::string text;
+  std::string expected;
+};
 
 #endif

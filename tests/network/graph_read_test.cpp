@@ -11,12 +11,10 @@
 #include "network/graph_read.h"
 #include "run/orl_alloc.h"
 #include "run/orl_error.h"
-#include "run/orl_guard.h"
+#include "support/test_graphs.h"
 #include "support/test_support.h"
 
 namespace {
-
-using graph_guard = orl_guard<graph, graph_delete>;
 
 const std::string GW_HEAD = "LEDA.GRAPH\nstring\nshort\n-2\n";
 const std::string FORMAT = "File format error in network file: ";
@@ -24,31 +22,11 @@ const std::string READING = "Error reading network file: ";
 const std::string VERTEX_SET = "Error allocating vertex set by name/number. Not enough memory?";
 const std::string EDGE_SET = "Error allocating edge set. Not enough memory?";
 
-// Reads text stored under file name; the dump of the graph, or the message of the abandoned
-// run prefixed with "abandoned: ".
+// Reads text stored under file name in a scratch directory of its own.
 std::string read_as(const std::string& name, const std::string& text) {
   scratch_dir dir;
-  std::string path = dir.write(name, text);
-  graph* g = nullptr;
-  std::string message = abandon_message([&] {
-    stdout_capture quiet;
-    g = graph_read(path.c_str());
-  });
-  if (message != "<not abandoned>") {
-    size_t at = message.find(path);
-    if (at != std::string::npos) message.replace(at, path.size(), "<path>");
-    return "abandoned: " + message;
-  }
-  std::string dump = graph_dump(g);
-  graph_delete(g);
-  return dump;
+  return read_outcome(dir.write(name, text));
 }
-
-struct read_case {
-  const char* name;
-  std::string text;
-  std::string expected;
-};
 
 void expect_reads(const std::vector<read_case>& cases) {
   for (const read_case& c : cases) EXPECT_EQ(read_as(c.name, c.text), c.expected) << c.name << ":\n" << c.text;

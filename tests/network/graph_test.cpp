@@ -9,35 +9,14 @@
 
 #include "network/graph.h"
 #include "run/orl_alloc.h"
-#include "run/orl_guard.h"
+#include "support/test_graphs.h"
 #include "support/test_support.h"
 #include "graph_dump.h"
 
 namespace {
 
-using graph_guard = orl_guard<graph, graph_delete>;
-
-// A graph filled through the model's own operations, in the given order, then sorted.
-graph* make_graph(const std::vector<std::string>& names, const std::vector<std::pair<int, int>>& edges,
-                  bool sort = true) {
-  graph_guard g(graph_malloc());
-  graph_vertex_malloc(g.get(), static_cast<int>(names.size()));
-  for (size_t k = 0; k < names.size(); ++k) {
-    vertex* v = vertex_malloc(names[k].c_str(), static_cast<int>(k));
-    g->vertices_by_name[k] = v;
-    g->vertices_by_number[k] = v;
-  }
-  graph_edge_malloc(g.get(), static_cast<int>(edges.size()));
-  for (size_t i = 0; i < edges.size(); ++i) g->edges[i] = edge_malloc(edges[i].first, edges[i].second);
-  if (sort) {
-    graph_sort_vertices(g.get());
-    graph_sort_edges(g.get());
-  }
-  return g.release();
-}
-
 TEST(Graph, EmptyGraphHasNothingAndFindsNothing) {
-  graph_guard g(make_graph({}, {}));
+  graph_guard g(build_graph({}, {}));
   EXPECT_EQ(g->n_vertices, 0);
   EXPECT_EQ(g->n_edges, 0);
   EXPECT_NE(g->vertices_by_name, nullptr);  // zero-entry arrays exist and are released
@@ -51,7 +30,7 @@ TEST(Graph, EmptyGraphHasNothingAndFindsNothing) {
 }
 
 TEST(Graph, KeepsNumbersAndSortsNamesDescending) {
-  graph_guard g(make_graph({"beta", "alpha", "gamma"}, {}));
+  graph_guard g(build_graph({"beta", "alpha", "gamma"}, {}));
   EXPECT_EQ(graph_dump(g.get()), "beta alpha gamma | gamma beta alpha |");
   EXPECT_EQ(graph_find_vertex_number(g.get(), "alpha"), 1);
   EXPECT_EQ(graph_find_vertex_number(g.get(), "gamma"), 2);
@@ -62,7 +41,7 @@ TEST(Graph, KeepsNumbersAndSortsNamesDescending) {
 }
 
 TEST(Graph, UnsortedLookupScansReadingOrderAndTakesFirstMatch) {
-  graph_guard g(make_graph({"x", "dup", "y", "dup"}, {}, false));
+  graph_guard g(build_graph({"x", "dup", "y", "dup"}, {}, false));
   EXPECT_EQ(graph_find_vertex_number_unsorted(g.get(), "dup"), 1);
   EXPECT_EQ(graph_find_vertex_number_unsorted(g.get(), "y"), 2);
   EXPECT_EQ(graph_find_vertex_number_unsorted(g.get(), "DUP"), -1);
@@ -72,7 +51,7 @@ TEST(Graph, BinarySearchFindsEveryNameAndNoGapAtEverySize) {
   for (int n = 0; n <= 12; ++n) {
     std::vector<std::string> names;
     for (int k = 0; k < n; ++k) names.push_back("n" + std::to_string(100 + (k * 37) % 101));  // distinct
-    graph_guard g(make_graph(names, {}));
+    graph_guard g(build_graph(names, {}));
     for (int k = 0; k < n; ++k) {
       EXPECT_EQ(graph_find_vertex_number(g.get(), names[k].c_str()), k) << n;
       std::string gap = names[k] + "+";  // sorts between two stored names
@@ -84,13 +63,13 @@ TEST(Graph, BinarySearchFindsEveryNameAndNoGapAtEverySize) {
 }
 
 TEST(Graph, NamesCompareAsUnsignedBytes) {
-  graph_guard g(make_graph({"a", "\xc3\xa9", "Z"}, {}));
+  graph_guard g(build_graph({"a", "\xc3\xa9", "Z"}, {}));
   EXPECT_EQ(graph_dump(g.get()), "a \xc3\xa9 Z | \xc3\xa9 a Z |");
   EXPECT_EQ(graph_find_vertex_number(g.get(), "\xc3\xa9"), 1);
 }
 
 TEST(Graph, EqualNamesKeepReadingOrderAndBothStay) {
-  graph_guard g(make_graph({"A", "B", "A"}, {}));
+  graph_guard g(build_graph({"A", "B", "A"}, {}));
   EXPECT_EQ(graph_dump(g.get()), "A B A | B A A |");
   EXPECT_EQ(g->vertices_by_name[1]->number, 0);
   EXPECT_EQ(g->vertices_by_name[2]->number, 2);
@@ -99,10 +78,10 @@ TEST(Graph, EqualNamesKeepReadingOrderAndBothStay) {
 }
 
 TEST(Graph, SortsEdgesDescendingAndKeepsRepeats) {
-  graph_guard g(make_graph({"a", "b", "c"}, {{0, 1}, {0, 2}, {1, 2}}));
+  graph_guard g(build_graph({"a", "b", "c"}, {{0, 1}, {0, 2}, {1, 2}}));
   EXPECT_EQ(graph_dump(g.get()), "a b c | c b a | 1-2 0-2 0-1");
   std::vector<std::pair<int, int>> pairs = {{3, 5}, {4, 1}, {3, 5}, {3, 6}};
-  graph_guard h(make_graph({"0", "1", "2", "3", "4", "5", "6"}, pairs, false));
+  graph_guard h(build_graph({"0", "1", "2", "3", "4", "5", "6"}, pairs, false));
   edge* first_35 = h->edges[0];
   edge* second_35 = h->edges[2];
   graph_sort_edges(h.get());
@@ -117,7 +96,7 @@ TEST(Graph, EdgeSortMatchesStableReference) {
   srand(7);
   std::vector<std::pair<int, int>> pairs;
   for (int i = 0; i < 600; ++i) pairs.push_back({rand() % 6, rand() % 6});
-  graph_guard g(make_graph(std::vector<std::string>(6, "v"), pairs, false));
+  graph_guard g(build_graph(std::vector<std::string>(6, "v"), pairs, false));
   std::vector<edge*> read_order(g->edges, g->edges + g->n_edges);
   std::vector<std::tuple<int, int, int>> expected;
   for (int i = 0; i < 600; ++i) expected.emplace_back(-pairs[i].first, -pairs[i].second, i);
@@ -127,7 +106,7 @@ TEST(Graph, EdgeSortMatchesStableReference) {
 }
 
 TEST(Graph, VertexReallocKeepsContents) {
-  graph_guard g(make_graph({"p", "q"}, {{0, 1}}, false));
+  graph_guard g(build_graph({"p", "q"}, {{0, 1}}, false));
   graph_vertex_realloc(g.get(), 5000);
   graph_edge_realloc(g.get(), 5000);
   EXPECT_EQ(g->n_vertices, 2);

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "graph_dump.h"
-#include "network/graph_read.h"
 #include "run/orl_error.h"
 #include "support/test_support.h"
 
@@ -20,43 +19,13 @@ const std::string FORMAT = "abandoned: File format error in network file: <path>
 const std::string READING = "abandoned: Error reading network file: <path>";
 const std::string VERTEX_SET = "abandoned: Error allocating vertex set by name/number. Not enough memory?";
 
-// The dump of the graph read from path, or "abandoned: " and the message with the path
-// replaced by "<path>".
-std::string outcome(const std::string& path) {
-  graph* g = nullptr;
-  std::string message = abandon_message([&] {
-    stdout_capture quiet;
-    g = graph_read(path.c_str());
-  });
-  if (message == "<not abandoned>") {
-    std::string dump = graph_dump(g);
-    graph_delete(g);
-    return dump;
-  }
-  size_t at = message.find(path);
-  if (at != std::string::npos) message.replace(at, path.size(), "<path>");
-  return "abandoned: " + message;
-}
-
-std::string with_crlf(const std::string& text) {
-  std::string out;
-  for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  return out;
-}
-
-struct user_case {
-  const char* file;
-  std::string text;
-  std::string expected;
-};
-
 }  // namespace
 
 TEST(NetworkRobustness, UserMistakesGiveAGraphOrTheReadersMessage) {
   // A PNG signature and header: not text, no line feed where a reader wants one.
   const std::string binary("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\xff\xfe", 22);
   const std::string comments = "# exported by hand\n#A B\n   # indented too\n";
-  const std::vector<user_case> cases = {
+  const std::vector<read_case> cases = {
       {"empty.gw", "", FORMAT},
       {"empty.sif", "", " | |"},
       {"empty.txt", "", " | |"},
@@ -78,35 +47,35 @@ TEST(NetworkRobustness, UserMistakesGiveAGraphOrTheReadersMessage) {
       {"four_giga_plus_one.gw", LEDA + "4294967297\n|{a}|\n0\n", VERTEX_SET},
   };
   scratch_dir dir;
-  for (const user_case& c : cases) {
-    EXPECT_EQ(outcome(dir.write(c.file, c.text)), c.expected) << c.file;
+  for (const read_case& c : cases) {
+    EXPECT_EQ(read_outcome(dir.write(c.name, c.text)), c.expected) << c.name;
   }
 }
 
 // CR LF line ends everywhere read exactly as LF line ends: no name keeps a carriage return.
 TEST(NetworkRobustness, CrLfFilesReadAsLfFiles) {
-  const std::vector<user_case> cases = {
+  const std::vector<read_case> cases = {
       {"net.gw", LEDA + "3\n|{P1}|\n|{P 2}|\n|{P3}|\n3\n1 2 0 |{}|\n2 3 0 |{}|\n3 3 0 |{}|\n",
        "P1 P 2 P3 | P3 P1 P 2 | 2-2 1-2 0-1"},
       {"net.sif", "# header\nA pp B D\n\nD pp A\n", "A B D | D B A | 0-2 0-2 0-1"},
       {"net.txt", "# header\nA B 0.75\n\nB\tC\n", "A B C | C B A | 1-2 0-1"},
   };
   scratch_dir dir;
-  for (const user_case& c : cases) {
-    EXPECT_EQ(outcome(dir.write(std::string("lf_") + c.file, c.text)), c.expected) << c.file;
-    EXPECT_EQ(outcome(dir.write(std::string("crlf_") + c.file, with_crlf(c.text))), c.expected)
-        << c.file;
+  for (const read_case& c : cases) {
+    EXPECT_EQ(read_outcome(dir.write(std::string("lf_") + c.name, c.text)), c.expected) << c.name;
+    EXPECT_EQ(read_outcome(dir.write(std::string("crlf_") + c.name, with_crlf(c.text))), c.expected)
+        << c.name;
   }
 }
 
 // A directory opens on Linux but cannot be read: each reader gives one of its messages.
 TEST(NetworkRobustness, DirectoryGivesTheReadersMessage) {
   scratch_dir dir;
-  const std::vector<user_case> cases = {
+  const std::vector<read_case> cases = {
       {"d.gw", "", FORMAT}, {"d.sif", "", READING}, {"d.txt", "", READING}};
-  for (const user_case& c : cases) {
-    std::string path = dir.file(c.file);
+  for (const read_case& c : cases) {
+    std::string path = dir.file(c.name);
     ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
-    EXPECT_EQ(outcome(path), c.expected) << c.file;
+    EXPECT_EQ(read_outcome(path), c.expected) << c.name;
   }
 }

@@ -10,29 +10,9 @@
 #include "run/orl_alloc.h"
 #include "run/orl_guard.h"
 #include "support/test_support.h"
+#include "perm_fixture.h"
 
 namespace {
-
-using perm_guard = orl_guard<permutation, permutation_delete>;
-using cycles_guard = orl_guard<cycle_representation, cycle_representation_delete>;
-
-permutation* make_perm(const std::vector<int>& values) {
-  permutation* p = permutation_calloc(static_cast<int>(values.size()));
-  std::copy(values.begin(), values.end(), p->elements);
-  return p;
-}
-
-std::vector<int> values(const permutation* p) { return {p->elements, p->elements + p->degree}; }
-std::vector<int> values(const cycle_representation* c) {
-  return {c->elements, c->elements + c->degree};
-}
-
-std::vector<int> random_perm(int n) {
-  std::vector<int> v(n);
-  for (int i = 0; i < n; i++) v[i] = i;
-  for (int i = n - 1; i > 0; i--) std::swap(v[i], v[rand() % (i + 1)]);
-  return v;
-}
 
 // The canonical order built the slow way: every cycle from its smallest number, the cycles
 // by decreasing smallest number.

@@ -23,12 +23,6 @@ args_list with(args_list a, const args_list& more) {
   return a;
 }
 
-std::string all_files(const std::string& dir) {
-  std::string text;
-  for (const std::string& name : list_dir(dir)) text += name + "\n" + read_file(dir + "/" + name);
-  return text;
-}
-
 TEST(OrlanBatch, NormalRunPrintsTheLogAndExitsZero) {
   run_fixture f;
   process_result r = run_batch(with(base_args(f), {"--output-frequency", "2"}));
@@ -37,10 +31,7 @@ TEST(OrlanBatch, NormalRunPrintsTheLogAndExitsZero) {
   std::string p = f.out + "/run";
   EXPECT_EQ(r.out, "Graph " + f.network1 + " read. 5 vertices, 5 edges.\nGraph " + f.network2 +
                        " read. 6 vertices, 6 edges.\n" + read_file(p + "_stats.txt") +
-                       read_file(p + "_final_stats.txt") + "Final alignment statistics saved to " +
-                       p + "_final_stats.txt\n" + "Final alignment saved to " + p +
-                       "_final_alignment.txt\n" + "Common conserved subgraph saved to " + p +
-                       "_final_visualize.sif\n");
+                       read_file(p + "_final_stats.txt") + saved_lines(p));
   EXPECT_EQ(list_dir(f.out),
             std::vector<std::string>({"run_S3_6_4_0.txt", "run_S3_6_4_2.txt", "run_S3_6_4_4.txt",
                                       "run_final_alignment.txt", "run_final_stats.txt",

@@ -12,8 +12,7 @@ namespace {
 TEST(OrlanParams, CreateHoldsTheWindowDefaults) {
   orlanparams* p = orlanparams_create();
   ASSERT_NE(p, nullptr);
-  long procs = numprocs();
-  expect_orlanparams_defaults(p, procs < 1 ? 1 : int(procs));
+  expect_orlanparams_defaults(p, expected_default_threads());
   EXPECT_GE(p->number_of_threads, 1);
   orlanparams_delete(p);
   orlanparams_delete(nullptr);

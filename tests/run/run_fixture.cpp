@@ -97,6 +97,12 @@ std::vector<std::string> list_dir(const std::string& path) {
   return names;
 }
 
+std::string all_files(const std::string& dir) {
+  std::string text;
+  for (const std::string& name : list_dir(dir)) text += name + "\n" + read_file(dir + "/" + name);
+  return text;
+}
+
 namespace {
 
 std::string drain(int fd) {

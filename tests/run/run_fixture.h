@@ -44,6 +44,18 @@ std::vector<std::string> split_lines(const std::string& text);
 // The names of the files in a directory, sorted.
 std::vector<std::string> list_dir(const std::string& path);
 
+// Every file of a directory as its name, a line feed and its contents, in name order: one
+// text that two runs can be compared by.
+std::string all_files(const std::string& dir);
+
+// The three lines a finished run ends with, naming the final files of prefix. Defined here so
+// that the window tests can use it without this folder's sources.
+inline std::string saved_lines(const std::string& prefix) {
+  return "Final alignment statistics saved to " + prefix + "_final_stats.txt\n" +
+         "Final alignment saved to " + prefix + "_final_alignment.txt\n" +
+         "Common conserved subgraph saved to " + prefix + "_final_visualize.sif\n";
+}
+
 struct process_result {
   int status;  // exit status, or 128 + signal
   std::string out;

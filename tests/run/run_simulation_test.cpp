@@ -112,9 +112,7 @@ TEST(RunSimulation, LogIsNetworksThenRecordsThenSummary) {
   std::string expected =
       "Graph " + f.network1 + " read. 5 vertices, 5 edges.\n" + "Graph " + f.network2 +
       " read. 6 vertices, 6 edges.\n" + read_file(a.prefix + "_stats.txt") +
-      read_file(a.prefix + "_final_stats.txt") + "Final alignment statistics saved to " + a.prefix +
-      "_final_stats.txt\n" + "Final alignment saved to " + a.prefix + "_final_alignment.txt\n" +
-      "Common conserved subgraph saved to " + a.prefix + "_final_visualize.sif\n";
+      read_file(a.prefix + "_final_stats.txt") + saved_lines(a.prefix);
   EXPECT_EQ(log, expected);
   std::vector<std::string> lines = split_lines(read_file(a.prefix + "_stats.txt"));
   ASSERT_EQ(lines.size(), 3u * 8u);  // generations 0, 5, 10
@@ -174,11 +172,7 @@ TEST(RunSimulation, SummaryIsFourLinesAndKeepsAPercentInThePrefix) {
   std::string log;
   ASSERT_EQ(run(f, a, &log), finished);
   std::string p = a.prefix;
-  EXPECT_EQ(std::string(orl_finalstr),
-            "ORLAN++ has finished running.\nFinal alignment statistics saved to " + p +
-                "_final_stats.txt\nFinal alignment saved to " + p +
-                "_final_alignment.txt\nCommon conserved subgraph saved to " + p +
-                "_final_visualize.sif\n");
+  EXPECT_EQ(std::string(orl_finalstr), "ORLAN++ has finished running.\n" + saved_lines(p));
   EXPECT_NE(log.find("Final alignment saved to " + p + "_final_alignment.txt\n"),
             std::string::npos);
   EXPECT_TRUE(file_present(p + "_final_visualize.sif"));
@@ -197,9 +191,7 @@ TEST(RunSimulation, LongPrefixIsNeitherCutNorOverrun) {
   std::string log;
   ASSERT_EQ(run(f, a, &log), finished);
   EXPECT_TRUE(file_present(a.prefix + "_S3_6_10_10.txt"));
-  std::string summary = "Final alignment statistics saved to " + a.prefix + "_final_stats.txt\n" +
-                        "Final alignment saved to " + a.prefix + "_final_alignment.txt\n" +
-                        "Common conserved subgraph saved to " + a.prefix + "_final_visualize.sif\n";
+  std::string summary = saved_lines(a.prefix);
   ASSERT_GE(log.size(), summary.size());
   EXPECT_EQ(log.substr(log.size() - summary.size()), summary);
   // The window's summary keeps what fits in its buffer.
@@ -353,8 +345,7 @@ TEST(RunSimulation, FixedSeedWithOneThreadIsRepeatable) {
     a.size = 8;
     a.elite = 2;
     ASSERT_EQ(run(f, a), finished);
-    for (const std::string& name : list_dir(f.out))
-      files += name + "\n" + read_file(f.out + "/" + name);
+    files = all_files(f.out);
   }
   orl_seed_unfix();
   EXPECT_EQ(runs[0], runs[1]);

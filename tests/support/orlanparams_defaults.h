@@ -4,8 +4,16 @@
 #define ORLAN_TESTS_ORLANPARAMS_DEFAULTS_H
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "run/orlanparams.h"
+
+// The thread count a fresh record starts with: the processors online, at least 1. Asked of
+// the system directly rather than through the code under test.
+inline int expected_default_threads() {
+  long n = sysconf(_SC_NPROCESSORS_ONLN);
+  return n < 1 ? 1 : static_cast<int>(n);
+}
 
 inline void expect_orlanparams_defaults(const orlanparams* p, int threads) {
   EXPECT_STREQ(p->source_graph_file, "");

@@ -37,6 +37,12 @@ std::string read_file(const std::string& path) {
 
 bool file_present(const std::string& path) { return std::filesystem::exists(path); }
 
+std::string with_crlf(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return out;
+}
+
 stdout_capture::stdout_capture() : saved_fd_(-1), active_(false) {
   char name[] = "/tmp/orlan-stdout-XXXXXX";
   int fd = mkstemp(name);

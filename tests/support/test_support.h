@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "run/orl_error.h"
+
 // A fresh directory under the system's temporary directory, removed with its contents when
 // the object goes away.
 class scratch_dir {
@@ -26,6 +28,10 @@ class scratch_dir {
 std::string read_file(const std::string& path);
 bool file_present(const std::string& path);
 
+// The text with every line feed written as a carriage return and a line feed, as files saved on
+// Windows have them.
+std::string with_crlf(const std::string& text);
+
 // Captures what the process writes to standard output (file descriptor 1) between start()
 // and stop().
 class stdout_capture {
@@ -43,8 +49,15 @@ class stdout_capture {
 // Runs f, which must abandon the run; returns the error text it left in orl_errstr, or
 // "<not abandoned>" when it returned normally.
 template <class F>
-std::string abandon_message(F f);
-
-#include "support/test_support_impl.h"
+std::string abandon_message(F f) {
+  orl_errstr[0] = '\0';
+  orl_outcome_clear();
+  try {
+    f();
+  } catch (const orl_abandon&) {
+    return orl_errstr;
+  }
+  return "<not abandoned>";
+}
 
 #endif

@@ -17,6 +17,7 @@
 
 #include "run/launch.h"
 #include "run/orl_alloc.h"
+#include "run/run_fixture.h"
 #include "support/test_support.h"
 
 namespace {
@@ -26,10 +27,7 @@ const char* const network1_text = "a b\nb c\nc d\n";
 const char* const network2_text = "v w\nw x\nx y\ny z\n";
 
 std::string summary(const std::string& prefix) {
-  return "ORLAN++ has finished running.\n"
-         "Final alignment statistics saved to " + prefix + "_final_stats.txt\n"
-         "Final alignment saved to " + prefix + "_final_alignment.txt\n"
-         "Common conserved subgraph saved to " + prefix + "_final_visualize.sif\n";
+  return "ORLAN++ has finished running.\n" + saved_lines(prefix);
 }
 
 int line_count(const std::string& text) {

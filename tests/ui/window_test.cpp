@@ -6,7 +6,6 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/x.H>
 #include <X11/Xutil.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cmath>
@@ -112,11 +111,6 @@ const widget_row rows[] = {
 
 std::string text_or_null(const char* t) { return t ? t : "<null>"; }
 
-int online_threads() {
-  long n = sysconf(_SC_NPROCESSORS_ONLN);
-  return n < 1 ? 1 : static_cast<int>(n);
-}
-
 }  // namespace
 
 TEST_F(ui_test, EveryWidgetInCreationOrderWithGeometryLabelLookAndTooltip) {
@@ -166,7 +160,7 @@ TEST_F(ui_test, WindowTitleSizeAndSizeRange) {
 }
 
 TEST_F(ui_test, DefaultsRightAfterStart) {
-  expect_orlanparams_defaults(ui->params, online_threads());
+  expect_orlanparams_defaults(ui->params, expected_default_threads());
 
   EXPECT_EQ(ui->edge_s3->value(), 1);
   EXPECT_EQ(ui->edge_ec->value(), 0);
@@ -182,7 +176,7 @@ TEST_F(ui_test, DefaultsRightAfterStart) {
   EXPECT_STREQ(ui->pop_size_disp->value(), "15000");
   EXPECT_STREQ(ui->num_gens_disp->value(), "2000");
   EXPECT_STREQ(ui->frac_elite_disp->value(), "0.5");
-  EXPECT_EQ(std::string(ui->n_threads_disp->value()), std::to_string(online_threads()));
+  EXPECT_EQ(std::string(ui->n_threads_disp->value()), std::to_string(expected_default_threads()));
   EXPECT_STREQ(ui->freq_output_disp->value(), "0");
 }
 
