@@ -117,10 +117,11 @@ void run_final_output(const population* p, const char* prefix) {
 
 population* run_initial_population(const carrier* scoring, const graph* network1,
                                    const graph* network2, const char* list_file, int size,
-                                   int elite_count, int threads) {
+                                   int elite_count, int threads, unsigned seed) {
   if (list_file)
-    return population_read(scoring, size, elite_count, network1, network2, list_file, threads);
-  return population_random(scoring, size, elite_count, network1, network2, threads);
+    return population_read(scoring, size, elite_count, network1, network2, list_file, threads,
+                           seed);
+  return population_random(scoring, size, elite_count, network1, network2, threads, seed);
 }
 
 void run_check_sizes(const graph* network1, const graph* network2) {
@@ -141,7 +142,7 @@ void run_simulation(const char* source_graph_file, const char* target_graph_file
                     int edge_optimizing_measure, int population_size, int elite_count,
                     int number_of_generations, int output_frequency, float edge_node_weight,
                     const char* node_matrix_comparison_file, int number_of_threads) {
-  srand(orl_seed_time());
+  const unsigned seed = orl_seed_time();
   orl_guard<graph, graph_delete> network1(graph_read(source_graph_file));
   orl_guard<graph, graph_delete> network2(graph_read(target_graph_file));
   run_check_sizes(network1.get(), network2.get());
@@ -150,7 +151,7 @@ void run_simulation(const char* source_graph_file, const char* target_graph_file
                      node_matrix_comparison_file));
   orl_guard<population, population_delete> members(
       run_initial_population(scoring.get(), network1.get(), network2.get(), initial_population_file,
-                             population_size, elite_count, number_of_threads));
+                             population_size, elite_count, number_of_threads, seed));
 
   run_plan plan{output_file_prefix,
                 run_measure_tag(edge_optimizing_measure),

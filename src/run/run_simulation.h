@@ -3,8 +3,8 @@
 #ifndef ORLAN_RUN_RUN_SIMULATION_H
 #define ORLAN_RUN_RUN_SIMULATION_H
 
-/* run_simulation: seeds rand with orl_seed_time(), reads Network 1 and Network 2, builds the
- * scoring context and the ranked initial population (from the list file, or random when it is
+/* run_simulation: seeds the run's stream with orl_seed_time(), reads Network 1 and Network 2,
+ * builds the scoring context and the ranked initial population (from the list file, or random when it is
  * null), runs G generations writing the best alignment ("%s_%s_%d_%d_%d.txt": prefix, measure
  * tag, N, G, g) and its statistics ("%s_stats.txt") at generation 0 and every multiple of
  * G / F when F is not 0, then writes "%s_final_stats.txt", "%s_final_alignment.txt" and
