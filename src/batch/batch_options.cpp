@@ -147,16 +147,34 @@ const batch_option batch_option_table[] = {
 
 enum { BATCH_OPTION_COUNT = sizeof batch_option_table / sizeof batch_option_table[0] };
 
-// getopt_long's view of the table: option k returns k + BATCH_OPTION_BASE.
+// getopt_long's view of the table and the extra options: option k returns
+// k + BATCH_OPTION_BASE, extra option j returns BATCH_OPTION_COUNT + j + BATCH_OPTION_BASE.
 enum { BATCH_OPTION_BASE = 256 };
 
-void long_options_fill(option* out) {
+// The options one parse knows: the table, then the tool's extra ones.
+struct option_set {
+  const batch_extra_option* extra;
+  int extra_count;
+  void* user;
+};
+
+void long_options_fill(option* out, const option_set& set) {
   for (int k = 0; k < BATCH_OPTION_COUNT; k++) {
     const batch_option& o = batch_option_table[k];
     out[k] = option{o.name, o.has_value ? required_argument : no_argument, nullptr,
                     BATCH_OPTION_BASE + k};
   }
-  out[BATCH_OPTION_COUNT] = option{nullptr, 0, nullptr, 0};
+  for (int j = 0; j < set.extra_count; j++)
+    out[BATCH_OPTION_COUNT + j] =
+        option{set.extra[j].name, required_argument, nullptr, BATCH_OPTION_BASE + BATCH_OPTION_COUNT + j};
+  out[BATCH_OPTION_COUNT + set.extra_count] = option{nullptr, 0, nullptr, 0};
+}
+
+// The name of the option with getopt_long's code.
+const char* option_name(int code, const option_set& set) {
+  const int k = code - BATCH_OPTION_BASE;
+  return k < BATCH_OPTION_COUNT ? batch_option_table[k].name
+                                : set.extra[k - BATCH_OPTION_COUNT].name;
 }
 
 int usage_error(char* problem, size_t size, const char* what, const char* arg) {
@@ -164,26 +182,33 @@ int usage_error(char* problem, size_t size, const char* what, const char* arg) {
   return BATCH_USAGE_ERROR;
 }
 
+int bad_value(const char* name, const char* value, char* problem, size_t size) {
+  snprintf(problem, size, "bad value for --%s: %s", name, value);
+  return BATCH_USAGE_ERROR;
+}
+
 // Applies the option getopt_long returned (code) with its value.
-int apply_one(int code, const char* value, orlanparams* p, batch_options* o, char* problem,
-              size_t size) {
-  const batch_option& option = batch_option_table[code - BATCH_OPTION_BASE];
+int apply_one(int code, const char* value, orlanparams* p, batch_options* o,
+              const option_set& set, char* problem, size_t size) {
+  const int k = code - BATCH_OPTION_BASE;
+  if (k >= BATCH_OPTION_COUNT) {
+    const batch_extra_option& extra = set.extra[k - BATCH_OPTION_COUNT];
+    if (extra.apply(set.user, value) != 0) return bad_value(extra.name, value, problem, size);
+    return BATCH_RUN;
+  }
+  const batch_option& option = batch_option_table[k];
   if (!option.apply) return option.action;
   const int applied = option.apply(p, o, value);
   if (applied == APPLY_NO_MEMORY) return BATCH_NO_MEMORY;
-  if (applied == APPLY_BAD_VALUE) {
-    snprintf(problem, size, "bad value for --%s: %s", option.name, value);
-    return BATCH_USAGE_ERROR;
-  }
+  if (applied == APPLY_BAD_VALUE) return bad_value(option.name, value, problem, size);
   return BATCH_RUN;
 }
 
 // The usage problem of what getopt_long refused in arg: a missing value (optopt names the
 // option), a word that is not an option, or an option it does not know.
-int refusal(int code, const char* arg, char* problem, size_t size) {
+int refusal(int code, const char* arg, const option_set& set, char* problem, size_t size) {
   if (code == ':' && optopt >= BATCH_OPTION_BASE)
-    return usage_error(problem, size, "option needs a value: --",
-                       batch_option_table[optopt - BATCH_OPTION_BASE].name);
+    return usage_error(problem, size, "option needs a value: --", option_name(optopt, set));
   if (strncmp(arg, "--", 2) != 0) return usage_error(problem, size, "unexpected argument: ", arg);
   return usage_error(problem, size, "unknown option: ", arg);
 }
@@ -192,8 +217,17 @@ int refusal(int code, const char* arg, char* problem, size_t size) {
 
 int batch_options_parse(int argc, char** argv, orlanparams* p, batch_options* options,
                         char* problem, size_t problem_size) {
-  option long_options[BATCH_OPTION_COUNT + 1];
-  long_options_fill(long_options);
+  return batch_options_parse_extra(argc, argv, p, options, nullptr, 0, nullptr, problem,
+                                   problem_size);
+}
+
+int batch_options_parse_extra(int argc, char** argv, orlanparams* p, batch_options* options,
+                              const batch_extra_option* extra, int extra_count, void* user,
+                              char* problem, size_t problem_size) {
+  const option_set set{extra, extra_count < BATCH_EXTRA_MAX ? extra_count : BATCH_EXTRA_MAX,
+                       user};
+  option long_options[BATCH_OPTION_COUNT + BATCH_EXTRA_MAX + 1];
+  long_options_fill(long_options, set);
   opterr = 0;
   optind = 0;  // a fresh scan, also when the parser is used more than once
   // "-": words that are not options come back in order (as code 1) instead of being moved to
@@ -203,8 +237,8 @@ int batch_options_parse(int argc, char** argv, orlanparams* p, batch_options* op
     const int code = getopt_long(argc, argv, "-:", long_options, nullptr);
     if (code == -1) break;
     if (code == 1) return usage_error(problem, problem_size, "unexpected argument: ", optarg);
-    if (code < BATCH_OPTION_BASE) return refusal(code, argv[at], problem, problem_size);
-    const int action = apply_one(code, optarg, p, options, problem, problem_size);
+    if (code < BATCH_OPTION_BASE) return refusal(code, argv[at], set, problem, problem_size);
+    const int action = apply_one(code, optarg, p, options, set, problem, problem_size);
     if (action != BATCH_RUN) return action;
   }
   // Words after a "--" that ends the options.
@@ -218,25 +252,7 @@ const char* batch_help_text(void) {
          "window does. The log goes to standard output; errors, warnings and the progress bar\n"
          "to standard error.\n"
          "\n"
-         "  --network1 PATH            Network 1 (.gw, .sif or edge list)\n"
-         "  --network2 PATH            Network 2, with at least as many nodes\n"
-         "  --output-dir DIR           directory of all output files\n"
-         "  --output-name NAME         prefix of the output file names (default empty)\n"
-         "  --measure S3|EC|ICS        edge conservation measure (default S3)\n"
-         "  --node-similarity PATH     node similarity file (default none)\n"
-         "  --alpha X                  edge-node weight, 0 to 1 (default 0.5)\n"
-         "  --initial-population PATH  list file of alignments (default none)\n"
-         "  --population-size N        alignments per generation (default 15000)\n"
-         "  --generations G            number of generations (default 2000)\n"
-         "  --elite-fraction F         fraction surviving each generation (default 0.5)\n"
-         "  --threads T                worker threads (default: online processors)\n"
-         "  --output-frequency K       also write the best alignment every G/K generations\n"
-         "                             (default 0: final files only)\n"
-         "  --seed S                   seed instead of the clock (0 to 4294967295); with one\n"
-         "                             thread the run is then repeatable\n"
-         "  --time-limit SECONDS       stop the search at the end of the first generation\n"
-         "                             that ends past SECONDS, then write the final files\n"
-         "  --quiet                    no progress bar\n"
+         BATCH_HELP_RUN_OPTIONS
          "  --help                     this text\n"
          "  --version                  the version\n"
          "\n"

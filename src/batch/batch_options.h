@@ -1,5 +1,6 @@
 // The command line of orlan-batch: one option per field of the window, read into the same
-// parameter record with the same defaults and meaning.
+// parameter record with the same defaults and meaning. A library of its own, so that tools
+// that take orlan-batch's options (orlan-islands) read them with the same parser.
 #ifndef ORLAN_BATCH_BATCH_OPTIONS_H
 #define ORLAN_BATCH_BATCH_OPTIONS_H
 
@@ -33,9 +34,48 @@ struct batch_options {
 int batch_options_parse(int argc, char** argv, orlanparams* p, batch_options* options,
                         char* problem, size_t problem_size);
 
+// An option of a tool that takes orlan-batch's options and a few of its own; it always takes a
+// value. apply returns 0, or 1 when the value is bad.
+struct batch_extra_option {
+  const char* name;
+  int (*apply)(void* user, const char* value);
+};
+
+// The most extra options batch_options_parse_extra takes.
+enum { BATCH_EXTRA_MAX = 4 };
+
+/* batch_options_parse_extra: batch_options_parse that also knows the extra_count (at most
+ * BATCH_EXTRA_MAX) options of extra, applied with user; a bad value is the usage problem
+ * "bad value for --x: y". Cost: O(argc). */
+int batch_options_parse_extra(int argc, char** argv, orlanparams* p, batch_options* options,
+                              const batch_extra_option* extra, int extra_count, void* user,
+                              char* problem, size_t problem_size);
+
 // The synopsis that opens the help and follows every usage problem.
 #define BATCH_USAGE_LINE \
   "usage: orlan-batch --network1 PATH --network2 PATH --output-dir DIR [OPTION]...\n"
+
+// The lines of the help that describe the options of the run (not --help and --version).
+#define BATCH_HELP_RUN_OPTIONS \
+  "  --network1 PATH            Network 1 (.gw, .sif or edge list)\n" \
+  "  --network2 PATH            Network 2, with at least as many nodes\n" \
+  "  --output-dir DIR           directory of all output files\n" \
+  "  --output-name NAME         prefix of the output file names (default empty)\n" \
+  "  --measure S3|EC|ICS        edge conservation measure (default S3)\n" \
+  "  --node-similarity PATH     node similarity file (default none)\n" \
+  "  --alpha X                  edge-node weight, 0 to 1 (default 0.5)\n" \
+  "  --initial-population PATH  list file of alignments (default none)\n" \
+  "  --population-size N        alignments per generation (default 15000)\n" \
+  "  --generations G            number of generations (default 2000)\n" \
+  "  --elite-fraction F         fraction surviving each generation (default 0.5)\n" \
+  "  --threads T                worker threads (default: online processors)\n" \
+  "  --output-frequency K       also write the best alignment every G/K generations\n" \
+  "                             (default 0: final files only)\n" \
+  "  --seed S                   seed instead of the clock (0 to 4294967295); with one\n" \
+  "                             thread the run is then repeatable\n" \
+  "  --time-limit SECONDS       stop the search at the end of the first generation\n" \
+  "                             that ends past SECONDS, then write the final files\n" \
+  "  --quiet                    no progress bar\n"
 
 /* batch_help_text: the full help (options, defaults, exit statuses). */
 const char* batch_help_text(void);

@@ -95,13 +95,17 @@ void population_save_best(const population* p, const char* path) {
 }
 
 void population_save_best_stats(int generation, const population* p, const char* path) {
+  population_save_member_stats(generation, p->members[0], path);
+}
+
+void population_save_member_stats(int generation, const alignment* member, const char* path) {
   char label[16];
   if (generation == -1) {
     snprintf(label, sizeof label, "final");
   } else {
     snprintf(label, sizeof label, "%d", generation);
   }
-  const alignment* best = p->members[0];
+  const alignment* best = member;
   const float correctness = alignment_node_correctness(best);
   stats_print(stdout, label, best, correctness);
   orl_file_guard file(orl_output_open(path, generation == 0 || generation == -1 ? "w" : "a",

@@ -62,6 +62,10 @@ void population_save_best(const population* p, const char* path);
  * alone. Cost: O(N1) name comparisons. */
 void population_save_best_stats(int generation, const population* p, const char* path);
 
+/* population_save_member_stats: population_save_best_stats of member instead of entry 0
+ * (which population_save_best_stats is), with the same messages. Cost: O(N1). */
+void population_save_member_stats(int generation, const alignment* member, const char* path);
+
 /* population_delete: releases every alignment, every scratch space, the arrays and the
  * record; null entries and arrays are skipped and null does nothing. Cost: O(2N - E + T). */
 void population_delete(population* p);

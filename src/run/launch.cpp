@@ -136,7 +136,8 @@ void launch_settings(const orlanparams* p, run_settings* s) {
                     p->elite_count,         p->number_of_generations,
                     p->output_frequency,    p->edge_node_weight,
                     matrix,                 p->number_of_threads,
-                    0.0};
+                    0.0,                    nullptr,
+                    nullptr};
 }
 
 int launch_run_settings(const run_settings* s) {

@@ -63,14 +63,22 @@ void run_summary_line(const char* label, const char* file_name) {
   run_finalstr_append("\n");
 }
 
+// The member an output shows; null when this process writes nothing.
+const alignment* run_shown(const run_search* r) {
+  if (!r->settings.shown) return r->members->members[0];
+  return r->settings.shown(r, r->settings.shown_user);
+}
+
 void run_write_generation(const run_search* r, int generation) {
+  const alignment* best = run_shown(r);
+  if (!best) return;
   const run_settings* s = &r->settings;
   orl_block_guard name(run_file_name("%s_%s_%d_%d_%d.txt", s->output_file_prefix,
                                      r->measure_tag, s->population_size,
                                      s->number_of_generations, generation));
   run_notify_log();
-  population_save_best(r->members, static_cast<const char*>(name.get()));
-  population_save_best_stats(generation, r->members, r->stats_log);
+  alignment_write(best, static_cast<const char*>(name.get()));
+  population_save_member_stats(generation, best, r->stats_log);
 }
 
 population* run_initial_population(const run_search* r, unsigned seed) {
@@ -119,6 +127,12 @@ void run_search_notify(const run_search* r) {
 }
 
 run_search* run_search_begin(const run_settings* settings) {
+  orl_guard<run_search, run_search_delete> r(run_search_open(settings));
+  run_search_start(r.get());
+  return r.release();
+}
+
+run_search* run_search_open(const run_settings* settings) {
   const double started = run_clock_seconds();
   const unsigned seed = orl_seed_time();
   orl_guard<run_search, run_search_delete> r(
@@ -138,9 +152,12 @@ run_search* run_search_begin(const run_settings* settings) {
                               settings->node_matrix_comparison_file);
   r->members = run_initial_population(r.get(), seed);
   run_plan_output(r.get());
-  if (r->stats_log) run_write_generation(r.get(), 0);
-  run_search_notify(r.get());
   return r.release();
+}
+
+void run_search_start(run_search* r) {
+  if (r->stats_log) run_write_generation(r, 0);
+  run_search_notify(r);
 }
 
 void run_search_step(run_search* r) {
@@ -158,8 +175,9 @@ int run_search_stop_reason(const run_search* r) {
 }
 
 void run_search_finish(run_search* r, int reason) {
+  const alignment* best = run_shown(r);
+  if (!best) return;
   const char* prefix = r->settings.output_file_prefix;
-  const population* p = r->members;
   run_notify_log();
   if (reason == RUN_STOP_NONE) {
     snprintf(orl_finalstr, sizeof orl_finalstr, "%s", "ORLAN++ has finished running.\n");
@@ -171,16 +189,16 @@ void run_search_finish(run_search* r, int reason) {
   }
 
   orl_block_guard stats(run_file_name("%s_final_stats.txt", prefix));
-  population_save_best_stats(-1, p, static_cast<const char*>(stats.get()));
+  population_save_member_stats(-1, best, static_cast<const char*>(stats.get()));
   run_summary_line("Final alignment statistics saved to ", static_cast<const char*>(stats.get()));
 
   orl_block_guard alignment_name(run_file_name("%s_final_alignment.txt", prefix));
-  population_save_best(p, static_cast<const char*>(alignment_name.get()));
+  alignment_write(best, static_cast<const char*>(alignment_name.get()));
   run_summary_line("Final alignment saved to ", static_cast<const char*>(alignment_name.get()));
 
   orl_block_guard subgraph(run_file_name("%s_final_visualize.sif", prefix));
-  alignment_common_subgraph_write(p->members[0], static_cast<const char*>(subgraph.get()),
-                                  p->compute_spaces[0]);
+  alignment_common_subgraph_write(best, static_cast<const char*>(subgraph.get()),
+                                  r->members->compute_spaces[0]);
   run_summary_line("Common conserved subgraph saved to ", static_cast<const char*>(subgraph.get()));
 }
 

@@ -23,17 +23,23 @@ struct run_search {
   double started;           // monotonic clock seconds when run_search_begin was called
 };
 
-/* run_search_begin: seeds the run's stream with orl_seed_time(), reads Network 1 and
- * Network 2, refuses a Network 1 larger than Network 2, builds the scoring context and the
- * ranked initial population, writes the output of generation 0 (when F is not 0) and reports
- * generation 0 to the observer. Abandons (releasing what it built) with "The number of nodes
- * in Network 1 need to be less or equal to to the nodes in Network 2", "Error allocating file
- * name. Not enough memory?", "Error allocating run. Not enough memory?" or the message of the
- * operation that failed. Cost: the reads plus the initial ranking. */
+/* run_search_begin: run_search_open, then run_search_start. Abandons as they do. */
 run_search* run_search_begin(const run_settings* settings);
 
+/* run_search_open: seeds the run's stream with orl_seed_time(), reads Network 1 and
+ * Network 2, refuses a Network 1 larger than Network 2, builds the scoring context and the
+ * ranked initial population; writes no output. Abandons (releasing what it built) with "The
+ * number of nodes in Network 1 need to be less or equal to to the nodes in Network 2", "Error
+ * allocating file name. Not enough memory?", "Error allocating run. Not enough memory?" or
+ * the message of the operation that failed. Cost: the reads plus the initial ranking. */
+run_search* run_search_open(const run_settings* settings);
+
+/* run_search_start: the output of generation 0 (when F is not 0) and the observer's report
+ * of generation 0. Abandons as the writers do. Cost: O(N1). */
+void run_search_start(run_search* r);
+
 /* run_search_step: generation g = generation + 1: one generation step, the periodic output
- * when g is a multiple of the interval, and the observer's report. Abandons as the step and
+ * (of the settings' shown member, when not null) when g is a multiple of the interval, and the observer's report. Abandons as the step and
  * the writers do. Cost: one generation step. */
 void run_search_step(run_search* r);
 
@@ -42,7 +48,8 @@ void run_search_step(run_search* r);
  * then requests). RUN_STOP_NONE once G is reached. Never fails. Cost: one clock reading. */
 int run_search_stop_reason(const run_search* r);
 
-/* run_search_finish: the final output of the best member: when reason is not RUN_STOP_NONE
+/* run_search_finish: the final output of the best member (the settings' shown member; none
+ * at all when that is null): when reason is not RUN_STOP_NONE
  * the line "Stopped at generation g of G: %s" (run_stop_text) on standard output, then
  * "%s_final_stats.txt", "%s_final_alignment.txt" and "%s_final_visualize.sif", and the summary
  * in orl_finalstr ("ORLAN++ has finished running." or "ORLAN++ stopped at generation g of G.",

@@ -4,6 +4,14 @@
 #ifndef ORLAN_RUN_RUN_SETTINGS_H
 #define ORLAN_RUN_RUN_SETTINGS_H
 
+struct alignment;
+struct run_search;
+
+/* run_shown_fn: the member that an output of run r (periodic or final) shows, or null when
+ * this process writes nothing (one of several runs that share one output). Called at every
+ * output on the run's own thread, before anything is written; may abandon the run. */
+typedef const alignment* (*run_shown_fn)(const run_search* r, void* user);
+
 struct run_settings {
   const char* source_graph_file;        // Network 1
   const char* target_graph_file;        // Network 2
@@ -20,6 +28,8 @@ struct run_settings {
   // Opt-in controls; zero is off.
   double time_limit;  // seconds from the start of the run; the search stops at the end of
                       // the first generation that ends past it
+  run_shown_fn shown;  // null: every output shows member 0 of the run's own population
+  void* shown_user;    // handed to shown
 };
 
 #endif

@@ -1,0 +1,97 @@
+#include "islands/island.h"
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "align/alignment_compute.h"
+#include "ga/population_sort.h"
+#include "run/orl_alloc.h"
+#include "run/orl_error.h"
+#include "run/orl_guard.h"
+
+namespace {
+
+[[noreturn]] void island_no_memory(void) {
+  orl_error("Error allocating island. Not enough memory?");
+  orl_quit(1);
+}
+
+int* island_buffer(long long count) {
+  int* buffer = static_cast<int*>(orl_calloc(static_cast<size_t>(count > 0 ? count : 1),
+                                             sizeof(int)));
+  if (!buffer) island_no_memory();
+  return buffer;
+}
+
+}  // namespace
+
+island* island_create(run_search* search, island_link* link, island_plan plan) {
+  orl_guard<island, island_delete> is(static_cast<island*>(orl_calloc(1, sizeof(island))));
+  if (!is.get()) island_no_memory();
+  is->search = search;
+  is->link = link;
+  is->plan = plan;
+  is->degree = search->network2->n_vertices;
+  const long long count = static_cast<long long>(plan.migrants) * is->degree;
+  if (count > INT_MAX) island_no_memory();
+  is->outgoing = island_buffer(count);
+  is->incoming = island_buffer(count);
+  if (link->rank == 0) is->shown = alignment_calloc(search->network1, search->network2);
+  return is.release();
+}
+
+void island_delete(island* is) {
+  if (!is) return;
+  orl_free(is->outgoing);
+  orl_free(is->incoming);
+  alignment_delete(is->shown);
+  orl_free(is);
+}
+
+float island_score_rank(float score) { return std::isnan(score) ? -INFINITY : score; }
+
+const alignment* island_shown(const run_search* r, void* user) {
+  island* is = static_cast<island*>(user);
+  island_link* link = is->link;
+  alignment* own = r->members->members[0];
+  const int from = link->best_rank(link, island_score_rank(own->score));
+  if (from == 0) return link->rank == 0 ? own : nullptr;
+  void* data = link->rank == 0 ? is->shown->perm->elements : own->perm->elements;
+  link->to_root(link, from, data, is->degree * static_cast<int>(sizeof(int)));
+  if (link->rank != 0) return nullptr;
+  alignment_compute(is->shown, r->scoring, r->members->compute_spaces[0]);
+  return is->shown;
+}
+
+void island_take_migrants(population* p, const carrier* scoring, const int* incoming,
+                          int count) {
+  const size_t degree = static_cast<size_t>(p->members[0]->perm->degree);
+  for (int i = 0; i < count; i++) {
+    alignment* replaced = p->members[p->size - 1 - i];
+    memcpy(replaced->perm->elements, incoming + i * degree, degree * sizeof(int));
+    replaced->scored = 0;
+  }
+  population_sort(p, scoring);
+}
+
+void island_migrate(island* is) {
+  const int m = is->plan.migrants;
+  if (is->link->size < 2 || m == 0) return;
+  population* p = is->search->members;
+  const size_t bytes = static_cast<size_t>(is->degree) * sizeof(int);
+  for (int i = 0; i < m; i++)
+    memcpy(is->outgoing + static_cast<size_t>(i) * is->degree, p->members[i]->perm->elements,
+           bytes);
+  is->link->ring_shift(is->link, is->outgoing, is->incoming, m * is->degree);
+  island_take_migrants(p, is->search->scoring, is->incoming, m);
+}
+
+int island_stop_reason(const island* is) {
+  return is->link->all_max(is->link, run_search_stop_reason(is->search));
+}
+
+int island_migrates_after(const island* is, int g) {
+  return is->link->size > 1 && is->plan.migrants > 0 && g % is->plan.migration_interval == 0 &&
+         g < is->search->settings.number_of_generations;
+}

@@ -1,0 +1,29 @@
+// The job of one rank of orlan-islands, once its options are read: everything but MPI itself,
+// so that the tests run it on a stand-in link.
+#ifndef ORLAN_ISLANDS_ISLAND_JOB_H
+#define ORLAN_ISLANDS_ISLAND_JOB_H
+
+#include "batch/batch_options.h"
+#include "islands/island.h"
+#include "islands/island_link.h"
+#include "run/orlanparams.h"
+
+/* island_job: the run of this rank's island: its seed (S + rank, modulo 2^32, with
+ * options->has_seed; otherwise a clock reading the ranks agree on, + rank), "%r" in the
+ * initial population's path replaced by the rank, the launch checks and the check of the
+ * migrants on every rank; then, when no rank refused, on rank 0 the line "Islands: R ranks of
+ * T threads" ("1 rank", "1 thread"), and the search with its exchanges, rank 0 writing every
+ * output (the launch's advisory, the progress bar unless options->quiet or standard error is
+ * no terminal, the files and the log) and the other ranks none.
+ * A launch refused, or a run that could not begin, on some rank: rank 0 prints the message
+ * of the lowest such rank on standard error (the launch's messages, "\"Migrants\" must be no
+ * more than the population size", "Error allocating parameters. Not enough memory?", those
+ * of run_search_open and island_create) and every rank returns 1. A run abandoned later:
+ * the rank prints its message on standard error and ends the job with link->abort(1).
+ * Returns 0 when the run ended normally, stopped early included; 1 on rank 0 when standard
+ * output could not be written ("orlan-islands: error writing standard output").
+ * Cost: the search's, plus per generation one reduction, and the exchanges and outputs. */
+int island_job(orlanparams* p, const batch_options* options, island_plan plan,
+               island_link* link);
+
+#endif

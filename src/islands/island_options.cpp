@@ -1,0 +1,101 @@
+#include "islands/island_options.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "run/orl_alloc.h"
+
+namespace {
+
+// A whole number from least to INT_MAX with nothing after it.
+int read_count(const char* v, int least, int* value) {
+  char* end;
+  const long long n = strtoll(v, &end, 10);
+  if (end == v || *end != '\0' || n < least || n > INT_MAX) return 1;
+  *value = static_cast<int>(n);
+  return 0;
+}
+
+int apply_interval(void* user, const char* v) {
+  return read_count(v, 1, &static_cast<island_plan*>(user)->migration_interval);
+}
+
+int apply_migrants(void* user, const char* v) {
+  return read_count(v, 0, &static_cast<island_plan*>(user)->migrants);
+}
+
+const batch_extra_option island_extra_options[] = {
+    {"migration-interval", apply_interval},
+    {"migrants", apply_migrants},
+};
+
+}  // namespace
+
+int island_options_parse(int argc, char** argv, orlanparams* p, batch_options* options,
+                         island_plan* plan, char* problem, size_t problem_size) {
+  return batch_options_parse_extra(argc, argv, p, options, island_extra_options,
+                                   sizeof island_extra_options / sizeof island_extra_options[0],
+                                   plan, problem, problem_size);
+}
+
+#define ISLAND_STRINGIFY(x) #x
+#define ISLAND_NUMBER(x) ISLAND_STRINGIFY(x)
+
+const char* island_help_text(void) {
+  return ISLAND_USAGE_LINE
+         "Aligns Network 1 (the smaller) to Network 2 with the ORLAN++ genetic search on R\n"
+         "islands, the ranks of an MPI job: each rank evolves a population of its own with\n"
+         "its own threads, and every K generations sends copies of its M best members to the\n"
+         "next rank of a ring (rank r to r + 1 mod R), which puts them in place of its M\n"
+         "lowest-ranked members. Rank 0 alone writes the files and the log, those of the\n"
+         "best member over all islands (ties: the lowest rank); the log is orlan-batch's,\n"
+         "after a first line naming the ranks and threads. With one rank the files are\n"
+         "those of orlan-batch with the same options.\n"
+         "\n"
+         "Options of orlan-batch, for every rank:\n" BATCH_HELP_RUN_OPTIONS
+         "                             The seed of rank r is S + r (modulo 2^32), so a job\n"
+         "                             repeats with the same seed, ranks and threads.\n"
+         "                             A \"%r\" in --initial-population's PATH stands for the\n"
+         "                             rank, giving each island a list of its own.\n"
+         "Options of the exchanges:\n"
+         "  --migration-interval K     generations between exchanges (default " ISLAND_NUMBER(
+             ISLAND_DEFAULT_INTERVAL) ")\n"
+         "  --migrants M               members sent per exchange, 0 for none, at most the\n"
+         "                             population size (default " ISLAND_NUMBER(
+             ISLAND_DEFAULT_MIGRANTS) ")\n"
+         "  --help                     this text\n"
+         "  --version                  the version\n"
+         "\n"
+         "Options also take the form --name=VALUE, and may be shortened while unambiguous.\n"
+         "The ranks agree at every generation end whether to stop, so a time limit stops\n"
+         "them all at the same generation. A rank that dies ends the whole job.\n"
+         "Exit status: 0 when the run ended normally (also when stopped by its time limit),\n"
+         "1 when it was refused or abandoned, 2 for bad usage.\n";
+}
+
+char* island_rank_path(const char* path, int rank) {
+  char number[16];
+  const size_t digits = static_cast<size_t>(snprintf(number, sizeof number, "%d", rank));
+  size_t length = 0;
+  for (const char* c = path; *c; c++) {
+    const bool mark = c[0] == '%' && c[1] == 'r';
+    length += mark ? digits : 1;
+    if (mark) c++;
+  }
+  char* copy = static_cast<char*>(orl_malloc(length + 1));
+  if (!copy) return nullptr;
+  char* out = copy;
+  for (const char* c = path; *c; c++) {
+    if (c[0] == '%' && c[1] == 'r') {
+      memcpy(out, number, digits);
+      out += digits;
+      c++;
+    } else {
+      *out++ = *c;
+    }
+  }
+  *out = '\0';
+  return copy;
+}
