@@ -12,7 +12,7 @@
 #include "run/orl_alloc.h"
 #include "run/orl_error.h"
 #include "run/orl_seed.h"
-#include "run/run_fixture.h"
+#include "support/run_fixture.h"
 #include "support/test_support.h"
 
 namespace {
