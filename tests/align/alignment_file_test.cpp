@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <functional>
 #include <random>
@@ -230,6 +232,51 @@ TEST(AlignmentSubgraph, OneLinePerConservedEdgeOnRandomGraphs) {
     std::string text = read_file(path);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), a->conserved_edges);
   }
+}
+
+// Alignment files as users get them wrong: naming nodes twice or naming unknown nodes, empty,
+// binary, CR LF files and directories. Each gives the reader's own message, and a rejected
+// file still leaves perm a permutation.
+TEST(AlignmentRobustness, FilesNamingNodesTwiceOrUnknownAreRejected) {
+  two_networks n;
+  const std::string format = "File format error in alignment file: <path>";
+  const std::vector<text_case> cases = {
+      {"every_node_twice.txt", "p x\np x\nq y\nq y\nr z\nr z\n", format},
+      {"network2_twice.txt", "p x\nq x\nr y\n", format},
+      {"unknown_network1.txt", "p x\nq y\ns z\n", format},
+      {"unknown_network2.txt", "p x\nq y\nr v\n", format},
+      {"empty.txt", "", format},
+      {"binary.txt", std::string("\0\0\0\0\xff\xfe", 6), format},
+      {"crlf.txt", "r z\r\np w\r\nq y\r\n", "3 1 2 0"},
+      {"case.txt", "P x\nq y\nr z\n", format},
+  };
+  for (const text_case& c : cases) {
+    alignment_guard a(alignment_calloc(n.g1.get(), n.g2.get()));
+    std::string path = n.dir.write(c.file, c.text);
+    std::string message = abandon_message([&] {
+      stdout_capture quiet;
+      rng stream = seeded_rng(1);
+      alignment_read(a.get(), path.c_str(), &stream);
+    });
+    if (message == "<not abandoned>") {
+      message.clear();
+      for (int i = 0; i < 4; i++) message += (i ? " " : "") + std::to_string(a->perm->elements[i]);
+    } else {
+      message.replace(message.find(path), path.size(), "<path>");
+    }
+    EXPECT_EQ(message, c.expected) << c.file;
+    EXPECT_TRUE(is_permutation(a->perm, 4)) << c.file;
+  }
+}
+
+TEST(AlignmentRobustness, DirectoryIsAFormatError) {
+  two_networks n;
+  std::string path = n.dir.file("d");
+  ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+  alignment_guard a(alignment_calloc(n.g1.get(), n.g2.get()));
+  rng stream = seeded_rng(1);
+  EXPECT_EQ(abandon_message([&] { alignment_read(a.get(), path.c_str(), &stream); }),
+            "File format error in alignment file: " + path);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "align/align_fixture.h"
 #include "align/carrier.h"
 #include "run/orl_alloc.h"
+#include "run/orl_error.h"
 #include "support/test_support.h"
 
 namespace {
@@ -194,5 +197,66 @@ TEST_F(MatrixRead, CarrierThatCannotBeHad) {
 }
 
 TEST(Carrier, DeleteNullDoesNothing) { carrier_delete(nullptr); }
+
+// Similarity matrices as users get them wrong: a header claiming a matrix far larger than
+// the networks, directories, empty and CR LF files. Each gives the reader's own message.
+// The message of carrier_create on the matrix file, with its path replaced by "<path>", or
+// the twelve cells joined by blanks when it reads.
+std::string carrier_outcome(const two_networks& n, const std::string& path) {
+  carrier* c = nullptr;
+  std::string message = abandon_message(
+      [&] { c = carrier_create(n.g1.get(), n.g2.get(), ORL_MEASURE_S3, 0.5f, path.c_str()); });
+  if (message == "<not abandoned>") {
+    std::string cells;
+    for (int i = 0; i < 12; i++) cells += (i ? " " : "") + std::to_string(c->node_matrix[i]).substr(0, 4);
+    carrier_delete(c);
+    return cells;
+  }
+  size_t at = message.find(path);
+  if (at != std::string::npos) message.replace(at, path.size(), "<path>");
+  return message;
+}
+
+TEST(MatrixRobustness, UserMistakesGiveTheReadersMessage) {
+  two_networks n;
+  std::string plain = "3 4\n0 0.5 1 2\n1 0 0 0\n0 0 0 .25\n";
+  std::string csv;
+  for (const char* a : {"p", "q", "r"})
+    for (const char* b : {"x", "y", "z", "w"}) csv += std::string("\"") + a + "\",\"" + b + "\",0.5\n";
+  const std::string read_plain = "0.00 0.50 1.00 2.00 1.00 0.00 0.00 0.00 0.00 0.00 0.00 0.25";
+  const std::string read_csv = "0.50 0.50 0.50 0.50 0.50 0.50 0.50 0.50 0.50 0.50 0.50 0.50";
+  const std::vector<text_case> cases = {
+      {"huge_header.txt", "100000 100000\n0 0 0\n",
+       "Need 12 = 3x4, not 100000x100000, elements in matrix file: <path>"},
+      {"empty.txt", "", "Error reading matrix file: <path>"},
+      {"empty.csv", "", "Need 12 = 3*4 elements in matrix file: <path>"},
+      {"binary.txt", std::string("\x7f" "ELF\2\1\1\0", 8), "Error reading matrix file: <path>"},
+      {"nul.csv", std::string("p\0x 1\n", 6), "Unknown vertex name in matrix file (line = 1): <path>"},
+      {"lf.txt", plain, read_plain},
+      {"crlf.txt", with_crlf(plain), read_plain},
+      {"lf.csv", csv, read_csv},
+      {"crlf.csv", with_crlf(csv), read_csv},
+  };
+  for (const text_case& c : cases) {
+    EXPECT_EQ(carrier_outcome(n, n.dir.write(c.file, c.text)), c.expected) << c.file;
+  }
+  std::string dir_plain = n.dir.file("d.txt");
+  std::string dir_csv = n.dir.file("d.csv");
+  ASSERT_EQ(mkdir(dir_plain.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(dir_csv.c_str(), 0700), 0);
+  EXPECT_EQ(carrier_outcome(n, dir_plain), "Error reading matrix file: <path>");
+  EXPECT_EQ(carrier_outcome(n, dir_csv), "Need 12 = 3*4 elements in matrix file: <path>");
+}
+
+// Networks whose N1 x N2 cells do not fit the 32-bit count are refused before any cell is
+// read, with the allocation message.
+TEST(MatrixRobustness, MatrixBeyondTheCountGivesTheAllocationMessage) {
+  scratch_dir dir;
+  std::string path = dir.write("m.txt", "100000 100000\n0\n");
+  const std::string message = "Error allocating matrix. Not enough memory?";
+  for (int rows : {100000, 46341}) {
+    EXPECT_EQ(abandon_message([&] { orl_free(matrix_read(path.c_str(), rows, rows)); }), message);
+  }
+}
 
 }  // namespace
