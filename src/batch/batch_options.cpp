@@ -55,11 +55,11 @@ int apply_node_similarity(orlanparams* p, batch_options*, const char* v) {
 
 int apply_measure(orlanparams* p, batch_options*, const char* v) {
   if (strcmp(v, "EC") == 0)
-    p->edge_optimizing_measure = 0;
+    p->edge_optimizing_measure = ORL_MEASURE_EC;
   else if (strcmp(v, "ICS") == 0)
-    p->edge_optimizing_measure = 1;
+    p->edge_optimizing_measure = ORL_MEASURE_ICS;
   else if (strcmp(v, "S3") == 0)
-    p->edge_optimizing_measure = 2;
+    p->edge_optimizing_measure = ORL_MEASURE_S3;
   else
     return APPLY_BAD_VALUE;
   return APPLY_OK;

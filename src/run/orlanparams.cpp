@@ -43,7 +43,7 @@ orlanparams* orlanparams_create(void) {
   p->edge_node_weight = 0.5f;
   p->node_optimizing_measure = 0;
   p->node_matrix_comparison_file = nullptr;
-  p->edge_optimizing_measure = 2;
+  p->edge_optimizing_measure = ORL_MEASURE_S3;
   p->elite_count = 0;
   return p;
 }

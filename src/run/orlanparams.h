@@ -2,6 +2,8 @@
 #ifndef ORLAN_RUN_ORLANPARAMS_H
 #define ORLAN_RUN_ORLANPARAMS_H
 
+#include "align/carrier.h"  // the edge measure codes
+
 struct orlanparams {
   char* source_graph_file;     // Network 1 path; owned, never null
   char* target_graph_file;     // Network 2 path; owned, never null
@@ -17,7 +19,7 @@ struct orlanparams {
   float edge_node_weight;      // alpha, 0.5
   int node_optimizing_measure;    // 1 when the node similarity file is selected
   char* node_matrix_comparison_file;  // or null
-  int edge_optimizing_measure;  // 0 EC, 1 ICS, 2 S3 (default)
+  int edge_optimizing_measure;  // ORL_MEASURE_EC, ORL_MEASURE_ICS or ORL_MEASURE_S3 (default)
   int elite_count;              // computed at launch
 };
 

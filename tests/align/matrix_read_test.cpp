@@ -183,7 +183,7 @@ TEST_F(MatrixRead, CarrierChoosesTheFormByThePathEnding) {
     // The other form's content is refused, which shows which reader ran.
     std::string other = dir.write(name, triples ? plain.c_str() : kTriples);
     std::string message = abandon_message(
-        [&] { carrier_delete(carrier_create(g1.get(), g2.get(), 0, 0.5f, other.c_str())); });
+        [&] { carrier_delete(carrier_create(g1.get(), g2.get(), ORL_MEASURE_EC, 0.5f, other.c_str())); });
     EXPECT_EQ(message, triples ? "Unknown vertex name in matrix file (line = 1): " + path
                                : "Error reading matrix file: " + path);
   }
@@ -191,7 +191,7 @@ TEST_F(MatrixRead, CarrierChoosesTheFormByThePathEnding) {
 
 TEST_F(MatrixRead, CarrierThatCannotBeHad) {
   orl_alloc_fail_after(1);
-  EXPECT_EQ(abandon_message([&] { carrier_create(g1.get(), g2.get(), 0, 0.5f, nullptr); }),
+  EXPECT_EQ(abandon_message([&] { carrier_create(g1.get(), g2.get(), ORL_MEASURE_EC, 0.5f, nullptr); }),
             "Error allocating auxiliary space. Not enough memory?");
   orl_alloc_fail_after(0);
 }

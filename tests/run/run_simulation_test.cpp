@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "align/carrier.h"
 #include "run/orl_alloc.h"
 #include "run/orl_error.h"
 #include "run/orl_seed.h"
@@ -20,7 +21,7 @@ namespace {
 // The settings of one in-process run of the fixture networks.
 struct run_args {
   std::string prefix;
-  int measure = 2;
+  int measure = ORL_MEASURE_S3;
   int size = 6;
   int elite = 3;
   int generations = 10;
@@ -86,7 +87,7 @@ TEST(RunSimulation, WritesPeriodicOutputAtMultiplesOfTheInterval) {
 
 TEST(RunSimulation, PeriodicFileNamesCarryMeasureSizeAndGenerations) {
   const char* tags[] = {"EC", "ICS", "S3"};
-  for (int measure = 0; measure < 3; ++measure) {
+  for (int measure : {ORL_MEASURE_EC, ORL_MEASURE_ICS, ORL_MEASURE_S3}) {
     run_fixture f;
     run_args a;
     a.prefix = f.out + "/m";
@@ -127,7 +128,7 @@ TEST(RunSimulation, LogIsNetworksThenRecordsThenSummary) {
 }
 
 TEST(RunSimulation, FinalStatisticsAgreeWithARecountOfTheFinalAlignment) {
-  for (int measure = 0; measure < 3; ++measure) {
+  for (int measure : {ORL_MEASURE_EC, ORL_MEASURE_ICS, ORL_MEASURE_S3}) {
     run_fixture f;
     run_args a;
     a.prefix = f.out + "/run";

@@ -233,13 +233,13 @@ TEST_F(WindowTest, TypedNumbersReachTheRecord) {
 
 TEST_F(WindowTest, EdgeMeasureButtons) {
   ui_click(ui->edge_ec);
-  EXPECT_EQ(ui->params->edge_optimizing_measure, 0);
+  EXPECT_EQ(ui->params->edge_optimizing_measure, ORL_MEASURE_EC);
   EXPECT_EQ(ui->edge_s3->value(), 0);
   ui_click(ui->edge_ics);
-  EXPECT_EQ(ui->params->edge_optimizing_measure, 1);
+  EXPECT_EQ(ui->params->edge_optimizing_measure, ORL_MEASURE_ICS);
   EXPECT_EQ(ui->edge_ec->value(), 0);
   ui_click(ui->edge_s3);
-  EXPECT_EQ(ui->params->edge_optimizing_measure, 2);
+  EXPECT_EQ(ui->params->edge_optimizing_measure, ORL_MEASURE_S3);
   EXPECT_EQ(ui->edge_ics->value(), 0);
   // Clicking the lit S3 again calls nothing back.
   ui->params->edge_optimizing_measure = 7;
