@@ -27,7 +27,7 @@ population* population_shell(int size, int elite_count, int thread_count) {
   p->child_count = size - elite_count;
   p->thread_count = thread_count;
   orl_guard<population, population_delete> guard(p);
-  p->members = static_cast<alignment**>(orl_calloc(2 * size - elite_count, sizeof(alignment*)));
+  p->members = static_cast<alignment**>(orl_calloc(size + p->child_count, sizeof(alignment*)));
   if (!p->members) population_no_memory();
   p->tensor_spaces =
       static_cast<tensor_aux_space**>(orl_calloc(thread_count, sizeof(tensor_aux_space*)));
@@ -59,13 +59,14 @@ void stats_print(FILE* stream, const char* label, const alignment* best, float c
 
 population* population_malloc(int size, int elite_count, const graph* network1,
                               const graph* network2, int thread_count) {
-  if (size < 1 || thread_count < 1 || elite_count < 0 || elite_count > size) {
+  if (size < 1 || thread_count < 1 || elite_count < 0 || elite_count > size ||
+      orl_int_size(2LL * size - elite_count, 1) < 0) {
     population_no_memory();
   }
   orl_guard<population, population_delete> guard(
       population_shell(size, elite_count, thread_count));
   population* p = guard.get();
-  const int slots = 2 * size - elite_count;
+  const int slots = size + p->child_count;
   for (int i = 0; i < slots; i++) {
     p->members[i] = alignment_calloc(network1, network2);
     if (!p->members[i]) population_no_memory();
