@@ -1,5 +1,8 @@
 // The launch of a run, shared by the window and the batch tool: the checks and completions of
 // the parameter record, in a fixed order, then the run itself.
+// What the front ends call in the run driver never abandons: a failure is returned as 1 (null
+// for a record), with the message in the error channel where there is one; run_simulation,
+// called inside launch_run's catch, abandons like the layers below it.
 #ifndef ORLAN_RUN_LAUNCH_H
 #define ORLAN_RUN_LAUNCH_H
 
@@ -16,7 +19,8 @@ typedef void (*launch_advisory_fn)(const char* text, void* user);
 /* launch_check: checks and completes p in order (paths, output directory with one trailing
  * separator removed, output prefix, weights, sizes, elite count, frequency, threads capped at
  * the population size). At the first bad field calls orl_error with its message and returns
- * 1; returns 0 when the run may start. Never abandons.
+ * 1; returns 0 when the run may start. Never abandons: a refused launch is no run, and the
+ * front end shows the message (window) or prints it (batch tool).
  * Messages: "\"Network 1\". No such file: %s", "\"Network 2\". No such file: %s",
  * "\"Output File Directory\". No such directory: %s", "\"Output File Directory\". Not a
  * directory: %s", "Error allocating output file prefix. Not enough memory?" (the prefix is

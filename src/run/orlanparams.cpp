@@ -62,7 +62,7 @@ void orlanparams_delete(orlanparams* p) {
 
 int orlanparams_store_text(char** field, const char* text) {
   char* copy = orl_strdup(text);
-  if (!copy) return -1;
+  if (!copy) return 1;
   char* start = trimwhitespace(copy);
   // Move the trimmed text to the front so the block itself is what the record keeps.
   memmove(copy, start, strlen(start) + 1);

@@ -37,8 +37,8 @@ orlanparams* orlanparams_create(void);
 void orlanparams_delete(orlanparams* p);
 
 /* orlanparams_store_text: replaces *field with a trimmed copy of text (trimwhitespace),
- * releasing the old text. Returns 0, or -1 when memory runs out (the field keeps its old
- * text). */
+ * releasing the old text. Returns 0, or 1 when memory runs out (the field keeps its old text;
+ * the front end reports it). */
 int orlanparams_store_text(char** field, const char* text);
 
 /* orlanparams_clear_text: releases *field and sets it to null. */
