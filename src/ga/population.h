@@ -30,8 +30,8 @@ struct population {
  * worker streams, the N-entry roulette wheel and the run's stream seeded with 1; nothing
  * scored or ranked. Abandons with "Error allocating alignment
  * population. Not enough memory?" (also for N < 1, T < 1, E outside 0 .. N, 2N - E beyond
- * INT_MAX, or a Network 1 larger than Network 2) or the message of the record that failed, releasing what it had
- * made. Cost: O((2N - E) * N2 + T * (N2 + E1 + E2)) time and memory. */
+ * INT_MAX, or a Network 1 larger than Network 2) or the message of the record that failed,
+ * releasing what it had made. Cost: O((2N - E) * N2 + T * (N2 + E1 + E2)) time and memory. */
 population* population_malloc(int size, int elite_count, const graph* network1,
                               const graph* network2, int thread_count);
 

@@ -128,13 +128,20 @@ int launch_check(orlanparams* p, launch_advisory_fn advisory, void* user) {
   return launch_check_output_and_threads(p, advisory, user);
 }
 
-int launch_run(const orlanparams* p) {
+void launch_settings(const orlanparams* p, run_settings* s) {
   const char* matrix = p->node_optimizing_measure ? p->node_matrix_comparison_file : nullptr;
+  *s = run_settings{p->source_graph_file,   p->target_graph_file,
+                    p->initial_population_file, p->output_file_prefix,
+                    p->edge_optimizing_measure, p->population_size,
+                    p->elite_count,         p->number_of_generations,
+                    p->output_frequency,    p->edge_node_weight,
+                    matrix,                 p->number_of_threads,
+                    0.0};
+}
+
+int launch_run_settings(const run_settings* s) {
   try {
-    run_simulation(p->source_graph_file, p->target_graph_file, p->initial_population_file,
-                   p->output_file_prefix, p->edge_optimizing_measure, p->population_size,
-                   p->elite_count, p->number_of_generations, p->output_frequency,
-                   p->edge_node_weight, matrix, p->number_of_threads);
+    run_simulation_settings(s);
   } catch (const orl_abandon&) {
     fflush(stdout);
     return 1;
@@ -142,4 +149,10 @@ int launch_run(const orlanparams* p) {
   fflush(stdout);
   orlandonep = 1;
   return 0;
+}
+
+int launch_run(const orlanparams* p) {
+  run_settings s;
+  launch_settings(p, &s);
+  return launch_run_settings(&s);
 }
