@@ -53,6 +53,15 @@ int apply_node_similarity(orlanparams* p, batch_options*, const char* v) {
   return store(&p->node_matrix_comparison_file, v);
 }
 
+int apply_similarity_pairs(orlanparams* p, batch_options*, const char* v) {
+  return store(&p->similarity_pairs_file, v);
+}
+
+int apply_evaluate(orlanparams*, batch_options* o, const char* v) {
+  o->evaluate = v;
+  return APPLY_OK;
+}
+
 int apply_measure(orlanparams* p, batch_options*, const char* v) {
   if (strcmp(v, "EC") == 0)
     p->edge_optimizing_measure = 0;
@@ -107,6 +116,8 @@ const batch_option value_options[] = {
     {"--output-name", apply_output_name},
     {"--measure", apply_measure},
     {"--node-similarity", apply_node_similarity},
+    {"--similarity-pairs", apply_similarity_pairs},
+    {"--evaluate", apply_evaluate},
     {"--alpha", apply_alpha},
     {"--initial-population", apply_initial_population},
     {"--population-size", apply_population_size},
@@ -146,6 +157,10 @@ int parse_one(int argc, char** argv, int* i, orlanparams* p, batch_options* o, c
     o->quiet = 1;
     return BATCH_RUN;
   }
+  if (strcmp(arg, "--similarity-raw") == 0) {
+    p->similarity_raw = 1;
+    return BATCH_RUN;
+  }
   if (strncmp(arg, "--", 2) != 0 || arg[2] == '\0')
     return usage_error(problem, size, "unexpected argument: ", arg);
   const char* value = nullptr;
@@ -172,6 +187,10 @@ int batch_options_parse(int argc, char** argv, orlanparams* p, batch_options* op
     int action = parse_one(argc, argv, &i, p, options, problem, problem_size);
     if (action != BATCH_RUN) return action;
   }
+  // One source of node similarity: a sparse file would silently replace the matrix.
+  if (p->similarity_pairs_file && p->node_optimizing_measure)
+    return usage_error(problem, problem_size, "--similarity-pairs cannot be combined with ",
+                       "--node-similarity");
   return BATCH_RUN;
 }
 
@@ -187,6 +206,11 @@ const char* batch_help_text(void) {
          "  --output-name NAME         prefix of the output file names (default empty)\n"
          "  --measure S3|EC|ICS        edge conservation measure (default S3)\n"
          "  --node-similarity PATH     node similarity file (default none)\n"
+         "  --similarity-pairs PATH    sparse node similarity: \"name1 name2 value\" lines, in\n"
+         "                             either column order; pairs not listed are 0; values\n"
+         "                             above 1 are divided by the largest (not with\n"
+         "                             --node-similarity)\n"
+         "  --similarity-raw           keep similarity pair values above 1 as they are\n"
          "  --alpha X                  edge-node weight, 0 to 1 (default 0.5)\n"
          "  --initial-population PATH  list file of alignments (default none)\n"
          "  --population-size N        alignments per generation (default 15000)\n"
@@ -198,9 +222,15 @@ const char* batch_help_text(void) {
          "  --seed S                   seed instead of the clock (0 to 4294967295); with one\n"
          "                             thread the run is then repeatable\n"
          "  --quiet                    no progress bar\n"
+         "  --evaluate PATH            score this alignment file (\"name1 name2\" lines, from\n"
+         "                             any aligner) with --network1, --network2, --measure,\n"
+         "                             --alpha and the similarity options instead of running\n"
+         "                             a search; prints its statistics, and with --output-dir\n"
+         "                             also writes NAME_final_stats.txt and\n"
+         "                             NAME_final_visualize.sif\n"
          "  --help                     this text\n"
          "  --version                  the version\n"
          "\n"
-         "Options also take the form --name=VALUE. Exit status: 0 when the run ended normally,\n"
-         "1 when it was refused or abandoned, 2 for bad usage.\n";
+         "Options also take the form --name=VALUE. Exit status: 0 when the run (or the\n"
+         "scoring) ended normally, 1 when it was refused or abandoned, 2 for bad usage.\n";
 }

@@ -14,6 +14,7 @@
 #include "run/orl_error.h"
 #include "run/orl_guard.h"
 #include "run/orl_seed.h"
+#include "similarity/similarity_carrier.h"
 
 namespace {
 
@@ -140,14 +141,15 @@ void run_simulation(const char* source_graph_file, const char* target_graph_file
                     const char* initial_population_file, const char* output_file_prefix,
                     int edge_optimizing_measure, int population_size, int elite_count,
                     int number_of_generations, int output_frequency, float edge_node_weight,
-                    const char* node_matrix_comparison_file, int number_of_threads) {
+                    const char* node_matrix_comparison_file, int number_of_threads,
+                    const similarity_pairs_source* similarity_pairs) {
   srand(orl_seed_time());
   orl_guard<graph, graph_delete> network1(graph_read(source_graph_file));
   orl_guard<graph, graph_delete> network2(graph_read(target_graph_file));
   run_check_sizes(network1.get(), network2.get());
   orl_guard<carrier, carrier_delete> scoring(
-      carrier_create(network1.get(), network2.get(), edge_optimizing_measure, edge_node_weight,
-                     node_matrix_comparison_file));
+      similarity_carrier_create(network1.get(), network2.get(), edge_optimizing_measure,
+                                edge_node_weight, node_matrix_comparison_file, similarity_pairs));
   orl_guard<population, population_delete> members(
       run_initial_population(scoring.get(), network1.get(), network2.get(), initial_population_file,
                              population_size, elite_count, number_of_threads));
