@@ -26,7 +26,6 @@ int* listing_map_malloc(int count) {
     orl_error("Error allocating vertex map. Not enough memory?");
     orl_quit(1);
   }
-  for (int k = 0; k < count; ++k) map[k] = -1;
   return map;
 }
 
@@ -35,11 +34,12 @@ int* listing_map_malloc(int count) {
   orl_quit(1);
 }
 
-void listing_line_store(char* line, int line_number, const char* path, const alignment* a,
+// One line into the maps; false when the file must be read again.
+bool listing_line_store(char* line, int line_number, const char* path, const alignment* a,
                         pair_order* order, listing_maps* maps) {
   char* cursor = nullptr;
   const char* first = strtok_r(line, kSeparators, &cursor);
-  if (!first || first[0] == '#') return;
+  if (!first || first[0] == '#') return true;
   const char* second = strtok_r(nullptr, kSeparators, &cursor);
   if (!second) listing_line_failure("File format error in alignment file", line_number, path);
   int own = -1;
@@ -52,6 +52,8 @@ void listing_line_store(char* line, int line_number, const char* path, const ali
     case PAIR_AGAINST_ORDER:
       listing_line_failure("Alignment file has its columns swapped against the lines before",
                            line_number, path);
+    case PAIR_READ_AGAIN:
+      return false;
     default:
       break;
   }
@@ -67,6 +69,27 @@ void listing_line_store(char* line, int line_number, const char* path, const ali
   }
   maps->own_image[own] = image;
   maps->image_own[image] = own;
+  return true;
+}
+
+// Every line of the file into the maps; false when it must be read again from the start.
+bool listing_file_read(FILE* stream, line_buffer* line, const char* path, const alignment* a,
+                       pair_order* order, listing_maps* maps) {
+  int line_number = 0;
+  while (line_buffer_read(line, stream)) {
+    ++line_number;
+    if (!listing_line_store(line->text, line_number, path, a, order, maps)) return false;
+  }
+  if (ferror(stream)) {
+    orl_error("Error reading alignment file: %s", path);
+    orl_quit(1);
+  }
+  return true;
+}
+
+void listing_maps_clear(const alignment* a, listing_maps* maps) {
+  for (int i = 0; i < a->domain->n_vertices; ++i) maps->own_image[i] = -1;
+  for (int j = 0; j < a->range->n_vertices; ++j) maps->image_own[j] = -1;
 }
 
 void listing_check_complete(const alignment* a, const listing_maps* maps, const char* path) {
@@ -107,15 +130,15 @@ void alignment_listing_read(alignment* a, const char* path, similarity_warn_fn w
   orl_block_guard image_own(listing_map_malloc(a->range->n_vertices));
   listing_maps maps{static_cast<int*>(own_image.get()), static_cast<int*>(image_own.get())};
   orl_guard<line_buffer, line_buffer_delete> line(line_buffer_malloc());
-  pair_order order{0, 0};
-  int line_number = 0;
-  while (line_buffer_read(line.get(), stream.get())) {
-    ++line_number;
-    listing_line_store(line->text, line_number, path, a, &order, &maps);
-  }
-  if (ferror(stream.get())) {
-    orl_error("Error reading alignment file: %s", path);
-    orl_quit(1);
+  pair_order order{0, 0, 0};
+  listing_maps_clear(a, &maps);
+  while (!listing_file_read(stream.get(), line.get(), path, a, &order, &maps)) {
+    // Only a swapped file whose first lines name nodes of both networks comes here, once.
+    if (fseek(stream.get(), 0, SEEK_SET) != 0) {
+      orl_error("Error reading alignment file: %s", path);
+      orl_quit(1);
+    }
+    listing_maps_clear(a, &maps);
   }
   listing_check_complete(a, &maps, path);
   listing_perm_fill(a, &maps);

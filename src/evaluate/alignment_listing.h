@@ -10,7 +10,7 @@
  * tail to the Network 2 nodes left over, in increasing number (scoring does not depend on the
  * tail, so nothing is drawn). A line holds two names separated by white space (further words
  * ignored); blank lines and lines whose first word begins with "#" are skipped; the column
- * order is fixed by the first line (pair_order_place), with the warning "alignment file %s
+ * order is found as similarity_pairs_read finds it (pair_order_place), with the warning "alignment file %s
  * names Network 2's nodes first: its columns are read swapped" when Network 2's names come
  * first. Prints "Alignment %s read.\n". Abandons with "Couldn't open alignment file: %s",
  * "Error reading alignment file: %s", "File format error in alignment file (line = %d): %s"

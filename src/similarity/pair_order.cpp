@@ -10,9 +10,12 @@ int pair_order_place(pair_order* order, const graph* network1, const graph* netw
   const bool fits_straight = first1 >= 0 && second2 >= 0;
   const bool fits_swapped = first2 >= 0 && second1 >= 0;
   if (!fits_straight && !fits_swapped) return PAIR_ONE_NETWORK;
-  if (!order->decided) {
+  if (!order->decided && fits_straight && fits_swapped) {
+    ++order->undecided;
+  } else if (!order->decided) {
     order->decided = 1;
     order->swapped = fits_straight ? 0 : 1;
+    if (order->swapped && order->undecided > 0) return PAIR_READ_AGAIN;
   }
   if (order->swapped ? !fits_swapped : !fits_straight) return PAIR_AGAINST_ORDER;
   *own = order->swapped ? second1 : first1;

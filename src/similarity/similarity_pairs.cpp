@@ -18,7 +18,7 @@ const char kSeparators[] = " \t\",\r\n";
 
 // What the read found, for its warnings and its log line.
 struct pairs_tally {
-  pair_order order{0, 0};
+  pair_order order{0, 0, 0};
   int unknown_lines = 0;
   int repeated_lines = 0;
   float largest = 0.0f;
@@ -29,7 +29,7 @@ struct pairs_tally {
   orl_quit(1);
 }
 
-// The N1 x N2 cells, each -1: no line has set it yet.
+// The N1 x N2 cells, uninitialised.
 float* pairs_matrix_malloc(int rows, int columns) {
   long long cells = static_cast<long long>(rows) * columns;
   float* m = cells > INT_MAX ? nullptr
@@ -39,8 +39,16 @@ float* pairs_matrix_malloc(int rows, int columns) {
     orl_error("Error allocating matrix. Not enough memory?");
     orl_quit(1);
   }
-  for (long long k = 0; k < cells; ++k) m[k] = -1.0f;
   return m;
+}
+
+// Every cell -1 (no line has set it yet) and nothing counted; the column order is kept.
+void pairs_start(float* m, int rows, int columns, pairs_tally* tally) {
+  const size_t cells = static_cast<size_t>(rows) * static_cast<size_t>(columns);
+  for (size_t k = 0; k < cells; ++k) m[k] = -1.0f;
+  tally->unknown_lines = 0;
+  tally->repeated_lines = 0;
+  tally->largest = 0.0f;
 }
 
 // A whole token read as a finite, non-negative number (-0 read as 0).
@@ -54,12 +62,12 @@ float pairs_value(const char* token, int line_number, const char* path) {
   return value + 0.0f;
 }
 
-// One line into its cell of m (N2 columns).
-void pairs_line_store(char* line, int line_number, const char* path, const graph* network1,
+// One line into its cell of m (N2 columns); false when the file must be read again.
+bool pairs_line_store(char* line, int line_number, const char* path, const graph* network1,
                       const graph* network2, float* m, pairs_tally* tally) {
   char* cursor = nullptr;
   const char* first = strtok_r(line, kSeparators, &cursor);
-  if (!first || first[0] == '#') return;
+  if (!first || first[0] == '#') return true;
   const char* second = strtok_r(nullptr, kSeparators, &cursor);
   const char* token = second ? strtok_r(nullptr, kSeparators, &cursor) : nullptr;
   if (!token) pairs_line_failure("Error in similarity file", line_number, path);
@@ -68,7 +76,9 @@ void pairs_line_store(char* line, int line_number, const char* path, const graph
   switch (pair_order_place(&tally->order, network1, network2, first, second, &own, &image)) {
     case PAIR_UNKNOWN:
       ++tally->unknown_lines;
-      return;
+      return true;
+    case PAIR_READ_AGAIN:
+      return false;
     case PAIR_ONE_NETWORK:
       pairs_line_failure("Similarity file pairs two nodes of one network", line_number, path);
     case PAIR_AGAINST_ORDER:
@@ -82,6 +92,23 @@ void pairs_line_store(char* line, int line_number, const char* path, const graph
   if (*cell >= 0.0f) ++tally->repeated_lines;
   if (value > *cell) *cell = value;
   if (value > tally->largest) tally->largest = value;
+  return true;
+}
+
+// Every line of the file into m; false when it must be read again from the start.
+bool pairs_file_read(FILE* stream, line_buffer* line, const char* path, const graph* network1,
+                     const graph* network2, float* m, pairs_tally* tally) {
+  int line_number = 0;
+  while (line_buffer_read(line, stream)) {
+    ++line_number;
+    if (!pairs_line_store(line->text, line_number, path, network1, network2, m, tally))
+      return false;
+  }
+  if (ferror(stream)) {
+    orl_error("Error reading similarity file: %s", path);
+    orl_quit(1);
+  }
+  return true;
 }
 
 void pairs_warn(const similarity_pairs_source* source, const char* text) {
@@ -159,14 +186,15 @@ float* similarity_pairs_read(const similarity_pairs_source* source, const graph*
   }
   orl_guard<line_buffer, line_buffer_delete> line(line_buffer_malloc());
   pairs_tally tally;
-  int line_number = 0;
-  while (line_buffer_read(line.get(), stream.get())) {
-    ++line_number;
-    pairs_line_store(line->text, line_number, source->path, network1, network2, m, &tally);
-  }
-  if (ferror(stream.get())) {
-    orl_error("Error reading similarity file: %s", source->path);
-    orl_quit(1);
+  pairs_start(m, rows, columns, &tally);
+  while (!pairs_file_read(stream.get(), line.get(), source->path, network1, network2, m,
+                          &tally)) {
+    // Only a swapped file whose first lines name nodes of both networks comes here, once.
+    if (fseek(stream.get(), 0, SEEK_SET) != 0) {
+      orl_error("Error reading similarity file: %s", source->path);
+      orl_quit(1);
+    }
+    pairs_start(m, rows, columns, &tally);
   }
   const bool scaled = !source->raw && tally.largest > 1.0f;
   pairs_finish(source, &tally, scaled, m, rows, columns);

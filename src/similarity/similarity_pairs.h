@@ -19,8 +19,9 @@ struct similarity_pairs_source {
 /* similarity_pairs_read: a new N1 x N2 matrix (cell i * N2 + j) from the file at
  * source->path, read one line at a time. A line holds two names and a value separated by
  * blanks, tabs, commas or double quotes (CR LF accepted, further words ignored); blank lines
- * and lines whose first word begins with "#" are skipped. The names may come in either order,
- * fixed by the first line that places a pair (pair_order_place); pairs not listed are 0; a
+ * and lines whose first word begins with "#" are skipped. The names may come in either order
+ * (pair_order_place; a swapped file whose first lines fit both orders is read twice, so it
+ * must be a file that can be read again from the start); pairs not listed are 0; a
  * pair listed twice keeps its larger value; a line with a name that neither network has is
  * skipped. Unless source->raw, values are divided by the largest when it exceeds 1. Prints
  * "Similarity file %s read. %d pairs, %d of %d Network 1 nodes with one.\n".

@@ -110,6 +110,8 @@ TEST_F(evaluate_case, every_form_matches_the_recount) {
       {"c\tz\r\nd\tb\r\na\tx\r\nb\ty\r\n", false},
       {"# from another aligner\n\nd b 0.93\n  b   y\nc z\na x", false},
       {"y b\nb d\nx a\nz c\n", true},
+      // "b d" fits both orders (b is a name of both networks); "y b" then tells.
+      {"b d\ny b\nx a\nz c\n", true},
   };
   for (int measure : {ORL_MEASURE_EC, ORL_MEASURE_ICS, ORL_MEASURE_S3}) {
     for (const form& f : forms) {

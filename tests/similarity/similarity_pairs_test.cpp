@@ -131,6 +131,19 @@ TEST_F(pairs_case, names_both_networks_share_are_read_in_the_given_order) {
   EXPECT_EQ(std::vector<float>(m, m + 6), (std::vector<float>{0, 0, 0.25f, 0, 0.5f, 0}));
   orl_free(m);
   EXPECT_EQ(warnings, std::vector<std::string>());
+  // Lines that fit both orders take the order of the first line that fits one only: here
+  // "z a" (z is Network 2's alone), so "x a" and "a x" are read swapped after all.
+  path = dir.write("shared.txt", "x a 0.5\na x 0.75\nz a 0.25\n");
+  s = source(path);
+  stdout_capture again;
+  m = similarity_pairs_read(&s, same1.get(), same2.get());
+  again.stop();
+  // Row a: column x 0.5, column z 0.25; row x: column a 0.75.
+  EXPECT_EQ(std::vector<float>(m, m + 6), (std::vector<float>{0.5f, 0, 0.25f, 0, 0.75f, 0}));
+  orl_free(m);
+  EXPECT_EQ(warnings, std::vector<std::string>({"similarity file " + path +
+                                                " names Network 2's nodes first: its columns "
+                                                "are read swapped"}));
 }
 
 TEST_F(pairs_case, a_pair_listed_again_keeps_its_largest_value) {
