@@ -26,10 +26,11 @@ struct scoring_case {
       : networks(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))),
         scoring(bench_scoring(networks)),
         space(compute_aux_space_malloc(networks.network1.get(), networks.network2.get())) {
-    srand(1);
+    rng stream;
+    rng_seed(&stream, 1);
     for (int k = 0; k < 16; ++k) {
       members.push_back(alignment_calloc(networks.network1.get(), networks.network2.get()));
-      alignment_randomize(members.back());
+      alignment_randomize(members.back(), &stream);
     }
   }
   ~scoring_case() {

@@ -30,9 +30,8 @@ struct step_case {
   bench_carrier_guard scoring{bench_scoring(networks)};
   population_guard p;
   explicit step_case(int threads, int size = STEP_N) {
-    srand(1);
     p.reset(population_random(scoring.get(), size, size / 2, networks.network1.get(),
-                              networks.network2.get(), threads));
+                              networks.network2.get(), threads, 1));
   }
 };
 
@@ -62,7 +61,8 @@ void BM_StepChildCrossover(benchmark::State& state) {
   population* p = c.p.get();
   int s = 0;
   for (auto _ : state) {
-    alignment_tensor(p->members[STEP_N + s], p->members[s], p->members[s + 1], p->tensor_spaces[0]);
+    alignment_tensor(p->members[STEP_N + s], p->members[s], p->members[s + 1], p->tensor_spaces[0],
+                     &p->stream);
     s = (s + 1) % (STEP_N - STEP_E);
   }
 }
@@ -84,7 +84,7 @@ void BM_StepChildParentPair(benchmark::State& state) {
   int first = 0;
   int second = 0;
   for (auto _ : state) {
-    roulette_pair(c.p.get(), total, &first, &second);
+    roulette_pair(c.p.get(), total, &first, &second, &c.p->stream);
     benchmark::DoNotOptimize(second);
   }
 }

@@ -26,12 +26,13 @@ void BM_PopulationRanking(benchmark::State& state) {
             [](const alignment* a, const alignment* b) { return a->score > b->score; });
   carrier scoring{ORL_MEASURE_S3, 0, 1.0f, nullptr};
   std::vector<alignment*> members(n);
-  srand(1);
+  ::rng stream;
+  rng_seed(&stream, 1);
   for (auto _ : state) {
     state.PauseTiming();
     members = ranked;
     state.ResumeTiming();
-    sub_quick_locally_insertion(members.data(), &scoring, 0, n);
+    sub_quick_locally_insertion(members.data(), &scoring, 0, n, &stream);
     benchmark::DoNotOptimize(members.data());
   }
 }

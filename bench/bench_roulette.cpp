@@ -19,8 +19,10 @@ struct selection_case {
   std::vector<float> wheel;
   population p{};
   float total = 0.0f;
+  rng stream{};
 
   explicit selection_case(int n) : records(n), members(n), wheel(n) {
+    rng_seed(&stream, 1);
     srand(1);
     for (int i = 0; i < n; ++i) {
       records[i].score = static_cast<float>(rand()) / static_cast<float>(RAND_MAX);
@@ -36,12 +38,12 @@ struct selection_case {
 
 void BM_RouletteWalk(benchmark::State& state) {
   selection_case c(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(roulette(c.members.data(), c.p.size, c.total));
+  for (auto _ : state) benchmark::DoNotOptimize(roulette(c.members.data(), c.p.size, c.total, &c.stream));
 }
 
 void BM_RouletteWheelDraw(benchmark::State& state) {
   selection_case c(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(roulette_wheel_draw(c.wheel.data(), c.p.size, c.total));
+  for (auto _ : state) benchmark::DoNotOptimize(roulette_wheel_draw(c.wheel.data(), c.p.size, c.total, &c.stream));
 }
 
 void BM_RoulettePair(benchmark::State& state) {
@@ -49,7 +51,7 @@ void BM_RoulettePair(benchmark::State& state) {
   int first = 0;
   int second = 0;
   for (auto _ : state) {
-    roulette_pair(&c.p, c.total, &first, &second);
+    roulette_pair(&c.p, c.total, &first, &second, &c.stream);
     benchmark::DoNotOptimize(second);
   }
 }

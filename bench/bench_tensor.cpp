@@ -17,15 +17,16 @@ using space_guard = orl_guard<tensor_aux_space, tensor_aux_space_delete>;
 
 void BM_Tensor(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  srand(1);
+  rng stream;
+  rng_seed(&stream, 1);
   perm_guard parent1(permutation_calloc(n));
   perm_guard parent2(permutation_calloc(n));
   perm_guard child(permutation_calloc(n));
-  permutation_randomize(parent1.get());
-  permutation_randomize(parent2.get());
+  permutation_randomize(parent1.get(), &stream);
+  permutation_randomize(parent2.get(), &stream);
   space_guard space(tensor_aux_space_malloc(n));
   for (auto _ : state) {
-    tensor(child.get(), parent1.get(), parent2.get(), space.get());
+    tensor(child.get(), parent1.get(), parent2.get(), space.get(), &stream);
     benchmark::DoNotOptimize(child->elements);
     benchmark::ClobberMemory();
   }

@@ -48,10 +48,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string path = fuzz_write("alignment.txt", data, size);
   std::vector<int> expected = model_map(data, size);
-  srand(1);
+  rng stream;
+  rng_seed(&stream, 1);
   orl_guard<alignment, alignment_delete> a(alignment_calloc(fuzz_network1(), fuzz_network2()));
   try {
-    alignment_read(a.get(), path.c_str());
+    alignment_read(a.get(), path.c_str(), &stream);
     if (expected.empty()) fuzz_fail("read a file the model rejects");
     for (int i = 0; i < 3; i++)
       if (a->perm->elements[i] != expected[i]) fuzz_fail("map differs from the model");

@@ -53,10 +53,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string list_path = write_pieces(data, size);
-  srand(1);
   try {
     orl_guard<population, population_delete> p(
-        population_read(scoring, 3, 1, fuzz_network1(), fuzz_network2(), list_path.c_str(), 1));
+        population_read(scoring, 3, 1, fuzz_network1(), fuzz_network2(), list_path.c_str(), 1, 1));
     for (int i = 0; i < 3; i++) {
       if (!p->members[i]->scored) fuzz_fail("member left unscored");
       fuzz_check_permutation(p->members[i]->perm, 4);

@@ -34,11 +34,11 @@ void alignment_delete(alignment* a) {
   orl_free(a);
 }
 
-void alignment_randomize(alignment* a) { permutation_randomize(a->perm); }
+void alignment_randomize(alignment* a, rng* stream) { permutation_randomize(a->perm, stream); }
 
 int alignment_tensor(alignment* child, const alignment* parent1, const alignment* parent2,
-                     tensor_aux_space* space) {
-  return tensor(child->perm, parent1->perm, parent2->perm, space);
+                     tensor_aux_space* space, rng* stream) {
+  return tensor(child->perm, parent1->perm, parent2->perm, space, stream);
 }
 
 int alignment_compare(const alignment* a, const alignment* b, const carrier*) {

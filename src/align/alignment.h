@@ -31,13 +31,14 @@ alignment* alignment_calloc(const graph* domain, const graph* range);
 void alignment_delete(alignment* a);
 
 /* alignment_randomize: shuffles perm with permutation_randomize; scores untouched. */
-void alignment_randomize(alignment* a);
+void alignment_randomize(alignment* a, rng* stream);
 
-/* alignment_tensor: child's perm = tensor(child, parent1, parent2, space); scores untouched.
+/* alignment_tensor: child's perm = tensor(child, parent1, parent2, space, stream); scores
+ * untouched.
  * Returns tensor's result (0, or ORL_NO_CYCLE_MAP); never abandons, so it may run on a
  * worker thread. */
 int alignment_tensor(alignment* child, const alignment* parent1, const alignment* parent2,
-                     tensor_aux_space* space);
+                     tensor_aux_space* space, rng* stream);
 
 /* alignment_compare: +1 when b's score is greater than a's, -1 when smaller, 0 when equal or
  * either is NaN. */

@@ -70,7 +70,7 @@ void alignment_pairs_read(const alignment* a, FILE* stream, const char* path, in
 
 // perm = map on 0 .. N1-1, then the unused Network 2 nodes (listed in increasing number)
 // in the order of a shuffled identity of size N2 - N1.
-void alignment_tail_fill(alignment* a, const int* map, const int* used) {
+void alignment_tail_fill(alignment* a, const int* map, const int* used, rng* stream) {
   int n1 = a->domain->n_vertices;
   int n2 = a->range->n_vertices;
   int k = n2 - n1;
@@ -81,7 +81,7 @@ void alignment_tail_fill(alignment* a, const int* map, const int* used) {
     if (!used[v]) free_nodes[listed++] = v;
   }
   orl_guard<permutation, permutation_delete> order(permutation_calloc(k));
-  knuth_shuffle(order.get());
+  knuth_shuffle(order.get(), stream);
   int* perm = a->perm->elements;
   for (int i = 0; i < n1; ++i) perm[i] = map[i];
   for (int i = 0; i < k; ++i) perm[n1 + i] = free_nodes[evaluate(order.get(), i)];
@@ -89,7 +89,7 @@ void alignment_tail_fill(alignment* a, const int* map, const int* used) {
 
 }  // namespace
 
-int alignment_read(alignment* a, const char* path) {
+int alignment_read(alignment* a, const char* path, rng* shuffle_stream) {
   orl_file_guard stream(fopen(path, "r"));
   if (!stream.get()) {
     orl_error("Couldn't open alignment file: %s", path);
@@ -99,7 +99,8 @@ int alignment_read(alignment* a, const char* path) {
   orl_block_guard used(vertex_map_malloc(a->range->n_vertices, true));
   alignment_pairs_read(a, stream.get(), path, static_cast<int*>(map.get()),
                        static_cast<int*>(used.get()));
-  alignment_tail_fill(a, static_cast<int*>(map.get()), static_cast<int*>(used.get()));
+  alignment_tail_fill(a, static_cast<int*>(map.get()), static_cast<int*>(used.get()),
+                      shuffle_stream);
   fclose(stream.release());
   printf("Alignment %s read.\n", path);
   return 0;

@@ -6,13 +6,13 @@
 #include "align/compute_aux_space.h"
 
 /* alignment_read: replaces a's perm with the map read from path (the tail of free Network 2
- * nodes in random order) and prints "Alignment %s read.\n"; returns 0. Abandons with
+ * nodes in an order shuffled with shuffle_stream) and prints "Alignment %s read.\n"; returns 0. Abandons with
  * "Couldn't open alignment file: %s", "File format error in alignment file: %s" or
  * "Error allocating vertex map. Not enough memory?". The format error covers fewer than N1
  * token pairs, an unknown name, a Network 1 node named twice, a Network 2 node used twice
  * and a token longer than 1007 characters or holding a NUL byte; a rejected file leaves perm
  * untouched. Cost: O(N1 log N + N2 + length of the pairs read). */
-int alignment_read(alignment* a, const char* path);
+int alignment_read(alignment* a, const char* path, rng* shuffle_stream);
 
 /* alignment_write: writes a's alignment file. If path cannot be opened for writing, prints
  * "alignment_write: Couldn't open file: %s\n" and calls orl_quit alone. */

@@ -21,11 +21,12 @@ struct batch_options {
   int quiet;     // 1: no progress bar
   int has_seed;  // 1: seed replaces every clock seed
   unsigned seed;
+  double time_limit;  // seconds, 0 for none
   const char* evaluate;  // alignment file to score instead of a run (in argv), or null
 };
 
-/* batch_options_parse: reads argv[1 ..] ("--name VALUE" or "--name=VALUE"; a later option
- * replaces an earlier one) into p and options, texts trimmed as the window trims them and
+/* batch_options_parse: reads argv[1 ..] with getopt_long ("--name VALUE" or "--name=VALUE",
+ * names shortened while unambiguous; a later option replaces an earlier one) into p and options, texts trimmed as the window trims them and
  * numbers read as the window reads them (a number beyond the int range held at its bound),
  * except that a value with no leading number is bad usage. Returns a batch_action; for
  * BATCH_USAGE_ERROR a one-line problem ("unknown option: --x", "option needs a value: --x",

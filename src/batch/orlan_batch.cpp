@@ -49,8 +49,11 @@ int batch_run(orlanparams* p, const batch_options* options) {
     fprintf(stderr, "%s\n", orl_errstr);
     return EXIT_RUN_FAILED;
   }
-  if (!options->quiet && isatty(STDERR_FILENO)) batch_progress_start(stderr);
-  int abandoned = launch_run(p);
+  run_settings settings;
+  launch_settings(p, &settings);
+  settings.time_limit = options->time_limit;
+  if (!options->quiet && isatty(STDERR_FILENO)) batch_progress_start(stderr, options->time_limit);
+  int abandoned = launch_run_settings(&settings);
   batch_progress_finish();
   if (abandoned) {
     // An output file that could not be written abandons without an error text; its line is
@@ -66,7 +69,7 @@ int batch_run(orlanparams* p, const batch_options* options) {
 int main(int argc, char** argv) {
   orl_guard<orlanparams, orlanparams_delete> p(orlanparams_create());
   if (!p.get()) return batch_no_memory();
-  batch_options options{0, 0, 0, nullptr};
+  batch_options options{0, 0, 0, 0.0, nullptr};
   char problem[1100];
   switch (batch_options_parse(argc, argv, p.get(), &options, problem, sizeof problem)) {
     case BATCH_HELP:

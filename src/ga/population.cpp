@@ -38,6 +38,9 @@ population* population_shell(int size, int elite_count, int thread_count) {
   if (!p->compute_spaces) population_no_memory();
   p->wheel = static_cast<float*>(orl_calloc(size, sizeof(float)));
   if (!p->wheel) population_no_memory();
+  p->worker_streams = static_cast<rng*>(orl_calloc(thread_count, sizeof(rng)));
+  if (!p->worker_streams) population_no_memory();
+  rng_seed(&p->stream, 1);
   return guard.release();
 }
 
@@ -65,11 +68,13 @@ population* population_malloc(int size, int elite_count, const graph* network1,
 }
 
 population* population_random(const carrier* scoring, int size, int elite_count,
-                              const graph* network1, const graph* network2, int thread_count) {
+                              const graph* network1, const graph* network2, int thread_count,
+                              unsigned seed) {
   orl_guard<population, population_delete> guard(
       population_malloc(size, elite_count, network1, network2, thread_count));
   population* p = guard.get();
-  for (int i = 0; i < size; i++) alignment_randomize(p->members[i]);
+  rng_seed(&p->stream, seed);
+  for (int i = 0; i < size; i++) alignment_randomize(p->members[i], &p->stream);
   population_sort(p, scoring);
   return guard.release();
 }
@@ -110,5 +115,6 @@ void population_delete(population* p) {
   orl_free(p->tensor_spaces);
   orl_free(p->compute_spaces);
   orl_free(p->wheel);
+  orl_free(p->worker_streams);
   orl_free(p);
 }

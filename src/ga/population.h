@@ -8,6 +8,7 @@
 #include "align/compute_aux_space.h"
 #include "network/graph.h"
 #include "perm/tensor_aux_space.h"
+#include "random/rng.h"
 
 struct population {
   alignment** members;  // 2N - E: 0 .. N-1 the generation (ranked), N .. 2N-E-1 child slots
@@ -18,32 +19,38 @@ struct population {
   tensor_aux_space** tensor_spaces;    // T, entry k used only by worker k
   compute_aux_space** compute_spaces;  // T, entry k used only by worker k
   float* wheel;  // N: the roulette wheel's running sums, rebuilt by each generation step
+  rng stream;    // the run's stream: shuffles, pivots, and breeding with one thread
+  rng* worker_streams;  // T, entry k drawn from only by breeding worker k
 };
 
-/* population_malloc: 2N - E new unscored alignments, T scratch spaces of each kind and the
- * N-entry roulette wheel; nothing scored or ranked. Abandons with "Error allocating alignment
+/* population_malloc: 2N - E new unscored alignments, T scratch spaces of each kind and
+ * worker streams, the N-entry roulette wheel and the run's stream seeded with 1; nothing
+ * scored or ranked. Abandons with "Error allocating alignment
  * population. Not enough memory?" (also for N < 1, T < 1, E outside 0 .. N, or a Network 1
  * larger than Network 2) or the message of the record that failed, releasing what it had
  * made. Cost: O((2N - E) * N2 + T * (N2 + E1 + E2)) time and memory. */
 population* population_malloc(int size, int elite_count, const graph* network1,
                               const graph* network2, int thread_count);
 
-/* population_random: N random members, scored and ranked (population_sort). Abandons as
+/* population_random: the run's stream seeded with seed, then N random members (shuffled in
+ * index order from that stream), scored and ranked (population_sort). Abandons as
  * population_malloc and population_sort do, releasing the population. Cost: O(N * (N2 + E1 +
  * E2) / T) for the scoring plus the sort. */
 population* population_random(const carrier* scoring, int size, int elite_count,
-                              const graph* network1, const graph* network2, int thread_count);
+                              const graph* network1, const graph* network2, int thread_count,
+                              unsigned seed);
 
 /* population_read: members from the alignment files named in the list file, one per line (at
  * most 511 characters per read), each taken as the list file's directory + "/" + the trimmed
- * entry; the members without an entry are random; scored and ranked. Prints "Reading
+ * entry; the members without an entry are random; scored and ranked. The run's stream is
+ * seeded with seed before the first file is read. Prints "Reading
  * alignments from: %s\n". Abandons with "Error reading population file: %s" (list
  * that cannot be opened or read), "Error allocating alignment population. Not enough memory?" or alignment_read's messages, closing
  * the list file and releasing the population. Cost: N alignment reads or shuffles plus one
  * population_sort. */
 population* population_read(const carrier* scoring, int size, int elite_count,
                             const graph* network1, const graph* network2, const char* list_path,
-                            int thread_count);
+                            int thread_count, unsigned seed);
 
 /* population_save_best: alignment_write of entry 0 (abandons as alignment_write does).
  * Cost: O(N1). */

@@ -47,11 +47,11 @@ void list_load_members(population* p, FILE* list, const char* list_path, const c
         orl_error("Error reading population file: %s", list_path);
         orl_quit(1);
       }
-      for (int j = i; j < p->size; j++) alignment_randomize(p->members[j]);
+      for (int j = i; j < p->size; j++) alignment_randomize(p->members[j], &p->stream);
       return;
     }
     orl_block_guard path(list_entry_path(directory, trimwhitespace(line)));
-    alignment_read(p->members[i], static_cast<const char*>(path.get()));
+    alignment_read(p->members[i], static_cast<const char*>(path.get()), &p->stream);
   }
 }
 
@@ -59,7 +59,7 @@ void list_load_members(population* p, FILE* list, const char* list_path, const c
 
 population* population_read(const carrier* scoring, int size, int elite_count,
                             const graph* network1, const graph* network2, const char* list_path,
-                            int thread_count) {
+                            int thread_count, unsigned seed) {
   orl_file_guard list(fopen(list_path, "r"));
   if (!list.get()) {
     orl_error("Error reading population file: %s", list_path);
@@ -68,6 +68,7 @@ population* population_read(const carrier* scoring, int size, int elite_count,
   printf("Reading alignments from: %s\n", list_path);
   orl_guard<population, population_delete> guard(
       population_malloc(size, elite_count, network1, network2, thread_count));
+  rng_seed(&guard.get()->stream, seed);
   orl_block_guard directory(list_directory(list_path));
   list_load_members(guard.get(), list.get(), list_path, static_cast<const char*>(directory.get()));
   population_sort(guard.get(), scoring);

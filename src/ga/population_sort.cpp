@@ -112,11 +112,11 @@ void population_sort(population* p, const carrier* scoring) {
   } else {
     score_on_workers(p, scoring);
   }
-  sub_quick_locally_insertion(p->members, scoring, 0, p->size);
+  sub_quick_locally_insertion(p->members, scoring, 0, p->size, &p->stream);
 }
 
 void sub_quick_locally_insertion(alignment** members, const carrier* scoring, int start,
-                                 int end) {
+                                 int end, rng* stream) {
   range_extremes extremes{};
   bool extremes_known = false;
   while (end - start > 1) {
@@ -131,7 +131,7 @@ void sub_quick_locally_insertion(alignment** members, const carrier* scoring, in
       insertion_sort(members, scoring, start, end);
       return;
     }
-    exchange(members, start, start + rand() % length);
+    exchange(members, start, start + rng_next(stream) % length);
     const alignment* pivot = members[start];
     if (extremes_known && !ranks_above(extremes.top, pivot, scoring)) {
       // Nothing outranks the pivot: it stays at start and the range goes on without it.
@@ -154,7 +154,7 @@ void sub_quick_locally_insertion(alignment** members, const carrier* scoring, in
     if (split == end - 1) {
       end = split;  // nothing right of the pivot: sort the left part in this loop
     } else {
-      sub_quick_locally_insertion(members, scoring, start, split);
+      sub_quick_locally_insertion(members, scoring, start, split, stream);
       start = split + 1;
     }
     if (extremes_known && end - start > 1) {

@@ -14,7 +14,7 @@ struct slice_compute_args {
 
 /* population_sort: scores members 0 .. N-1 whose scored is 0 (worker k takes k, k+T, ...;
  * with T = 1 on the calling thread), then sub_quick_locally_insertion(members, scoring, 0,
- * N). Abandons with "Allocation error." or "Error creating thread %d. Too many threads?"
+ * N, the run's stream). Abandons with "Allocation error." or "Error creating thread %d. Too many threads?"
  * (after joining the workers already started). Allocates only the T argument records and
  * handles (none with T = 1). Cost: O(U * (N2 + E1 + E2) / T) for U unscored members plus
  * the sort. */
@@ -25,10 +25,11 @@ void population_sort(population* p, const carrier* scoring);
 void* slice_alignment_compute(void* args);
 
 /* sub_quick_locally_insertion: sorts entries start .. end-1 best first, a NaN score ranking
- * below every number: random pivot quicksort (one rand() per partition) recursing on the left
+ * below every number: random pivot quicksort (one draw from stream per partition) recursing
+ * on the left
  * part, insertion sort for 3 to 10 entries, the pair rule for 2 (equal scores exchanged).
  * Cost: O(L log L) expected for L entries, O(L^2) when all scores are equal. */
 void sub_quick_locally_insertion(alignment** members, const carrier* scoring, int start,
-                                 int end);
+                                 int end, rng* stream);
 
 #endif

@@ -1,7 +1,6 @@
 #include "ga/population_step.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 #include "ga/population_sort.h"
 #include "ga/worker_threads.h"
@@ -11,18 +10,18 @@
 
 namespace {
 
-// Breeds child slots N + k, N + k + T, ... with tensor space k. A crossover whose cycle map
-// could not be allocated ends the slice; the crossover has set the space's failed flag for
-// the calling thread to report.
-void breed_slice(population* p, float total_score, int k) {
+// Breeds child slots N + k, N + k + T, ... with tensor space k, drawing from stream. A
+// crossover whose cycle map could not be allocated ends the slice; the crossover has set the
+// space's failed flag for the calling thread to report.
+void breed_slice(population* p, float total_score, int k, rng* stream) {
   const int end = 2 * p->size - p->elite_count;
   tensor_aux_space* space = p->tensor_spaces[k];
   for (int s = p->size + k; s < end; s += p->thread_count) {
     int first = 0;
     int second = 0;
-    roulette_pair(p, total_score, &first, &second);
+    roulette_pair(p, total_score, &first, &second, stream);
     alignment* child = p->members[s];
-    if (alignment_tensor(child, p->members[first], p->members[second], space) ==
+    if (alignment_tensor(child, p->members[first], p->members[second], space, stream) ==
         ORL_NO_CYCLE_MAP) {
       return;
     }
@@ -31,9 +30,12 @@ void breed_slice(population* p, float total_score, int k) {
 }
 
 void breed_on_workers(population* p, float total_score, int generation) {
+  const uint32_t t = orl_seed_time();
   worker_threads_run_records<slice_tensor_args>(slice_alignment_tensor, p->thread_count, [&](int k) {
-    return slice_tensor_args{p, total_score, k, generation};
+    const uint32_t seed = (static_cast<uint32_t>(generation) + t) ^ static_cast<uint32_t>(k);
+    return slice_tensor_args{p, total_score, k, seed};
   });
+  p->stream = p->worker_streams[p->thread_count - 1];
 }
 
 // Reported once, on the run's own thread, after every worker has ended.
@@ -59,9 +61,9 @@ void replace_non_elite(population* p) {
 
 void* slice_alignment_tensor(void* args) {
   const slice_tensor_args* self = static_cast<const slice_tensor_args*>(args);
-  const uint32_t t = orl_seed_time();
-  srand((static_cast<uint32_t>(self->generation) + t) ^ static_cast<uint32_t>(self->thread_index));
-  breed_slice(self->population, self->total_score, self->thread_index);
+  rng* stream = &self->population->worker_streams[self->thread_index];
+  rng_seed(stream, self->seed);
+  breed_slice(self->population, self->total_score, self->thread_index, stream);
   return nullptr;
 }
 
@@ -69,7 +71,7 @@ void population_step_roulette(population* p, const carrier* scoring, int generat
   const float total_score = population_total_score(p);
   roulette_wheel_build(p->wheel, p->members, p->size);
   if (p->thread_count == 1) {
-    breed_slice(p, total_score, 0);
+    breed_slice(p, total_score, 0, &p->stream);
   } else {
     breed_on_workers(p, total_score, generation);
   }

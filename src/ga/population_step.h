@@ -11,28 +11,32 @@ struct slice_tensor_args {
   struct population* population;  // "struct": the field shares the record's name
   float total_score;
   int thread_index;
-  int generation;
+  unsigned seed;  // worker k's stream seed: (generation + t) XOR k
 };
 
 /* population_step_roulette: one generation step; leaves members 0 .. N-1 scored and ranked.
- * Worker k reseeds rand with (generation + orl_seed_time()) XOR k; with T = 1 the children are
- * bred on the calling thread without reseeding. Abandons with "Allocation error.", "Error
+ * With T = 1 the children are bred on the calling thread from the run's stream. With T > 1
+ * worker k seeds its own stream with (generation + orl_seed_time()) XOR k, the clock read
+ * once per step, and breeds from it; afterwards the run's stream goes on from worker T - 1's
+ * final state. That is the outcome of one shared generator when the workers run one after
+ * another, worker 0 first, and it does not depend on how they interleave: a run with a fixed
+ * seed repeats at any thread count. Abandons with "Allocation error.", "Error
  * creating thread %d. Too many threads?" or "Error allocating cycle map. Not enough memory?"
  * (reported once, after every worker is joined), or as population_sort does. Allocates only
  * the T argument records and handles (none with T = 1). Cost: O((N - E) * (N2 + E1 + E2) / T
  * + (N - E) log N) plus the sort. */
 void population_step_roulette(population* p, const carrier* scoring, int generation);
 
-/* slice_alignment_tensor: body of crossover worker k: reseeds rand, then breeds child slots
+/* slice_alignment_tensor: body of crossover worker k: seeds its stream, then breeds child slots
  * N + k, N + k + T, ... Stops at the first crossover whose cycle map could not be allocated,
  * leaving the failed flag of its tensor space set. Never abandons; returns null. Cost: about
  * (N - E) / T crossovers and 2 (N - E) / T wheel draws. */
 void* slice_alignment_tensor(void* args);
 
 /* roulette: one fitness-proportional draw of an index in 0 .. count-1 (weights 1 + score,
- * a score that is not finite weighing as a score of 0) by walking the running sums; one
- * rand(). Cost: O(count). */
-int roulette(alignment* const* members, int count, float total_score);
+ * a score that is not finite weighing as a score of 0) by walking the running sums; one draw
+ * from stream. Cost: O(count). */
+int roulette(alignment* const* members, int count, float total_score, rng* stream);
 
 /* population_total_score: the sum of the scores of members 0 .. N-1 in index order, in single
  * precision, a score that is not finite counting as 0. Cost: O(N). */
@@ -43,14 +47,15 @@ float population_total_score(const population* p);
  * index whose running sum is above it. Cost: O(count). */
 void roulette_wheel_build(float* wheel, alignment* const* members, int count);
 
-/* roulette_wheel_draw: the index roulette returns for the same rand() draw, found by binary
- * search over a wheel from roulette_wheel_build; one rand(). Cost: O(log count). */
-int roulette_wheel_draw(const float* wheel, int count, float total_score);
+/* roulette_wheel_draw: the index roulette returns for the same draw, found by binary search
+ * over a wheel from roulette_wheel_build; one draw from stream. Cost: O(log count). */
+int roulette_wheel_draw(const float* wheel, int count, float total_score, rng* stream);
 
 /* roulette_pair: the parents of one child from p's wheel: the first by one draw, the second
  * redrawn while it equals the first. After 1000 equal draws (all weight on the first parent)
  * the second is drawn uniformly among the other members; with N = 1 both are member 0.
  * Cost: O(log N) per draw. */
-void roulette_pair(const population* p, float total_score, int* first, int* second);
+void roulette_pair(const population* p, float total_score, int* first, int* second,
+                   rng* stream);
 
 #endif

@@ -12,16 +12,16 @@ float roulette_weight(const alignment* a) {
   return std::isfinite(a->score) ? 1.0f + a->score : 1.0f;
 }
 
-// One point on the wheel, 0 <= x <= total_score + count, from one rand() draw.
-float roulette_point(float total_score, int count) {
+// One point on the wheel, 0 <= x <= total_score + count, from one draw.
+float roulette_point(float total_score, int count, rng* stream) {
   const float wheel_total = total_score + static_cast<float>(count);
-  return static_cast<float>(rand()) * 0x1p-31f * wheel_total;
+  return static_cast<float>(rng_next(stream)) * 0x1p-31f * wheel_total;
 }
 
 }  // namespace
 
-int roulette(alignment* const* members, int count, float total_score) {
-  const float x = roulette_point(total_score, count);
+int roulette(alignment* const* members, int count, float total_score, rng* stream) {
+  const float x = roulette_point(total_score, count, stream);
   float sum = 0.0f;
   for (int i = 0; i < count; i++) {
     sum += roulette_weight(members[i]);
@@ -49,8 +49,8 @@ void roulette_wheel_build(float* wheel, alignment* const* members, int count) {
   }
 }
 
-int roulette_wheel_draw(const float* wheel, int count, float total_score) {
-  const float x = roulette_point(total_score, count);
+int roulette_wheel_draw(const float* wheel, int count, float total_score, rng* stream) {
+  const float x = roulette_point(total_score, count, stream);
   int low = 0;
   int high = count;
   while (low < high) {
@@ -64,15 +64,16 @@ int roulette_wheel_draw(const float* wheel, int count, float total_score) {
   return low < count ? low : count - 1;
 }
 
-void roulette_pair(const population* p, float total_score, int* first, int* second) {
+void roulette_pair(const population* p, float total_score, int* first, int* second,
+                   rng* stream) {
   const int count = p->size;
-  *first = roulette_wheel_draw(p->wheel, count, total_score);
+  *first = roulette_wheel_draw(p->wheel, count, total_score, stream);
   *second = *first;
   if (count == 1) return;
   for (int draws = 0; draws < ROULETTE_REDRAW_LIMIT; draws++) {
-    *second = roulette_wheel_draw(p->wheel, count, total_score);
+    *second = roulette_wheel_draw(p->wheel, count, total_score, stream);
     if (*second != *first) return;
   }
-  const int other = rand() % (count - 1);
+  const int other = rng_next(stream) % (count - 1);
   *second = other < *first ? other : other + 1;
 }

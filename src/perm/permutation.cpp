@@ -48,14 +48,14 @@ int inverse(permutation* out, const permutation* in) {
   return 0;
 }
 
-void knuth_shuffle(permutation* p) {
+void knuth_shuffle(permutation* p, rng* stream) {
   int* e = p->elements;
   for (int i = p->degree - 1; i >= 1; i--) {
-    const int j = rand() % (i + 1);
+    const int j = rng_next(stream) % (i + 1);
     const int held = e[i];
     e[i] = e[j];
     e[j] = held;
   }
 }
 
-void permutation_randomize(permutation* p) { knuth_shuffle(p); }
+void permutation_randomize(permutation* p, rng* stream) { knuth_shuffle(p, stream); }

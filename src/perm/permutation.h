@@ -2,6 +2,8 @@
 #ifndef ORLAN_PERM_PERMUTATION_H
 #define ORLAN_PERM_PERMUTATION_H
 
+#include "random/rng.h"
+
 struct permutation {
   int* elements;
   int degree;
@@ -25,10 +27,11 @@ int inverse(permutation* out, const permutation* in);
  * report of every degree check of the permutation algebra. */
 void permutation_degree_mismatch(void);
 
-/* knuth_shuffle: Fisher-Yates from the top down with rand() % (i+1); degree-1 draws. */
-void knuth_shuffle(permutation* p);
+/* knuth_shuffle: Fisher-Yates from the top down with rng_next(stream) % (i+1); degree-1
+ * draws. */
+void knuth_shuffle(permutation* p, rng* stream);
 
 /* permutation_randomize: the same shuffle as knuth_shuffle. */
-void permutation_randomize(permutation* p);
+void permutation_randomize(permutation* p, rng* stream);
 
 #endif

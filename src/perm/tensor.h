@@ -10,14 +10,15 @@
 // tensor's result when the crossover could not be made (0 when done).
 enum { ORL_NO_CYCLE_MAP = 2 };
 
-/* tensor: writes a crossover of parent1 and parent2 into child, drawing one rand(). Never
+/* tensor: writes a crossover of parent1 and parent2 into child, drawing one number from
+ * stream. Never
  * abandons the run, so it may run on a worker thread: returns 0 when done, or
  * ORL_NO_CYCLE_MAP when aux's visited map could not be allocated (aux->failed is then 1 and
  * child is unchanged); the caller reports "Error allocating cycle map. Not enough memory?" on
  * the run's own thread. Degree mismatches print "Mismatch in degree" and skip the step.
  * Allocates only on aux's first use. Cost: O(n). */
 int tensor(permutation* child, const permutation* parent1, const permutation* parent2,
-           tensor_aux_space* aux);
+           tensor_aux_space* aux, rng* stream);
 
 /* half_cycle: writes into out the half-cycle permutation of the decomposed permutation with
  * random offset r >= 0. Returns 0, or 1 after "Mismatch in degree". Cost: O(n). */

@@ -142,15 +142,20 @@ int launch_check(orlanparams* p, launch_advisory_fn advisory, void* user) {
   return launch_check_output_and_threads(p, advisory, user);
 }
 
-int launch_run(const orlanparams* p) {
+void launch_settings(const orlanparams* p, run_settings* s) {
   const char* matrix = p->node_optimizing_measure ? p->node_matrix_comparison_file : nullptr;
-  const similarity_pairs_source pairs = launch_pairs_source(p);
+  *s = run_settings{p->source_graph_file,   p->target_graph_file,
+                    p->initial_population_file, p->output_file_prefix,
+                    p->edge_optimizing_measure, p->population_size,
+                    p->elite_count,         p->number_of_generations,
+                    p->output_frequency,    p->edge_node_weight,
+                    matrix,                 p->number_of_threads,
+                    0.0,                    launch_pairs_source(p)};
+}
+
+int launch_run_settings(const run_settings* s) {
   try {
-    run_simulation(p->source_graph_file, p->target_graph_file, p->initial_population_file,
-                   p->output_file_prefix, p->edge_optimizing_measure, p->population_size,
-                   p->elite_count, p->number_of_generations, p->output_frequency,
-                   p->edge_node_weight, matrix, p->number_of_threads,
-                   p->similarity_pairs_file ? &pairs : nullptr);
+    run_simulation_settings(s);
   } catch (const orl_abandon&) {
     fflush(stdout);
     return 1;
@@ -158,6 +163,12 @@ int launch_run(const orlanparams* p) {
   fflush(stdout);
   orlandonep = 1;
   return 0;
+}
+
+int launch_run(const orlanparams* p) {
+  run_settings s;
+  launch_settings(p, &s);
+  return launch_run_settings(&s);
 }
 
 int launch_check_evaluate(orlanparams* p) {

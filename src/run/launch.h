@@ -4,6 +4,7 @@
 #define ORLAN_RUN_LAUNCH_H
 
 #include "run/orlanparams.h"
+#include "run/run_settings.h"
 
 // Called when "Frequency of Output" does not divide "Number of Generations"; the launch goes
 // on once it returns.
@@ -38,6 +39,15 @@ int launch_check(orlanparams* p, launch_advisory_fn advisory, void* user);
  * (orlandonep is then 1, orlanerrorp 0), 1 when it was abandoned (orlandonep says whether an
  * error text is pending). Cost: the run's. */
 int launch_run(const orlanparams* p);
+
+/* launch_settings: fills s with the run values of p (after launch_check), the similarity pairs
+ * file when set (warnings to standard error as "warning: %s" lines), the node similarity
+ * file only when the node measure is on, every opt-in control off. Never fails. */
+void launch_settings(const orlanparams* p, run_settings* s);
+
+/* launch_run_settings: run_simulation_settings(s), catching an abandoned run, as launch_run.
+ * Returns 0 when the run ended normally (stopped early included), 1 when it was abandoned. */
+int launch_run_settings(const run_settings* s);
 
 /* launch_check_evaluate: the checks of launch_check that scoring an existing alignment needs:
  * both network files, the output directory and prefix only when an output directory is given

@@ -267,9 +267,10 @@ TEST(alignment_compute, same_result_with_any_scratch_and_on_threads) {
   graph_guard g2(build_graph(numbered_names("q", n2), random_edges(rng, n2, 500)));
   const int members = 8;
   std::vector<alignment*> pool;
+  ::rng stream = seeded_rng(1);
   for (int k = 0; k < members; ++k) {
     pool.push_back(alignment_calloc(g1.get(), g2.get()));
-    alignment_randomize(pool.back());
+    alignment_randomize(pool.back(), &stream);
   }
   carrier c = edges_only(ORL_MEASURE_ICS);
   space_guard first(compute_aux_space_malloc(g1.get(), g2.get()));

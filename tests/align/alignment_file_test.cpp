@@ -24,10 +24,11 @@ struct file_case : ::testing::Test {
   graph_guard g2{build_graph({"x", "y", "z", "u", "v"}, {{0, 1}, {1, 2}, {0, 2}})};
   alignment_guard a{alignment_calloc(g1.get(), g2.get())};
   scratch_dir dir;
+  rng stream = seeded_rng(1);
 
   std::string read_quietly(alignment* target, const std::string& path) {
     stdout_capture out;
-    alignment_read(target, path.c_str());
+    alignment_read(target, path.c_str(), &stream);
     return out.stop();
   }
 };
@@ -41,9 +42,9 @@ TEST_F(file_case, write_gives_one_line_per_network1_node) {
 }
 
 TEST_F(file_case, write_then_read_round_trip) {
-  srand(11);
+  stream = seeded_rng(11);
   for (int round = 0; round < 20; ++round) {
-    alignment_randomize(a.get());
+    alignment_randomize(a.get(), &stream);
     std::string path = dir.file("a.txt");
     alignment_write(a.get(), path.c_str());
     alignment_guard back(alignment_calloc(g1.get(), g2.get()));
@@ -75,7 +76,7 @@ TEST_F(file_case, tail_holds_the_free_nodes_in_shuffled_order) {
   std::string path = dir.write("a.txt", "p u\nq x\nr v\n");
   std::set<std::vector<int>> tails;
   for (int seed = 0; seed < 20; ++seed) {
-    srand(seed);
+    stream = seeded_rng(static_cast<unsigned>(seed));
     read_quietly(a.get(), path);
     tails.insert(std::vector<int>(a->perm->elements + 3, a->perm->elements + 5));
   }
@@ -107,13 +108,13 @@ TEST_F(file_case, rejected_files_leave_the_permutation_alone) {
   perm_set(a.get(), {4, 3, 2, 1, 0});
   for (const std::string& text : bad) {
     std::string path = dir.write("bad.txt", text);
-    EXPECT_EQ(abandon_message([&] { alignment_read(a.get(), path.c_str()); }),
+    EXPECT_EQ(abandon_message([&] { alignment_read(a.get(), path.c_str(), &stream); }),
               "File format error in alignment file: " + path)
         << text.substr(0, 40);
     EXPECT_EQ(perm_values(a->perm), (std::vector<int>{4, 3, 2, 1, 0}));
   }
   std::string missing = dir.file("none.txt");
-  EXPECT_EQ(abandon_message([&] { alignment_read(a.get(), missing.c_str()); }),
+  EXPECT_EQ(abandon_message([&] { alignment_read(a.get(), missing.c_str(), &stream); }),
             "Couldn't open alignment file: " + missing);
 }
 
@@ -122,7 +123,7 @@ TEST_F(file_case, names_up_to_the_format_length_read) {
   graph_guard g(build_graph({"p", name}, {}));
   alignment_guard b(alignment_calloc(g.get(), g2.get()));
   std::string path = dir.write("a.txt", name + " x\np " + name.substr(0, 1006) + "\n");
-  EXPECT_EQ(abandon_message([&] { alignment_read(b.get(), path.c_str()); }),
+  EXPECT_EQ(abandon_message([&] { alignment_read(b.get(), path.c_str(), &stream); }),
             "File format error in alignment file: " + path);
   path = dir.write("a.txt", name + " x\np y\n");
   read_quietly(b.get(), path);
@@ -135,13 +136,13 @@ TEST_F(file_case, vertex_map_that_cannot_be_had) {
   perm_set(a.get(), {4, 3, 2, 1, 0});
   for (int n = 1; n <= 3; ++n) {
     orl_alloc_fail_after(n);
-    EXPECT_EQ(abandon_message([&] { alignment_read(a.get(), path.c_str()); }),
+    EXPECT_EQ(abandon_message([&] { alignment_read(a.get(), path.c_str(), &stream); }),
               "Error allocating vertex map. Not enough memory?")
         << n;
     EXPECT_EQ(perm_values(a->perm), (std::vector<int>{4, 3, 2, 1, 0}));
   }
   orl_alloc_fail_after(4);
-  EXPECT_EQ(abandon_message([&] { alignment_read(a.get(), path.c_str()); }),
+  EXPECT_EQ(abandon_message([&] { alignment_read(a.get(), path.c_str(), &stream); }),
             "Error allocating alignment. Not enough memory?");
   orl_alloc_fail_after(0);
 }
@@ -221,8 +222,8 @@ TEST(alignment_subgraph, one_line_per_conserved_edge_on_random_graphs) {
     graph_guard g2(build_graph(numbered_names("q", 14), e2));
     alignment_guard a(alignment_calloc(g1.get(), g2.get()));
     space_guard space(compute_aux_space_malloc(g1.get(), g2.get()));
-    srand(trial);
-    alignment_randomize(a.get());
+    ::rng stream = seeded_rng(static_cast<unsigned>(trial));
+    alignment_randomize(a.get(), &stream);
     carrier c{ORL_MEASURE_EC, 0, 0.0f, nullptr};
     alignment_compute(a.get(), &c, space.get());
     alignment_common_subgraph_write(a.get(), path.c_str(), space.get());

@@ -53,19 +53,19 @@ TEST(alignment, randomize_and_tensor_keep_permutations_and_scores) {
   alignment_guard p1(alignment_calloc(g1.get(), g2.get()));
   alignment_guard p2(alignment_calloc(g1.get(), g2.get()));
   alignment_guard child(alignment_calloc(g1.get(), g2.get()));
-  srand(3);
-  alignment_randomize(p1.get());
-  alignment_randomize(p2.get());
+  rng stream = seeded_rng(3);
+  alignment_randomize(p1.get(), &stream);
+  alignment_randomize(p2.get(), &stream);
   EXPECT_NE(perm_values(p1->perm), perm_values(p2->perm));
   EXPECT_TRUE(is_permutation(p1->perm, 30));
   EXPECT_EQ(p1->score, -1.0f);
   EXPECT_EQ(p1->scored, 0);
   orl_guard<tensor_aux_space, tensor_aux_space_delete> space(tensor_aux_space_malloc(30));
-  EXPECT_EQ(alignment_tensor(child.get(), p1.get(), p2.get(), space.get()), 0);
+  EXPECT_EQ(alignment_tensor(child.get(), p1.get(), p2.get(), space.get(), &stream), 0);
   EXPECT_TRUE(is_permutation(child->perm, 30));
   EXPECT_EQ(child->score, -1.0f);
   // Crossing a parent with itself gives that parent.
-  EXPECT_EQ(alignment_tensor(child.get(), p1.get(), p1.get(), space.get()), 0);
+  EXPECT_EQ(alignment_tensor(child.get(), p1.get(), p1.get(), space.get(), &stream), 0);
   EXPECT_EQ(perm_values(child->perm), perm_values(p1->perm));
 }
 

@@ -119,7 +119,8 @@ TEST(AlignmentRobustness, FilesNamingNodesTwiceOrUnknownAreRejected) {
     std::string path = n.dir.write(c.file, c.text);
     std::string message = abandon_message([&] {
       stdout_capture quiet;
-      alignment_read(a.get(), path.c_str());
+      rng stream = seeded_rng(1);
+      alignment_read(a.get(), path.c_str(), &stream);
     });
     if (message == "<not abandoned>") {
       message.clear();
@@ -137,6 +138,7 @@ TEST(AlignmentRobustness, DirectoryIsAFormatError) {
   std::string path = n.dir.file("d");
   ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
   alignment_guard a(alignment_calloc(n.g1.get(), n.g2.get()));
-  EXPECT_EQ(abandon_message([&] { alignment_read(a.get(), path.c_str()); }),
+  rng stream = seeded_rng(1);
+  EXPECT_EQ(abandon_message([&] { alignment_read(a.get(), path.c_str(), &stream); }),
             "File format error in alignment file: " + path);
 }

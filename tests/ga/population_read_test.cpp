@@ -18,7 +18,7 @@ struct read_fixture {
 
   population* read(const std::string& list, int size, int threads = 1) {
     return population_read(&nets.scoring, size, 1, nets.network1, nets.network2, list.c_str(),
-                           threads);
+                           threads, 1);
   }
 };
 

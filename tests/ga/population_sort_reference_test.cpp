@@ -9,6 +9,7 @@
 
 #include "ga/ga_test_networks.h"
 #include "ga/population_sort.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -86,9 +87,9 @@ TEST(SortMatchesPlainAlgorithm, SameOrderAndSameDrawsOnTiesAndNan) {
         fast.push_back(&records[i]);
       }
       plain = fast;
-      srand(seed * 7919u);
-      sub_quick_locally_insertion(fast.data(), nullptr, 0, mix.n);
-      const int fast_next = rand();
+      rng stream = seeded_rng(seed * 7919u);
+      sub_quick_locally_insertion(fast.data(), nullptr, 0, mix.n, &stream);
+      const int fast_next = rng_next(&stream);
       srand(seed * 7919u);
       plain_sort(plain.data(), 0, mix.n);
       const int plain_next = rand();
@@ -115,9 +116,9 @@ TEST(SortMatchesPlainAlgorithm, PopulationRankingOnSignedZerosInfinitiesAndSubno
         p->members[i]->scored = 1;
       }
       std::vector<alignment*> plain(p->members, p->members + n);
-      srand(seed * 7919u);
+      p->stream = seeded_rng(seed * 7919u);
       population_sort(p.get(), &nets.scoring);
-      const int ranked_next = rand();
+      const int ranked_next = rng_next(&p->stream);
       srand(seed * 7919u);
       plain_sort(plain.data(), 0, n);
       const int plain_next = rand();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ga/ga_test_networks.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -24,8 +25,10 @@ struct sort_case {
       order.push_back(&records[i]);
     }
   }
+  rng stream = seeded_rng(77);
   void sort() {
-    sub_quick_locally_insertion(order.data(), nullptr, 0, static_cast<int>(order.size()));
+    sub_quick_locally_insertion(order.data(), nullptr, 0, static_cast<int>(order.size()),
+                                &stream);
   }
   // Original positions, in the order after sorting.
   std::vector<int> positions() const {
@@ -35,15 +38,14 @@ struct sort_case {
   }
 };
 
-// The number of rand() draws that f makes, counted against a fresh sequence.
-template <class F>
-int draws_made(F f) {
-  srand(77);
-  f();
-  const int after = rand();
-  srand(77);
+// The number of draws that s.sort() makes from its stream, counted against a fresh sequence.
+int draws_made(sort_case& s) {
+  s.stream = seeded_rng(77);
+  s.sort();
+  const int after = rng_next(&s.stream);
+  rng fresh = seeded_rng(77);
   for (int n = 0; n < 100000; n++) {
-    if (rand() == after) return n;
+    if (rng_next(&fresh) == after) return n;
   }
   return -1;
 }
@@ -62,7 +64,7 @@ TEST(SubQuickLocallyInsertion, PairRuleExchangesEqualAndLowerKeepsHigher) {
   };
   for (auto& c : cases) {
     sort_case s(c.scores);
-    EXPECT_EQ(draws_made([&] { s.sort(); }), 0);
+    EXPECT_EQ(draws_made(s), 0);
     EXPECT_EQ(s.positions(), c.expected) << c.scores[0] << " " << c.scores[1];
   }
 }
@@ -82,7 +84,7 @@ TEST(SubQuickLocallyInsertion, ShortRangesSortByInsertionWithLaterTiesFirst) {
   };
   for (auto& c : cases) {
     sort_case s(c.scores);
-    EXPECT_EQ(draws_made([&] { s.sort(); }), 0);
+    EXPECT_EQ(draws_made(s), 0);
     EXPECT_EQ(s.positions(), c.expected);
   }
 }
@@ -92,7 +94,7 @@ TEST(SubQuickLocallyInsertion, EqualScoresDrawOncePerPartition) {
   // equal entries takes L - 10 partitions before the insertion sort.
   for (int length : {11, 12, 25, 300}) {
     sort_case s(std::vector<float>(length, 0.25f));
-    EXPECT_EQ(draws_made([&] { s.sort(); }), length - 10) << length;
+    EXPECT_EQ(draws_made(s), length - 10) << length;
   }
 }
 
@@ -125,10 +127,10 @@ TEST(SubQuickLocallyInsertion, NanNeverBecomesBest) {
 
 TEST(SubQuickLocallyInsertion, EmptyAndSingleRangesDrawNothing) {
   sort_case one({0.5f});
-  EXPECT_EQ(draws_made([&] { one.sort(); }), 0);
+  EXPECT_EQ(draws_made(one), 0);
   EXPECT_EQ(one.positions(), std::vector<int>{0});
   sort_case none({});
-  EXPECT_EQ(draws_made([&] { none.sort(); }), 0);
+  EXPECT_EQ(draws_made(none), 0);
 }
 
 }  // namespace

@@ -37,8 +37,9 @@ std::vector<member_state> snapshot(const population* p, int from, int to) {
 struct step_fixture {
   test_networks nets{20, 45, 28, 70};
 
-  population* make(int size, int elite, int threads) {
-    return population_random(&nets.scoring, size, elite, nets.network1, nets.network2, threads);
+  population* make(int size, int elite, int threads, unsigned seed = 1) {
+    return population_random(&nets.scoring, size, elite, nets.network1, nets.network2, threads,
+                             seed);
   }
   void step(population* p, int generation) {
     population_step_roulette(p, &nets.scoring, generation);
@@ -51,8 +52,7 @@ TEST(PopulationStepRoulette, LeavesARankedPopulationForEveryShape) {
     int size, elite, threads;
   } cases[] = {{16, 8, 1}, {16, 8, 4}, {16, 0, 1}, {16, 0, 3}, {7, 2, 7}, {5, 0, 9}, {30, 29, 2}};
   for (auto& c : cases) {
-    srand(17);
-    population_guard p(f.make(c.size, c.elite, c.threads));
+    population_guard p(f.make(c.size, c.elite, c.threads, 17));
     const int slots = 2 * c.size - c.elite;
     const std::set<const alignment*> all = entries(p.get(), 0, slots);
     std::vector<member_state> elite = snapshot(p.get(), 0, c.elite);
@@ -90,15 +90,15 @@ TEST(PopulationStepRoulette, EveryChildIsScoredAfresh) {
   }
 }
 
-TEST(PopulationStepRoulette, EliteOfAllBreedsNothingButWorkersStillReseed) {
-  // N = 5 ranks by insertion (no draw), so after the step rand continues from the seed of
-  // whichever worker reseeded last: (generation + t) XOR k for k = 0 or 1.
+TEST(PopulationStepRoulette, EliteOfAllBreedsNothingButWorkersStillSeed) {
+  // N = 5 ranks by insertion (no draw), so after the step the run's stream goes on from the
+  // last worker's seed, (generation + t) XOR 1.
   step_fixture f;
   orl_seed_fix(1000);
   population_guard p(f.make(5, 5, 2));
   const std::vector<member_state> before = snapshot(p.get(), 0, 5);
   f.step(p.get(), 23);
-  const int next = rand();
+  const int next = rng_next(&p->stream);
   orl_seed_unfix();
   // Re-ranking may exchange members of equal score, nothing else.
   std::set<const alignment*> kept;
@@ -107,31 +107,26 @@ TEST(PopulationStepRoulette, EliteOfAllBreedsNothingButWorkersStillReseed) {
     EXPECT_EQ(p->members[i]->score, before[i].score);
   }
   EXPECT_EQ(entries(p.get(), 0, 5), kept);
-  srand((23u + 1000u) ^ 0u);
-  const int from_worker0 = rand();
-  srand((23u + 1000u) ^ 1u);
-  const int from_worker1 = rand();
-  EXPECT_TRUE(next == from_worker0 || next == from_worker1);
+  rng worker1 = seeded_rng((23u + 1000u) ^ 1u);
+  EXPECT_EQ(next, rng_next(&worker1));
 }
 
 TEST(PopulationStepRoulette, OneThreadDoesNotReseed) {
   step_fixture f;
   orl_seed_fix(1000);
   population_guard p(f.make(5, 5, 1));
-  srand(4242);
+  rng before = p->stream;
   f.step(p.get(), 23);
-  const int next = rand();
+  const int next = rng_next(&p->stream);
   orl_seed_unfix();
-  srand(4242);
-  EXPECT_EQ(next, rand());
+  EXPECT_EQ(next, rng_next(&before));
 }
 
 TEST(PopulationStepRoulette, OneThreadIsReproducibleFromASeed) {
   step_fixture f;
   std::vector<std::vector<member_state>> runs;
   for (int run = 0; run < 2; run++) {
-    srand(31337);
-    population_guard p(f.make(40, 20, 1));
+    population_guard p(f.make(40, 20, 1, 31337));
     for (int g = 1; g <= 5; g++) f.step(p.get(), g);
     runs.push_back(snapshot(p.get(), 0, 40));
   }

@@ -105,7 +105,8 @@ TEST(PopulationRandom, MembersRankedAndChildSlotsUntouched) {
   } cases[] = {{12, 6, 1}, {12, 12, 4}, {12, 0, 3}, {5, 2, 9}, {1, 0, 1}, {30, 15, 4}};
   for (auto& c : cases) {
     population_guard p(
-        population_random(&nets.scoring, c.size, c.elite, nets.network1, nets.network2, c.threads));
+        population_random(&nets.scoring, c.size, c.elite, nets.network1, nets.network2, c.threads,
+                          1));
     expect_ranked(p.get());
     for (int s = c.size; s < 2 * c.size - c.elite; s++) {
       EXPECT_EQ(p->members[s]->scored, 0);
@@ -116,10 +117,10 @@ TEST(PopulationRandom, MembersRankedAndChildSlotsUntouched) {
 
 TEST(PopulationRandom, OneThreadAndSeveralGiveTheSamePopulation) {
   test_networks nets(30, 70, 40, 100);
-  srand(99);
-  population_guard one(population_random(&nets.scoring, 40, 10, nets.network1, nets.network2, 1));
-  srand(99);
-  population_guard four(population_random(&nets.scoring, 40, 10, nets.network1, nets.network2, 4));
+  population_guard one(
+      population_random(&nets.scoring, 40, 10, nets.network1, nets.network2, 1, 99));
+  population_guard four(
+      population_random(&nets.scoring, 40, 10, nets.network1, nets.network2, 4, 99));
   for (int i = 0; i < 40; i++) {
     EXPECT_EQ(one->members[i]->score, four->members[i]->score);
     EXPECT_EQ(test_head(one->members[i]->perm, 40), test_head(four->members[i]->perm, 40));

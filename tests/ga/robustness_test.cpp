@@ -35,7 +35,7 @@ struct fixture {
     population* p = nullptr;
     std::string message = abandon_message([&] {
       stdout_capture quiet;
-      p = population_read(scoring.get(), 2, 1, g1.get(), g2.get(), list.c_str(), 1);
+      p = population_read(scoring.get(), 2, 1, g1.get(), g2.get(), list.c_str(), 1, 1);
     });
     if (message != "<not abandoned>") return message;
     bool identity = false;

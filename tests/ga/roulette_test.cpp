@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ga/population_step.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -68,10 +69,10 @@ TEST(Roulette, WheelSearchReturnsTheWalksIndexOnRandomWheels) {
     for (float total : totals) {
       for (int draw = 0; draw < 20; draw++) {
         const unsigned seed = static_cast<unsigned>(trial * 1000 + draw);
-        srand(seed);
-        const int walked = roulette(c.members.data(), count, total);
-        srand(seed);
-        const int searched = roulette_wheel_draw(c.wheel.data(), count, total);
+        rng walk_stream = seeded_rng(seed);
+        const int walked = roulette(c.members.data(), count, total, &walk_stream);
+        rng search_stream = seeded_rng(seed);
+        const int searched = roulette_wheel_draw(c.wheel.data(), count, total, &search_stream);
         ASSERT_EQ(walked, searched) << "trial " << trial << " total " << total;
       }
     }
@@ -83,10 +84,10 @@ TEST(Roulette, EveryRandValueOnASmallWheelAgrees) {
   wheel_case c({0.1f, 0.1f, 0.2f, nan_score, 0.0f, 0.3f});
   std::set<int> walked_indices;
   for (unsigned seed = 0; seed < 20000; seed++) {
-    srand(seed);
-    const int walked = roulette(c.members.data(), c.count(), 0.7f);
-    srand(seed);
-    ASSERT_EQ(roulette_wheel_draw(c.wheel.data(), c.count(), 0.7f), walked);
+    rng walk_stream = seeded_rng(seed);
+    const int walked = roulette(c.members.data(), c.count(), 0.7f, &walk_stream);
+    rng search_stream = seeded_rng(seed);
+    ASSERT_EQ(roulette_wheel_draw(c.wheel.data(), c.count(), 0.7f, &search_stream), walked);
     walked_indices.insert(walked);
   }
   EXPECT_EQ(walked_indices, (std::set<int>{0, 1, 2, 3, 4, 5}));
@@ -97,11 +98,11 @@ TEST(Roulette, NoQualifyingIndexGivesTheLastMember) {
   wheel_case c({0.0f, 0.0f, 0.0f});
   int last = 0;
   for (unsigned seed = 1; seed <= 200; seed++) {
-    srand(seed);
-    const int walked = roulette(c.members.data(), 3, 97.0f);
+    rng walk_stream = seeded_rng(seed);
+    const int walked = roulette(c.members.data(), 3, 97.0f, &walk_stream);
     if (walked == 2) last++;
-    srand(seed);
-    ASSERT_EQ(roulette_wheel_draw(c.wheel.data(), 3, 97.0f), walked);
+    rng search_stream = seeded_rng(seed);
+    ASSERT_EQ(roulette_wheel_draw(c.wheel.data(), 3, 97.0f, &search_stream), walked);
   }
   EXPECT_GT(last, 190);
 }
@@ -111,8 +112,8 @@ TEST(Roulette, ScoreZeroStillWeighsOneAndNonFiniteWeighsAsZero) {
   wheel_case c({0.0f, 1.0f, nan_score, inf_score});
   const float total = 1.0f;
   std::vector<int> hits(4, 0);
-  srand(3);
-  for (int n = 0; n < 50000; n++) hits[roulette(c.members.data(), 4, total)]++;
+  rng stream = seeded_rng(3);
+  for (int n = 0; n < 50000; n++) hits[roulette(c.members.data(), 4, total, &stream)]++;
   EXPECT_NEAR(hits[0], 10000, 600);
   EXPECT_NEAR(hits[1], 20000, 600);
   EXPECT_NEAR(hits[2], 10000, 600);
@@ -129,11 +130,11 @@ TEST(RoulettePair, ParentsAlwaysDiffer) {
   wheel_case c({0.9f, 0.9f, 0.0f, 0.4f});
   population p = c.view();
   std::set<std::pair<int, int>> pairs;
-  srand(11);
+  rng stream = seeded_rng(11);
   for (int n = 0; n < 2000; n++) {
     int first = -1;
     int second = -1;
-    roulette_pair(&p, 2.2f, &first, &second);
+    roulette_pair(&p, 2.2f, &first, &second, &stream);
     ASSERT_NE(first, second);
     pairs.insert({first, second});
   }
@@ -146,11 +147,11 @@ TEST(RoulettePair, AllWeightOnOneMemberStillEnds) {
   wheel_case c({0.0f, -1.0f, -1.0f, -1.0f});
   population p = c.view();
   std::set<int> seconds;
-  srand(8);
+  rng stream = seeded_rng(8);
   for (int n = 0; n < 60; n++) {
     int first = -1;
     int second = -1;
-    roulette_pair(&p, -3.0f, &first, &second);
+    roulette_pair(&p, -3.0f, &first, &second, &stream);
     ASSERT_EQ(first, 0);
     seconds.insert(second);
   }
@@ -162,7 +163,8 @@ TEST(RoulettePair, SingleMemberIsBothParents) {
   population p = c.view();
   int first = -1;
   int second = -1;
-  roulette_pair(&p, 0.3f, &first, &second);
+  rng stream = seeded_rng(1);
+  roulette_pair(&p, 0.3f, &first, &second, &stream);
   EXPECT_EQ(first, 0);
   EXPECT_EQ(second, 0);
 }

@@ -78,7 +78,7 @@ TEST(Permutation, InverseOfAnotherDegreeIsRefused) {
 
 // The shuffle replayed from the generator's sequence: draw, j = r mod (i+1), exchange.
 TEST(Permutation, ShufflesFollowTheGeneratorAndDrawDegreeMinusOne) {
-  for (void (*shuffle)(permutation*) : {knuth_shuffle, permutation_randomize}) {
+  for (void (*shuffle)(permutation*, rng*) : {knuth_shuffle, permutation_randomize}) {
     for (int n : {0, 1, 2, 5, 9}) {
       const unsigned seed = 100u + static_cast<unsigned>(n);
       srand(seed);
@@ -92,10 +92,10 @@ TEST(Permutation, ShufflesFollowTheGeneratorAndDrawDegreeMinusOne) {
         std::swap(expected[i], expected[draws[d] % (i + 1)]);
       }
       perm_guard p(make_perm(start));
-      srand(seed);
-      shuffle(p.get());
+      rng stream = seeded_rng(seed);
+      shuffle(p.get(), &stream);
       EXPECT_EQ(values(p.get()), expected) << n;
-      EXPECT_EQ(rand(), draws[std::max(n - 1, 0)]) << n;
+      EXPECT_EQ(rng_next(&stream), draws[std::max(n - 1, 0)]) << n;
     }
   }
 }
@@ -106,8 +106,8 @@ TEST(Permutation, DegreeTwoShuffleExchangesExactlyOnEvenDraws) {
     srand(seed);
     const int r = rand();
     perm_guard p(permutation_calloc(2));
-    srand(seed);
-    knuth_shuffle(p.get());
+    rng stream = seeded_rng(seed);
+    knuth_shuffle(p.get(), &stream);
     const bool swapped = p->elements[0] == 1;
     EXPECT_EQ(swapped, r % 2 == 0) << seed;
     exchanged += swapped;
@@ -117,11 +117,11 @@ TEST(Permutation, DegreeTwoShuffleExchangesExactlyOnEvenDraws) {
 }
 
 TEST(Permutation, ShuffleKeepsEveryValueOnce) {
-  srand(11);
+  rng stream = seeded_rng(11);
   perm_guard p(permutation_calloc(1000));
   perm_guard identity(permutation_calloc(1000));
   for (int round = 0; round < 3; round++) {
-    permutation_randomize(p.get());
+    permutation_randomize(p.get(), &stream);
     EXPECT_NE(values(p.get()), values(identity.get()));
     std::vector<int> sorted = values(p.get());
     std::sort(sorted.begin(), sorted.end());

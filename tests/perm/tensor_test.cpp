@@ -40,8 +40,8 @@ std::vector<int> crossover(const std::vector<int>& parent1, const std::vector<in
   perm_guard b(make_perm(parent2));
   perm_guard child(permutation_calloc(n));
   space_guard space(tensor_aux_space_malloc(n));
-  srand(seed);
-  EXPECT_EQ(tensor(child.get(), a.get(), b.get(), space.get()), 0);
+  rng stream = seeded_rng(seed);
+  EXPECT_EQ(tensor(child.get(), a.get(), b.get(), space.get(), &stream), 0);
   return values(child.get());
 }
 
@@ -227,12 +227,12 @@ TEST(Tensor, DrawsOneNumberPerCrossoverAtEveryDegree) {
     srand(4);
     std::vector<int> draws(3);
     for (int& d : draws) d = rand();
-    srand(4);
+    rng stream = seeded_rng(4);
     stdout_capture capture;
-    EXPECT_EQ(tensor(child.get(), a.get(), b.get(), space.get()), 0);
-    EXPECT_EQ(tensor(child.get(), a.get(), b.get(), space.get()), 0);
+    EXPECT_EQ(tensor(child.get(), a.get(), b.get(), space.get(), &stream), 0);
+    EXPECT_EQ(tensor(child.get(), a.get(), b.get(), space.get(), &stream), 0);
     EXPECT_EQ(capture.stop(), "");
-    EXPECT_EQ(rand(), draws[2]) << n;
+    EXPECT_EQ(rng_next(&stream), draws[2]) << n;
     expect_permutation(values(child.get()));
   }
 }
@@ -259,12 +259,12 @@ TEST(Tensor, DegreeMismatchesSkipTheirStepsAndKeepTheDraw) {
     srand(2);
     rand();
     const int second = rand();
-    srand(2);
+    rng stream = seeded_rng(2);
     stdout_capture capture;
-    EXPECT_EQ(tensor(child.get(), a.get(), b.get(), space.get()), 0);
+    EXPECT_EQ(tensor(child.get(), a.get(), b.get(), space.get(), &stream), 0);
     EXPECT_EQ(capture.stop(), c.lines);
     EXPECT_EQ(values(child.get()), c.child_is_parent1 ? values(a.get()) : before);
-    EXPECT_EQ(rand(), second);
+    EXPECT_EQ(rng_next(&stream), second);
   }
 }
 
@@ -274,14 +274,14 @@ TEST(Tensor, UnallocatableCycleMapIsReportedToTheCaller) {
   perm_guard b(make_perm({1, 0, 3, 2}));
   perm_guard child(make_perm({3, 2, 1, 0}));
   const int first = first_draw(6);
-  srand(6);
+  rng stream = seeded_rng(6);
   orl_alloc_fail_after(1);
-  EXPECT_EQ(tensor(child.get(), a.get(), b.get(), space.get()), ORL_NO_CYCLE_MAP);
+  EXPECT_EQ(tensor(child.get(), a.get(), b.get(), space.get(), &stream), ORL_NO_CYCLE_MAP);
   orl_alloc_fail_after(0);
   EXPECT_EQ(space->failed, 1);
   EXPECT_EQ(values(child.get()), (std::vector<int>{3, 2, 1, 0}));
-  EXPECT_EQ(rand(), first);  // nothing drawn
-  EXPECT_EQ(tensor(child.get(), a.get(), b.get(), space.get()), 0);
+  EXPECT_EQ(rng_next(&stream), first);  // nothing drawn
+  EXPECT_EQ(tensor(child.get(), a.get(), b.get(), space.get(), &stream), 0);
   EXPECT_EQ(values(child.get()), (std::vector<int>{1, 0, 2, 3}));
 }
 
@@ -290,9 +290,10 @@ TEST(Tensor, AllocatesNothingOnceTheMapExists) {
   perm_guard a(make_perm({0, 1, 2, 3}));
   perm_guard b(make_perm({1, 0, 3, 2}));
   perm_guard child(permutation_calloc(4));
-  ASSERT_EQ(tensor(child.get(), a.get(), b.get(), space.get()), 0);
+  rng stream = seeded_rng(1);
+  ASSERT_EQ(tensor(child.get(), a.get(), b.get(), space.get(), &stream), 0);
   orl_alloc_fail_after(1);
-  EXPECT_EQ(tensor(child.get(), a.get(), b.get(), space.get()), 0);
+  EXPECT_EQ(tensor(child.get(), a.get(), b.get(), space.get(), &stream), 0);
   // The pending failure was not used up by the crossover.
   void* next = orl_malloc(8);
   orl_alloc_fail_after(0);
@@ -313,7 +314,9 @@ TEST(Tensor, WorkersWithTheirOwnSpacesShareTheParents) {
     workers.emplace_back([&, k] {
       space_guard space(tensor_aux_space_malloc(n));
       perm_guard child(permutation_calloc(n));
-      for (int round = 0; round < 50; round++) tensor(child.get(), a.get(), b.get(), space.get());
+      rng stream = seeded_rng(static_cast<unsigned>(k));
+      for (int round = 0; round < 50; round++)
+        tensor(child.get(), a.get(), b.get(), space.get(), &stream);
       children[k] = values(child.get());
     });
   }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "random/rng.h"
 #include "run/orl_error.h"
 
 // A fresh directory under the system's temporary directory, removed with its contents when
@@ -23,6 +24,13 @@ class scratch_dir {
  private:
   std::string path_;
 };
+
+// A generator stream seeded with seed: it draws what rand() draws after srand(seed).
+inline rng seeded_rng(unsigned seed) {
+  rng r;
+  rng_seed(&r, seed);
+  return r;
+}
 
 // Whole contents of a file; empty when it cannot be read.
 std::string read_file(const std::string& path);

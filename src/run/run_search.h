@@ -1,0 +1,63 @@
+// One run in its phases: begin (networks, scoring context, ranked initial population, the
+// output of generation 0), one generation at a time, and the end (final files and summary).
+// run_simulation strings them together; tools that need to act between generations (stop,
+// exchange members, save state) call them in their own loop.
+#ifndef ORLAN_RUN_RUN_SEARCH_H
+#define ORLAN_RUN_RUN_SEARCH_H
+
+#include "align/carrier.h"
+#include "ga/population.h"
+#include "network/graph.h"
+#include "run/run_settings.h"
+
+struct run_search {
+  run_settings settings;  // a copy; its texts are the caller's
+  graph* network1;
+  graph* network2;
+  carrier* scoring;
+  population* members;
+  const char* measure_tag;  // "EC", "ICS" or "S3"
+  int interval;             // generations between periodic outputs (with a stats log)
+  char* stats_log;          // "%s_stats.txt", or null when F is 0
+  int generation;           // the last generation done; 0 after run_search_begin
+  double started;           // monotonic clock seconds when run_search_begin was called
+};
+
+/* run_search_begin: seeds the run's stream with orl_seed_time(), reads Network 1 and
+ * Network 2, refuses a Network 1 larger than Network 2, builds the scoring context and the
+ * ranked initial population, writes the output of generation 0 (when F is not 0) and reports
+ * generation 0 to the observer. Abandons (releasing what it built) with "The number of nodes
+ * in Network 1 need to be less or equal to to the nodes in Network 2", "Error allocating file
+ * name. Not enough memory?", "Error allocating run. Not enough memory?" or the message of the
+ * operation that failed. Cost: the reads plus the initial ranking. */
+run_search* run_search_begin(const run_settings* settings);
+
+/* run_search_step: generation g = generation + 1: one generation step, the periodic output
+ * when g is a multiple of the interval, and the observer's report. Abandons as the step and
+ * the writers do. Cost: one generation step. */
+void run_search_step(run_search* r);
+
+/* run_search_stop_reason: RUN_STOP_NONE while the search should go on to generation G;
+ * otherwise why it ends now: a pending stop request, or the time limit passed (which it
+ * then requests). RUN_STOP_NONE once G is reached. Never fails. Cost: one clock reading. */
+int run_search_stop_reason(const run_search* r);
+
+/* run_search_finish: the final output of the best member: when reason is not RUN_STOP_NONE
+ * the line "Stopped at generation g of G: %s" (run_stop_text) on standard output, then
+ * "%s_final_stats.txt", "%s_final_alignment.txt" and "%s_final_visualize.sif", and the summary
+ * in orl_finalstr ("ORLAN++ has finished running." or "ORLAN++ stopped at generation g of G.",
+ * then the three lines that name the files, also on standard output). Abandons as the
+ * writers do. Cost: O(N1 + E1 + E2). */
+void run_search_finish(run_search* r, int reason);
+
+/* run_search_delete: releases the scoring context, Network 1, Network 2 and the population,
+ * in that order, then the record; null does nothing. */
+void run_search_delete(run_search* r);
+
+/* run_search_notify: reports the current generation and best score to the observer. */
+void run_search_notify(const run_search* r);
+
+/* run_search_elapsed: seconds since run_search_begin was called. */
+double run_search_elapsed(const run_search* r);
+
+#endif
