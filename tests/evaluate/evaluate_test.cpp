@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "align/carrier.h"
+#include "run/orl_alloc.h"
 #include "run/orl_error.h"
 #include "support/test_support.h"
 
@@ -207,6 +208,34 @@ TEST_F(evaluate_case, files_that_cannot_be_read) {
   EXPECT_NE(out.stop().find("evaluate_alignment: Couldn't open file: " + prefix +
                             "_final_stats.txt\n"),
             std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Every allocation of a scoring, made to fail in turn, abandons with an allocation message
+// and leaks nothing (the sanitizer build checks the leaks).
+TEST_F(evaluate_case, every_failed_allocation_abandons_cleanly) {
+  std::string path = dir.write("alignment.txt", "y b\nb d\nx a\nz c\n");
+  std::string pairs_path = dir.write("pairs.txt", "y b 3\nx a 1\n");
+  similarity_pairs_source pairs{pairs_path.c_str(), 0, nullptr, nullptr};
+  std::string prefix = dir.file("scored");
+  int failures = 0;
+  for (long n = 1;; ++n) {
+    evaluate_request r = request(path);
+    r.pairs = &pairs;
+    r.output_prefix = prefix.c_str();
+    stdout_capture out;
+    orl_alloc_fail_after(n);
+    std::string message = abandon_message([&] { evaluate_alignment(&r); });
+    orl_alloc_fail_after(0);
+    out.stop();
+    if (message == "<not abandoned>") break;
+    EXPECT_NE(message.find("Not enough memory?"), std::string::npos) << n << ": " << message;
+    ++failures;
+  }
+  EXPECT_GT(failures, 10);
 }
 
 }  // namespace
