@@ -4,6 +4,7 @@
 
 #include "align/alignment_compute.h"
 #include "align/alignment_file.h"
+#include "align/alignment_stats.h"
 #include "ga/population_sort.h"
 #include "run/orl_alloc.h"
 #include "run/orl_error.h"
@@ -41,18 +42,6 @@ population* population_shell(int size, int elite_count, int thread_count) {
   if (!p->worker_streams) population_no_memory();
   rng_seed(&p->stream, 1);
   return guard.release();
-}
-
-// Statistics record of the best member, its node correctness given.
-void stats_print(FILE* stream, const char* label, const alignment* best, float correctness) {
-  fprintf(stream,
-          "generation %s\nscore %f\nnode_score %f\nEC_score %f\nICS_score %f\nS3_score %f\n"
-          "node_correctness %f\n\n",
-          label, static_cast<double>(best->score), static_cast<double>(best->node_score),
-          static_cast<double>(edge_measure_score(best, ORL_MEASURE_EC)),
-          static_cast<double>(edge_measure_score(best, ORL_MEASURE_ICS)),
-          static_cast<double>(edge_measure_score(best, ORL_MEASURE_S3)),
-          static_cast<double>(correctness));
 }
 
 }  // namespace
@@ -104,10 +93,10 @@ void population_save_best_stats(int generation, const population* p, const char*
   }
   const alignment* best = p->members[0];
   const float correctness = alignment_node_correctness(best);
-  stats_print(stdout, label, best, correctness);
+  alignment_stats_print(stdout, label, best, correctness);
   orl_file_guard file(orl_output_open(path, generation == 0 || generation == -1 ? "w" : "a",
                                       "population_save_best_stats"));
-  stats_print(file.get(), label, best, correctness);
+  alignment_stats_print(file.get(), label, best, correctness);
   orl_output_close(file.release(), "population_save_best_stats", path);
 }
 

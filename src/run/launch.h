@@ -36,18 +36,35 @@ typedef void (*launch_advisory_fn)(const char* text, void* user);
 int launch_check(orlanparams* p, launch_advisory_fn advisory, void* user);
 
 /* launch_run: run_simulation with the values of p (after launch_check), catching an
- * abandoned run; the node similarity file is passed only when the node measure is on.
+ * abandoned run; the node similarity file is passed only when the node measure is on, the
+ * similarity pairs file whenever it is set (its warnings go to standard error as "warning:
+ * %s" lines).
  * Flushes standard output before returning. Returns 0 when the run ended normally
  * (orlandonep is then 1, orlanerrorp 0), 1 when it was abandoned (orlandonep says whether an
  * error text is pending). Cost: the run's. */
 int launch_run(const orlanparams* p);
 
-/* launch_settings: fills s with the run values of p (after launch_check), the node similarity
+/* launch_settings: fills s with the run values of p (after launch_check), the similarity pairs
+ * file when set (warnings to standard error as "warning: %s" lines), the node similarity
  * file only when the node measure is on, every opt-in control off. Never fails. */
 void launch_settings(const orlanparams* p, run_settings* s);
 
 /* launch_run_settings: run_simulation_settings(s), catching an abandoned run, as launch_run.
  * Returns 0 when the run ended normally (stopped early included), 1 when it was abandoned. */
 int launch_run_settings(const run_settings* s);
+
+/* launch_check_evaluate: the checks of launch_check that scoring an existing alignment needs:
+ * both network files, the output directory and prefix only when an output directory is given
+ * (the prefix is null otherwise), the weight and the node comparison file, with the same
+ * messages. Returns 0 or 1 as launch_check does; never abandons. Cost: a few stats. */
+int launch_check_evaluate(orlanparams* p);
+
+/* launch_evaluate: evaluate_alignment of the alignment file at alignment_path with the
+ * networks, measure, weight, node similarity and output prefix of p (after
+ * launch_check_evaluate), catching an abandoned scoring; warnings go to standard error as
+ * "warning: %s" lines. Flushes standard output. Returns 0 when the alignment was scored, 1
+ * when it was refused (orlanerrorp then says whether an error text is pending). Cost:
+ * evaluate_alignment's. */
+int launch_evaluate(const orlanparams* p, const char* alignment_path);
 
 #endif

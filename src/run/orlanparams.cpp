@@ -44,6 +44,8 @@ orlanparams* orlanparams_create(void) {
   p->node_optimizing_measure = 0;
   p->node_matrix_comparison_file = nullptr;
   p->edge_optimizing_measure = ORL_MEASURE_S3;
+  p->similarity_pairs_file = nullptr;
+  p->similarity_raw = 0;
   p->elite_count = 0;
   return p;
 }
@@ -57,6 +59,7 @@ void orlanparams_delete(orlanparams* p) {
   orl_free(p->output_file_prefix);
   orl_free(p->initial_population_file);
   orl_free(p->node_matrix_comparison_file);
+  orl_free(p->similarity_pairs_file);
   orl_free(p);
 }
 

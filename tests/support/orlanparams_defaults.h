@@ -31,6 +31,8 @@ inline void expect_orlanparams_defaults(const orlanparams* p, int threads) {
   EXPECT_EQ(p->node_optimizing_measure, 0);
   EXPECT_EQ(p->node_matrix_comparison_file, nullptr);
   EXPECT_EQ(p->edge_optimizing_measure, ORL_MEASURE_S3);
+  EXPECT_EQ(p->similarity_pairs_file, nullptr);
+  EXPECT_EQ(p->similarity_raw, 0);
 }
 
 #endif
