@@ -23,6 +23,7 @@ struct batch_options {
   int has_seed;  // 1: seed replaces every clock seed
   unsigned seed;
   double time_limit;  // seconds, 0 for none
+  const char* evaluate;  // alignment file to score instead of a run (in argv), or null
 };
 
 /* batch_options_parse: reads argv[1 ..] with getopt_long ("--name VALUE" or "--name=VALUE",
@@ -30,7 +31,8 @@ struct batch_options {
  * numbers read as the window reads them (a number beyond the int range held at its bound),
  * except that a value with no leading number is bad usage. Returns a batch_action; for
  * BATCH_USAGE_ERROR a one-line problem ("unknown option: --x", "option needs a value: --x",
- * "bad value for --x: y", "unexpected argument: y") is left in problem. Cost: O(argc). */
+ * "bad value for --x: y", "unexpected argument: y", "--similarity-pairs cannot be combined
+ * with --node-similarity") is left in problem. Cost: O(argc). */
 int batch_options_parse(int argc, char** argv, orlanparams* p, batch_options* options,
                         char* problem, size_t problem_size);
 
@@ -63,6 +65,11 @@ int batch_options_parse_extra(int argc, char** argv, orlanparams* p, batch_optio
   "  --output-name NAME         prefix of the output file names (default empty)\n" \
   "  --measure S3|EC|ICS        edge conservation measure (default S3)\n" \
   "  --node-similarity PATH     node similarity file (default none)\n" \
+  "  --similarity-pairs PATH    sparse node similarity: \"name1 name2 value\" lines, in\n" \
+  "                             either column order; pairs not listed are 0; values\n" \
+  "                             above 1 are divided by the largest (not with\n" \
+  "                             --node-similarity)\n" \
+  "  --similarity-raw           keep similarity pair values above 1 as they are\n" \
   "  --alpha X                  edge-node weight, 0 to 1 (default 0.5)\n" \
   "  --initial-population PATH  list file of alignments (default none)\n" \
   "  --population-size N        alignments per generation (default 15000)\n" \

@@ -35,9 +35,12 @@ const batch_extra_option island_extra_options[] = {
 
 int island_options_parse(int argc, char** argv, orlanparams* p, batch_options* options,
                          island_plan* plan, char* problem, size_t problem_size) {
-  return batch_options_parse_extra(argc, argv, p, options, island_extra_options,
-                                   sizeof island_extra_options / sizeof island_extra_options[0],
-                                   plan, problem, problem_size);
+  const int action = batch_options_parse_extra(
+      argc, argv, p, options, island_extra_options,
+      sizeof island_extra_options / sizeof island_extra_options[0], plan, problem, problem_size);
+  if (action != BATCH_RUN || !options->evaluate) return action;
+  snprintf(problem, problem_size, "--evaluate runs no search: use orlan-batch");
+  return BATCH_USAGE_ERROR;
 }
 
 #define ISLAND_STRINGIFY(x) #x

@@ -4,6 +4,8 @@
 #ifndef ORLAN_RUN_RUN_SETTINGS_H
 #define ORLAN_RUN_RUN_SETTINGS_H
 
+#include "similarity/similarity_pairs.h"
+
 struct alignment;
 struct run_search;
 
@@ -28,8 +30,10 @@ struct run_settings {
   // Opt-in controls; zero is off.
   double time_limit;  // seconds from the start of the run; the search stops at the end of
                       // the first generation that ends past it
-  run_shown_fn shown;  // null: every output shows member 0 of the run's own population
-  void* shown_user;    // handed to shown
+  // Sparse node similarity read instead of node_matrix_comparison_file; path null for none.
+  similarity_pairs_source similarity_pairs{nullptr, 0, nullptr, nullptr};
+  run_shown_fn shown = nullptr;  // null: every output shows member 0 of the run's own population
+  void* shown_user = nullptr;    // handed to shown
 };
 
 #endif
