@@ -17,7 +17,8 @@ struct island_plan {
 };
 
 // The defaults of orlan-islands (docs/performance.md gives the measurements behind them).
-enum { ISLAND_DEFAULT_INTERVAL = 50, ISLAND_DEFAULT_MIGRANTS = 2 };
+#define ISLAND_DEFAULT_INTERVAL 50
+#define ISLAND_DEFAULT_MIGRANTS 2
 
 struct island {
   run_search* search;  // borrowed

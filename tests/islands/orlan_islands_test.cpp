@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "islands/islands_fixture.h"
+
+namespace {
+
+// A job of the fixture networks into f.out/run.
+args_list base_args(const run_fixture& f) {
+  return {"--network1",      f.network1, "--network2", f.network2, "--output-dir", f.out,
+          "--output-name",   "run",      "--population-size", "8", "--generations", "6",
+          "--output-frequency", "3",     "--seed",     "11",       "--quiet"};
+}
+
+args_list with(args_list a, const args_list& more) {
+  a.insert(a.end(), more.begin(), more.end());
+  return a;
+}
+
+// Standard output without its first line.
+std::string after_first_line(const std::string& text) {
+  const size_t end = text.find('\n');
+  return end == std::string::npos ? "" : text.substr(end + 1);
+}
+
+std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// A generated pair of 40 and about 50 nodes in dir, on which the islands' searches differ.
+struct generated_pair {
+  std::string network1, network2;
+  explicit generated_pair(const scratch_dir& dir) {
+    const std::string out = dir.file("generated");
+    std::filesystem::create_directory(out);
+    const std::string command = std::string(ORLAN_BINARY_DIR "/orlan-generate --seed 5 ") +
+                                "--nodes 40 --out " + out + " > /dev/null";
+    EXPECT_EQ(system(command.c_str()), 0);
+    network1 = out + "/network1.gw";
+    network2 = out + "/network2.sif";
+  }
+};
+
+TEST(OrlanIslands, OneRankWritesTheFilesAndLogOfOrlanBatch) {
+  for (const char* threads : {"1", "3"}) {
+    SCOPED_TRACE(threads);
+    run_fixture f;
+    const args_list args = with(base_args(f), {"--threads", threads});
+    process_result batch = run_batch(args);
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    const std::string batch_files = all_files(f.out);
+    std::filesystem::remove_all(f.out);
+    std::filesystem::create_directory(f.out);
+    process_result islands = run_islands(1, args);
+    ASSERT_EQ(islands.status, 0) << islands.err;
+    EXPECT_EQ(all_files(f.out), batch_files);
+    EXPECT_EQ(first_line(islands.out),
+              std::string("Islands: 1 rank of ") + threads + (threads[0] == '1' ? " thread" : " threads"));
+    EXPECT_EQ(after_first_line(islands.out), batch.out);
+    EXPECT_EQ(islands.err, "");
+  }
+}
+
+TEST(OrlanIslands, ASeededThreeRankJobRepeatsByteForByte) {
+  scratch_dir dir;
+  generated_pair pair(dir);
+  std::string texts[2], outs[2];
+  const std::string out = dir.file("out");
+  for (int k = 0; k < 2; k++) {
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directory(out);
+    process_result r = run_islands(
+        3, {"--network1", pair.network1, "--network2", pair.network2, "--output-dir", out,
+            "--population-size", "20", "--generations", "12", "--output-frequency", "4",
+            "--threads", "2", "--seed", "3", "--migration-interval", "2", "--migrants", "3",
+            "--quiet"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    texts[k] = all_files(out);
+    outs[k] = r.out;
+  }
+  EXPECT_EQ(texts[0], texts[1]);
+  EXPECT_EQ(outs[0], outs[1]);
+  EXPECT_EQ(first_line(outs[0]), "Islands: 3 ranks of 2 threads");
+}
+
+// Without exchanges each island is orlan-batch with the seed S + r: the job's final files
+// are those of the best of these runs (the first of equals), and they recount exactly. The
+// seed 4294967294 gives the ranks the seeds 4294967294, 4294967295 and 0.
+TEST(OrlanIslands, TheFinalBestIsTheBestOverTheIslandsAndRecountsExactly) {
+  scratch_dir dir;
+  generated_pair pair(dir);
+  auto args = [&](const std::string& out, const std::string& seed) {
+    return args_list{"--network1", pair.network1, "--network2", pair.network2, "--output-dir",
+                     out, "--population-size", "12", "--generations", "5", "--threads", "1",
+                     "--seed", seed, "--quiet"};
+  };
+  const std::string job_out = dir.file("job");
+  std::filesystem::create_directory(job_out);
+  process_result job = run_islands(3, with(args(job_out, "4294967294"), {"--migrants", "0"}));
+  ASSERT_EQ(job.status, 0) << job.err;
+
+  float best_score = -1;
+  std::string best_files;
+  std::vector<float> scores;
+  for (const char* seed : {"4294967294", "4294967295", "0"}) {
+    const std::string out = dir.file(std::string("batch") + seed);
+    std::filesystem::create_directory(out);
+    process_result batch = run_batch(args(out, seed));
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    const std::string stats = read_file(out + "/_final_stats.txt");
+    const float score = std::stof(stats.substr(stats.find("score ") + 6));
+    scores.push_back(score);
+    if (score > best_score) {
+      best_score = score;
+      best_files = all_files(out);
+    }
+  }
+  // The islands must differ for the test to tell them apart.
+  EXPECT_FALSE(scores[0] == scores[1] && scores[1] == scores[2]);
+  EXPECT_EQ(all_files(job_out), best_files);
+
+  process_result recount = run_batch({"--network1", pair.network1, "--network2", pair.network2,
+                                      "--evaluate", job_out + "/_final_alignment.txt"});
+  ASSERT_EQ(recount.status, 0) << recount.err;
+  const std::string stats = read_file(job_out + "/_final_stats.txt");
+  EXPECT_NE(recount.out.find(stats), std::string::npos) << recount.out;
+}
+
+TEST(OrlanIslands, ATimeLimitStopsEveryRankAtOneGeneration) {
+  run_fixture f;
+  process_result r = run_islands(
+      2, {"--network1", f.network1, "--network2", f.network2, "--output-dir", f.out,
+          "--population-size", "6", "--generations", "2000000000", "--threads", "1",
+          "--time-limit", "0.5", "--quiet"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(occurrences(r.out, "Stopped at generation "), 1);
+  EXPECT_NE(r.out.find(" of 2000000000: time limit\n"), std::string::npos);
+  EXPECT_EQ(list_dir(f.out), std::vector<std::string>({"_final_alignment.txt",
+                                                       "_final_stats.txt",
+                                                       "_final_visualize.sif"}));
+}
+
+struct refusal_case {
+  const char* name;
+  args_list more;   // added to the fixture job's options
+  int status;       // of every rank
+  std::string message;  // a line of standard error, once
+};
+
+TEST(OrlanIslands, ARefusedJobIsReportedOnceAndEveryRankExits) {
+  run_fixture f;
+  const std::string lists = f.dir.path();
+  f.dir.write("pop0.txt", "");
+  f.dir.write("pop1.txt", "");
+  const std::vector<refusal_case> cases = {
+      {"missing network", {"--network1", f.dir.file("missing.gw")}, 1,
+       "\"Network 1\". No such file: " + f.dir.file("missing.gw")},
+      {"too many migrants", {"--migrants", "9"}, 1,
+       "\"Migrants\" must be no more than the population size"},
+      {"one rank's list missing", {"--initial-population", lists + "/pop%r.txt"}, 1,
+       "\"Initial Population File\". No such file: " + lists + "/pop2.txt"},
+      {"bad interval", {"--migration-interval", "0"}, 2,
+       "orlan-islands: bad value for --migration-interval: 0"},
+      {"evaluate", {"--evaluate", f.network1}, 2,
+       "orlan-islands: --evaluate runs no search: use orlan-batch"},
+  };
+  for (const refusal_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    process_result r = run_each_rank_status(3, with(base_args(f), c.more));
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(occurrences("\n" + r.err, "\n" + c.message + "\n"), 1) << r.err;
+    EXPECT_EQ(occurrences(r.err, c.message), 1) << r.err;
+    EXPECT_EQ(occurrences(r.err, "rank exit " + std::to_string(c.status) + "\n"), 3) << r.err;
+    EXPECT_EQ(list_dir(f.out), std::vector<std::string>());
+  }
+  // mpirun itself exits with the status of the ranks.
+  EXPECT_EQ(run_islands(2, with(base_args(f), cases[0].more)).status, 1);
+  EXPECT_EQ(run_islands(2, with(base_args(f), cases[3].more)).status, 2);
+}
+
+// A rank that dies (killed here once the job is under way) ends the whole job: mpirun
+// returns instead of leaving the other ranks waiting for it.
+TEST(OrlanIslands, ARankThatDiesEndsTheJob) {
+  run_fixture f;
+  mpi_job job(3, islands_program(),
+              {"--network1", f.network1, "--network2", f.network2, "--output-dir", f.out,
+               "--population-size", "6", "--generations", "2000000000", "--output-frequency",
+               "1", "--threads", "1", "--quiet"});
+  const std::string started = f.out + "/_S3_6_2000000000_0.txt";
+  for (int k = 0; k < 3000 && !file_present(started); k++)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(file_present(started));
+  std::vector<pid_t> ranks = job.ranks();
+  ASSERT_EQ(ranks.size(), 3u);
+  ASSERT_EQ(kill(ranks.back(), SIGKILL), 0);
+  process_result r = job.wait(60);
+  EXPECT_NE(r.status, -1) << "the job went on after one of its ranks died";
+  EXPECT_NE(r.status, 0);
+}
+
+TEST(OrlanIslands, HelpAndVersionNeedNoMpirun) {
+  process_result help = run_program(islands_program(), {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(first_line(help.out),
+            "usage: mpirun -n R orlan-islands --network1 PATH --network2 PATH --output-dir DIR "
+            "[OPTION]...");
+  EXPECT_NE(help.out.find("  --migration-interval K     generations between exchanges (default 50)\n"),
+            std::string::npos);
+  EXPECT_NE(help.out.find("  --migrants M "), std::string::npos);
+  EXPECT_NE(help.out.find("  --similarity-pairs PATH "), std::string::npos);
+  EXPECT_EQ(help.out.find("--evaluate"), std::string::npos);
+  process_result version = run_program(islands_program(), {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "orlan-islands (ORLAN++) 1.0.0\n");
+}
+
+}  // namespace
