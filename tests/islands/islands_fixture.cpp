@@ -17,15 +17,20 @@ namespace {
 // The environment mpirun needs here, set in the child only: running as root (as CI does);
 // no probe of X displays by hwloc's GL component (the window tests' display server may go
 // away under it, and Xlib then ends the process); in sanitizer builds the leak reports of
-// Open MPI's own start-up blocks suppressed.
+// Open MPI's own start-up blocks suppressed, its components kept loaded until the exit so
+// that the reports name the library they come from.
 void job_environment(void) {
   setenv("OMPI_ALLOW_RUN_AS_ROOT", "1", 1);
   setenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1", 1);
   setenv("HWLOC_COMPONENTS", "-gl", 1);
   unsetenv("DISPLAY");
   std::string lsan = getenv("LSAN_OPTIONS") ? getenv("LSAN_OPTIONS") : "";
-  lsan += ":suppressions=" ORLAN_SOURCE_DIR "/tests/islands/lsan.supp";
+  lsan += ":print_suppressions=0:suppressions=" ORLAN_SOURCE_DIR "/tests/islands/lsan.supp";
   setenv("LSAN_OPTIONS", lsan.c_str(), 1);
+  setenv("OMPI_MCA_mca_base_component_disable_dlclose", "1", 1);
+  setenv("PMIX_MCA_mca_base_component_disable_dlclose", "1", 1);
+  std::string asan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
+  setenv("ASAN_OPTIONS", (asan + ":fast_unwind_on_malloc=0").c_str(), 1);
 }
 
 [[noreturn]] void exec_job(const args_list& command, int out_fd, int err_fd) {

@@ -1,0 +1,93 @@
+#!/bin/sh
+# Benchmarks of orlan-islands on a generated pair at yeast size (orlan-generate --seed 1
+# --nodes 1000 --retain 0.64 --extra 100: Network 1 1 000 nodes / 7 955 edges, Network 2 a
+# noisy copy with 1 100 nodes / 8 172 edges).
+#
+# usage: scripts/bench_islands.sh MODE [BUILD_DIR [OUT_DIR]]
+#   MODE       migration: final S3 after G generations of 3 ranks of 1 thread for each
+#                         migration setting of SETTINGS ("K:M", M = 0 for none), per seed;
+#              rate:      children per second of R ranks of T threads for each "R:T" of
+#                         LAYOUTS: two runs with G_SHORT and G_LONG generations, rate =
+#                         R x (N - E) x (G_LONG - G_SHORT) / (difference of wall times);
+#              s3:        final S3 of each "R:T" of LAYOUTS with the time limit SECONDS and
+#                         the migration setting K:M of SETTING, per seed.
+#   BUILD_DIR  holds orlan-islands and orlan-generate (default build/normal)
+#   OUT_DIR    networks, outputs and results.tsv (default /tmp/orlan-bench-islands)
+# Environment: POPULATION (default 1000), ELITE (default 0.5), G (default 300), SEEDS
+# (default "1 2 3"), SETTINGS (default "10:2 25:2 50:2 100:2 50:1 50:5 50:20 10:20 50:0"),
+# LAYOUTS (default "1:3 3:3 5:3"), G_SHORT (default 5), G_LONG (default 105), SECONDS
+# (default 60), SETTING (default 50:2).
+# Prints one line per run and appends it, tab separated, to OUT_DIR/results.tsv.
+set -eu
+
+MODE=${1:?usage: scripts/bench_islands.sh migration|rate|s3 [BUILD_DIR [OUT_DIR]]}
+BUILD=${2:-build/normal}
+OUT=${3:-/tmp/orlan-bench-islands}
+POPULATION=${POPULATION:-1000}
+ELITE=${ELITE:-0.5}
+G=${G:-300}
+SEEDS=${SEEDS:-"1 2 3"}
+SETTINGS=${SETTINGS:-"10:2 25:2 50:2 100:2 50:1 50:5 50:20 10:20 50:0"}
+LAYOUTS=${LAYOUTS:-"1:3 3:3 5:3"}
+G_SHORT=${G_SHORT:-5}
+G_LONG=${G_LONG:-105}
+SECONDS_LIMIT=${SECONDS:-60}
+SETTING=${SETTING:-50:2}
+
+mkdir -p "$OUT/pair" "$OUT/run"
+[ -f "$OUT/pair/network1.gw" ] ||
+  "$BUILD/orlan-generate" --seed 1 --nodes 1000 --retain 0.64 --extra 100 --out "$OUT/pair" >/dev/null
+
+# mpirun as root needs these two; --bind-to none: the machine is shared.
+export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1
+
+# job RANKS THREADS SEED K M [OPTION]...: one quiet job into $OUT/run.
+job() {
+  ranks=$1 threads=$2 seed=$3 k=$4 m=$5
+  shift 5
+  rm -rf "$OUT/run" && mkdir -p "$OUT/run"
+  mpirun -n "$ranks" --oversubscribe --bind-to none "$BUILD/orlan-islands" \
+    --network1 "$OUT/pair/network1.gw" --network2 "$OUT/pair/network2.sif" \
+    --output-dir "$OUT/run" --population-size "$POPULATION" --elite-fraction "$ELITE" \
+    --threads "$threads" --seed "$seed" --migration-interval "$k" --migrants "$m" --quiet \
+    "$@" >"$OUT/job.log"
+}
+
+final_s3() { awk '$1 == "S3_score" { print $2 }' "$OUT/run/_final_stats.txt"; }
+stamp() { date +%s.%N; }
+row() { printf '%s\n' "$*"; printf '%s\n' "$*" | tr ' ' '\t' >>"$OUT/results.tsv"; }
+
+case $MODE in
+  migration)
+    for setting in $SETTINGS; do
+      k=${setting%:*} m=${setting#*:}
+      for seed in $SEEDS; do
+        job 3 1 "$seed" "$k" "$m" --generations "$G"
+        row migration "K=$k" "M=$m" "seed=$seed" "G=$G" "S3=$(final_s3)"
+      done
+    done ;;
+  rate)
+    k=${SETTING%:*} m=${SETTING#*:}
+    for layout in $LAYOUTS; do
+      ranks=${layout%:*} threads=${layout#*:}
+      t0=$(stamp); job "$ranks" "$threads" 1 "$k" "$m" --generations "$G_SHORT"
+      t1=$(stamp); job "$ranks" "$threads" 1 "$k" "$m" --generations "$G_LONG"
+      t2=$(stamp)
+      rate=$(echo "$t0 $t1 $t2" | awk -v r="$ranks" -v n="$POPULATION" -v e="$ELITE" \
+        -v g="$((G_LONG - G_SHORT))" '{ children = n - int(n * e); d = ($3 - $2) - ($2 - $1);
+          printf "%.0f", r * children * g / d }')
+      row rate "ranks=$ranks" "threads=$threads" "children_per_s=$rate" "load=$(cut -d' ' -f1 /proc/loadavg)"
+    done ;;
+  s3)
+    k=${SETTING%:*} m=${SETTING#*:}
+    for seed in $SEEDS; do
+      for layout in $LAYOUTS; do
+        ranks=${layout%:*} threads=${layout#*:}
+        job "$ranks" "$threads" "$seed" "$k" "$m" --generations 1000000 --time-limit "$SECONDS_LIMIT"
+        stopped=$(sed -n 's/^Stopped at generation \([0-9]*\) .*/\1/p' "$OUT/job.log")
+        row s3 "ranks=$ranks" "threads=$threads" "K=$k" "M=$m" "seed=$seed" \
+          "seconds=$SECONDS_LIMIT" "generations=$stopped" "S3=$(final_s3)" "load=$(cut -d' ' -f1 /proc/loadavg)"
+      done
+    done ;;
+  *) echo "unknown mode: $MODE" >&2; exit 2 ;;
+esac
