@@ -58,10 +58,7 @@ const char* island_help_text(void) {
          "those of orlan-batch with the same options.\n"
          "\n"
          "Options of orlan-batch, for every rank:\n" BATCH_HELP_RUN_OPTIONS
-         "                             The seed of rank r is S + r (modulo 2^32), so a job\n"
-         "                             repeats with the same seed, ranks and threads.\n"
-         "                             A \"%r\" in --initial-population's PATH stands for the\n"
-         "                             rank, giving each island a list of its own.\n"
+         "\n"
          "Options of the exchanges:\n"
          "  --migration-interval K     generations between exchanges (default " ISLAND_NUMBER(
              ISLAND_DEFAULT_INTERVAL) ")\n"
@@ -71,6 +68,9 @@ const char* island_help_text(void) {
          "  --help                     this text\n"
          "  --version                  the version\n"
          "\n"
+         "The seed of rank r is S + r (modulo 2^32), so a seeded job repeats with the same\n"
+         "ranks and threads. A \"%r\" in the path of --initial-population stands for the\n"
+         "rank, so that each island can start from a list of its own.\n"
          "Options also take the form --name=VALUE, and may be shortened while unambiguous.\n"
          "The ranks agree at every generation end whether to stop, so a time limit stops\n"
          "them all at the same generation. A rank that dies ends the whole job.\n"
