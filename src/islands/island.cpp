@@ -92,6 +92,6 @@ int island_stop_reason(const island* is) {
 }
 
 int island_migrates_after(const island* is, int g) {
-  return is->link->size > 1 && is->plan.migrants > 0 && g % is->plan.migration_interval == 0 &&
-         g < is->search->settings.number_of_generations;
+  return is->link->size > 1 && is->plan.migrants > 0 && g > 0 &&
+         g % is->plan.migration_interval == 0 && g < is->search->settings.number_of_generations;
 }

@@ -62,8 +62,8 @@ void island_take_migrants(population* p, const carrier* scoring, const int* inco
  * one reduction of one int. */
 int island_stop_reason(const island* is);
 
-/* island_migrates_after: 1 when the exchange follows generation g (a multiple of K before
- * the last generation, with more than one island and M > 0). */
+/* island_migrates_after: 1 when an exchange follows generation g (a positive multiple of K
+ * before the last generation, with more than one island and M > 0). */
 int island_migrates_after(const island* is, int g);
 
 /* island_score_rank: the score as the ranking orders it for best_rank: NaN becomes -infinity. */

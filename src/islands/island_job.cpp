@@ -73,9 +73,11 @@ void island_search(island* is) {
   run_search_start(r);
   int reason = island_stop_reason(is);
   while (reason == RUN_STOP_NONE && r->generation < r->settings.number_of_generations) {
+    // The exchange that follows generation g opens generation g + 1, so that the state at
+    // the end of generation g (what a checkpoint keeps) is the one before it.
+    if (island_migrates_after(is, r->generation)) island_migrate(is);
     run_search_step(r);
     reason = island_stop_reason(is);
-    if (reason == RUN_STOP_NONE && island_migrates_after(is, r->generation)) island_migrate(is);
   }
   run_search_finish(r, reason);
 }

@@ -172,7 +172,7 @@ TEST(Island, ExchangesFollowEveryKthGenerationBeforeTheLast) {
     orl_guard<island, island_delete> is(
         island_create(run.search.get(), &link, {c.interval, c.migrants}));
     std::vector<int> after;
-    for (int g = 1; g <= 10; g++)
+    for (int g = 0; g <= 10; g++)
       if (island_migrates_after(is.get(), g)) after.push_back(g);
     EXPECT_EQ(after, c.after) << c.size << " " << c.interval << " " << c.migrants;
   }
