@@ -116,11 +116,14 @@ a genetic algorithm over permutations with a cycle-based tensor crossover; the
 children of each generation are scored on worker threads.
 
 The package holds the window (orlan, with a desktop menu entry), the same job
-from a shell (orlan-batch), the generator of test network pairs
+from a shell (orlan-batch), the job on the ranks of an MPI job (orlan-islands,
+started with Open MPI's mpirun), the generator of test network pairs
 (orlan-generate), their manual pages, the manual and example networks.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# orlan-islands is started by Open MPI's mpirun, which its libraries do not bring.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS openmpi-bin)
 include(CPack)
