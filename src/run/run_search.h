@@ -28,7 +28,7 @@ run_search* run_search_begin(const run_settings* settings);
 
 /* run_search_open: seeds the run's stream with orl_seed_time(), reads Network 1 and
  * Network 2, refuses a Network 1 larger than Network 2, builds the scoring context and the
- * ranked initial population; writes no output. Abandons (releasing what it built) with "The
+ * ranked initial population; writes no file (only the reads' log lines). Abandons (releasing what it built) with "The
  * number of nodes in Network 1 need to be less or equal to to the nodes in Network 2", "Error
  * allocating file name. Not enough memory?", "Error allocating run. Not enough memory?" or
  * the message of the operation that failed. Cost: the reads plus the initial ranking. */
