@@ -1,6 +1,7 @@
 #include "ga/population.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "align/alignment_compute.h"
 #include "align/alignment_file.h"
@@ -43,16 +44,21 @@ population* population_shell(int size, int elite_count, int thread_count) {
   return guard.release();
 }
 
-// Statistics record of the best member, its node correctness given.
-void stats_print(FILE* stream, const char* label, const alignment* best, float correctness) {
-  fprintf(stream,
-          "generation %s\nscore %f\nnode_score %f\nEC_score %f\nICS_score %f\nS3_score %f\n"
-          "node_correctness %f\n\n",
-          label, static_cast<double>(best->score), static_cast<double>(best->node_score),
-          static_cast<double>(edge_measure_score(best, ORL_MEASURE_EC)),
-          static_cast<double>(edge_measure_score(best, ORL_MEASURE_ICS)),
-          static_cast<double>(edge_measure_score(best, ORL_MEASURE_S3)),
-          static_cast<double>(correctness));
+// Statistics record of the best member, its node correctness given, as one heap text.
+char* stats_record(const char* label, const alignment* best, float correctness) {
+  char* record = orl_format(
+      "generation %s\nscore %f\nnode_score %f\nEC_score %f\nICS_score %f\nS3_score %f\n"
+      "node_correctness %f\n\n",
+      label, static_cast<double>(best->score), static_cast<double>(best->node_score),
+      static_cast<double>(edge_measure_score(best, ORL_MEASURE_EC)),
+      static_cast<double>(edge_measure_score(best, ORL_MEASURE_ICS)),
+      static_cast<double>(edge_measure_score(best, ORL_MEASURE_S3)),
+      static_cast<double>(correctness));
+  if (!record) {
+    orl_error("Error allocating statistics. Not enough memory?");
+    orl_quit(1);
+  }
+  return record;
 }
 
 }  // namespace
@@ -94,7 +100,7 @@ void population_save_best(const population* p, const char* path) {
   alignment_write(p->members[0], path);
 }
 
-void population_save_best_stats(int generation, const population* p, const char* path) {
+long population_save_best_stats(int generation, const population* p, const char* path) {
   char label[16];
   if (generation == -1) {
     snprintf(label, sizeof label, "final");
@@ -102,12 +108,19 @@ void population_save_best_stats(int generation, const population* p, const char*
     snprintf(label, sizeof label, "%d", generation);
   }
   const alignment* best = p->members[0];
-  const float correctness = alignment_node_correctness(best);
-  stats_print(stdout, label, best, correctness);
-  orl_file_guard file(orl_output_open(path, generation == 0 || generation == -1 ? "w" : "a",
-                                      "population_save_best_stats"));
-  stats_print(file.get(), label, best, correctness);
-  orl_output_close(file.release(), "population_save_best_stats", path);
+  orl_block_guard record(stats_record(label, best, alignment_node_correctness(best)));
+  const char* text = static_cast<const char*>(record.get());
+  const size_t length = strlen(text);
+  fputs(text, stdout);
+  if (generation == 0 || generation == -1) {
+    orl_guard<orl_output, orl_output_discard> out(
+        orl_output_open(path, "population_save_best_stats", ORL_OUTPUT_PLAIN));
+    fputs(text, out->stream);
+    orl_output_commit(out.release());
+  } else {
+    orl_output_append(path, text, length, "population_save_best_stats");
+  }
+  return static_cast<long>(length);
 }
 
 void population_delete(population* p) {

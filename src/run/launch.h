@@ -4,6 +4,7 @@
 #define ORLAN_RUN_LAUNCH_H
 
 #include "run/orlanparams.h"
+#include "run/run_simulation.h"
 #include "run/run_settings.h"
 
 // Called when "Frequency of Output" does not divide "Number of Generations"; the launch goes
@@ -45,5 +46,10 @@ void launch_settings(const orlanparams* p, run_settings* s);
 /* launch_run_settings: run_simulation_settings(s), catching an abandoned run, as launch_run.
  * Returns 0 when the run ended normally (stopped early included), 1 when it was abandoned. */
 int launch_run_settings(const run_settings* s);
+
+/* launch_resume: run_simulation_resume(checkpoint_path, controls), catching an abandoned run,
+ * as launch_run_settings. Returns 0 when the run ended normally, 1 when it was refused or
+ * abandoned. */
+int launch_resume(const char* checkpoint_path, const run_resume_controls* controls);
 
 #endif

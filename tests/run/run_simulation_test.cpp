@@ -379,7 +379,7 @@ run_settings settings_of(const run_fixture& f, const run_args& a, double time_li
   return run_settings{f.network1.c_str(), f.network2.c_str(), a.list,        a.prefix.c_str(),
                       a.measure,          a.size,             a.elite,       a.generations,
                       a.frequency,        a.alpha,            a.matrix,      a.threads,
-                      time_limit};
+                      time_limit,         0,                  nullptr};
 }
 
 // The record of one generation in a statistics text, from "generation" up to its blank line.
