@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "batch/batch_evaluate.h"
 #include "batch/batch_options.h"
 #include "batch/batch_progress.h"
 #include "control/run_signals.h"
@@ -110,6 +111,9 @@ int main(int argc, char** argv) {
       return batch_no_memory();
     default:
       if (options.resume) return batch_resume(p.get(), &options);
+      if (options.evaluate)
+        return batch_evaluate(p.get(), options.evaluate) != 0 ? EXIT_RUN_FAILED
+                                                               : batch_finish_log();
       return batch_run(p.get(), &options);
   }
 }

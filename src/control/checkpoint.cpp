@@ -126,6 +126,10 @@ const setting_field setting_fields[] = {
     {"time_limit", SETTING_DOUBLE, offsetof(run_settings, time_limit)},
     {"checkpoint_every", SETTING_INT, offsetof(run_settings, checkpoint_every)},
     {"checkpoint", SETTING_OPTIONAL_TEXT, offsetof(run_settings, checkpoint_path)},
+    {"similarity_pairs", SETTING_OPTIONAL_TEXT,
+     offsetof(run_settings, similarity_pairs) + offsetof(similarity_pairs_source, path)},
+    {"similarity_raw", SETTING_INT,
+     offsetof(run_settings, similarity_pairs) + offsetof(similarity_pairs_source, raw)},
 };
 enum { SETTING_COUNT = sizeof setting_fields / sizeof setting_fields[0] };
 
@@ -405,7 +409,8 @@ bool checkpoint_in_range(const checkpoint* c) {
          s.output_frequency <= s.number_of_generations && s.edge_node_weight >= 0.0f &&
          s.edge_node_weight <= 1.0f && s.number_of_threads >= 1 &&
          s.number_of_threads <= s.population_size && s.time_limit >= 0.0 &&
-         std::isfinite(s.time_limit) && s.checkpoint_every >= 0 && c->generation >= 0 &&
+         std::isfinite(s.time_limit) && s.checkpoint_every >= 0 &&
+         (s.similarity_pairs.raw == 0 || s.similarity_pairs.raw == 1) && c->generation >= 0 &&
          c->generation <= s.number_of_generations && c->stats_log_end >= 0 &&
          (c->seed_fixed == 0 || c->seed_fixed == 1) && c->member_count == s.population_size &&
          rng_valid(&c->stream);

@@ -17,7 +17,9 @@
 #include "run/orl_error.h"
 #include "run/orl_guard.h"
 #include "run/orl_seed.h"
+#include "similarity/similarity_carrier.h"
 #include "run/run_observer.h"
+#include "similarity/similarity_carrier.h"
 
 namespace {
 
@@ -139,8 +141,9 @@ void run_read_networks(run_search* r) {
   r->network1 = graph_read(s->source_graph_file);
   r->network2 = graph_read(s->target_graph_file);
   run_check_sizes(r->network1, r->network2);
-  r->scoring = carrier_create(r->network1, r->network2, s->edge_optimizing_measure,
-                              s->edge_node_weight, s->node_matrix_comparison_file);
+  r->scoring = similarity_carrier_create(
+      r->network1, r->network2, s->edge_optimizing_measure, s->edge_node_weight,
+      s->node_matrix_comparison_file, s->similarity_pairs.path ? &s->similarity_pairs : nullptr);
 }
 
 run_search* run_allocate(const run_settings* settings, double started) {

@@ -16,7 +16,7 @@ void run_simulation(const char* source_graph_file, const char* target_graph_file
                               elite_count,         number_of_generations,
                               output_frequency,    edge_node_weight,
                               node_matrix_comparison_file, number_of_threads,
-                              0.0, 0, nullptr};
+                              0.0};
   run_simulation_settings(&settings);
 }
 

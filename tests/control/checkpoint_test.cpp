@@ -34,7 +34,9 @@ struct checkpoint_fixture {
     EXPECT_EQ(checkpoint_fingerprint(input.c_str(), &fingerprint), 0);
     c.phase = CHECKPOINT_PHASE_SEARCH;
     c.settings = run_settings{input.c_str(), input.c_str(), nullptr, "out/run", 2, 4, 2, 50,
-                              5, 0.3f, nullptr, 2, 1.5, 10, "out/run_checkpoint.orl"};
+                              5, 0.3f, nullptr, 2, 1.5};
+    c.settings.checkpoint_every = 10;
+    c.settings.checkpoint_path = "out/run_checkpoint.orl";
     c.seed_fixed = 1;
     c.seed = 4294967295u;
     c.generation = 20;

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "run/run_fixture.h"
+#include "support/run_fixture.h"
 #include "support/test_support.h"
 
 namespace {
