@@ -225,6 +225,28 @@ TEST(OrlanBatchControl, ResumeGoesOnWithTheGivenControls) {
   EXPECT_FALSE(file_present(moved));  // no generation left that is a multiple of 5
 }
 
+TEST(OrlanBatchControl, ARunStoppedByItsTimeLimitSavesACheckpointAndGoesOnFromIt) {
+  run_fixture f;
+  const std::string p = f.out + "/run";
+  const std::string checkpoint = f.dir.file("saved.orl");
+  args_list a = with(fixture_args(f), {"--generations", "20", "--output-frequency", "4"});
+  ASSERT_EQ(run_batch(a).status, 0);
+  const std::string expected = all_files(f.out);
+  for (const std::string& name : list_dir(f.out)) unlink((f.out + "/" + name).c_str());
+  process_result stopped =
+      run_batch(with(a, {"--time-limit", "0.000001", "--checkpoint", checkpoint}));
+  EXPECT_EQ(stopped.status, 0) << stopped.err;
+  EXPECT_NE(stopped.out.find("Stopped at generation 0 of 20: time limit\nCheckpoint saved to " +
+                             checkpoint + "\n"),
+            std::string::npos);
+  // The time limit is the checkpoint's too, unless it is given again.
+  process_result resumed = run_batch({"--resume", checkpoint, "--time-limit", "1000000"});
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_NE(resumed.out.find("Resuming from checkpoint " + checkpoint + " at generation 0 of 20.\n"),
+            std::string::npos);
+  EXPECT_EQ(all_files(f.out), expected);
+}
+
 TEST(OrlanBatchControl, RefusedResumesNameTheFileAndTouchNothing) {
   run_fixture f;
   const std::string p = f.out + "/run";
