@@ -16,7 +16,7 @@ void run_signals_handle(int signal_number) {
     return;
   }
   first_signal = signal_number;
-  run_stop_request(RUN_STOP_INTERRUPTED);
+  run_stop_request_lasting(RUN_STOP_INTERRUPTED);
 }
 
 void run_signals_on(int signal_number) {
@@ -33,6 +33,7 @@ void run_signals_on(int signal_number) {
 
 void run_signals_catch(void) {
   first_signal = 0;
+  run_stop_reset_lasting();
   run_signals_on(SIGINT);
   run_signals_on(SIGTERM);
 }

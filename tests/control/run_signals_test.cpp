@@ -18,6 +18,7 @@ int child_status_after(int first, int second) {
     run_stop_reset();
     run_signals_catch();
     raise(first);
+    run_stop_reset();  // as a run starting now does: the signal still stops it
     if (run_stop_pending() != RUN_STOP_INTERRUPTED || run_signals_caught() != first ||
         run_signals_exit_status() != 128 + first)
       _exit(3);
