@@ -24,6 +24,12 @@ struct batch_options {
   unsigned seed;
   double time_limit;  // seconds, 0 for none
   const char* evaluate;  // alignment file to score instead of a run (in argv), or null
+  int threads_given;           // 1 when --threads was given (its value is in the record)
+  int checkpoint_every;        // generations between checkpoints, 0 for none
+  const char* checkpoint;      // checkpoint path (argv's text), or null
+  const char* resume;          // checkpoint to resume from (argv's text), or null
+  const char* fixed_by_resume;  // the first option given that a resumed run takes from its
+                                // checkpoint, or null
 };
 
 /* batch_options_parse: reads argv[1 ..] with getopt_long ("--name VALUE" or "--name=VALUE",
@@ -32,7 +38,9 @@ struct batch_options {
  * except that a value with no leading number is bad usage. Returns a batch_action; for
  * BATCH_USAGE_ERROR a one-line problem ("unknown option: --x", "option needs a value: --x",
  * "bad value for --x: y", "unexpected argument: y", "--similarity-pairs cannot be combined
- * with --node-similarity") is left in problem. Cost: O(argc). */
+ * with --node-similarity", "option not allowed with --resume: --x") is left in problem. With
+ * --resume only --threads, --time-limit, --checkpoint-every, --checkpoint and --quiet may be
+ * given. Cost: O(argc). */
 int batch_options_parse(int argc, char** argv, orlanparams* p, batch_options* options,
                         char* problem, size_t problem_size);
 
@@ -57,7 +65,8 @@ int batch_options_parse_extra(int argc, char** argv, orlanparams* p, batch_optio
 #define BATCH_USAGE_LINE \
   "usage: orlan-batch --network1 PATH --network2 PATH --output-dir DIR [OPTION]...\n"
 
-// The lines of the help that describe the options of the run (not --help and --version).
+// The lines of the help that describe the options of the run (not those of checkpoints,
+// --quiet, --help and --version).
 #define BATCH_HELP_RUN_OPTIONS \
   "  --network1 PATH            Network 1 (.gw, .sif or edge list)\n" \
   "  --network2 PATH            Network 2, with at least as many nodes\n" \
@@ -81,8 +90,7 @@ int batch_options_parse_extra(int argc, char** argv, orlanparams* p, batch_optio
   "  --seed S                   seed instead of the clock (0 to 4294967295); with one\n" \
   "                             thread the run is then repeatable\n" \
   "  --time-limit SECONDS       stop the search at the end of the first generation\n" \
-  "                             that ends past SECONDS, then write the final files\n" \
-  "  --quiet                    no progress bar\n"
+  "                             that ends past SECONDS, then write the final files\n"
 
 /* batch_help_text: the full help (options, defaults, exit statuses). */
 const char* batch_help_text(void);

@@ -6,7 +6,10 @@
 #include <cstring>
 
 #include "batch/batch_progress.h"
+#include "control/checkpoint.h"
+#include "control/run_signals.h"
 #include "control/run_stop.h"
+#include "islands/island_checkpoint.h"
 #include "islands/island_options.h"
 #include "run/launch.h"
 #include "run/orl_alloc.h"
@@ -38,15 +41,10 @@ int island_rank_population(orlanparams* p, int rank) {
   return 1;
 }
 
-// The checks of this rank before any network is read: 1 (with the message) when refused.
-int island_check(orlanparams* p, island_plan plan, island_link* link) {
-  if (island_rank_population(p, link->rank) != 0) return 1;
-  if (launch_check(p, link->rank == 0 ? island_warn : nullptr, nullptr) != 0) return 1;
-  if (plan.migrants > p->population_size) {
-    orl_error("\"Migrants\" must be no more than the population size");
-    return 1;
-  }
-  return 0;
+int island_check_migrants(island_plan plan, int population_size) {
+  if (plan.migrants <= population_size) return 0;
+  orl_error("\"Migrants\" must be no more than the population size");
+  return 1;
 }
 
 // Whether some rank failed; rank 0 then prints the message of the lowest such rank.
@@ -67,12 +65,14 @@ void island_announce(const island_link* link, int threads) {
          threads == 1 ? "" : "s");
 }
 
-// The search from generation 0 to the agreed end, with the exchanges.
-void island_search(island* is) {
+// The search from the run's generation to the agreed end, with the exchanges.
+void island_search(island* is, bool fresh) {
   run_search* r = is->search;
-  run_search_start(r);
+  if (fresh) run_search_start(r);
   int reason = island_stop_reason(is);
+  int warned = 0;
   while (reason == RUN_STOP_NONE && r->generation < r->settings.number_of_generations) {
+    island_checkpoint_keep(r, &warned);
     // The exchange that follows generation g opens generation g + 1, so that the state at
     // the end of generation g (what a checkpoint keeps) is the one before it.
     if (island_migrates_after(is, r->generation)) island_migrate(is);
@@ -82,35 +82,139 @@ void island_search(island* is) {
   run_search_finish(r, reason);
 }
 
-// The run of a rank whose launch every rank accepted; returns 1 when it could not begin.
-int island_run(const run_settings* base, island_plan plan, island_link* link) {
+// What a run of the job needs besides its settings.
+struct island_start {
+  const checkpoint* resumed;  // null for a fresh run
+  const char* resumed_path;
+  island_plan plan;
+  island_link* link;
+};
+
+// The run of a rank whose options every rank accepted; returns 1 when it could not begin.
+int island_run(const run_settings* base, const island_start& start) {
   run_settings settings = *base;
+  settings.writes_elsewhere = start.link->rank != 0;
   orl_guard<run_search, run_search_delete> search(nullptr);
   orl_guard<island, island_delete> is(nullptr);
   int failed = 0;
   try {
-    search.reset(run_search_open(&settings));
-    is.reset(island_create(search.get(), link, plan));
+    search.reset(start.resumed ? run_search_resume(start.resumed, start.resumed_path, &settings)
+                               : run_search_open(&settings));
+    is.reset(island_create(search.get(), start.link, start.plan));
   } catch (const orl_abandon&) {
     failed = 1;
   }
-  if (island_agree_failure(link, failed)) return 1;
+  if (island_agree_failure(start.link, failed)) return 1;
   search->settings.shown = island_shown;
   search->settings.shown_user = is.get();
   try {
-    island_search(is.get());
+    island_search(is.get(), !start.resumed);
   } catch (const orl_abandon&) {
     if (orlanerrorp) fprintf(stderr, "%s\n", orl_errstr);
     fflush(stdout);
-    link->abort(link, 1);
+    start.link->abort(start.link, 1);
   }
   return 0;
 }
 
-int island_finish_log(const island_link* link) {
-  if (link->rank != 0 || (fflush(stdout) == 0 && !ferror(stdout))) return 0;
-  fputs("orlan-islands: error writing standard output\n", stderr);
-  return 1;
+// The status of a run that every rank began: the log's state, or a signal's status.
+int island_outcome(const island_link* link) {
+  if (link->rank == 0 && (fflush(stdout) != 0 || ferror(stdout))) {
+    fputs("orlan-islands: error writing standard output\n", stderr);
+    return 1;
+  }
+  return run_signals_caught() == 0 ? 0 : run_signals_exit_status();
+}
+
+int island_go(const run_settings* settings, const island_start& start,
+              const batch_options* options) {
+  island_announce(start.link, settings->number_of_threads);
+  const bool progress = start.link->rank == 0 && !options->quiet && isatty(STDERR_FILENO);
+  if (progress) batch_progress_start(stderr, options->time_limit);
+  const int refused = island_run(settings, start);
+  if (progress) batch_progress_finish();
+  return refused ? 1 : island_outcome(start.link);
+}
+
+// The checks of a fresh job on this rank before any network is read: 1 (with the message)
+// when refused.
+int island_check(orlanparams* p, const batch_options* options, island_plan plan,
+                 const island_link* link, char** checkpoint_name) {
+  if (island_rank_population(p, link->rank) != 0) return 1;
+  if (launch_check(p, link->rank == 0 ? island_warn : nullptr, nullptr) != 0) return 1;
+  if (island_check_migrants(plan, p->population_size) != 0) return 1;
+  return island_checkpoint_name(options->checkpoint, "checkpoint", p->output_file_prefix,
+                                options->checkpoint_every, link, checkpoint_name);
+}
+
+int island_fresh(orlanparams* p, const batch_options* options, island_plan plan,
+                 island_link* link) {
+  char* name = nullptr;
+  const int refused = island_check(p, options, plan, link, &name);
+  orl_block_guard checkpoint_name(name);
+  if (island_agree_failure(link, refused)) return 1;
+  run_settings settings;
+  launch_settings(p, &settings);
+  settings.time_limit = options->time_limit;
+  settings.checkpoint_every = options->checkpoint_every;
+  settings.checkpoint_path = name;
+  return island_go(&settings, island_start{nullptr, nullptr, plan, link}, options);
+}
+
+// The checkpoint of this rank's part of a resumed job, all ranks at one generation; null
+// (the failure agreed on) when some rank cannot resume.
+checkpoint* island_resume_read(const char* path, island_link* link, char** used) {
+  orl_guard<checkpoint, checkpoint_delete> c(nullptr);
+  int failed = 0;
+  try {
+    c.reset(checkpoint_read(path));
+  } catch (const orl_abandon&) {
+    failed = 1;
+  }
+  if (island_agree_failure(link, failed)) return nullptr;
+  const int generation = island_checkpoint_generation(c.get(), link);
+  failed = generation < 0;
+  if (!failed && c->generation != generation) {
+    try {
+      c.reset(island_checkpoint_previous(path, generation, used));
+    } catch (const orl_abandon&) {
+      failed = 1;
+    }
+  }
+  if (island_agree_failure(link, failed)) return nullptr;
+  return c.release();
+}
+
+int island_resume(const orlanparams* p, const batch_options* options, island_plan plan,
+                  island_link* link) {
+  char* name = nullptr;
+  int refused = island_checkpoint_name(options->resume, "resume", nullptr, 0, link, &name);
+  orl_block_guard resume_name(name);
+  if (!refused && options->threads_given && p->number_of_threads < 1) {
+    orl_error("\"Number of Threads\" must be a positive integer");
+    refused = 1;
+  }
+  if (island_agree_failure(link, refused)) return 1;
+  char* used = nullptr;
+  orl_guard<checkpoint, checkpoint_delete> c(island_resume_read(name, link, &used));
+  orl_block_guard used_name(used);
+  if (!c.get()) return 1;
+
+  run_settings settings = c->settings;
+  if (options->threads_given) settings.number_of_threads = p->number_of_threads;
+  if (settings.number_of_threads > settings.population_size)
+    settings.number_of_threads = settings.population_size;
+  if (options->time_limit > 0) settings.time_limit = options->time_limit;
+  if (options->checkpoint_every > 0) settings.checkpoint_every = options->checkpoint_every;
+  char* checkpoint_name = nullptr;
+  refused = island_checkpoint_name(options->checkpoint, "checkpoint", nullptr, 0, link,
+                                   &checkpoint_name);
+  orl_block_guard checkpoint_guard(checkpoint_name);
+  if (checkpoint_name) settings.checkpoint_path = checkpoint_name;
+  if (!refused) refused = island_check_migrants(plan, settings.population_size);
+  if (island_agree_failure(link, refused)) return 1;
+  const char* path = used ? used : name;
+  return island_go(&settings, island_start{c.get(), path, plan, link}, options);
 }
 
 }  // namespace
@@ -118,16 +222,8 @@ int island_finish_log(const island_link* link) {
 int island_job(orlanparams* p, const batch_options* options, island_plan plan,
                island_link* link) {
   island_seed(options, link);
-  if (island_agree_failure(link, island_check(p, plan, link))) return 1;
-  run_settings settings;
-  launch_settings(p, &settings);
-  settings.time_limit = options->time_limit;
-  island_announce(link, settings.number_of_threads);
   run_stop_reset();
-  const bool progress = link->rank == 0 && !options->quiet && isatty(STDERR_FILENO);
-  if (progress) batch_progress_start(stderr, options->time_limit);
-  const int refused = island_run(&settings, plan, link);
-  if (progress) batch_progress_finish();
-  if (refused) return 1;
-  return island_finish_log(link);
+  run_signals_catch();
+  if (options->resume) return island_resume(p, options, plan, link);
+  return island_fresh(p, options, plan, link);
 }

@@ -52,7 +52,7 @@ int islands_job(int action, const char* problem, orlanparams* p, const batch_opt
 
 int main(int argc, char** argv) {
   orl_guard<orlanparams, orlanparams_delete> p(orlanparams_create());
-  batch_options options{0, 0, 0, 0.0, nullptr};
+  batch_options options{};
   island_plan plan{ISLAND_DEFAULT_INTERVAL, ISLAND_DEFAULT_MIGRANTS};
   char problem[1100] = "";
   int action = BATCH_NO_MEMORY;

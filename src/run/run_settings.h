@@ -9,9 +9,9 @@
 struct alignment;
 struct run_search;
 
-/* run_shown_fn: the member that an output of run r (periodic or final) shows, or null when
- * this process writes nothing (one of several runs that share one output). Called at every
- * output on the run's own thread, before anything is written; may abandon the run. */
+/* run_shown_fn: the member that an output of run r (periodic or final) shows. Called at every
+ * output of every run, also of one whose outputs another process writes (writes_elsewhere),
+ * on the run's own thread before anything is written; may abandon the run. */
 typedef const alignment* (*run_shown_fn)(const run_search* r, void* user);
 
 struct run_settings {
@@ -32,8 +32,33 @@ struct run_settings {
                       // the first generation that ends past it
   // Sparse node similarity read instead of node_matrix_comparison_file; path null for none.
   similarity_pairs_source similarity_pairs{nullptr, 0, nullptr, nullptr};
+  int checkpoint_every = 0;     // generations between checkpoints (also at generation 0)
+  const char* checkpoint_path = nullptr;  // where checkpoints go; null: "%s_checkpoint.orl" of the
+                                // prefix when checkpoint_every is set, else none. A run
+                                // stopped early writes one when either is set.
   run_shown_fn shown = nullptr;  // null: every output shows member 0 of the run's own population
   void* shown_user = nullptr;    // handed to shown
+  int writes_elsewhere = 0;  // 1: another process writes this run's files and log (one of
+                             // several runs that share one output): this one writes none and
+                             // leaves the statistics log alone, also when it resumes; it still
+                             // writes its own checkpoints
 };
+
+// The most input files a run reads.
+enum { RUN_SETTINGS_MAX_INPUTS = 8 };
+
+/* run_settings_inputs: the paths of every input file of s that is given (Network 1, Network
+ * 2, the initial population list, the node similarity file, the sparse similarity file), in
+ * that order, into paths;
+ * returns their count. A new input of the settings is added here, so that checkpoints
+ * fingerprint it. Never fails. */
+inline int run_settings_inputs(const run_settings* s, const char* paths[RUN_SETTINGS_MAX_INPUTS]) {
+  const char* given[] = {s->source_graph_file, s->target_graph_file, s->initial_population_file,
+                         s->node_matrix_comparison_file, s->similarity_pairs.path};
+  int count = 0;
+  for (const char* path : given)
+    if (path) paths[count++] = path;
+  return count;
+}
 
 #endif

@@ -286,7 +286,7 @@ TEST(IslandOptions, TheExchangeOptionsBesideOrlanBatchs) {
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     orl_guard<orlanparams, orlanparams_delete> p(orlanparams_create());
-    batch_options options{0, 0, 0, 0.0, nullptr};
+    batch_options options{};
     island_plan plan{ISLAND_DEFAULT_INTERVAL, ISLAND_DEFAULT_MIGRANTS};
     char problem[200] = "";
     const int action = island_options_parse(int(words.size()), argv.data(), p.get(), &options,

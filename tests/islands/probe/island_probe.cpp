@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
   run_simulation_observe(&observer);
 
   orl_guard<orlanparams, orlanparams_delete> p(orlanparams_create());
-  batch_options options{1, 0, 0, 0.0, nullptr};
+  batch_options options{};
+  options.quiet = 1;
   island_plan plan{ISLAND_DEFAULT_INTERVAL, ISLAND_DEFAULT_MIGRANTS};
   char problem[1100];
   argv[3] = argv[0];  // the options follow STOP_GEN
