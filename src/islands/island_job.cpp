@@ -65,14 +65,18 @@ void island_announce(const island_link* link, int threads) {
          threads == 1 ? "" : "s");
 }
 
-// The search from the run's generation to the agreed end, with the exchanges.
-void island_search(island* is, bool fresh) {
+// The search from the run's generation to the agreed end, with the exchanges. from_previous:
+// the run resumed from the second name of its checkpoint, whose first name may hold a newer
+// one.
+void island_search(island* is, bool fresh, bool from_previous) {
   run_search* r = is->search;
   if (fresh) run_search_start(r);
   int reason = island_stop_reason(is);
   int warned = 0;
+  bool keep = !from_previous;
   while (reason == RUN_STOP_NONE && r->generation < r->settings.number_of_generations) {
-    island_checkpoint_keep(r, &warned);
+    if (keep) island_checkpoint_keep(r, &warned);
+    keep = true;
     // The exchange that follows generation g opens generation g + 1, so that the state at
     // the end of generation g (what a checkpoint keeps) is the one before it.
     if (island_migrates_after(is, r->generation)) island_migrate(is);
@@ -86,6 +90,7 @@ void island_search(island* is, bool fresh) {
 struct island_start {
   const checkpoint* resumed;  // null for a fresh run
   const char* resumed_path;
+  bool from_previous;         // resumed_path is the checkpoint's second name
   island_plan plan;
   island_link* link;
 };
@@ -108,7 +113,7 @@ int island_run(const run_settings* base, const island_start& start) {
   search->settings.shown = island_shown;
   search->settings.shown_user = is.get();
   try {
-    island_search(is.get(), !start.resumed);
+    island_search(is.get(), !start.resumed, start.from_previous);
   } catch (const orl_abandon&) {
     if (orlanerrorp) fprintf(stderr, "%s\n", orl_errstr);
     fflush(stdout);
@@ -158,7 +163,7 @@ int island_fresh(orlanparams* p, const batch_options* options, island_plan plan,
   settings.time_limit = options->time_limit;
   settings.checkpoint_every = options->checkpoint_every;
   settings.checkpoint_path = name;
-  return island_go(&settings, island_start{nullptr, nullptr, plan, link}, options);
+  return island_go(&settings, island_start{nullptr, nullptr, false, plan, link}, options);
 }
 
 // The checkpoint of this rank's part of a resumed job, all ranks at one generation; null
@@ -214,7 +219,8 @@ int island_resume(const orlanparams* p, const batch_options* options, island_pla
   if (!refused) refused = island_check_migrants(plan, settings.population_size);
   if (island_agree_failure(link, refused)) return 1;
   const char* path = used ? used : name;
-  return island_go(&settings, island_start{c.get(), path, plan, link}, options);
+  return island_go(&settings, island_start{c.get(), path, used != nullptr, plan, link},
+                   options);
 }
 
 }  // namespace

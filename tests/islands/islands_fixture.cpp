@@ -95,6 +95,7 @@ process_result mpi_job::wait(int limit_seconds) {
          std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   if (ended == 0) {
+    for (pid_t rank : ranks()) kill(rank, SIGKILL);
     kill(-pid_, SIGKILL);
     waitpid(pid_, &status, 0);
   } else {
@@ -117,6 +118,17 @@ std::vector<pid_t> mpi_job::ranks() const {
   }
   closedir(proc);
   return found;
+}
+
+process_result mpi_job::kill_all() {
+  const std::vector<pid_t> ranks_left = ranks();
+  for (pid_t rank : ranks_left) kill(rank, SIGKILL);
+  kill(-pid_, SIGKILL);
+  process_result r = wait(60);
+  for (pid_t rank : ranks_left)
+    for (int k = 0; k < 3000 && kill(rank, 0) == 0; k++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return r;
 }
 
 std::string islands_program(void) { return ORLAN_BINARY_DIR "/orlan-islands"; }

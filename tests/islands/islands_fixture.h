@@ -28,6 +28,9 @@ class mpi_job {
   process_result wait(int limit_seconds);
   // The processes that mpirun started (the ranks), by process id.
   std::vector<pid_t> ranks() const;
+  // Kills the ranks and mpirun at once, as a machine that goes down would, and waits (at
+  // most 60 seconds) until none is left; mpirun's status is then 128 + SIGKILL.
+  process_result kill_all();
   pid_t pid() const { return pid_; }
 
  private:
