@@ -26,6 +26,10 @@ int* island_buffer(long long count) {
 
 }  // namespace
 
+int island_default_migrants(int population_size) {
+  return population_size / 20 > 1 ? population_size / 20 : 1;
+}
+
 island* island_create(run_search* search, island_link* link, island_plan plan) {
   orl_guard<island, island_delete> is(static_cast<island*>(orl_calloc(1, sizeof(island))));
   if (!is.get()) island_no_memory();

@@ -16,9 +16,11 @@ struct island_plan {
   int migrants;            // M, 0 .. N: members sent (and replaced) per exchange
 };
 
-// The defaults of orlan-islands (docs/performance.md gives the measurements behind them).
-#define ISLAND_DEFAULT_INTERVAL 50
-#define ISLAND_DEFAULT_MIGRANTS 2
+// The defaults of orlan-islands (docs/performance.md gives the measurements behind them):
+// an exchange every 10 generations, of a twentieth of the population (ISLAND_DEFAULT_MIGRANTS
+// stands for that until the population size is known).
+#define ISLAND_DEFAULT_INTERVAL 10
+#define ISLAND_DEFAULT_MIGRANTS (-1)
 
 struct island {
   run_search* search;  // borrowed
@@ -29,6 +31,10 @@ struct island {
   int* incoming;   // M * N2: the permutations received
   alignment* shown;  // rank 0: the copy of another island's best member, scored
 };
+
+/* island_default_migrants: the migrants of a job that does not say: N / 20, at least 1.
+ * Never fails. */
+int island_default_migrants(int population_size);
 
 /* island_create: the island of run search on link, with buffers for plan.migrants members.
  * Abandons with "Error allocating island. Not enough memory?" (also when M * N2 exceeds the

@@ -41,8 +41,12 @@ int island_rank_population(orlanparams* p, int rank) {
   return 1;
 }
 
-int island_check_migrants(island_plan plan, int population_size) {
-  if (plan.migrants <= population_size) return 0;
+// The migrants of the plan for the population size (the default resolved); 1 (with the
+// message) when there are more than members.
+int island_check_migrants(island_plan* plan, int population_size) {
+  if (plan->migrants == ISLAND_DEFAULT_MIGRANTS)
+    plan->migrants = island_default_migrants(population_size);
+  if (plan->migrants <= population_size) return 0;
   orl_error("\"Migrants\" must be no more than the population size");
   return 1;
 }
@@ -143,7 +147,7 @@ int island_go(const run_settings* settings, const island_start& start,
 
 // The checks of a fresh job on this rank before any network is read: 1 (with the message)
 // when refused.
-int island_check(orlanparams* p, const batch_options* options, island_plan plan,
+int island_check(orlanparams* p, const batch_options* options, island_plan* plan,
                  const island_link* link, char** checkpoint_name) {
   if (island_rank_population(p, link->rank) != 0) return 1;
   if (launch_check(p, link->rank == 0 ? island_warn : nullptr, nullptr) != 0) return 1;
@@ -155,7 +159,7 @@ int island_check(orlanparams* p, const batch_options* options, island_plan plan,
 int island_fresh(orlanparams* p, const batch_options* options, island_plan plan,
                  island_link* link) {
   char* name = nullptr;
-  const int refused = island_check(p, options, plan, link, &name);
+  const int refused = island_check(p, options, &plan, link, &name);
   orl_block_guard checkpoint_name(name);
   if (island_agree_failure(link, refused)) return 1;
   run_settings settings;
@@ -216,7 +220,7 @@ int island_resume(const orlanparams* p, const batch_options* options, island_pla
                                    &checkpoint_name);
   orl_block_guard checkpoint_guard(checkpoint_name);
   if (checkpoint_name) settings.checkpoint_path = checkpoint_name;
-  if (!refused) refused = island_check_migrants(plan, settings.population_size);
+  if (!refused) refused = island_check_migrants(&plan, settings.population_size);
   if (island_agree_failure(link, refused)) return 1;
   const char* path = used ? used : name;
   return island_go(&settings, island_start{c.get(), path, used != nullptr, plan, link},

@@ -76,8 +76,8 @@ const char* island_help_text(void) {
          "  --migration-interval K     generations between exchanges (default " ISLAND_NUMBER(
              ISLAND_DEFAULT_INTERVAL) ")\n"
          "  --migrants M               members sent per exchange, 0 for none, at most the\n"
-         "                             population size (default " ISLAND_NUMBER(
-             ISLAND_DEFAULT_MIGRANTS) ")\n"
+         "                             population size (default: a twentieth of the\n"
+         "                             population size, at least 1)\n"
          "  --help                     this text\n"
          "  --version                  the version\n"
          "\n"

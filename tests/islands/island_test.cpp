@@ -216,6 +216,12 @@ TEST(Island, OutputsShowTheBestOverTheIslandsOnRankZeroOnly) {
   EXPECT_EQ(island_score_rank(0.25f), 0.25f);
 }
 
+TEST(Island, TheDefaultMigrantsAreATwentiethOfThePopulation) {
+  const std::vector<std::pair<int, int>> cases = {{2, 1}, {39, 1}, {40, 2}, {1000, 50},
+                                                  {15000, 750}};
+  for (const auto& c : cases) EXPECT_EQ(island_default_migrants(c.first), c.second) << c.first;
+}
+
 TEST(Island, TheStopIsTheLargestReasonOfAllIslands) {
   ring_run run;
   struct stop_case {

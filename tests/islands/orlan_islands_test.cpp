@@ -209,7 +209,7 @@ TEST(OrlanIslands, HelpAndVersionNeedNoMpirun) {
   EXPECT_EQ(first_line(help.out),
             "usage: mpirun -n R orlan-islands --network1 PATH --network2 PATH --output-dir DIR "
             "[OPTION]...");
-  EXPECT_NE(help.out.find("  --migration-interval K     generations between exchanges (default 50)\n"),
+  EXPECT_NE(help.out.find("  --migration-interval K     generations between exchanges (default 10)\n"),
             std::string::npos);
   EXPECT_NE(help.out.find("  --migrants M "), std::string::npos);
   EXPECT_NE(help.out.find("  --similarity-pairs PATH "), std::string::npos);
