@@ -16,7 +16,7 @@
 # Environment: POPULATION (default 1000), ELITE (default 0.5), G (default 300), SEEDS
 # (default "1 2 3"), SETTINGS (default "10:2 25:2 50:2 100:2 50:1 50:5 50:20 10:20 50:0"),
 # LAYOUTS (default "1:3 3:3 5:3"), G_SHORT (default 5), G_LONG (default 105), SECONDS
-# (default 60), SETTING (default 50:2).
+# (default 60), SETTING (default 10:50, the defaults at N = 1000).
 # Prints one line per run and appends it, tab separated, to OUT_DIR/results.tsv.
 set -eu
 
@@ -32,7 +32,7 @@ LAYOUTS=${LAYOUTS:-"1:3 3:3 5:3"}
 G_SHORT=${G_SHORT:-5}
 G_LONG=${G_LONG:-105}
 SECONDS_LIMIT=${SECONDS:-60}
-SETTING=${SETTING:-50:2}
+SETTING=${SETTING:-10:50}
 
 mkdir -p "$OUT/pair" "$OUT/run"
 [ -f "$OUT/pair/network1.gw" ] ||
