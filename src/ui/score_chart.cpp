@@ -75,24 +75,34 @@ int ScoreChart::points() const {
   return count_ + (points_[count_ - 1].generation != last_generation_);
 }
 
-// The lowest and highest finite score, widened a little so that the line never runs along
-// the frame, and to a visible band when every score is the same.
-void ScoreChart::score_range(float* low, float* high) const {
+// The score axis: from a multiple of a round step (1, 2 or 5 times a power of ten) at or below
+// the lowest finite score to one at or above the highest, in about four steps; a band of
+// one step when every score is the same.
+ScoreChart::axis ScoreChart::score_axis() const {
   float lo = INFINITY, hi = -INFINITY;
-  for (int i = 0; i < count_; i++) {
-    if (!std::isfinite(points_[i].score)) continue;
-    lo = std::fmin(lo, points_[i].score);
-    hi = std::fmax(hi, points_[i].score);
-  }
-  if (std::isfinite(last_score_)) {
-    lo = std::fmin(lo, last_score_);
-    hi = std::fmax(hi, last_score_);
-  }
+  auto widen = [&](float score) {
+    if (!std::isfinite(score)) return;
+    lo = std::fmin(lo, score);
+    hi = std::fmax(hi, score);
+  };
+  for (int i = 0; i < count_; i++) widen(points_[i].score);
+  if (last_generation_ >= 0) widen(last_score_);
   if (lo > hi) lo = hi = 0.0f;
-  float pad = (hi - lo) * 0.05f;
-  if (pad <= 0.0f) pad = std::fmax(std::fabs(hi) * 0.05f, 0.005f);
-  *low = lo - pad;
-  *high = hi + pad;
+  double span = double(hi) - double(lo);
+  if (span <= 0.0) span = std::fmax(std::fabs(double(hi)) * 0.1, 0.01);
+  const double rough = span / 4.0;
+  const double power = std::pow(10.0, std::floor(std::log10(rough)));
+  const double step = power * (rough <= power         ? 1.0
+                               : rough <= 2.0 * power ? 2.0
+                               : rough <= 5.0 * power ? 5.0
+                                                      : 10.0);
+  axis a;
+  a.step = step;
+  a.low = std::floor(lo / step) * step;
+  a.high = std::ceil(hi / step) * step;
+  if (a.high <= a.low) a.high = a.low + step;
+  a.decimals = static_cast<int>(std::fmax(0.0, -std::floor(std::log10(step) + 1e-9)));
+  return a;
 }
 
 void ScoreChart::draw() {
@@ -103,23 +113,23 @@ void ScoreChart::draw() {
   fl_draw(heading_, x() + 10, y() + 6, w() - 20, 18, FL_ALIGN_LEFT | FL_ALIGN_CLIP);
   const int left = x() + margin_left, right = x() + w() - margin_right;
   const int top = y() + margin_top, bottom = y() + h() - margin_bottom;
-  float low, high;
-  score_range(&low, &high);
-  draw_frame(left, top, right, bottom, low, high);
-  if (last_generation_ >= 0) draw_line(left, top, right, bottom, low, high);
+  const axis a = score_axis();
+  draw_frame(left, top, right, bottom, a);
+  if (last_generation_ >= 0) draw_line(left, top, right, bottom, a);
   fl_pop_clip();
 }
 
-void ScoreChart::draw_frame(int left, int top, int right, int bottom, float low, float high) {
+void ScoreChart::draw_frame(int left, int top, int right, int bottom, const axis& a) {
   fl_rectf(left, top, right - left, bottom - top, FL_WHITE);
   fl_font(FL_HELVETICA, 11);
   char text[32];
-  for (int k = 0; k <= 4; k++) {
-    const double score = low + (high - low) * k / 4.0;
-    const int py = scaled(score, low, high, bottom, top);
+  const int ticks = static_cast<int>(std::lround((a.high - a.low) / a.step));
+  for (int k = 0; k <= ticks; k++) {
+    const double score = a.low + a.step * k;
+    const int py = scaled(score, a.low, a.high, bottom, top);
     fl_color(grid_color);
-    if (k > 0 && k < 4) fl_line(left + 1, py, right - 2, py);
-    snprintf(text, sizeof text, "%.4f", score);
+    if (k > 0 && k < ticks) fl_line(left + 1, py, right - 2, py);
+    snprintf(text, sizeof text, "%.*f", a.decimals, score);
     fl_color(FL_FOREGROUND_COLOR);
     fl_draw(text, x() + 2, py - 7, margin_left - 8, 14, FL_ALIGN_RIGHT);
   }
@@ -136,7 +146,7 @@ void ScoreChart::draw_frame(int left, int top, int right, int bottom, float low,
             FL_ALIGN_CENTER);
 }
 
-void ScoreChart::draw_line(int left, int top, int right, int bottom, float low, float high) {
+void ScoreChart::draw_line(int left, int top, int right, int bottom, const axis& a) {
   const double last = last_generation_ > 0 ? last_generation_ : 1;
   fl_push_clip(left + 1, top + 1, right - left - 2, bottom - top - 2);
   fl_color(line_color);
@@ -145,7 +155,7 @@ void ScoreChart::draw_line(int left, int top, int right, int bottom, float low, 
   auto vertex = [&](const point& p) {
     if (!std::isfinite(p.score)) return;
     fl_vertex(scaled(p.generation, 0.0, last, left, right),
-              scaled(p.score, low, high, bottom, top));
+              scaled(p.score, a.low, a.high, bottom, top));
   };
   for (int i = 0; i < count_; i++) vertex(points_[i]);
   if (points_[count_ - 1].generation != last_generation_)
@@ -153,7 +163,7 @@ void ScoreChart::draw_line(int left, int top, int right, int bottom, float low, 
   fl_end_line();
   // A single point (generation 0 alone) still shows as a dot.
   if (last_generation_ == 0 && std::isfinite(last_score_)) {
-    const int py = scaled(last_score_, low, high, bottom, top);
+    const int py = scaled(last_score_, a.low, a.high, bottom, top);
     fl_pie(left - 3, py - 3, 7, 7, 0, 360);
   }
   fl_line_style(0);

@@ -40,10 +40,14 @@ class ScoreChart : public Fl_Widget {
   void draw() override;
 
  private:
+  struct axis {
+    double low, high, step;
+    int decimals;  // of the labels
+  };
   void thin();
-  void draw_frame(int left, int top, int right, int bottom, float low, float high);
-  void draw_line(int left, int top, int right, int bottom, float low, float high);
-  void score_range(float* low, float* high) const;
+  axis score_axis() const;
+  void draw_frame(int left, int top, int right, int bottom, const axis& a);
+  void draw_line(int left, int top, int right, int bottom, const axis& a);
 
   struct point {
     int generation;
