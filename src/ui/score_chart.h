@@ -11,7 +11,7 @@ class ScoreChart : public Fl_Widget {
   // Points kept at most. Up to this many generations every one is drawn; beyond, every
   // second point is dropped whenever the store is full and the spacing of later points
   // doubled, so the points stay evenly spread over the run.
-  static const int capacity = 4096;
+  static constexpr int capacity = 4096;
 
   /* ScoreChart: an empty chart at x, y of size w, h, with no measure named. Throws
    * std::bad_alloc when its point store (capacity points of 8 bytes, from orl_malloc_array)

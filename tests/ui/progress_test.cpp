@@ -189,6 +189,10 @@ TEST_F(progress_test, DuringARunTheWindowIsDrawnShowsProgressTakesNoInputAndStop
               EXPECT_EQ(ui->params->edge_optimizing_measure, 2);
               EXPECT_EQ(ui->edge_s3->value(), 1);
               EXPECT_TRUE(watch.choosers.empty());
+              // Escape closes the idle window, but leaves a run alone.
+              ui_key(ui->main_window, FL_Escape, "\033");
+              EXPECT_TRUE(ui->main_window->shown());
+              EXPECT_TRUE(ui->run_sim_btn->active());
               top = ui_screen(ui->main_window, 0, 0, width, top_height);
               progress_before = progress_area();
               return true;
@@ -292,4 +296,44 @@ TEST_F(progress_test, AChartThatCannotBeAllocatedIsReportedAndTheRunGoesOn) {
   ASSERT_NE(ui->progress.chart, nullptr);
   EXPECT_EQ(ui->progress.chart->last_generation(), 5);
   EXPECT_EQ(orlandonep, 0);
+}
+
+TEST_F(progress_test, TheChartNamesWhatTheRunMaximises) {
+  const std::string matrix = dir.write("sim.txt", "2 3\n0.5 0 0\n0 0.5 0\n");
+  const std::string tiny1 = dir.write("tiny1.txt", "a b\n");
+  const std::string tiny2 = dir.write("tiny2.txt", "x y\ny z\n");
+  struct case_ {
+    Fl_Light_Button* measure;
+    bool similarity;
+    const char* weight;
+    const char* name;
+  } cases[] = {
+      {ui->edge_s3, false, "0.5", "S3"},
+      {ui->edge_ec, false, "0.5", "EC"},
+      {ui->edge_ics, false, "0.3", "ICS"},
+      {ui->edge_s3, true, "0.5", "score (0.5 S3 + 0.5 node similarity)"},
+      {ui->edge_ec, true, "0.25", "score (0.25 EC + 0.75 node similarity)"},
+      {ui->edge_ics, true, "1", "ICS"},
+      {ui->edge_s3, true, "0", "node similarity"},
+  };
+  ui_type(ui->load_graph1_disp, tiny1);
+  ui_type(ui->load_graph2_disp, tiny2);
+  ui_type(ui->output_dir_disp, dir.path());
+  ui_type(ui->pop_size_disp, "10");
+  ui_type(ui->num_gens_disp, "2");
+  for (const case_& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui_click(c.measure);
+    if (c.similarity)
+      ui_type(ui->node_m_disp, matrix);
+    else
+      ui_click(ui->node_none);
+    ui_type(ui->alpha_disp, c.weight);
+    const std::vector<std::string> shown = run_button();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("ORLAN++ has finished running.\n", 0), 0u) << shown[0];
+    ASSERT_NE(ui->progress.chart, nullptr);
+    EXPECT_STREQ(ui->progress.chart->measure(), c.name);
+    EXPECT_EQ(ui->progress.chart->last_generation(), 2);
+  }
 }
