@@ -22,6 +22,7 @@ struct batch_options {
   int has_seed;  // 1: seed replaces every clock seed
   unsigned seed;
   double time_limit;  // seconds, 0 for none
+  const char* evaluate;  // alignment file to score instead of a run (in argv), or null
 };
 
 /* batch_options_parse: reads argv[1 ..] with getopt_long ("--name VALUE" or "--name=VALUE",
@@ -29,7 +30,8 @@ struct batch_options {
  * numbers read as the window reads them (a number beyond the int range held at its bound),
  * except that a value with no leading number is bad usage. Returns a batch_action; for
  * BATCH_USAGE_ERROR a one-line problem ("unknown option: --x", "option needs a value: --x",
- * "bad value for --x: y", "unexpected argument: y") is left in problem. Cost: O(argc). */
+ * "bad value for --x: y", "unexpected argument: y", "--similarity-pairs cannot be combined
+ * with --node-similarity") is left in problem. Cost: O(argc). */
 int batch_options_parse(int argc, char** argv, orlanparams* p, batch_options* options,
                         char* problem, size_t problem_size);
 

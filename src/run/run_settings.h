@@ -4,6 +4,8 @@
 #ifndef ORLAN_RUN_RUN_SETTINGS_H
 #define ORLAN_RUN_RUN_SETTINGS_H
 
+#include "similarity/similarity_pairs.h"
+
 struct run_settings {
   const char* source_graph_file;        // Network 1
   const char* target_graph_file;        // Network 2
@@ -20,6 +22,8 @@ struct run_settings {
   // Opt-in controls; zero is off.
   double time_limit;  // seconds from the start of the run; the search stops at the end of
                       // the first generation that ends past it
+  // Sparse node similarity read instead of node_matrix_comparison_file; path null for none.
+  similarity_pairs_source similarity_pairs{nullptr, 0, nullptr, nullptr};
 };
 
 #endif

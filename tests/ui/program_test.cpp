@@ -148,7 +148,7 @@ struct program_reaper {
   }
 };
 
-class program_test : public ::testing::Test {
+class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     REQUIRE_X_SERVER();
@@ -163,7 +163,7 @@ class program_test : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(program_test, ClosingTheIdleWindowEndsTheProgramWithStatusZero) {
+TEST_F(ProgramTest, ClosingTheIdleWindowEndsTheProgramWithStatusZero) {
   pid_t pid = start_orlan({});
   Window w = wait_for_window(display, "ORLAN++");
   ASSERT_NE(w, 0u);
@@ -171,7 +171,7 @@ TEST_F(program_test, ClosingTheIdleWindowEndsTheProgramWithStatusZero) {
   EXPECT_EQ(wait_for_exit(pid), 0);
 }
 
-TEST_F(program_test, TakesTheToolkitsStandardWindowOptions) {
+TEST_F(ProgramTest, TakesTheToolkitsStandardWindowOptions) {
   pid_t pid = start_orlan({"-geometry", "700x650+20+30", "-title", "Job A"});
   Window w = wait_for_window(display, "Job A");
   ASSERT_NE(w, 0u);
@@ -183,7 +183,7 @@ TEST_F(program_test, TakesTheToolkitsStandardWindowOptions) {
   EXPECT_EQ(wait_for_exit(pid), 0);
 }
 
-TEST_F(program_test, ClosingTheWindowDuringARunWritesTheFilesAndEndsWithStatusZero) {
+TEST_F(ProgramTest, ClosingTheWindowDuringARunWritesTheFilesAndEndsWithStatusZero) {
   scratch_dir dir;
   big_pair pair(dir);
   const std::string log = dir.file("log.txt");

@@ -15,10 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "align/carrier.h"
 #include "big_pair.h"
 #include "control/run_stop.h"
 #include "run/orl_alloc.h"
-#include "run/run_fixture.h"
+#include "support/run_fixture.h"
 #include "support/test_support.h"
 #include "ui_screen.h"
 
@@ -114,10 +115,10 @@ int last_record(const std::string& text) {
   return last;
 }
 
-class progress_test : public ui_test {
+class ProgressTest : public WindowTest {
  protected:
   void SetUp() override {
-    ui_test::SetUp();
+    WindowTest::SetUp();
     if (!ui) return;
     ui_pointer_to_corner();
   }
@@ -146,7 +147,7 @@ class progress_test : public ui_test {
 
 }  // namespace
 
-TEST_F(progress_test, DuringARunTheWindowIsDrawnShowsProgressTakesNoInputAndStops) {
+TEST_F(ProgressTest, DuringARunTheWindowIsDrawnShowsProgressTakesNoInputAndStops) {
   // A million generations, a statistics record every tenth: far longer than the test, which
   // ends the run with Stop.
   type_job("1000000", "100000");
@@ -186,7 +187,7 @@ TEST_F(progress_test, DuringARunTheWindowIsDrawnShowsProgressTakesNoInputAndStop
               ui_click(ui->load_graph1_btn);
               EXPECT_STREQ(ui->num_gens_disp->value(), "1000000");
               EXPECT_EQ(ui->params->number_of_generations, 1000000);
-              EXPECT_EQ(ui->params->edge_optimizing_measure, 2);
+              EXPECT_EQ(ui->params->edge_optimizing_measure, ORL_MEASURE_S3);
               EXPECT_EQ(ui->edge_s3->value(), 1);
               EXPECT_TRUE(watch.choosers.empty());
               // Escape closes the idle window, but leaves a run alone.
@@ -280,7 +281,7 @@ TEST_F(progress_test, DuringARunTheWindowIsDrawnShowsProgressTakesNoInputAndStop
   EXPECT_TRUE(std::equal(after.begin() + long(row), after.end(), at_rest.begin() + long(row)));
 }
 
-TEST_F(progress_test, AChartThatCannotBeAllocatedIsReportedAndTheRunGoesOn) {
+TEST_F(ProgressTest, AChartThatCannotBeAllocatedIsReportedAndTheRunGoesOn) {
   type_job("5", "0");
   // The launch's output prefix is the first allocation, the chart's point store the second.
   orl_alloc_fail_after(2);
@@ -298,7 +299,7 @@ TEST_F(progress_test, AChartThatCannotBeAllocatedIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(orlandonep, 0);
 }
 
-TEST_F(progress_test, TheChartNamesWhatTheRunMaximises) {
+TEST_F(ProgressTest, TheChartNamesWhatTheRunMaximises) {
   const std::string matrix = dir.write("sim.txt", "2 3\n0.5 0 0\n0 0.5 0\n");
   const std::string tiny1 = dir.write("tiny1.txt", "a b\n");
   const std::string tiny2 = dir.write("tiny2.txt", "x y\ny z\n");

@@ -6,7 +6,7 @@
 #include "run/orl_alloc.h"
 #include "ui/score_chart.h"
 
-TEST(score_chart, KeepsEveryGenerationWhileThereIsRoom) {
+TEST(ScoreChartPoints, KeepsEveryGenerationWhileThereIsRoom) {
   ScoreChart chart(0, 0, 100, 100);
   EXPECT_EQ(chart.points(), 0);
   EXPECT_EQ(chart.last_generation(), -1);
@@ -16,7 +16,7 @@ TEST(score_chart, KeepsEveryGenerationWhileThereIsRoom) {
   EXPECT_EQ(chart.last_score(), 0.001f * float(ScoreChart::capacity - 1));
 }
 
-TEST(score_chart, ThinsToEvenlySpacedPointsWhenFull) {
+TEST(ScoreChartPoints, ThinsToEvenlySpacedPointsWhenFull) {
   ScoreChart chart(0, 0, 100, 100);
   for (int g = 0; g < 10000; g++) chart.add(g, 0.5f);
   // Thinned at 4096 (to every second generation) and at 8192 (every fourth): the multiples
@@ -25,7 +25,7 @@ TEST(score_chart, ThinsToEvenlySpacedPointsWhenFull) {
   EXPECT_EQ(chart.last_generation(), 9999);
 }
 
-TEST(score_chart, IgnoresAGenerationNotAfterTheLastAndForgetsAllOnReset) {
+TEST(ScoreChartPoints, IgnoresAGenerationNotAfterTheLastAndForgetsAllOnReset) {
   ScoreChart chart(0, 0, 100, 100);
   chart.reset("S3");
   chart.add(0, 0.25f);
@@ -41,7 +41,7 @@ TEST(score_chart, IgnoresAGenerationNotAfterTheLastAndForgetsAllOnReset) {
   EXPECT_STREQ(chart.measure(), "EC");
 }
 
-TEST(score_chart, AStoreThatCannotBeAllocatedFailsTheConstruction) {
+TEST(ScoreChartPoints, AStoreThatCannotBeAllocatedFailsTheConstruction) {
   orl_alloc_fail_after(1);
   EXPECT_THROW(ScoreChart(0, 0, 100, 100), std::bad_alloc);
   orl_alloc_fail_after(0);
