@@ -26,7 +26,8 @@ class OrlanUI {
    * progress display is made by each launch (RunProgress). */
   OrlanUI();
 
-  /* ~OrlanUI: destroys the window with its widgets and releases the record. */
+  /* ~OrlanUI: destroys the window with its widgets, the chart window, and releases the
+   * record. */
   ~OrlanUI();
 
   OrlanUI(const OrlanUI&) = delete;
