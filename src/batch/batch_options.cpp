@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <climits>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -111,6 +112,22 @@ int apply_time_limit(orlanparams*, batch_options* o, const char* v) {
   return read_seconds(v, &o->time_limit);
 }
 
+int apply_refine(orlanparams*, batch_options* o, const char* v) {
+  o->refine_moves = 0;
+  return read_seconds(v, &o->refine_seconds);
+}
+
+// A number of moves: a positive whole number with nothing after it.
+int apply_refine_moves(orlanparams*, batch_options* o, const char* v) {
+  char* end;
+  errno = 0;
+  const long long m = strtoll(v, &end, 10);
+  if (end == v || *end != '\0' || m < 1 || errno == ERANGE) return APPLY_BAD_VALUE;
+  o->refine_seconds = 0.0;
+  o->refine_moves = m;
+  return APPLY_OK;
+}
+
 int apply_quiet(orlanparams*, batch_options* o, const char*) {
   o->quiet = 1;
   return APPLY_OK;
@@ -140,6 +157,8 @@ const batch_option batch_option_table[] = {
     {"output-frequency", 1, apply_output_frequency, BATCH_RUN},
     {"seed", 1, apply_seed, BATCH_RUN},
     {"time-limit", 1, apply_time_limit, BATCH_RUN},
+    {"refine", 1, apply_refine, BATCH_RUN},
+    {"refine-moves", 1, apply_refine_moves, BATCH_RUN},
     {"quiet", 0, apply_quiet, BATCH_RUN},
     {"help", 0, nullptr, BATCH_HELP},
     {"version", 0, nullptr, BATCH_VERSION},
@@ -236,6 +255,11 @@ const char* batch_help_text(void) {
          "                             thread the run is then repeatable\n"
          "  --time-limit SECONDS       stop the search at the end of the first generation\n"
          "                             that ends past SECONDS, then write the final files\n"
+         "  --refine SECONDS           after the search, improve the best alignment by local\n"
+         "                             search on every thread for SECONDS (within\n"
+         "                             --time-limit when both are given)\n"
+         "  --refine-moves M           the same with a budget of M moves per thread instead,\n"
+         "                             repeatable with --seed at a fixed thread count\n"
          "  --quiet                    no progress bar\n"
          "  --help                     this text\n"
          "  --version                  the version\n"

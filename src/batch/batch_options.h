@@ -22,6 +22,8 @@ struct batch_options {
   int has_seed;  // 1: seed replaces every clock seed
   unsigned seed;
   double time_limit;  // seconds, 0 for none
+  double refine_seconds = 0.0;  // local search of the best member, seconds (0 for none)
+  long long refine_moves = 0;   // ... or moves per thread (0 for none); the later option wins
 };
 
 /* batch_options_parse: reads argv[1 ..] with getopt_long ("--name VALUE" or "--name=VALUE",

@@ -51,6 +51,8 @@ int batch_run(orlanparams* p, const batch_options* options) {
   run_settings settings;
   launch_settings(p, &settings);
   settings.time_limit = options->time_limit;
+  settings.refine_seconds = options->refine_seconds;
+  settings.refine_moves = options->refine_moves;
   if (!options->quiet && isatty(STDERR_FILENO)) batch_progress_start(stderr, options->time_limit);
   int abandoned = launch_run_settings(&settings);
   batch_progress_finish();

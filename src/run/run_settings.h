@@ -19,7 +19,10 @@ struct run_settings {
   int number_of_threads;                // T
   // Opt-in controls; zero is off.
   double time_limit;  // seconds from the start of the run; the search stops at the end of
-                      // the first generation that ends past it
+                      // the first generation that ends past it (past time_limit -
+                      // refine_seconds when refining, so that the refinement gets its time)
+  double refine_seconds = 0.0;  // local search of the best member after the search, in seconds
+  long long refine_moves = 0;   // ... or in moves per thread (repeatable with a fixed seed)
 };
 
 #endif

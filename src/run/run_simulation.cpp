@@ -27,5 +27,6 @@ void run_simulation_settings(const run_settings* settings) {
     run_search_step(r.get());
     reason = run_search_stop_reason(r.get());
   }
+  run_search_refine(r.get());
   run_search_finish(r.get(), reason);
 }
