@@ -284,7 +284,7 @@ int refine_go(refine_run* run, const refine_watch* watch, long long max_shares) 
       run->stopped = news ? run_stop_pending() : RUN_STOP_INTERRUPTED;
       break;
     }
-    plan.move_end = std::min(run->settings.moves, (run->share_points + 1) * REFINE_SHARE_MOVES);
+    plan.move_end = std::min(run->settings.moves, (run->share_points + 1) * run->settings.share_moves);
     plan.time_end =
         std::min(run->settings.seconds, (run->share_points + 1) * REFINE_SHARE_SECONDS);
     run_stretch(run, &plan, watch, news.get());
@@ -347,8 +347,8 @@ bool read_chain(FILE* in, refine_run* run, refine_chain* c) {
 
 int refine_write(const refine_run* run, FILE* out) {
   const refine_settings* s = &run->settings;
-  fprintf(out, "refinement 1\nsettings %a %lld %d %u %d\n", s->seconds, s->moves, s->threads,
-          s->seed, n2_of(run));
+  fprintf(out, "refinement 1\nsettings %a %lld %d %u %lld %d\n", s->seconds, s->moves,
+          s->threads, s->seed, s->share_moves, n2_of(run));
   fprintf(out, "temperatures %a %a %a\nprogress %lld %a %d\n", run->start_temperature,
           run->end_temperature, run->start_objective, run->share_points, run->spent,
           run->stopped);
@@ -368,9 +368,11 @@ int refine_read(refine_run* run, FILE* in) {
   refine_settings s;
   int n2;
   if (!read_label(in, "refinement") || !read_label(in, "1") || !read_label(in, "settings") ||
-      fscanf(in, "%la %lld %d %u %d", &s.seconds, &s.moves, &s.threads, &s.seed, &n2) != 5)
+      fscanf(in, "%la %lld %d %u %lld %d", &s.seconds, &s.moves, &s.threads, &s.seed,
+             &s.share_moves, &n2) != 6)
     return 1;
-  if (s.threads != run->chain_count || n2 != n2_of(run) || s.moves < 0 || !(s.seconds >= 0))
+  if (s.threads != run->chain_count || n2 != n2_of(run) || s.moves < 0 || !(s.seconds >= 0) ||
+      s.share_moves < 1)
     return 1;
   run->settings = s;
   if (!read_label(in, "temperatures") ||

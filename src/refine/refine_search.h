@@ -12,17 +12,18 @@
 #include "random/rng.h"
 #include "refine/refine_state.h"
 
+// Sharing points: every REFINE_SHARE_SECONDS of wall time, or every REFINE_SHARE_MOVES moves
+// of each chain (about three seconds at the speed measured on yeast-sized networks).
+const double REFINE_SHARE_SECONDS = 2.0;
+const long long REFINE_SHARE_MOVES = 1LL << 22;
+
 struct refine_settings {
   double seconds;   // wall-time budget, or 0 when moves is given
   long long moves;  // moves per chain, or 0 when seconds is given
   int threads;      // chains, one per thread
   unsigned seed;    // chain k's stream is seeded with seed + 1 + k
+  long long share_moves = REFINE_SHARE_MOVES;  // moves between sharing points (moves budget)
 };
-
-// Sharing points: every REFINE_SHARE_SECONDS of wall time, or every REFINE_SHARE_MOVES moves
-// of each chain (a few seconds at the speed measured on yeast-sized networks).
-const double REFINE_SHARE_SECONDS = 2.0;
-const long long REFINE_SHARE_MOVES = 1LL << 22;
 
 struct refine_chain {
   refine_state* state;

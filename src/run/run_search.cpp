@@ -173,7 +173,7 @@ void run_refine_progress(double done, double best_objective, void*) {
 refine_settings run_refine_settings(const run_search* r) {
   const run_settings* s = &r->settings;
   refine_settings rs{s->refine_seconds, s->refine_moves, s->number_of_threads,
-                     orl_seed_time() ^ 0x52454649u};
+                     orl_seed_time() ^ 0x52454649u, REFINE_SHARE_MOVES};
   if (rs.moves > 0) rs.seconds = 0.0;
   if (rs.moves == 0 && s->time_limit > 0) {
     const double left = s->time_limit - run_search_elapsed(r);

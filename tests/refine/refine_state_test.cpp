@@ -13,7 +13,7 @@
 #include "align/carrier.h"
 #include "refine/refine_state.h"
 #include "run/orl_guard.h"
-#include "support/test_graphs.h"
+#include "refine/refine_fixture.h"
 
 namespace {
 
@@ -21,22 +21,6 @@ using space_guard = orl_guard<compute_aux_space, compute_aux_space_delete>;
 using alignment_guard = orl_guard<alignment, alignment_delete>;
 using graphs_guard = orl_guard<refine_graphs, refine_graphs_delete>;
 using state_guard = orl_guard<refine_state, refine_state_delete>;
-
-graph* random_graph(int n, int m, double loops, double repeats, std::mt19937* rng) {
-  edge_pairs edges;
-  std::uniform_real_distribution<double> share(0.0, 1.0);
-  std::uniform_int_distribution<int> node(0, n - 1);
-  for (int k = 0; k < m; ++k) {
-    if (!edges.empty() && share(*rng) < repeats) {
-      auto e = edges[std::uniform_int_distribution<size_t>(0, edges.size() - 1)(*rng)];
-      edges.push_back(share(*rng) < 0.5 ? e : std::make_pair(e.second, e.first));
-    } else {
-      int a = node(*rng);
-      edges.emplace_back(a, share(*rng) < loops ? a : node(*rng));
-    }
-  }
-  return build_graph(numbered_names("v", n), edges);
-}
 
 uint32_t bits_of(float x) {
   uint32_t b;
