@@ -10,7 +10,9 @@
 #include "control/run_stop.h"
 #include "refine/refine_fixture.h"
 #include "refine/refine_search.h"
+#include "run/orl_alloc.h"
 #include "run/orl_guard.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -163,6 +165,29 @@ TEST(RefineSearch, AStopRequestEndsItWithTheBestKept) {
       refine_state_create(run->graphs, best->best_image));
   EXPECT_EQ(refine_state_objective(check.get()), best->best_objective);
   run_stop_reset();
+}
+
+TEST(RefineSearch, EveryFailedAllocationIsReported) {
+  search_pair p;
+  make_pair(&p, 2, ORL_MEASURE_S3);
+  refine_settings s = by_moves(100, 2);
+  int n = 1;
+  for (;; ++n) {
+    orl_alloc_fail_after(n);
+    refine_run* run = nullptr;
+    std::string message = abandon_message(
+        [&] { run = refine_begin(p.g1.get(), p.g2.get(), &p.scoring, p.start.data(), &s); });
+    orl_alloc_fail_after(0);
+    if (run) {
+      refine_delete(run);
+      break;
+    }
+    EXPECT_TRUE(message == "Error allocating auxiliary space. Not enough memory?" ||
+                message == "Error allocating alignment. Not enough memory?")
+        << n << ": " << message;
+  }
+  EXPECT_GT(n, 20);  // every record and array of both chains was reached
+  refine_delete(nullptr);
 }
 
 }  // namespace
