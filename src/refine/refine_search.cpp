@@ -21,9 +21,13 @@ namespace {
 
 using run_guard = orl_guard<refine_run, refine_delete>;
 
-// The median worsening move of the start is accepted with this probability at the start
-// temperature, the smallest worsening move sampled with the second at the end.
+// At the start temperature the median worsening move of the start is accepted with at least
+// START_ACCEPT and the loss of one conserved edge with at least ONE_EDGE_ACCEPT; at the end
+// the smallest worsening move sampled with END_ACCEPT. Measured on yeast-sized generated
+// pairs (docs/performance.md): 0.6 for one edge reaches the true map's S3 from a random
+// start where 0.05 freezes at a third of it.
 const double START_ACCEPT = 0.05;
+const double ONE_EDGE_ACCEPT = 0.6;
 const double END_ACCEPT = 1e-4;
 const int SAMPLED_MOVES = 1000;
 // Moves between two looks at the clock, the stop flag and the temperature.
@@ -70,6 +74,13 @@ void set_temperatures(refine_run* run, unsigned seed) {
   std::sort(worse.begin(), worse.end());
   run->start_temperature = worse[worse.size() / 2] / -std::log(START_ACCEPT);
   run->end_temperature = std::min(worse[0] / -std::log(END_ACCEPT), run->start_temperature);
+  // At a poor start most worsening moves lose a single edge, and a temperature set from
+  // them alone freezes the chain at once; so the start is hot enough for one edge too.
+  const double one_edge =
+      refine_objective(run->graphs, s->conserved + 1, s->joined, s->node_sum) - now;
+  if (one_edge > 0)
+    run->start_temperature =
+        std::max(run->start_temperature, one_edge / -std::log(ONE_EDGE_ACCEPT));
 }
 
 double temperature_at(const refine_run* run, double done) {
