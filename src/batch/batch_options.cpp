@@ -57,13 +57,27 @@ int apply_node_similarity(orlanparams* p, batch_options*, const char* v) {
   return store(&p->node_matrix_comparison_file, v);
 }
 
+int apply_similarity_pairs(orlanparams* p, batch_options*, const char* v) {
+  return store(&p->similarity_pairs_file, v);
+}
+
+int apply_similarity_raw(orlanparams* p, batch_options*, const char*) {
+  p->similarity_raw = 1;
+  return APPLY_OK;
+}
+
+int apply_evaluate(orlanparams*, batch_options* o, const char* v) {
+  o->evaluate = v;
+  return APPLY_OK;
+}
+
 int apply_measure(orlanparams* p, batch_options*, const char* v) {
   if (strcmp(v, "EC") == 0)
-    p->edge_optimizing_measure = 0;
+    p->edge_optimizing_measure = ORL_MEASURE_EC;
   else if (strcmp(v, "ICS") == 0)
-    p->edge_optimizing_measure = 1;
+    p->edge_optimizing_measure = ORL_MEASURE_ICS;
   else if (strcmp(v, "S3") == 0)
-    p->edge_optimizing_measure = 2;
+    p->edge_optimizing_measure = ORL_MEASURE_S3;
   else
     return APPLY_BAD_VALUE;
   return APPLY_OK;
@@ -148,6 +162,9 @@ const batch_option batch_option_table[] = {
     {"output-name", 1, apply_output_name, BATCH_RUN},
     {"measure", 1, apply_measure, BATCH_RUN},
     {"node-similarity", 1, apply_node_similarity, BATCH_RUN},
+    {"similarity-pairs", 1, apply_similarity_pairs, BATCH_RUN},
+    {"similarity-raw", 0, apply_similarity_raw, BATCH_RUN},
+    {"evaluate", 1, apply_evaluate, BATCH_RUN},
     {"alpha", 1, apply_alpha, BATCH_RUN},
     {"initial-population", 1, apply_initial_population, BATCH_RUN},
     {"population-size", 1, apply_population_size, BATCH_RUN},
@@ -228,6 +245,10 @@ int batch_options_parse(int argc, char** argv, orlanparams* p, batch_options* op
   }
   // Words after a "--" that ends the options.
   if (optind < argc) return usage_error(problem, problem_size, "unexpected argument: ", argv[optind]);
+  // One source of node similarity: a sparse file would silently replace the matrix.
+  if (p->similarity_pairs_file && p->node_optimizing_measure)
+    return usage_error(problem, problem_size, "--similarity-pairs cannot be combined with ",
+                       "--node-similarity");
   return BATCH_RUN;
 }
 
@@ -243,6 +264,11 @@ const char* batch_help_text(void) {
          "  --output-name NAME         prefix of the output file names (default empty)\n"
          "  --measure S3|EC|ICS        edge conservation measure (default S3)\n"
          "  --node-similarity PATH     node similarity file (default none)\n"
+         "  --similarity-pairs PATH    sparse node similarity: \"name1 name2 value\" lines, in\n"
+         "                             either column order; pairs not listed are 0; values\n"
+         "                             above 1 are divided by the largest (not with\n"
+         "                             --node-similarity)\n"
+         "  --similarity-raw           keep similarity pair values above 1 as they are\n"
          "  --alpha X                  edge-node weight, 0 to 1 (default 0.5)\n"
          "  --initial-population PATH  list file of alignments (default none)\n"
          "  --population-size N        alignments per generation (default 15000)\n"
@@ -261,10 +287,16 @@ const char* batch_help_text(void) {
          "  --refine-moves M           the same with a budget of M moves per thread instead,\n"
          "                             repeatable with --seed at a fixed thread count\n"
          "  --quiet                    no progress bar\n"
+         "  --evaluate PATH            score this alignment file (\"name1 name2\" lines, from\n"
+         "                             any aligner) with --network1, --network2, --measure,\n"
+         "                             --alpha and the similarity options instead of running\n"
+         "                             a search; prints its statistics, and with --output-dir\n"
+         "                             also writes NAME_final_stats.txt and\n"
+         "                             NAME_final_visualize.sif\n"
          "  --help                     this text\n"
          "  --version                  the version\n"
          "\n"
          "Options also take the form --name=VALUE, and may be shortened while unambiguous.\n"
-         "Exit status: 0 when the run ended normally (also when stopped by its time limit),\n"
-         "1 when it was refused or abandoned, 2 for bad usage.\n";
+         "Exit status: 0 when the run (or the scoring) ended normally (also when stopped by\n"
+         "its time limit), 1 when it was refused or abandoned, 2 for bad usage.\n";
 }

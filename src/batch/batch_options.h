@@ -22,6 +22,7 @@ struct batch_options {
   int has_seed;  // 1: seed replaces every clock seed
   unsigned seed;
   double time_limit;  // seconds, 0 for none
+  const char* evaluate;  // alignment file to score instead of a run (in argv), or null
   double refine_seconds = 0.0;  // local search of the best member, seconds (0 for none)
   long long refine_moves = 0;   // ... or moves per thread (0 for none); the later option wins
 };
@@ -31,7 +32,8 @@ struct batch_options {
  * numbers read as the window reads them (a number beyond the int range held at its bound),
  * except that a value with no leading number is bad usage. Returns a batch_action; for
  * BATCH_USAGE_ERROR a one-line problem ("unknown option: --x", "option needs a value: --x",
- * "bad value for --x: y", "unexpected argument: y") is left in problem. Cost: O(argc). */
+ * "bad value for --x: y", "unexpected argument: y", "--similarity-pairs cannot be combined
+ * with --node-similarity") is left in problem. Cost: O(argc). */
 int batch_options_parse(int argc, char** argv, orlanparams* p, batch_options* options,
                         char* problem, size_t problem_size);
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "batch/batch_evaluate.h"
 #include "batch/batch_options.h"
 #include "batch/batch_progress.h"
 #include "run/launch.h"
@@ -70,7 +71,7 @@ int batch_run(orlanparams* p, const batch_options* options) {
 int main(int argc, char** argv) {
   orl_guard<orlanparams, orlanparams_delete> p(orlanparams_create());
   if (!p.get()) return batch_no_memory();
-  batch_options options{0, 0, 0, 0.0};
+  batch_options options{0, 0, 0, 0.0, nullptr};
   char problem[1100];
   switch (batch_options_parse(argc, argv, p.get(), &options, problem, sizeof problem)) {
     case BATCH_HELP:
@@ -84,6 +85,9 @@ int main(int argc, char** argv) {
     case BATCH_NO_MEMORY:
       return batch_no_memory();
     default:
+      if (options.evaluate)
+        return batch_evaluate(p.get(), options.evaluate) != 0 ? EXIT_RUN_FAILED
+                                                               : batch_finish_log();
       return batch_run(p.get(), &options);
   }
 }

@@ -1,5 +1,8 @@
 // The population: the current generation ranked best first, the child slots, and one scratch
 // space of each kind per worker thread.
+// Failures of the search abandon the run (orl_error, then orl_quit) on the run's own thread.
+// Worker bodies never abandon: they record the failure in their scratch and the step reports
+// it after the join. An output file that cannot be opened is a line and orl_quit alone.
 #ifndef ORLAN_GA_POPULATION_H
 #define ORLAN_GA_POPULATION_H
 
@@ -26,9 +29,9 @@ struct population {
 /* population_malloc: 2N - E new unscored alignments, T scratch spaces of each kind and
  * worker streams, the N-entry roulette wheel and the run's stream seeded with 1; nothing
  * scored or ranked. Abandons with "Error allocating alignment
- * population. Not enough memory?" (also for N < 1, T < 1, E outside 0 .. N, or a Network 1
- * larger than Network 2) or the message of the record that failed, releasing what it had
- * made. Cost: O((2N - E) * N2 + T * (N2 + E1 + E2)) time and memory. */
+ * population. Not enough memory?" (also for N < 1, T < 1, E outside 0 .. N, 2N - E beyond
+ * INT_MAX, or a Network 1 larger than Network 2) or the message of the record that failed,
+ * releasing what it had made. Cost: O((2N - E) * N2 + T * (N2 + E1 + E2)) time and memory. */
 population* population_malloc(int size, int elite_count, const graph* network1,
                               const graph* network2, int thread_count);
 
@@ -58,8 +61,9 @@ void population_save_best(const population* p, const char* path);
 
 /* population_save_best_stats: prints the statistics record of entry 0 and writes it to path
  * ("w" for generations 0 and -1, "a" otherwise; -1 is labelled "final"). If path cannot be
- * opened, prints "population_save_best_stats: Couldn't open file: %s\n" and calls orl_quit
- * alone. Cost: O(N1) name comparisons. */
+ * opened, prints "population_save_best_stats: Couldn't open file: %s\n" ("Couldn't write
+ * file" when a write failed) and calls orl_quit alone, as alignment_write does. Cost: O(N1)
+ * name comparisons. */
 void population_save_best_stats(int generation, const population* p, const char* path);
 
 /* population_delete: releases every alignment, every scratch space, the arrays and the

@@ -17,6 +17,7 @@
 #include "run/orl_guard.h"
 #include "run/orl_seed.h"
 #include "run/run_observer.h"
+#include "similarity/similarity_carrier.h"
 
 namespace {
 
@@ -136,9 +137,10 @@ run_search* run_search_begin(const run_settings* settings) {
   r->network1 = graph_read(settings->source_graph_file);
   r->network2 = graph_read(settings->target_graph_file);
   run_check_sizes(r->network1, r->network2);
-  r->scoring = carrier_create(r->network1, r->network2, settings->edge_optimizing_measure,
-                              settings->edge_node_weight,
-                              settings->node_matrix_comparison_file);
+  r->scoring = similarity_carrier_create(
+      r->network1, r->network2, settings->edge_optimizing_measure, settings->edge_node_weight,
+      settings->node_matrix_comparison_file,
+      settings->similarity_pairs.path ? &settings->similarity_pairs : nullptr);
   r->members = run_initial_population(r.get(), seed);
   run_plan_output(r.get());
   if (r->stats_log) run_write_generation(r.get(), 0);

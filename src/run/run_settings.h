@@ -4,6 +4,8 @@
 #ifndef ORLAN_RUN_RUN_SETTINGS_H
 #define ORLAN_RUN_RUN_SETTINGS_H
 
+#include "similarity/similarity_pairs.h"
+
 struct run_settings {
   const char* source_graph_file;        // Network 1
   const char* target_graph_file;        // Network 2
@@ -21,6 +23,8 @@ struct run_settings {
   double time_limit;  // seconds from the start of the run; the search stops at the end of
                       // the first generation that ends past it (past time_limit -
                       // refine_seconds when refining, so that the refinement gets its time)
+  // Sparse node similarity read instead of node_matrix_comparison_file; path null for none.
+  similarity_pairs_source similarity_pairs{nullptr, 0, nullptr, nullptr};
   double refine_seconds = 0.0;  // local search of the best member after the search, in seconds
   long long refine_moves = 0;   // ... or in moves per thread (repeatable with a fixed seed)
 };

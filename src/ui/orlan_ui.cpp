@@ -243,10 +243,10 @@ void OrlanUI::cb_output_prefix_disp(Fl_Widget* w, void*) {
   ui->store_field(ui->output_prefix_disp, &ui->params->output_name);
 }
 
-void OrlanUI::cb_edge_s3(Fl_Widget* w, void*) { owner(w)->params->edge_optimizing_measure = 2; }
-void OrlanUI::cb_edge_ec(Fl_Widget* w, void*) { owner(w)->params->edge_optimizing_measure = 0; }
+void OrlanUI::cb_edge_s3(Fl_Widget* w, void*) { owner(w)->params->edge_optimizing_measure = ORL_MEASURE_S3; }
+void OrlanUI::cb_edge_ec(Fl_Widget* w, void*) { owner(w)->params->edge_optimizing_measure = ORL_MEASURE_EC; }
 void OrlanUI::cb_edge_ics(Fl_Widget* w, void*) {
-  owner(w)->params->edge_optimizing_measure = 1;
+  owner(w)->params->edge_optimizing_measure = ORL_MEASURE_ICS;
 }
 
 void OrlanUI::cb_node_none(Fl_Widget* w, void*) { owner(w)->cb_node_none_i(); }

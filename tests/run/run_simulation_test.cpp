@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "align/carrier.h"
 #include "control/run_stop.h"
 #include "run/orl_alloc.h"
 #include "run/orl_error.h"
 #include "run/orl_seed.h"
-#include "run/run_fixture.h"
+#include "support/run_fixture.h"
 #include "support/test_support.h"
 
 namespace {
@@ -22,7 +23,7 @@ namespace {
 // The settings of one in-process run of the fixture networks.
 struct run_args {
   std::string prefix;
-  int measure = 2;
+  int measure = ORL_MEASURE_S3;
   int size = 6;
   int elite = 3;
   int generations = 10;
@@ -88,7 +89,7 @@ TEST(RunSimulation, WritesPeriodicOutputAtMultiplesOfTheInterval) {
 
 TEST(RunSimulation, PeriodicFileNamesCarryMeasureSizeAndGenerations) {
   const char* tags[] = {"EC", "ICS", "S3"};
-  for (int measure = 0; measure < 3; ++measure) {
+  for (int measure : {ORL_MEASURE_EC, ORL_MEASURE_ICS, ORL_MEASURE_S3}) {
     run_fixture f;
     run_args a;
     a.prefix = f.out + "/m";
@@ -129,7 +130,7 @@ TEST(RunSimulation, LogIsNetworksThenRecordsThenSummary) {
 }
 
 TEST(RunSimulation, FinalStatisticsAgreeWithARecountOfTheFinalAlignment) {
-  for (int measure = 0; measure < 3; ++measure) {
+  for (int measure : {ORL_MEASURE_EC, ORL_MEASURE_ICS, ORL_MEASURE_S3}) {
     run_fixture f;
     run_args a;
     a.prefix = f.out + "/run";

@@ -93,7 +93,7 @@ int wait_for_exit(pid_t pid) {
   return -1;
 }
 
-class program_test : public ::testing::Test {
+class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     REQUIRE_X_SERVER();
@@ -108,7 +108,7 @@ class program_test : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(program_test, ClosingTheIdleWindowEndsTheProgramWithStatusZero) {
+TEST_F(ProgramTest, ClosingTheIdleWindowEndsTheProgramWithStatusZero) {
   pid_t pid = start_orlan({});
   Window w = wait_for_window(display, "ORLAN++");
   ASSERT_NE(w, 0u);
@@ -116,7 +116,7 @@ TEST_F(program_test, ClosingTheIdleWindowEndsTheProgramWithStatusZero) {
   EXPECT_EQ(wait_for_exit(pid), 0);
 }
 
-TEST_F(program_test, TakesTheToolkitsStandardWindowOptions) {
+TEST_F(ProgramTest, TakesTheToolkitsStandardWindowOptions) {
   pid_t pid = start_orlan({"-geometry", "700x650+20+30", "-title", "Job A"});
   Window w = wait_for_window(display, "Job A");
   ASSERT_NE(w, 0u);

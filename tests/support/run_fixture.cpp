@@ -1,4 +1,4 @@
-#include "run/run_fixture.h"
+#include "support/run_fixture.h"
 
 #include <fcntl.h>
 #include <pty.h>

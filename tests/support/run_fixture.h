@@ -1,7 +1,7 @@
-// Tiny networks for the run tests, written into a scratch directory, and a way to run the
-// batch tool as a separate process.
-#ifndef ORLAN_TESTS_RUN_RUN_FIXTURE_H
-#define ORLAN_TESTS_RUN_RUN_FIXTURE_H
+// Tiny networks for the run, batch and window tests, written into a scratch directory, and a
+// way to run the batch tool as a separate process.
+#ifndef ORLAN_TESTS_SUPPORT_RUN_FIXTURE_H
+#define ORLAN_TESTS_SUPPORT_RUN_FIXTURE_H
 
 #include <map>
 #include <string>
@@ -48,8 +48,7 @@ std::vector<std::string> list_dir(const std::string& path);
 // text that two runs can be compared by.
 std::string all_files(const std::string& dir);
 
-// The three lines a finished run ends with, naming the final files of prefix. Defined here so
-// that the window tests can use it without this folder's sources.
+// The three lines a finished run ends with, naming the final files of prefix.
 inline std::string saved_lines(const std::string& prefix) {
   return "Final alignment statistics saved to " + prefix + "_final_stats.txt\n" +
          "Final alignment saved to " + prefix + "_final_alignment.txt\n" +
