@@ -4,8 +4,7 @@
 # 7 863 edges) and a noisy copy with 5 % and with 15 % of its edges moved (that share removed,
 # as many random edges added; no extra nodes, names kept, so the true map is the identity of
 # names). For every total time T it runs `--time-limit T` (plain) and `--time-limit T
-# --refine T/2` (refined) on all threads, and scores the true map itself (an initial
-# population holding it, one generation, elite 1 of 2).
+# --refine T/2` (refined) on all threads, and scores the true map itself (--evaluate).
 #
 # usage: scripts/bench_refine.sh [BATCH [GENERATE [OUT_DIR]]]
 #   BATCH     the orlan-batch binary (default build/normal/orlan-batch)
@@ -36,13 +35,11 @@ for noise in $NOISES; do
   "$GENERATE" --seed 1 --nodes 1000 --extra 0 --retain 0.57 --link 0.5 \
               --remove 0.$noise --add 0.$noise --out "$pair" >/dev/null
   awk 'BEGIN { for (i = 1; i <= 1000; i++) printf "P%04d P%04d\n", i, i }' >"$pair/true.txt"
-  echo true.txt >"$pair/true_list.txt"
-  "$BATCH" --network1 "$pair/network1.gw" --network2 "$pair/network2.sif" --output-dir "$pair" \
-           --output-name true --initial-population "$pair/true_list.txt" --population-size 2 \
-           --generations 1 --threads 1 --quiet >/dev/null
-  printf '%s\ttrue\t0\t0\t%s\t%s\t%s\t\t\t\n' "$noise" "$(field S3_score "$pair/true_final_stats.txt")" \
-         "$(field EC_score "$pair/true_final_stats.txt")" \
-         "$(field node_correctness "$pair/true_final_stats.txt")" | tee -a "$OUT/results.tsv"
+  "$BATCH" --network1 "$pair/network1.gw" --network2 "$pair/network2.sif" \
+           --evaluate "$pair/true.txt" >"$pair/true_stats.txt"
+  printf '%s\ttrue\t0\t0\t%s\t%s\t%s\t\t\t\n' "$noise" "$(field S3_score "$pair/true_stats.txt")" \
+         "$(field EC_score "$pair/true_stats.txt")" \
+         "$(field node_correctness "$pair/true_stats.txt")" | tee -a "$OUT/results.tsv"
 done
 
 for repeat in $(seq 1 "$REPEATS"); do

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
-#include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -16,6 +15,12 @@
 #include "control/run_stop.h"
 #include "run/orl_alloc.h"
 #include "run/orl_guard.h"
+
+// What a chain publishes for the watching thread.
+struct refine_news {
+  std::atomic<double> best{0.0};
+  std::atomic<long long> moves{0};
+};
 
 namespace {
 
@@ -89,12 +94,6 @@ double temperature_at(const refine_run* run, double done) {
   return run->start_temperature * std::pow(run->end_temperature / run->start_temperature, done);
 }
 
-// What the chains publish for the watching thread.
-struct chain_news {
-  std::atomic<double> best{0.0};
-  std::atomic<long long> moves{0};
-};
-
 // One stretch between two sharing points.
 struct stretch {
   long long move_end;  // per chain (moves budget)
@@ -119,7 +118,7 @@ void keep_best(refine_chain* c, int n2) {
 
 // The chain's annealing until the stretch ends or a stop is requested. The best map is
 // copied only when the chain leaves it, so that a run of improvements costs no copies.
-void chain_stretch(refine_run* run, int k, const stretch* plan, chain_news* news) {
+void chain_stretch(refine_run* run, int k, const stretch* plan, refine_news* news) {
   refine_chain* c = &run->chains[k];
   refine_state* s = c->state;
   const int n1 = n1_of(run);
@@ -182,7 +181,7 @@ bool budget_spent(const refine_run* run, double seconds) {
   return seconds >= run->settings.seconds;
 }
 
-void report(const refine_run* run, const refine_watch* watch, const chain_news* news,
+void report(const refine_run* run, const refine_watch* watch, const refine_news* news,
             const stretch* plan) {
   if (!watch || !watch->progress) return;
   double best = news[0].best.load(std::memory_order_relaxed);
@@ -198,7 +197,7 @@ void report(const refine_run* run, const refine_watch* watch, const chain_news* 
 // Runs every chain over the stretch, on threads (a thread that cannot be started runs its
 // chain here afterwards), reporting progress about ten times a second.
 void run_stretch(refine_run* run, const stretch* plan, const refine_watch* watch,
-                 chain_news* news) {
+                 refine_news* news) {
   std::mutex lock;
   std::condition_variable finished;
   int done = 0;
@@ -252,6 +251,9 @@ refine_run* refine_begin(const graph* network1, const graph* network2, const car
     c->objective = refine_state_objective(c->state);
     c->best_objective = c->objective;
   }
+  run->news = static_cast<refine_news*>(orl_calloc(settings->threads, sizeof(refine_news)));
+  if (!run->news) aux_space_no_memory();
+  for (int k = 0; k < settings->threads; ++k) new (&run->news[k]) refine_news;
   run->start_objective = run->chains[0].objective;
   set_temperatures(run.get(), settings->seed);
   return run.release();
@@ -264,6 +266,7 @@ void refine_delete(refine_run* run) {
     orl_free(run->chains[k].best_image);
   }
   orl_free(run->chains);
+  orl_free(run->news);  // atomics of plain numbers: nothing to destroy
   refine_graphs_delete(run->graphs);
   orl_free(run);
 }
@@ -282,7 +285,6 @@ long long refine_moves_tried(const refine_run* run) {
 }
 
 int refine_go(refine_run* run, const refine_watch* watch, long long max_shares) {
-  std::unique_ptr<chain_news[]> news(new (std::nothrow) chain_news[run->chain_count]);
   const double clock_start = clock_seconds();
   int finished = 0;
   for (long long passed = 0; max_shares < 0 || passed < max_shares; ++passed) {
@@ -291,14 +293,14 @@ int refine_go(refine_run* run, const refine_watch* watch, long long max_shares) 
       finished = 1;
       break;
     }
-    if (run_stop_pending() != RUN_STOP_NONE || !news) {
-      run->stopped = news ? run_stop_pending() : RUN_STOP_INTERRUPTED;
+    if (run_stop_pending() != RUN_STOP_NONE) {
+      run->stopped = run_stop_pending();
       break;
     }
     plan.move_end = std::min(run->settings.moves, (run->share_points + 1) * run->settings.share_moves);
     plan.time_end =
         std::min(run->settings.seconds, (run->share_points + 1) * REFINE_SHARE_SECONDS);
-    run_stretch(run, &plan, watch, news.get());
+    run_stretch(run, &plan, watch, run->news);
     share(run);
   }
   run->spent += clock_seconds() - clock_start;

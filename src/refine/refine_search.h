@@ -36,6 +36,8 @@ struct refine_chain {
   int at_best;         // 1 while the current state is the best found, not yet copied
 };
 
+struct refine_news;  // what the chains publish for the watching thread
+
 // The whole refinement, small enough to be saved and restored between sharing points.
 struct refine_run {
   refine_graphs* graphs;  // owned
@@ -48,6 +50,7 @@ struct refine_run {
   long long share_points;  // sharing points passed
   double spent;            // seconds spent in earlier sessions (restored runs)
   int stopped;             // the stop request that ended it (RUN_STOP_*), or 0
+  refine_news* news;       // chain_count entries, not part of the saved state
 };
 
 // Watching a refinement from the thread that runs it, about ten times a second.
