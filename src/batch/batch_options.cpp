@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <cerrno>
 #include <climits>
 #include <cerrno>
 #include <cmath>
@@ -95,7 +96,8 @@ int apply_population_size(orlanparams* p, batch_options*, const char* v) {
 int apply_generations(orlanparams* p, batch_options*, const char* v) {
   return read_int(v, &p->number_of_generations);
 }
-int apply_threads(orlanparams* p, batch_options*, const char* v) {
+int apply_threads(orlanparams* p, batch_options* o, const char* v) {
+  o->threads_given = 1;
   return read_int(v, &p->number_of_threads);
 }
 int apply_output_frequency(orlanparams* p, batch_options*, const char* v) {
@@ -142,6 +144,30 @@ int apply_refine_moves(orlanparams*, batch_options* o, const char* v) {
   return APPLY_OK;
 }
 
+// A whole number of generations from 1 on, digits only.
+int apply_checkpoint_every(orlanparams*, batch_options* o, const char* v) {
+  char* end;
+  errno = 0;
+  const long k = strtol(v, &end, 10);
+  if (end == v || *end != '\0' || errno != 0 || k < 1 || k > INT_MAX || v[0] == '+' ||
+      v[0] == ' ')
+    return APPLY_BAD_VALUE;
+  o->checkpoint_every = static_cast<int>(k);
+  return APPLY_OK;
+}
+
+int apply_checkpoint(orlanparams*, batch_options* o, const char* v) {
+  if (v[0] == '\0') return APPLY_BAD_VALUE;
+  o->checkpoint = v;
+  return APPLY_OK;
+}
+
+int apply_resume(orlanparams*, batch_options* o, const char* v) {
+  if (v[0] == '\0') return APPLY_BAD_VALUE;
+  o->resume = v;
+  return APPLY_OK;
+}
+
 int apply_quiet(orlanparams*, batch_options* o, const char*) {
   o->quiet = 1;
   return APPLY_OK;
@@ -176,12 +202,25 @@ const batch_option batch_option_table[] = {
     {"time-limit", 1, apply_time_limit, BATCH_RUN},
     {"refine", 1, apply_refine, BATCH_RUN},
     {"refine-moves", 1, apply_refine_moves, BATCH_RUN},
+    {"checkpoint-every", 1, apply_checkpoint_every, BATCH_RUN},
+    {"checkpoint", 1, apply_checkpoint, BATCH_RUN},
+    {"resume", 1, apply_resume, BATCH_RUN},
     {"quiet", 0, apply_quiet, BATCH_RUN},
     {"help", 0, nullptr, BATCH_HELP},
     {"version", 0, nullptr, BATCH_VERSION},
 };
 
 enum { BATCH_OPTION_COUNT = sizeof batch_option_table / sizeof batch_option_table[0] };
+
+// The options a resumed run may be given again; it takes every other one from its checkpoint.
+const char* const resume_options[] = {"resume", "threads", "time-limit", "checkpoint-every",
+                                      "checkpoint", "quiet"};
+
+bool resumable(const char* name) {
+  for (const char* allowed : resume_options)
+    if (strcmp(allowed, name) == 0) return true;
+  return false;
+}
 
 // getopt_long's view of the table: option k returns k + BATCH_OPTION_BASE.
 enum { BATCH_OPTION_BASE = 256 };
@@ -205,6 +244,7 @@ int apply_one(int code, const char* value, orlanparams* p, batch_options* o, cha
               size_t size) {
   const batch_option& option = batch_option_table[code - BATCH_OPTION_BASE];
   if (!option.apply) return option.action;
+  if (!resumable(option.name) && !o->fixed_by_resume) o->fixed_by_resume = option.name;
   const int applied = option.apply(p, o, value);
   if (applied == APPLY_NO_MEMORY) return BATCH_NO_MEMORY;
   if (applied == APPLY_BAD_VALUE) {
@@ -249,6 +289,9 @@ int batch_options_parse(int argc, char** argv, orlanparams* p, batch_options* op
   if (p->similarity_pairs_file && p->node_optimizing_measure)
     return usage_error(problem, problem_size, "--similarity-pairs cannot be combined with ",
                        "--node-similarity");
+  if (options->resume && options->fixed_by_resume)
+    return usage_error(problem, problem_size, "option not allowed with --resume: --",
+                       options->fixed_by_resume);
   return BATCH_RUN;
 }
 
@@ -286,6 +329,13 @@ const char* batch_help_text(void) {
          "                             --time-limit when both are given)\n"
          "  --refine-moves M           the same with a budget of M moves per thread instead,\n"
          "                             repeatable with --seed at a fixed thread count\n"
+         "  --checkpoint-every K       save the whole search state every K generations (and\n"
+         "                             at generation 0) to DIR/NAME_checkpoint.orl\n"
+         "  --checkpoint PATH          save checkpoints to PATH instead; also saves one when\n"
+         "                             the search stops early\n"
+         "  --resume FILE              go on with the run saved in the checkpoint FILE; only\n"
+         "                             --threads, --time-limit, --checkpoint-every,\n"
+         "                             --checkpoint and --quiet may be given with it\n"
          "  --quiet                    no progress bar\n"
          "  --evaluate PATH            score this alignment file (\"name1 name2\" lines, from\n"
          "                             any aligner) with --network1, --network2, --measure,\n"
@@ -297,6 +347,10 @@ const char* batch_help_text(void) {
          "  --version                  the version\n"
          "\n"
          "Options also take the form --name=VALUE, and may be shortened while unambiguous.\n"
+         "The first SIGINT or SIGTERM stops the search at the end of its generation and\n"
+         "writes the final files (and a checkpoint, with checkpoints on); a second ends the\n"
+         "program at once.\n"
          "Exit status: 0 when the run (or the scoring) ended normally (also when stopped by\n"
-         "its time limit), 1 when it was refused or abandoned, 2 for bad usage.\n";
+         "its time limit), 1 when it was refused or abandoned, 2 for bad usage, 130 or 143\n"
+         "when stopped by SIGINT or SIGTERM.\n";
 }

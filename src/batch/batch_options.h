@@ -23,6 +23,12 @@ struct batch_options {
   unsigned seed;
   double time_limit;  // seconds, 0 for none
   const char* evaluate;  // alignment file to score instead of a run (in argv), or null
+  int threads_given;           // 1 when --threads was given (its value is in the record)
+  int checkpoint_every;        // generations between checkpoints, 0 for none
+  const char* checkpoint;      // checkpoint path (argv's text), or null
+  const char* resume;          // checkpoint to resume from (argv's text), or null
+  const char* fixed_by_resume;  // the first option given that a resumed run takes from its
+                                // checkpoint, or null
   double refine_seconds = 0.0;  // local search of the best member, seconds (0 for none)
   long long refine_moves = 0;   // ... or moves per thread (0 for none); the later option wins
 };
@@ -33,7 +39,9 @@ struct batch_options {
  * except that a value with no leading number is bad usage. Returns a batch_action; for
  * BATCH_USAGE_ERROR a one-line problem ("unknown option: --x", "option needs a value: --x",
  * "bad value for --x: y", "unexpected argument: y", "--similarity-pairs cannot be combined
- * with --node-similarity") is left in problem. Cost: O(argc). */
+ * with --node-similarity", "option not allowed with --resume: --x") is left in problem. With
+ * --resume only --threads, --time-limit, --checkpoint-every, --checkpoint and --quiet may be
+ * given. Cost: O(argc). */
 int batch_options_parse(int argc, char** argv, orlanparams* p, batch_options* options,
                         char* problem, size_t problem_size);
 

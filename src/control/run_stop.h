@@ -16,12 +16,21 @@ enum run_stop_reason {
  * kept. Async-signal-safe. Never fails. Cost: one atomic compare-exchange. */
 void run_stop_request(int reason);
 
-/* run_stop_pending: the reason of the pending request, or RUN_STOP_NONE. Never fails. Cost:
- * one atomic load. */
+/* run_stop_request_lasting: a request that run_stop_reset does not forget, for a signal
+ * sent to the whole process: one that arrives before a run has started must still stop it.
+ * Async-signal-safe. Never fails. */
+void run_stop_request_lasting(int reason);
+
+/* run_stop_pending: the reason of the pending request (a lasting one when there is no other),
+ * or RUN_STOP_NONE. Never fails. Cost: two atomic loads. */
 int run_stop_pending(void);
 
-/* run_stop_reset: forgets any request (a run calls it when it starts). Never fails. */
+/* run_stop_reset: forgets the requests made for an earlier run (a run calls it when it
+ * starts); lasting requests stay. Never fails. */
 void run_stop_reset(void);
+
+/* run_stop_reset_lasting: forgets a lasting request too (when signals are caught afresh). */
+void run_stop_reset_lasting(void);
 
 /* run_stop_text: the words that end the line "Stopped at generation g of G: %s" ("time
  * limit", "interrupted"); "" for RUN_STOP_NONE. Never fails. */

@@ -43,9 +43,10 @@ char* evaluate_file_name(const char* prefix, const char* ending) {
 void evaluate_write(const alignment* a, const char* prefix, compute_aux_space* space) {
   orl_block_guard stats(evaluate_file_name(prefix, "_final_stats.txt"));
   const char* stats_name = static_cast<const char*>(stats.get());
-  FILE* file = orl_output_open(stats_name, "w", "evaluate_alignment");
-  evaluate_print(file, a);
-  orl_output_close(file, "evaluate_alignment", stats_name);
+  orl_guard<orl_output, orl_output_discard> file(
+      orl_output_open(stats_name, "evaluate_alignment", ORL_OUTPUT_PLAIN));
+  evaluate_print(file->stream, a);
+  orl_output_commit(file.release());
   printf("Statistics saved to %s\n", stats_name);
 
   orl_block_guard subgraph(evaluate_file_name(prefix, "_final_visualize.sif"));

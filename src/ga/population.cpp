@@ -1,6 +1,8 @@
 #include "ga/population.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "align/alignment_compute.h"
 #include "align/alignment_file.h"
@@ -44,6 +46,25 @@ population* population_shell(int size, int elite_count, int thread_count) {
   return guard.release();
 }
 
+// The statistics record of the best member as one heap text, written by the same printer.
+char* stats_record(const char* label, const alignment* best, float correctness) {
+  char* record = nullptr;
+  size_t size = 0;
+  FILE* text = open_memstream(&record, &size);
+  if (text) {
+    alignment_stats_print(text, label, best, correctness);
+    if (fclose(text) != 0) {
+      free(record);
+      record = nullptr;
+    }
+  }
+  if (!record) {
+    orl_error("Error allocating statistics. Not enough memory?");
+    orl_quit(1);
+  }
+  return record;
+}
+
 }  // namespace
 
 population* population_malloc(int size, int elite_count, const graph* network1,
@@ -84,7 +105,7 @@ void population_save_best(const population* p, const char* path) {
   alignment_write(p->members[0], path);
 }
 
-void population_save_best_stats(int generation, const population* p, const char* path) {
+long population_save_best_stats(int generation, const population* p, const char* path) {
   char label[16];
   if (generation == -1) {
     snprintf(label, sizeof label, "final");
@@ -92,12 +113,19 @@ void population_save_best_stats(int generation, const population* p, const char*
     snprintf(label, sizeof label, "%d", generation);
   }
   const alignment* best = p->members[0];
-  const float correctness = alignment_node_correctness(best);
-  alignment_stats_print(stdout, label, best, correctness);
-  orl_file_guard file(orl_output_open(path, generation == 0 || generation == -1 ? "w" : "a",
-                                      "population_save_best_stats"));
-  alignment_stats_print(file.get(), label, best, correctness);
-  orl_output_close(file.release(), "population_save_best_stats", path);
+  orl_block_guard record(stats_record(label, best, alignment_node_correctness(best)));
+  const char* text = static_cast<const char*>(record.get());
+  const size_t length = strlen(text);
+  fputs(text, stdout);
+  if (generation == 0 || generation == -1) {
+    orl_guard<orl_output, orl_output_discard> out(
+        orl_output_open(path, "population_save_best_stats", ORL_OUTPUT_PLAIN));
+    fputs(text, out->stream);
+    orl_output_commit(out.release());
+  } else {
+    orl_output_append(path, text, length, "population_save_best_stats");
+  }
+  return static_cast<long>(length);
 }
 
 void population_delete(population* p) {

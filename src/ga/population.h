@@ -59,12 +59,14 @@ population* population_read(const carrier* scoring, int size, int elite_count,
  * Cost: O(N1). */
 void population_save_best(const population* p, const char* path);
 
-/* population_save_best_stats: prints the statistics record of entry 0 and writes it to path
- * ("w" for generations 0 and -1, "a" otherwise; -1 is labelled "final"). If path cannot be
- * opened, prints "population_save_best_stats: Couldn't open file: %s\n" ("Couldn't write
- * file" when a write failed) and calls orl_quit alone, as alignment_write does. Cost: O(N1)
- * name comparisons. */
-void population_save_best_stats(int generation, const population* p, const char* path);
+/* population_save_best_stats: prints the statistics record of entry 0 and writes it to path:
+ * the whole file for generations 0 and -1 (-1 is labelled "final"), whole or not at all
+ * (orl_output); appended in one write otherwise (orl_output_append). Returns the record's
+ * length in bytes. If path cannot be opened or written, prints
+ * "population_save_best_stats: Couldn't open file: %s\n" or "population_save_best_stats:
+ * Couldn't write file: %s\n" and calls orl_quit alone; abandons with "Error allocating
+ * statistics. Not enough memory?". Cost: O(N1) name comparisons. */
+long population_save_best_stats(int generation, const population* p, const char* path);
 
 /* population_delete: releases every alignment, every scratch space, the arrays and the
  * record; null entries and arrays are skipped and null does nothing. Cost: O(2N - E + T). */

@@ -150,12 +150,17 @@ void launch_settings(const orlanparams* p, run_settings* s) {
                     p->elite_count,         p->number_of_generations,
                     p->output_frequency,    p->edge_node_weight,
                     matrix,                 p->number_of_threads,
-                    0.0,                    launch_pairs_source(p)};
+                    0.0,                    launch_pairs_source(p),
+                    0,                      nullptr};
 }
 
-int launch_run_settings(const run_settings* s) {
+namespace {
+
+// Runs f, catching an abandoned run; 0 when it ended normally, 1 when it was abandoned.
+template <class F>
+int launch_catching(const F& f) {
   try {
-    run_simulation_settings(s);
+    f();
   } catch (const orl_abandon&) {
     fflush(stdout);
     return 1;
@@ -163,6 +168,16 @@ int launch_run_settings(const run_settings* s) {
   fflush(stdout);
   orlandonep = 1;
   return 0;
+}
+
+}  // namespace
+
+int launch_run_settings(const run_settings* s) {
+  return launch_catching([&] { run_simulation_settings(s); });
+}
+
+int launch_resume(const char* checkpoint_path, const run_resume_controls* controls) {
+  return launch_catching([&] { run_simulation_resume(checkpoint_path, controls); });
 }
 
 int launch_run(const orlanparams* p) {

@@ -7,6 +7,7 @@
 #define ORLAN_RUN_LAUNCH_H
 
 #include "run/orlanparams.h"
+#include "run/run_simulation.h"
 #include "run/run_settings.h"
 
 // Called when "Frequency of Output" does not divide "Number of Generations"; the launch goes
@@ -66,5 +67,10 @@ int launch_check_evaluate(orlanparams* p);
  * when it was refused (orlanerrorp then says whether an error text is pending). Cost:
  * evaluate_alignment's. */
 int launch_evaluate(const orlanparams* p, const char* alignment_path);
+
+/* launch_resume: run_simulation_resume(checkpoint_path, controls), catching an abandoned run,
+ * as launch_run_settings. Returns 0 when the run ended normally, 1 when it was refused or
+ * abandoned. */
+int launch_resume(const char* checkpoint_path, const run_resume_controls* controls);
 
 #endif

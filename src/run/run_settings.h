@@ -25,8 +25,29 @@ struct run_settings {
                       // refine_seconds when refining, so that the refinement gets its time)
   // Sparse node similarity read instead of node_matrix_comparison_file; path null for none.
   similarity_pairs_source similarity_pairs{nullptr, 0, nullptr, nullptr};
+  int checkpoint_every = 0;     // generations between checkpoints (also at generation 0)
+  const char* checkpoint_path = nullptr;  // where checkpoints go; null: "%s_checkpoint.orl" of the
+                                // prefix when checkpoint_every is set, else none. A run
+                                // stopped early writes one when either is set.
   double refine_seconds = 0.0;  // local search of the best member after the search, in seconds
   long long refine_moves = 0;   // ... or in moves per thread (repeatable with a fixed seed)
 };
+
+// The most input files a run reads.
+enum { RUN_SETTINGS_MAX_INPUTS = 8 };
+
+/* run_settings_inputs: the paths of every input file of s that is given (Network 1, Network
+ * 2, the initial population list, the node similarity file, the sparse similarity file), in
+ * that order, into paths;
+ * returns their count. A new input of the settings is added here, so that checkpoints
+ * fingerprint it. Never fails. */
+inline int run_settings_inputs(const run_settings* s, const char* paths[RUN_SETTINGS_MAX_INPUTS]) {
+  const char* given[] = {s->source_graph_file, s->target_graph_file, s->initial_population_file,
+                         s->node_matrix_comparison_file, s->similarity_pairs.path};
+  int count = 0;
+  for (const char* path : given)
+    if (path) paths[count++] = path;
+  return count;
+}
 
 #endif

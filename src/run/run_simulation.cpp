@@ -1,5 +1,6 @@
 #include "run/run_simulation.h"
 
+#include "control/checkpoint.h"
 #include "control/run_stop.h"
 #include "run/orl_guard.h"
 #include "run/run_search.h"
@@ -19,14 +20,39 @@ void run_simulation(const char* source_graph_file, const char* target_graph_file
   run_simulation_settings(&settings);
 }
 
+namespace {
+
+// The generations from r's own to G, or to the first stop, the refinement when asked for,
+// then the final output.
+void run_search_to_end(run_search* r) {
+  int reason = run_search_stop_reason(r);
+  while (reason == RUN_STOP_NONE && r->generation < r->settings.number_of_generations) {
+    run_search_step(r);
+    reason = run_search_stop_reason(r);
+  }
+  run_search_refine(r);
+  run_search_finish(r, reason);
+}
+
+}  // namespace
+
 void run_simulation_settings(const run_settings* settings) {
   run_stop_reset();
   orl_guard<run_search, run_search_delete> r(run_search_begin(settings));
-  int reason = run_search_stop_reason(r.get());
-  while (reason == RUN_STOP_NONE && r->generation < settings->number_of_generations) {
-    run_search_step(r.get());
-    reason = run_search_stop_reason(r.get());
-  }
-  run_search_refine(r.get());
-  run_search_finish(r.get(), reason);
+  run_search_to_end(r.get());
+}
+
+void run_simulation_resume(const char* checkpoint_path, const run_resume_controls* controls) {
+  run_stop_reset();
+  orl_guard<checkpoint, checkpoint_delete> c(checkpoint_read(checkpoint_path));
+  run_settings settings = c->settings;
+  if (controls->threads > 0) settings.number_of_threads = controls->threads;
+  if (settings.number_of_threads > settings.population_size)
+    settings.number_of_threads = settings.population_size;
+  if (controls->time_limit > 0) settings.time_limit = controls->time_limit;
+  if (controls->checkpoint_every > 0) settings.checkpoint_every = controls->checkpoint_every;
+  if (controls->checkpoint_path) settings.checkpoint_path = controls->checkpoint_path;
+  orl_guard<run_search, run_search_delete> r(
+      run_search_resume(c.get(), checkpoint_path, &settings));
+  run_search_to_end(r.get());
 }

@@ -30,4 +30,21 @@ void run_simulation(const char* source_graph_file, const char* target_graph_file
  * then those of that generation (run_search_finish). Abandons as run_simulation does. */
 void run_simulation_settings(const run_settings* settings);
 
+// What a resumed run may change; 0 or null keeps the checkpoint's value.
+struct run_resume_controls {
+  int threads;
+  double time_limit;
+  int checkpoint_every;
+  const char* checkpoint_path;
+};
+
+/* run_simulation_resume: goes on with the run saved in the checkpoint at checkpoint_path
+ * (checkpoint_read) with the given controls (threads capped at N; a time limit counts from
+ * this call) to the end, as run_simulation_settings does: the same output from the
+ * checkpoint's generation on, so that with the same thread count the output files are byte
+ * for byte those of a run that never stopped. Pending stop requests are forgotten at the
+ * start. Abandons, before any file is written, with checkpoint_read's and
+ * run_search_resume's refusals, and afterwards as run_simulation does. */
+void run_simulation_resume(const char* checkpoint_path, const run_resume_controls* controls);
+
 #endif

@@ -100,4 +100,23 @@ TEST(OrlanBatchRefine, BadValuesAreBadUsage) {
   EXPECT_NE(help.out.find("--refine-moves M"), std::string::npos);
 }
 
+// The refinement's budget is part of the checkpoint: a run resumed from the checkpoint of its
+// last generation refines as the run did and writes the same files.
+TEST(OrlanBatchRefine, AResumedRunRefinesAsTheRunDid) {
+  run_fixture f;
+  args_list a = with(example_args(f), {"--threads", "2", "--refine-moves", "20000",
+                                        "--checkpoint-every", "1"});
+  process_result whole = run_batch(a);
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  const std::string files = all_files(f.out);
+  process_result resumed = run_batch({"--resume", f.out + "/run_checkpoint.orl", "--quiet"});
+  ASSERT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_NE(resumed.out.find(" in 40000 moves\n"), std::string::npos) << resumed.out;
+  EXPECT_EQ(all_files(f.out), files);
+  process_result refused =
+      run_batch({"--resume", f.out + "/run_checkpoint.orl", "--refine", "5", "--quiet"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("option not allowed with --resume: --refine"), std::string::npos);
+}
+
 }  // namespace

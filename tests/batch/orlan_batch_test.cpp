@@ -220,7 +220,8 @@ TEST(OrlanBatch, HelpAndVersion) {
        {"--network1 PATH", "--network2 PATH", "--output-dir DIR", "--output-name NAME",
         "--measure S3|EC|ICS", "--node-similarity PATH", "--alpha X", "--initial-population PATH",
         "--population-size N", "--generations G", "--elite-fraction F", "--threads T",
-        "--output-frequency K", "--seed S", "--time-limit SECONDS", "--quiet", "--version"})
+        "--output-frequency K", "--seed S", "--time-limit SECONDS", "--checkpoint-every K",
+        "--checkpoint PATH", "--resume FILE", "--quiet", "--version"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   process_result version = run_batch({"--version"});
   EXPECT_EQ(version.status, 0);

@@ -241,8 +241,11 @@ TEST(RunSimulation, ListFileSeedsThePopulationAndFillsTheRest) {
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines[2], "Reading alignments from: " + list);
   EXPECT_EQ(lines[3], "Alignment " + f.dir.path() + "/best.txt read.");
-  // The identity map conserves every edge, and the elite keeps it.
-  EXPECT_EQ(read_file(a.prefix + "_final_alignment.txt"), "a a\nb b\nc c\nd d\ne e\n");
+  // The identity map conserves every edge, and the elite keeps it or an equal map (exchanging
+  // a and b maps Network 1 onto itself).
+  std::map<std::string, std::string> map;
+  for (const name_pair& p : read_pairs(a.prefix + "_final_alignment.txt")) map[p.first] = p.second;
+  EXPECT_EQ(recount_alignment(map).conserved, 5);
 }
 
 TEST(RunSimulation, AbandonedRunsReportTheirFailure) {

@@ -65,4 +65,20 @@ struct process_result {
  * stderr_tty, standard error is a pseudo-terminal. */
 process_result run_batch(const std::vector<std::string>& args, bool stderr_tty = false);
 
+/* batch_child: orlan-batch started with args and left running, standard output and error
+ * going to files of its own; batch_wait waits for it and gives what run_batch gives. */
+struct batch_child {
+  int pid;
+  std::string out_path;
+  std::string err_path;
+  scratch_dir* capture;
+};
+batch_child batch_start(const std::vector<std::string>& args);
+
+/* run_batch_file_limit: run_batch with every file the tool writes limited to max_bytes
+ * (RLIMIT_FSIZE; a write beyond it fails as on a full disk), standard output through a
+ * pipe so that the log itself is not limited. */
+process_result run_batch_file_limit(const std::vector<std::string>& args, long max_bytes);
+process_result batch_wait(batch_child* child);
+
 #endif
