@@ -317,7 +317,9 @@ bool run_refine_better(float refined, float start) {
 
 void run_search_refine(run_search* r) {
   if (r->settings.refine_seconds <= 0 && r->settings.refine_moves <= 0) return;
+  // The search has acted on its stop; only a request made from now on ends the refinement.
   run_stop_reset();
+  run_stop_reset_lasting();
   alignment* best = r->members->members[0];
   const refine_settings settings = run_refine_settings(r);
   r->refined = 1;

@@ -80,8 +80,8 @@ void run_search_checkpoint(run_search* r);
 /* run_search_refine: when the settings ask for it (refine_seconds or refine_moves), refines
  * the best member by local search on T threads under the run's objective (refine_search.h),
  * for refine_seconds (cut to what is left of the time limit) or refine_moves per thread; a
- * stop request made before the call is forgotten (the search has acted on it), one made
- * during it ends it with the best found. If the result scores higher it replaces member
+ * stop request made before the call, lasting ones included, is forgotten (the search has
+ * acted on it), one made during it ends it with the best found. If the result scores higher it replaces member
  * 0's map and is scored by alignment_compute. Fills the refined_* fields. Abandons with
  * "Error allocating auxiliary space. Not enough memory?" or "Error allocating alignment.
  * Not enough memory?". Cost: the budget plus O(T * (N2 + E1 + E2)). */

@@ -54,6 +54,29 @@ TEST(RunRefine, AStopDuringTheRefinementKeepsTheBestFound) {
   run_stop_reset();
 }
 
+TEST(RunRefine, AGracefulStopOfTheSearchIsFollowedByTheRefinement) {
+  run_fixture f;
+  const std::string prefix = f.out + "/graceful";
+  run_settings s = example_settings(prefix);
+  s.refine_moves = 20000;
+  run_observer o{[](int g, int, float, void*) {
+                   if (g == 1) run_stop_request_lasting(RUN_STOP_INTERRUPTED);
+                 },
+                 nullptr, nullptr};
+  run_simulation_observe(&o);
+  const std::string log = run_captured(s);
+  run_simulation_observe(nullptr);
+  EXPECT_NE(log.find("Stopped at generation 1 of 1000000000: interrupted\nRefined from "),
+            std::string::npos)
+      << log;
+  refined_line line;
+  ASSERT_TRUE(find_refined(log, &line));
+  EXPECT_EQ(line.moves, 40000);
+  EXPECT_GT(line.to, line.from);
+  run_stop_reset_lasting();
+  run_stop_reset();
+}
+
 TEST(RunRefine, WithATimeLimitTheSearchStopsEarlyEnoughForTheRefinement) {
   run_fixture f;
   const std::string prefix = f.out + "/limit";
