@@ -38,9 +38,16 @@ int island_options_parse(int argc, char** argv, orlanparams* p, batch_options* o
   const int action = batch_options_parse_extra(
       argc, argv, p, options, island_extra_options,
       sizeof island_extra_options / sizeof island_extra_options[0], plan, problem, problem_size);
-  if (action != BATCH_RUN || !options->evaluate) return action;
-  snprintf(problem, problem_size, "--evaluate runs no search: use orlan-batch");
-  return BATCH_USAGE_ERROR;
+  if (action != BATCH_RUN) return action;
+  if (options->evaluate) {
+    snprintf(problem, problem_size, "--evaluate runs no search: use orlan-batch");
+    return BATCH_USAGE_ERROR;
+  }
+  if (options->refine_seconds > 0 || options->refine_moves > 0) {
+    snprintf(problem, problem_size, "--refine and --refine-moves are not options of orlan-islands");
+    return BATCH_USAGE_ERROR;
+  }
+  return BATCH_RUN;
 }
 
 #define ISLAND_STRINGIFY(x) #x
