@@ -110,8 +110,14 @@ void population_save_best_stats(int generation, const population* p, const char*
   orl_output_close(file.release(), "population_save_best_stats", path);
 }
 
+worker_pool* population_workers(population* p) {
+  if (!p->pool) p->pool = worker_pool_create(p->thread_count);
+  return p->pool;
+}
+
 void population_delete(population* p) {
   if (!p) return;
+  worker_pool_delete(p->pool);
   if (p->members) {
     const int slots = 2 * p->size - p->elite_count;
     for (int i = 0; i < slots; i++) alignment_delete(p->members[i]);

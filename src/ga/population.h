@@ -7,6 +7,7 @@
 #include "align/carrier.h"
 #include "align/compute_aux_space.h"
 #include "network/graph.h"
+#include "parallel/worker_pool.h"
 #include "perm/tensor_aux_space.h"
 #include "random/rng.h"
 
@@ -20,7 +21,8 @@ struct population {
   compute_aux_space** compute_spaces;  // T, entry k used only by worker k
   float* wheel;  // N: the roulette wheel's running sums, rebuilt by each generation step
   rng stream;    // the run's stream: shuffles, pivots, and breeding with one thread
-  rng* worker_streams;  // T, entry k drawn from only by breeding worker k
+  rng* worker_streams;  // T, entry k drawn from only by breeding share k
+  worker_pool* pool;    // T threads, started by the first ranking or breeding with T > 1
 };
 
 /* population_malloc: 2N - E new unscored alignments, T scratch spaces of each kind and
@@ -62,8 +64,14 @@ void population_save_best(const population* p, const char* path);
  * alone. Cost: O(N1) name comparisons. */
 void population_save_best_stats(int generation, const population* p, const char* path);
 
-/* population_delete: releases every alignment, every scratch space, the arrays and the
- * record; null entries and arrays are skipped and null does nothing. Cost: O(2N - E + T). */
+/* population_workers: p's worker pool, started on the first call (T > 1 only) and kept until
+ * population_delete, so that a run starts its threads once. Abandons as worker_pool_create
+ * does, leaving p without a pool. Cost: T thread starts on the first call, O(1) after. */
+worker_pool* population_workers(population* p);
+
+/* population_delete: stops the worker pool, releases every alignment, every scratch space,
+ * the arrays and the record; null entries and arrays are skipped and null does nothing.
+ * Cost: O(2N - E + T). */
 void population_delete(population* p);
 
 #endif

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "align/alignment_compute.h"
-#include "ga/worker_threads.h"
+#include "parallel/worker_pool.h"
 
 namespace {
 
@@ -85,33 +85,35 @@ range_extremes range_extremes_find(alignment* const* members, const carrier* sco
   return r;
 }
 
-// Scores the unscored members of worker k's stride on the calling thread.
-void score_slice(population* p, const carrier* scoring, int k) {
-  for (int i = k; i < p->size; i += p->thread_count) {
-    if (!p->members[i]->scored) alignment_compute(p->members[i], scoring, p->compute_spaces[k]);
-  }
+// Members handed to an idle worker at a time: small enough that the last chunks even out
+// the workers' speeds, large enough that the shared counter is touched rarely (a member
+// takes microseconds to score).
+enum { SCORING_CHUNK = 8 };
+
+struct scoring_job {
+  population* p;
+  const carrier* scoring;
+};
+
+void score_member(void* data, int i, int worker) {
+  const scoring_job* job = static_cast<const scoring_job*>(data);
+  alignment* a = job->p->members[i];
+  if (!a->scored) alignment_compute(a, job->scoring, job->p->compute_spaces[worker]);
 }
 
-void score_on_workers(population* p, const carrier* scoring) {
-  worker_threads_run_records<slice_compute_args>(
-      slice_alignment_compute, p->thread_count,
-      [&](int k) { return slice_compute_args{p, scoring, k}; });
+void score_unscored(population* p, const carrier* scoring) {
+  scoring_job job{p, scoring};
+  if (p->thread_count == 1) {
+    for (int i = 0; i < p->size; i++) score_member(&job, i, 0);
+    return;
+  }
+  worker_pool_run(population_workers(p), p->size, SCORING_CHUNK, score_member, &job);
 }
 
 }  // namespace
 
-void* slice_alignment_compute(void* args) {
-  const slice_compute_args* self = static_cast<const slice_compute_args*>(args);
-  score_slice(self->population, self->carrier, self->thread_index);
-  return nullptr;
-}
-
 void population_sort(population* p, const carrier* scoring) {
-  if (p->thread_count == 1) {
-    score_slice(p, scoring, 0);
-  } else {
-    score_on_workers(p, scoring);
-  }
+  score_unscored(p, scoring);
   sub_quick_locally_insertion(p->members, scoring, 0, p->size, &p->stream);
 }
 

@@ -3,14 +3,14 @@
 #include <cstdint>
 
 #include "ga/population_sort.h"
-#include "ga/worker_threads.h"
+#include "parallel/worker_pool.h"
 #include "perm/tensor.h"
 #include "run/orl_error.h"
 #include "run/orl_seed.h"
 
 namespace {
 
-// Breeds child slots N + k, N + k + T, ... with tensor space k, drawing from stream. A
+// Breeds child slots N + k, N + k + T, ... (share k) with tensor space k, drawing from stream. A
 // crossover whose cycle map could not be allocated ends the slice; the crossover has set the
 // space's failed flag for the calling thread to report.
 void breed_slice(population* p, float total_score, int k, rng* stream) {
@@ -29,12 +29,23 @@ void breed_slice(population* p, float total_score, int k, rng* stream) {
   }
 }
 
+struct breeding_job {
+  population* p;
+  float total_score;
+  uint32_t seed_base;  // generation + t; share k's stream is seeded with seed_base XOR k
+};
+
+// Share k, on whichever worker takes it: its own stream, slots and tensor space.
+void breed_share(void* data, int k, int) {
+  const breeding_job* job = static_cast<const breeding_job*>(data);
+  rng* stream = &job->p->worker_streams[k];
+  rng_seed(stream, job->seed_base ^ static_cast<uint32_t>(k));
+  breed_slice(job->p, job->total_score, k, stream);
+}
+
 void breed_on_workers(population* p, float total_score, int generation) {
-  const uint32_t t = orl_seed_time();
-  worker_threads_run_records<slice_tensor_args>(slice_alignment_tensor, p->thread_count, [&](int k) {
-    const uint32_t seed = (static_cast<uint32_t>(generation) + t) ^ static_cast<uint32_t>(k);
-    return slice_tensor_args{p, total_score, k, seed};
-  });
+  breeding_job job{p, total_score, static_cast<uint32_t>(generation) + orl_seed_time()};
+  worker_pool_run(population_workers(p), p->thread_count, 1, breed_share, &job);
   p->stream = p->worker_streams[p->thread_count - 1];
 }
 
@@ -58,14 +69,6 @@ void replace_non_elite(population* p) {
 }
 
 }  // namespace
-
-void* slice_alignment_tensor(void* args) {
-  const slice_tensor_args* self = static_cast<const slice_tensor_args*>(args);
-  rng* stream = &self->population->worker_streams[self->thread_index];
-  rng_seed(stream, self->seed);
-  breed_slice(self->population, self->total_score, self->thread_index, stream);
-  return nullptr;
-}
 
 void population_step_roulette(population* p, const carrier* scoring, int generation) {
   const float total_score = population_total_score(p);
