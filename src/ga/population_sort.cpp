@@ -101,9 +101,16 @@ void score_member(void* data, int i, int worker) {
   if (!a->scored) alignment_compute(a, job->scoring, job->p->compute_spaces[worker]);
 }
 
+bool any_unscored(const population* p) {
+  for (int i = 0; i < p->size; i++) {
+    if (!p->members[i]->scored) return true;
+  }
+  return false;
+}
+
 void score_unscored(population* p, const carrier* scoring) {
   scoring_job job{p, scoring};
-  if (p->thread_count == 1) {
+  if (p->thread_count == 1 || !any_unscored(p)) {
     for (int i = 0; i < p->size; i++) score_member(&job, i, 0);
     return;
   }

@@ -8,17 +8,18 @@
 #include "ga/population.h"
 
 /* population_step_roulette: one generation step; leaves members 0 .. N-1 scored and ranked.
- * With T = 1 the children are bred on the calling thread from the run's stream. With T > 1
- * the child slots form T shares, share k being slots N + k, N + k + T, ...; each share is
- * bred on one of the population's workers from its own stream, seeded with (generation +
- * orl_seed_time()) XOR k (the clock read once per step), with tensor space k; afterwards the
- * run's stream goes on from share T - 1's final state. That is the outcome of one shared
- * generator when the shares are bred one after another, share 0 first, and it does not
- * depend on which worker takes which share or how they interleave: a run with a fixed seed
- * repeats at a given thread count. Abandons as population_workers does (when the pool is
- * started here), with "Error allocating cycle map. Not enough memory?" (reported once, after
- * every share has ended), or as population_sort does. Allocates nothing once the pool runs.
- * Cost: O((N - E) * (N2 + E1 + E2) / T + (N - E) log N) plus the sort. */
+ * The children's draws come first: with T = 1 all from the run's stream, slot by slot; with
+ * T > 1 the child slots form T shares, share k being slots N + k, N + k + T, ..., and share
+ * k's draws come from its own stream, seeded with (generation + orl_seed_time()) XOR k (the
+ * clock read once per step), on whichever worker takes the share; afterwards the run's
+ * stream goes on from share T - 1's final state. That is the outcome of one shared generator
+ * when the shares are bred one after another, share 0 first, and it does not depend on which
+ * worker takes which share or how they interleave: a run with a fixed seed repeats at a given
+ * thread count. The crossovers and the children's scores then follow on the workers, handed
+ * out in small chunks. Abandons as population_workers does (when the pool is started here),
+ * with "Error allocating cycle map. Not enough memory?" (reported once, after every worker
+ * has finished), or as population_sort does. Allocates nothing once the pool runs. Cost:
+ * O((N - E) * (N2 + E1 + E2) / T + (N - E) log N) plus the sort. */
 void population_step_roulette(population* p, const carrier* scoring, int generation);
 
 /* roulette: one fitness-proportional draw of an index in 0 .. count-1 (weights 1 + score,

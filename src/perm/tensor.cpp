@@ -97,13 +97,18 @@ int half_cycle(permutation* out, const cycle_representation* cycles, int r) {
   return 0;
 }
 
-int tensor(permutation* child, const permutation* parent1, const permutation* parent2,
-           tensor_aux_space* aux, rng* stream) {
+int tensor_with_offset(permutation* child, const permutation* parent1,
+                       const permutation* parent2, tensor_aux_space* aux, int r) {
   if (!tensor_visited_ready(aux)) return ORL_NO_CYCLE_MAP;
   tensor_quotient(aux->quotient, parent1, parent2);
   cycle_decomposition_into(aux->cycles, aux->quotient, aux->visited);
-  const int r = rng_next(stream);
   half_cycle(aux->half, aux->cycles, r);
   tensor_compose(child, aux->half, parent1);
   return 0;
+}
+
+int tensor(permutation* child, const permutation* parent1, const permutation* parent2,
+           tensor_aux_space* aux, rng* stream) {
+  if (!tensor_visited_ready(aux)) return ORL_NO_CYCLE_MAP;
+  return tensor_with_offset(child, parent1, parent2, aux, rng_next(stream));
 }

@@ -151,14 +151,14 @@ TEST(PopulationStepRoulette, SingleMemberBreedsACopyOfItself) {
 }
 
 TEST(PopulationStepRoulette, FailedCycleMapIsReportedOnceAfterTheJoin) {
-  // A step allocates nothing but the first visited map of each share's crossover space; with
-  // several threads the pool was started by the first ranking, so allocation k of the step is
-  // one share's map, whichever share comes first.
+  // A step allocates nothing but the visited map of each crossover space on its first use;
+  // with several threads the pool was started by the first ranking, so the step's first
+  // allocation is the map of whichever worker breeds first.
   step_fixture f;
   struct {
     int threads;
     long failing;
-  } cases[] = {{1, 1}, {3, 1}, {3, 2}, {3, 3}};
+  } cases[] = {{1, 1}, {3, 1}, {8, 1}};
   for (auto& c : cases) {
     population_guard p(f.make(12, 3, c.threads));
     orl_alloc_fail_after(c.failing);
@@ -169,14 +169,24 @@ TEST(PopulationStepRoulette, FailedCycleMapIsReportedOnceAfterTheJoin) {
   }
 }
 
-TEST(PopulationStepRoulette, StepsAfterTheFirstAllocateNothing) {
+TEST(PopulationStepRoulette, StepsAllocateNothingOnceEveryWorkerHasBred) {
+  // Which worker breeds which child varies; once each has made its visited map (a few steps
+  // at most in practice), steps allocate nothing.
   step_fixture f;
   for (int threads : {1, 3}) {
-    population_guard p(f.make(12, 3, threads));
-    f.step(p.get(), 1);
+    population_guard p(f.make(30, 6, threads));
+    auto all_ready = [&] {
+      for (int k = 0; k < threads; k++) {
+        if (!p->tensor_spaces[k]->visited) return false;
+      }
+      return true;
+    };
+    int g = 0;
+    while (!all_ready() && g < 200) f.step(p.get(), ++g);
+    ASSERT_TRUE(all_ready()) << threads << " threads";
     orl_alloc_fail_after(1);
     EXPECT_EQ(abandon_message([&] {
-                for (int g = 2; g <= 4; g++) f.step(p.get(), g);
+                for (int more = 0; more < 3; more++) f.step(p.get(), ++g);
               }),
               "<not abandoned>")
         << threads << " threads";
