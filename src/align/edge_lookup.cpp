@@ -96,6 +96,27 @@ void list_domain_pairs(edge_lookup* l, const int* weight) {
   });
 }
 
+// Groups of consecutive pairs of pairs1 with the same low end, never across the end of the
+// repeated pairs.
+void group_domain_pairs(edge_lookup* l) {
+  auto group_starts_at = [&](int k) {
+    return k == 0 || k == l->repeated1 || l->pairs1[2 * k] != l->pairs1[2 * k - 2];
+  };
+  l->group_count1 = 0;
+  for (int k = 0; k < l->pair_count1; ++k) l->group_count1 += group_starts_at(k) ? 1 : 0;
+  l->group_low1 = aux_space_int_array(l->group_count1);
+  l->group_end1 = aux_space_int_array(l->group_count1);
+  int g = -1;
+  l->group_split1 = 0;
+  for (int k = 0; k < l->pair_count1; ++k) {
+    if (group_starts_at(k)) {
+      l->group_low1[++g] = l->pairs1[2 * k];
+      if (k < l->repeated1) l->group_split1 = g + 1;
+    }
+    l->group_end1[g] = k + 1;
+  }
+}
+
 void set_bit(uint64_t* bits, int64_t b) { bits[b >> 6] |= uint64_t(1) << (b & 63); }
 
 // Network 2's pair count, its repeated pairs and, when small enough, its bit matrix.
@@ -147,6 +168,24 @@ int square_bit_hits(const edge_lookup* l, const int* image, int from, int to) {
     uint64_t b = static_cast<uint64_t>(image[pairs[2 * k]]) * n2 +
                  static_cast<uint64_t>(image[pairs[2 * k + 1]]);
     hits += static_cast<int>((bits[b >> 6] >> (b & 63)) & 1);
+  }
+  return hits;
+}
+
+// As square_bit_hits over groups from .. to-1 of pairs1: the image of a group's low end,
+// hence its matrix row, is found once per group.
+int square_group_hits(const edge_lookup* l, const int* image, int from, int to) {
+  const int* pairs = l->pairs1;
+  const uint64_t* bits = l->bits2;
+  const uint64_t n2 = static_cast<uint64_t>(l->n2);
+  int hits = 0;
+  int k = from == 0 ? 0 : l->group_end1[from - 1];
+  for (int g = from; g < to; ++g) {
+    const uint64_t row = static_cast<uint64_t>(image[l->group_low1[g]]) * n2;
+    for (const int end = l->group_end1[g]; k < end; ++k) {
+      const uint64_t b = row + static_cast<uint64_t>(image[pairs[2 * k + 1]]);
+      hits += static_cast<int>((bits[b >> 6] >> (b & 63)) & 1);
+    }
   }
   return hits;
 }
@@ -204,6 +243,7 @@ edge_lookup* edge_lookup_create_limited(const graph* network1, const graph* netw
   {
     orl_block_guard weight(rows_build(network1, &l->rows1));
     list_domain_pairs(l.get(), static_cast<int*>(weight.get()));
+    group_domain_pairs(l.get());
   }
   orl_block_guard weight(rows_build(network2, &l->rows2));
   list_range_pairs(l.get(), static_cast<int*>(weight.get()), square_bits, max_bits);
@@ -213,6 +253,8 @@ edge_lookup* edge_lookup_create_limited(const graph* network1, const graph* netw
 void edge_lookup_delete(edge_lookup* lookup) {
   if (!lookup) return;
   orl_free(lookup->pairs1);
+  orl_free(lookup->group_low1);
+  orl_free(lookup->group_end1);
   orl_free(lookup->rows1.start);
   orl_free(lookup->rows1.column);
   orl_free(lookup->rows2.start);
@@ -265,8 +307,15 @@ edge_counts edge_lookup_count(const edge_lookup* l, const int* image, int* preim
   int head_cost = l->rows2.start[l->n2] - tail_cost;
   int within = tail_cost <= head_cost ? edge_lookup_image_pairs_by_tail(l, image, preimage)
                                       : edge_lookup_image_pairs_by_head(l, image, preimage);
-  int hits_repeated = image_hits(l, image, 0, l->repeated1);
-  int hits_single = image_hits(l, image, l->repeated1, l->pair_count1);
+  int hits_repeated = 0;
+  int hits_single = 0;
+  if (l->bits2 && l->square_bits2) {
+    hits_repeated = square_group_hits(l, image, 0, l->group_split1);
+    hits_single = square_group_hits(l, image, l->group_split1, l->group_count1);
+  } else {
+    hits_repeated = image_hits(l, image, 0, l->repeated1);
+    hits_single = image_hits(l, image, l->repeated1, l->pair_count1);
+  }
   // Network 2's repeated pairs inside the image, and those of them that are images too.
   int repeated_within = 0;
   int repeated_images = 0;

@@ -29,6 +29,13 @@ struct edge_lookup {
   int pair_count1;
   int repeated1;
   int* pairs1;
+  // The same pairs grouped by low end within each of the two ranges, for the square matrix:
+  // group g holds pairs group_end1[g - 1] .. group_end1[g] - 1 (from 0 for g = 0), all of
+  // low end group_low1[g]; groups 0 .. group_split1 - 1 are the repeated pairs'.
+  int group_count1;
+  int group_split1;
+  int* group_low1;
+  int* group_end1;
   pair_rows rows1;  // Network 1's distinct pairs, for the preimages of repeated pairs
   pair_rows rows2;  // Network 2's distinct pairs
   int pair_count2;  // Network 2's distinct pairs

@@ -1,6 +1,7 @@
 #include "perm/tensor.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "run/orl_alloc.h"
 
@@ -68,6 +69,48 @@ void half_cycle_one(int* out, const int* z, int k, int s, int a) {
   }
 }
 
+// The crossover's fast path, for parents, child and space of one degree n: the same child as
+// quotient, decomposition, half cycle and composition one after another, in fewer passes.
+// The cycles are walked by increasing smallest number into cyc front to back (no moves),
+// each cycle's length kept in visited at its last number (other numbers marked 1), and then
+// taken back to front, which is the canonical order, to write H; no scan for cycle ends.
+void half_from_quotient(int* h, const int* q, int* cyc, int* visited, int n, int r) {
+  memset(visited, 0, static_cast<size_t>(n) * sizeof(int));
+  int end = 0;
+  for (int i = 0; i < n; i++) {
+    if (visited[i]) continue;
+    int x = i;
+    const int start = end;
+    do {
+      visited[x] = 1;
+      cyc[end++] = x;
+      x = q[x];
+    } while (x > i);
+    visited[cyc[end - 1]] = end - start;
+  }
+  int flip = 0;
+  for (int e = n; e > 0;) {
+    const int len = visited[cyc[e - 1]];
+    e -= len;
+    const int* z = cyc + e;
+    if (len == 1) {
+      h[z[0]] = z[0];
+      continue;
+    }
+    const int k = len - 1;
+    const int s = (r % len + len) % len;
+    if (k % 2 == 1) flip = 1 - flip;
+    half_cycle_one(h, z, k, s, k / 2 + (k % 2 == 1 ? flip : 0));
+  }
+}
+
+bool degrees_agree(const permutation* child, const permutation* parent1,
+                   const permutation* parent2, const tensor_aux_space* aux) {
+  const int n = parent1->degree;
+  return parent2->degree == n && child->degree == n && aux->quotient->degree == n &&
+         aux->cycles->degree == n && aux->half->degree == n;
+}
+
 }  // namespace
 
 int half_cycle(permutation* out, const cycle_representation* cycles, int r) {
@@ -101,6 +144,13 @@ int tensor_with_offset(permutation* child, const permutation* parent1,
                        const permutation* parent2, tensor_aux_space* aux, int r) {
   if (!tensor_visited_ready(aux)) return ORL_NO_CYCLE_MAP;
   tensor_quotient(aux->quotient, parent1, parent2);
+  if (degrees_agree(child, parent1, parent2, aux)) {
+    half_from_quotient(aux->half->elements, aux->quotient->elements, aux->cycles->elements,
+                       aux->visited, parent1->degree, r);
+    tensor_compose(child, aux->half, parent1);
+    return 0;
+  }
+  // Degrees that do not agree take every step on its own, each reporting its mismatch.
   cycle_decomposition_into(aux->cycles, aux->quotient, aux->visited);
   half_cycle(aux->half, aux->cycles, r);
   tensor_compose(child, aux->half, parent1);

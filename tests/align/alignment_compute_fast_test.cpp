@@ -269,8 +269,9 @@ TEST(alignment_compute_fast, every_failed_lookup_allocation_is_reported) {
     ++reported;
   }
   // The carrier, the lookup record, for each network its row starts, rows, fill marks and
-  // multiplicities, Network 1's pair list, Network 2's repeated pairs and bit matrix.
-  EXPECT_EQ(reported, 1 + 1 + 4 + 1 + 4 + 2);
+  // multiplicities, Network 1's pair list and its groups' low ends and ends, Network 2's
+  // repeated pairs and bit matrix.
+  EXPECT_EQ(reported, 1 + 1 + 4 + 1 + 2 + 4 + 2);
   edge_lookup_delete(nullptr);
 }
 
