@@ -11,6 +11,10 @@ namespace {
 
 using lookup_guard = orl_guard<edge_lookup, edge_lookup_delete>;
 
+// Row entries read at random cost about this many entries of a list read in order
+// (measured on the benchmark pair of 2 400 against 9 000 nodes).
+const int64_t LIST_PER_ROW_ENTRY = 3;
+
 // Every edge end of g in the row of the other end (a self-loop once), each row sorted, so that
 // repeats of a pair lie side by side. rows->start and rows->column are stored into the record
 // at once so that a later failure releases them with it.
@@ -126,6 +130,12 @@ void list_range_pairs(edge_lookup* l, const int* weight, int64_t square_bits, in
   each_pair(&l->rows2, weight, [&](int, int, int w) {
     l->pair_count2 += 1;
     if (w >= 2) l->repeated_count2 += 1;
+  });
+  l->pairs2 = aux_space_int_array(2LL * l->pair_count2);
+  int listed = 0;
+  each_pair(&l->rows2, weight, [&](int low, int high, int) {
+    l->pairs2[listed++] = low;
+    l->pairs2[listed++] = high;
   });
   l->repeated2 = aux_space_int_array(2LL * l->repeated_count2);
   int at = 0;
@@ -260,6 +270,7 @@ void edge_lookup_delete(edge_lookup* lookup) {
   orl_free(lookup->rows2.start);
   orl_free(lookup->rows2.column);
   orl_free(lookup->repeated2);
+  orl_free(lookup->pairs2);
   orl_free(lookup->bits2);
   orl_free(lookup);
 }
@@ -270,7 +281,16 @@ bool edge_lookup_fits(const edge_lookup* lookup, const graph* domain, const grap
          lookup->n2 == range->n_vertices && lookup->e2 == range->n_edges;
 }
 
-int edge_lookup_image_pairs_by_tail(const edge_lookup* l, const int* image, const int* preimage) {
+namespace {
+
+int image_bit(const uint64_t* in_image, int v) {
+  return static_cast<int>((in_image[v >> 6] >> (v & 63)) & 1);
+}
+
+}  // namespace
+
+int edge_lookup_image_pairs_by_tail(const edge_lookup* l, const int* image,
+                                    const uint64_t* in_image) {
   const pair_rows* rows = &l->rows2;
   int touching = 0;
   for (int i = l->n1; i < l->n2; ++i) {
@@ -278,35 +298,59 @@ int edge_lookup_image_pairs_by_tail(const edge_lookup* l, const int* image, cons
     for (int e = rows->start[t]; e < rows->start[t + 1]; ++e) {
       int u = rows->column[e];
       // A pair with both ends on the tail is counted at its lower end only.
-      if (preimage[u] >= 0 || u >= t) touching += 1;
+      touching += image_bit(in_image, u) | (u >= t ? 1 : 0);
     }
   }
   return l->pair_count2 - touching;
 }
 
-int edge_lookup_image_pairs_by_head(const edge_lookup* l, const int* image, const int* preimage) {
+int edge_lookup_image_pairs_by_list(const edge_lookup* l, const uint64_t* in_image) {
+  const int* pairs = l->pairs2;
+  int within = 0;
+  for (int k = 0; k < l->pair_count2; ++k) {
+    within += image_bit(in_image, pairs[2 * k]) & image_bit(in_image, pairs[2 * k + 1]);
+  }
+  return within;
+}
+
+int edge_lookup_image_pairs_by_head(const edge_lookup* l, const int* image,
+                                    const uint64_t* in_image) {
   const pair_rows* rows = &l->rows2;
   int within = 0;
   for (int i = 0; i < l->n1; ++i) {
     int v = image[i];
     for (int e = rows->start[v]; e < rows->start[v + 1]; ++e) {
       int u = rows->column[e];
-      if (u >= v && preimage[u] >= 0) within += 1;
+      within += image_bit(in_image, u) & (u >= v ? 1 : 0);
     }
   }
   return within;
 }
 
-edge_counts edge_lookup_count(const edge_lookup* l, const int* image, int* preimage) {
-  for (int i = 0; i < l->n1; ++i) preimage[image[i]] = i;
+edge_counts edge_lookup_count(const edge_lookup* l, const int* image, int* preimage,
+                              uint64_t* in_image) {
+  const int words = (l->n2 + 63) / 64;
+  for (int w = 0; w < words; ++w) in_image[w] = 0;
+  for (int i = 0; i < l->n1; ++i) {
+    preimage[image[i]] = i;
+    in_image[image[i] >> 6] |= uint64_t(1) << (image[i] & 63);
+  }
   int tail_cost = 0;
   for (int i = l->n1; i < l->n2; ++i) {
     preimage[image[i]] = -1;
     tail_cost += row_length(&l->rows2, image[i]);
   }
   int head_cost = l->rows2.start[l->n2] - tail_cost;
-  int within = tail_cost <= head_cost ? edge_lookup_image_pairs_by_tail(l, image, preimage)
-                                      : edge_lookup_image_pairs_by_head(l, image, preimage);
+  // Rows are read at random, the list in order: a row entry costs about LIST_PER_ROW_ENTRY
+  // list entries.
+  int within = 0;
+  if (static_cast<int64_t>(l->pair_count2) < LIST_PER_ROW_ENTRY * std::min(tail_cost, head_cost)) {
+    within = edge_lookup_image_pairs_by_list(l, in_image);
+  } else if (tail_cost <= head_cost) {
+    within = edge_lookup_image_pairs_by_tail(l, image, in_image);
+  } else {
+    within = edge_lookup_image_pairs_by_head(l, image, in_image);
+  }
   int hits_repeated = 0;
   int hits_single = 0;
   if (l->bits2 && l->square_bits2) {

@@ -37,6 +37,8 @@ population* population_shell(int size, int elite_count, int thread_count) {
   if (!p->compute_spaces) population_no_memory();
   p->wheel = static_cast<float*>(orl_calloc(size, sizeof(float)));
   if (!p->wheel) population_no_memory();
+  p->rank_keys = static_cast<keyed_member*>(orl_calloc(size, sizeof(keyed_member)));
+  if (!p->rank_keys) population_no_memory();
   p->draws = static_cast<breeding_draw*>(orl_calloc(size - elite_count, sizeof(breeding_draw)));
   if (!p->draws) population_no_memory();
   p->worker_streams = static_cast<rng*>(orl_calloc(thread_count, sizeof(rng)));
@@ -135,6 +137,7 @@ void population_delete(population* p) {
   orl_free(p->compute_spaces);
   orl_free(p->wheel);
   orl_free(p->draws);
+  orl_free(p->rank_keys);
   orl_free(p->worker_streams);
   orl_free(p);
 }

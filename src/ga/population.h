@@ -18,6 +18,12 @@ struct breeding_draw {
   int offset;
 };
 
+// A member and a copy of its score, side by side for the ranking sort.
+struct keyed_member {
+  float score;
+  alignment* member;
+};
+
 struct population {
   alignment** members;  // 2N - E: 0 .. N-1 the generation (ranked), N .. 2N-E-1 child slots
   int size;             // N
@@ -27,6 +33,7 @@ struct population {
   tensor_aux_space** tensor_spaces;    // T, entry k used only by worker k
   compute_aux_space** compute_spaces;  // T, entry k used only by worker k
   float* wheel;  // N: the roulette wheel's running sums, rebuilt by each generation step
+  keyed_member* rank_keys;  // N: the ranking sort's entries
   breeding_draw* draws;  // N - E: child slot N + j's draws, made by each generation step
   rng stream;    // the run's stream: shuffles, pivots, and breeding with one thread
   rng* worker_streams;  // T, entry k drawn from only by breeding share k
@@ -34,7 +41,8 @@ struct population {
 };
 
 /* population_malloc: 2N - E new unscored alignments, T scratch spaces of each kind and
- * worker streams, the N-entry roulette wheel, the N - E children's draws and the run's stream seeded with 1; nothing
+ * worker streams, the N-entry roulette wheel, the N - E children's draws, the N
+ * ranking entries and the run's stream seeded with 1; nothing
  * scored or ranked. Abandons with "Error allocating alignment
  * population. Not enough memory?" (also for N < 1, T < 1, E outside 0 .. N, or a Network 1
  * larger than Network 2) or the message of the record that failed, releasing what it had
