@@ -15,7 +15,7 @@ struct compute_aux_space {
   int* row_count;    // N2: distinct entries of each row
   int* seen_at;      // N2: merge marks
   int* node_cover;   // N2: 1 + number of Network 1 nodes mapped onto each node
-  int* preimage;     // N2: the Network 1 node mapped onto each node, -1 (edge_lookup_count)
+  int* preimage;     // N2: the Network 1 node mapped onto each image (edge_lookup_count)
   uint64_t* in_image;  // (N2 + 63) / 64 words: bit v set when v is an image (edge_lookup_count)
 };
 

@@ -331,16 +331,20 @@ edge_counts edge_lookup_count(const edge_lookup* l, const int* image, int* preim
                               uint64_t* in_image) {
   const int words = (l->n2 + 63) / 64;
   for (int w = 0; w < words; ++w) in_image[w] = 0;
-  for (int i = 0; i < l->n1; ++i) {
-    preimage[image[i]] = i;
-    in_image[image[i] >> 6] |= uint64_t(1) << (image[i] & 63);
+  for (int i = 0; i < l->n1; ++i) in_image[image[i] >> 6] |= uint64_t(1) << (image[i] & 63);
+  // Only Network 2's repeated pairs need the preimages.
+  if (l->repeated_count2 > 0) {
+    for (int i = 0; i < l->n1; ++i) preimage[image[i]] = i;
   }
-  int tail_cost = 0;
-  for (int i = l->n1; i < l->n2; ++i) {
-    preimage[image[i]] = -1;
-    tail_cost += row_length(&l->rows2, image[i]);
+  // The row lengths of the shorter of head and tail; the other is the rest.
+  const int all_rows = l->rows2.start[l->n2];
+  const bool head_shorter = l->n1 <= l->n2 - l->n1;
+  int counted = 0;
+  for (int i = head_shorter ? 0 : l->n1; i < (head_shorter ? l->n1 : l->n2); ++i) {
+    counted += row_length(&l->rows2, image[i]);
   }
-  int head_cost = l->rows2.start[l->n2] - tail_cost;
+  const int head_cost = head_shorter ? counted : all_rows - counted;
+  const int tail_cost = all_rows - head_cost;
   // Rows are read at random, the list in order: a row entry costs about LIST_PER_ROW_ENTRY
   // list entries.
   int within = 0;
@@ -364,9 +368,11 @@ edge_counts edge_lookup_count(const edge_lookup* l, const int* image, int* preim
   int repeated_within = 0;
   int repeated_images = 0;
   for (int k = 0; k < l->repeated_count2; ++k) {
-    int x = preimage[l->repeated2[2 * k]];
-    int y = preimage[l->repeated2[2 * k + 1]];
-    if (x < 0 || y < 0) continue;
+    const int u = l->repeated2[2 * k];
+    const int v = l->repeated2[2 * k + 1];
+    if (!image_bit(in_image, u) || !image_bit(in_image, v)) continue;
+    const int x = preimage[u];
+    const int y = preimage[v];
     repeated_within += 1;
     if (rows_have(&l->rows1, x, y)) repeated_images += 1;
   }

@@ -85,9 +85,10 @@ void edge_lookup_delete(edge_lookup* lookup);
 bool edge_lookup_fits(const edge_lookup* lookup, const graph* domain, const graph* range);
 
 /* edge_lookup_count: the counts of the alignment whose permutation is image (degree N2).
- * preimage is N2 ints and in_image (N2 + 63) / 64 words of scratch, all rewritten:
- * preimage[image[i]] = i for i < N1, -1 on the tail; bit v of in_image set when v is
- * image[i] for some i < N1. Allocates nothing. Cost: O(N2 + D1 + R2 log d + min(tail, head
+ * preimage is N2 ints and in_image (N2 + 63) / 64 words of scratch: bit v of in_image is
+ * set when v is image[i] for some i < N1, the other bits cleared; when Network 2 has repeated
+ * pairs, preimage[image[i]] = i for i < N1 (other entries, and all of preimage otherwise, are
+ * left as they were). Allocates nothing. Cost: O(N2 + D1 + R2 log d + min(tail, head
  * degrees)) with D1 the distinct pairs of Network 1 and R2 Network 2's repeated pairs. */
 edge_counts edge_lookup_count(const edge_lookup* lookup, const int* image, int* preimage,
                               uint64_t* in_image);
