@@ -285,6 +285,25 @@ TEST(Tensor, UnallocatableCycleMapIsReportedToTheCaller) {
   EXPECT_EQ(values(child.get()), (std::vector<int>{1, 0, 2, 3}));
 }
 
+TEST(Tensor, EveryScratchAllocationFailureIsReportedAndRetried) {
+  // The visited map and the 16-bit quotient are made on first use; either failing marks the
+  // space failed, and a later crossover makes what is missing.
+  for (long failing : {1L, 2L}) {
+    space_guard space(tensor_aux_space_malloc(4));
+    perm_guard a(make_perm({0, 1, 2, 3}));
+    perm_guard b(make_perm({1, 0, 3, 2}));
+    perm_guard child(make_perm({3, 2, 1, 0}));
+    orl_alloc_fail_after(failing);
+    EXPECT_EQ(tensor_with_offset(child.get(), a.get(), b.get(), space.get(), 0),
+              ORL_NO_CYCLE_MAP);
+    orl_alloc_fail_after(0);
+    EXPECT_EQ(space->failed, 1);
+    EXPECT_EQ(values(child.get()), (std::vector<int>{3, 2, 1, 0}));
+    EXPECT_EQ(tensor_with_offset(child.get(), a.get(), b.get(), space.get(), 0), 0);
+    EXPECT_EQ(values(child.get()), (std::vector<int>{1, 0, 2, 3}));
+  }
+}
+
 TEST(Tensor, AllocatesNothingOnceTheMapExists) {
   space_guard space(tensor_aux_space_malloc(4));
   perm_guard a(make_perm({0, 1, 2, 3}));
@@ -350,7 +369,8 @@ TEST(Tensor, EqualsTheStepwiseCrossoverForEveryShapeAndOffset) {
   // Random parents, close relatives (many fixed points and short cycles), one long cycle;
   // offsets 0, small, at and past the cycle lengths, and large draws.
   srand(31);
-  for (int n : {0, 1, 2, 3, 7, 16, 61, 1000}) {
+  // 70 000 is beyond the degrees whose quotient fits 16 bits.
+  for (int n : {0, 1, 2, 3, 7, 16, 61, 1000, 65535, 70000}) {
     for (int shape = 0; shape < 3; shape++) {
       const std::vector<int> p1 = random_perm(n);
       std::vector<int> p2 = shape == 0 ? random_perm(n) : p1;
