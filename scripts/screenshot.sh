@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Takes a screenshot of the ORLAN++ window in a private X server (Xvfb) and writes it to
-# docs/orlan-window.png.
+# Takes screenshots of the ORLAN++ window in a private X server (Xvfb): the window as it
+# opens (docs/orlan-window.png), and the window during a run of the example networks with the
+# default settings, beside its progress chart (docs/orlan-running.png).
 #
 #   scripts/screenshot.sh [ORLAN]   ORLAN: the window program (default build/normal/orlan,
 #                                    built first when missing)
@@ -24,17 +25,46 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# -displayfd: the server picks a free display and writes its number.
-Xvfb -displayfd 3 -screen 0 800x700x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+# -displayfd: the server picks a free display and writes its number. The screen is wide
+# enough for the chart window to open beside the main window.
+Xvfb -displayfd 3 -screen 0 1100x700x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$(head -n1 "$work/display")
 
-"$orlan" -geometry +0+0 >/dev/null &
+# Started in the scratch directory, so that the run's fields show short relative paths.
+ln -s "$PWD/examples" "$work/examples"
+mkdir -p "$work/results"
+orlan=$(realpath "$orlan")
+(cd "$work" && exec "$orlan" -geometry +0+0 >/dev/null) &
 orlan_pid=$!
 for _ in $(seq 100); do xwininfo -name "ORLAN++" >/dev/null 2>&1 && break; sleep 0.1; done
 sleep 1  # let the window draw itself
 mkdir -p docs
 xwd -silent -name "ORLAN++" | xwdtopnm 2>/dev/null | pnmtopng >docs/orlan-window.png
 echo "wrote docs/orlan-window.png"
+
+# Fills the field whose middle is at x, y of the window (its layout) with a text, as a user
+# types it, and leaves the field.
+window=$(xdotool search --name '^ORLAN\+\+$' | head -n1)
+type_into() {
+  xdotool mousemove --window "$window" "$1" "$2" click 1
+  xdotool key End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+  xdotool type --delay 1 "$3"
+  xdotool key Tab
+}
+type_into 405 45 examples/network1.gw
+type_into 405 79 examples/network2.sif
+type_into 405 113 results
+type_into 405 147 example
+xdotool mousemove --window "$window" 137 591 click 1  # Run ORLAN++
+for _ in $(seq 100); do xwininfo -name "ORLAN++ progress" >/dev/null 2>&1 && break; sleep 0.1; done
+xdotool mousemove 1090 690  # off the windows
+sleep 10  # some generations into the run
+xwd -silent -name "ORLAN++ is running" | xwdtopnm 2>/dev/null >"$work/main.pnm"
+xwd -silent -name "ORLAN++ progress" | xwdtopnm 2>/dev/null >"$work/chart.pnm"
+ppmmake white 12 8 >"$work/gap.pnm"
+pnmcat -lr -jtop -white "$work/main.pnm" "$work/gap.pnm" "$work/chart.pnm" | pnmtopng \
+  >docs/orlan-running.png
+echo "wrote docs/orlan-running.png"

@@ -1,5 +1,7 @@
 // A candidate alignment: Network 1 mapped one-to-one into Network 2 through the first N1
 // entries of a permutation of Network 2's node numbers, with its counts and scores.
+// Failures of the scoring layer abandon the run (orl_error, then orl_quit); alignment_calloc,
+// alignment_tensor and the file writers depart from that, and their doc blocks say why.
 #ifndef ORLAN_ALIGN_ALIGNMENT_H
 #define ORLAN_ALIGN_ALIGNMENT_H
 
@@ -23,8 +25,9 @@ struct alignment {
 };
 
 /* alignment_calloc: identity map, unscored; null (after printing "alignment_malloc: Size of
- * domain is larger than size of range") when N1 > N2. Abandons with "Error allocating
- * alignment. Not enough memory?". */
+ * domain is larger than size of range") when N1 > N2, which is no allocation failure: the
+ * caller reports it with its own message. Abandons with "Error allocating alignment. Not
+ * enough memory?". */
 alignment* alignment_calloc(const graph* domain, const graph* range);
 
 /* alignment_delete: releases perm and the record (not the networks); null does nothing. */

@@ -107,28 +107,30 @@ int alignment_read(alignment* a, const char* path, rng* shuffle_stream) {
 }
 
 void alignment_write(const alignment* a, const char* path) {
-  FILE* stream = orl_output_open(path, "w", "alignment_write");
+  orl_guard<orl_output, orl_output_discard> out(
+      orl_output_open(path, "alignment_write", ORL_OUTPUT_PLAIN));
   for (int i = 0; i < a->domain->n_vertices; ++i) {
-    fprintf(stream, "%s %s\n", a->domain->vertices_by_number[i]->name,
+    fprintf(out->stream, "%s %s\n", a->domain->vertices_by_number[i]->name,
             a->range->vertices_by_number[evaluate(a->perm, i)]->name);
   }
-  orl_output_close(stream, "alignment_write", path);
+  orl_output_commit(out.release());
 }
 
 void alignment_common_subgraph_write(const alignment* a, const char* path,
                                      compute_aux_space* space) {
   alignment_composite_graph(a, space);
-  orl_file_guard stream(orl_output_open(path, "w", "alignment_graph_write"));
+  orl_guard<orl_output, orl_output_discard> out(
+      orl_output_open(path, "alignment_graph_write", ORL_OUTPUT_PLAIN));
   orl_guard<permutation, permutation_delete> preimage(permutation_calloc(a->range->n_vertices));
   inverse(preimage.get(), a->perm);
   const graph* g1 = a->domain;
   const graph* g2 = a->range;
   composite_each_image_pair(a, space, [&](int u, int v, int weight) {
     if (weight < 2) return;
-    fprintf(stream.get(), "%s=%s i ", g1->vertices_by_number[evaluate(preimage.get(), v)]->name,
+    fprintf(out->stream, "%s=%s i ", g1->vertices_by_number[evaluate(preimage.get(), v)]->name,
             g2->vertices_by_number[v]->name);
-    fprintf(stream.get(), "%s=%s\n", g1->vertices_by_number[evaluate(preimage.get(), u)]->name,
+    fprintf(out->stream, "%s=%s\n", g1->vertices_by_number[evaluate(preimage.get(), u)]->name,
             g2->vertices_by_number[u]->name);
   });
-  orl_output_close(stream.release(), "alignment_graph_write", path);
+  orl_output_commit(out.release());
 }

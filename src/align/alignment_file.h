@@ -14,13 +14,16 @@
  * untouched. Cost: O(N1 log N + N2 + length of the pairs read). */
 int alignment_read(alignment* a, const char* path, rng* shuffle_stream);
 
-/* alignment_write: writes a's alignment file. If path cannot be opened for writing, prints
- * "alignment_write: Couldn't open file: %s\n" and calls orl_quit alone. */
+/* alignment_write: writes a's alignment file, whole or not at all (orl_output.h). If path
+ * cannot be opened for writing, prints "alignment_write: Couldn't open file: %s\n"
+ * ("Couldn't write file" when a write failed) and calls orl_quit alone: an output file is
+ * reported by its line, and no outcome is shown. */
 void alignment_write(const alignment* a, const char* path);
 
 /* alignment_common_subgraph_write: writes the conserved edges of a as SIF lines
- * "A=X i B=Y", building the composite graph in space. If path cannot be opened, prints
- * "alignment_graph_write: Couldn't open file: %s\n" and calls orl_quit alone. */
+ * "A=X i B=Y", building the composite graph in space, whole or not at all. If path cannot be
+ * opened, prints "alignment_graph_write: Couldn't open file: %s\n" ("Couldn't write file"
+ * when a write failed) and calls orl_quit alone, as alignment_write does. */
 void alignment_common_subgraph_write(const alignment* a, const char* path,
                                      compute_aux_space* space);
 

@@ -1,7 +1,5 @@
 #include "align/compute_aux_space.h"
 
-#include <climits>
-
 #include "run/orl_alloc.h"
 #include "run/orl_error.h"
 #include "run/orl_guard.h"
@@ -21,7 +19,7 @@ compute_aux_space* compute_aux_space_malloc(const graph* domain, const graph* ra
   // Counts and positions are int: a pair with more edges than an int holds is refused.
   long long listed = static_cast<long long>(domain->n_edges) + range->n_edges;
   long long n2 = range->n_vertices;
-  if (listed > INT_MAX || n2 >= INT_MAX) aux_space_no_memory();
+  if (orl_int_size(listed, 1) < 0 || orl_int_size(n2 + 1, 1) < 0) aux_space_no_memory();
   orl_guard<compute_aux_space, compute_aux_space_delete> space(
       static_cast<compute_aux_space*>(orl_calloc(1, sizeof(compute_aux_space))));
   if (!space.get()) aux_space_no_memory();

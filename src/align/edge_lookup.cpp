@@ -1,7 +1,6 @@
 #include "align/edge_lookup.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "align/compute_aux_space.h"
 #include "run/orl_alloc.h"
@@ -65,7 +64,7 @@ void rows_merge(pair_rows* rows, int* weight) {
 
 // The distinct rows of g, with each entry's multiplicity in a new array owned by the caller.
 int* rows_build(const graph* g, pair_rows* rows) {
-  if (2LL * g->n_edges > INT_MAX) aux_space_no_memory();
+  if (orl_int_size(g->n_edges, 2) < 0) aux_space_no_memory();  // both ends of every edge
   rows_of_ends(g, rows);
   int* weight = aux_space_int_array(rows->start[g->n_vertices]);
   rows_merge(rows, weight);

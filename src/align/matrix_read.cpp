@@ -1,7 +1,6 @@
 #include "align/matrix_read.h"
 
 #include <cmath>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,12 +21,12 @@ const char kValueSeparators[] = " \t\",\r\n";
   orl_quit(1);
 }
 
-// rows x columns, formed in 64 bits so that it cannot wrap. The formats count cells in an
-// int, so a product beyond INT_MAX (or a negative count) is refused like a failed allocation.
+// rows x columns. The formats count cells in an int, so a product beyond INT_MAX (or a
+// negative count) is refused like a failed allocation.
 int matrix_cells(int rows, int columns) {
-  long long cells = static_cast<long long>(rows) * columns;
-  if (rows < 0 || columns < 0 || cells > INT_MAX) matrix_alloc_failure();
-  return static_cast<int>(cells);
+  int cells = orl_int_size(rows, columns);
+  if (cells < 0) matrix_alloc_failure();
+  return cells;
 }
 
 FILE* matrix_open(const char* path) {

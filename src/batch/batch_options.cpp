@@ -1,6 +1,10 @@
 #include "batch/batch_options.h"
 
+#include <getopt.h>
+
+#include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,13 +57,27 @@ int apply_node_similarity(orlanparams* p, batch_options*, const char* v) {
   return store(&p->node_matrix_comparison_file, v);
 }
 
+int apply_similarity_pairs(orlanparams* p, batch_options*, const char* v) {
+  return store(&p->similarity_pairs_file, v);
+}
+
+int apply_similarity_raw(orlanparams* p, batch_options*, const char*) {
+  p->similarity_raw = 1;
+  return APPLY_OK;
+}
+
+int apply_evaluate(orlanparams*, batch_options* o, const char* v) {
+  o->evaluate = v;
+  return APPLY_OK;
+}
+
 int apply_measure(orlanparams* p, batch_options*, const char* v) {
   if (strcmp(v, "EC") == 0)
-    p->edge_optimizing_measure = 0;
+    p->edge_optimizing_measure = ORL_MEASURE_EC;
   else if (strcmp(v, "ICS") == 0)
-    p->edge_optimizing_measure = 1;
+    p->edge_optimizing_measure = ORL_MEASURE_ICS;
   else if (strcmp(v, "S3") == 0)
-    p->edge_optimizing_measure = 2;
+    p->edge_optimizing_measure = ORL_MEASURE_S3;
   else
     return APPLY_BAD_VALUE;
   return APPLY_OK;
@@ -77,7 +95,8 @@ int apply_population_size(orlanparams* p, batch_options*, const char* v) {
 int apply_generations(orlanparams* p, batch_options*, const char* v) {
   return read_int(v, &p->number_of_generations);
 }
-int apply_threads(orlanparams* p, batch_options*, const char* v) {
+int apply_threads(orlanparams* p, batch_options* o, const char* v) {
+  o->threads_given = 1;
   return read_int(v, &p->number_of_threads);
 }
 int apply_output_frequency(orlanparams* p, batch_options*, const char* v) {
@@ -95,40 +114,105 @@ int apply_seed(orlanparams*, batch_options* o, const char* v) {
   return APPLY_OK;
 }
 
+// A number of seconds: a positive decimal with nothing after it.
+int read_seconds(const char* v, double* seconds) {
+  char* end;
+  const double s = strtod(v, &end);
+  if (end == v || *end != '\0' || !(s > 0.0) || !std::isfinite(s)) return APPLY_BAD_VALUE;
+  *seconds = s;
+  return APPLY_OK;
+}
+
+int apply_time_limit(orlanparams*, batch_options* o, const char* v) {
+  return read_seconds(v, &o->time_limit);
+}
+
+// A whole number of generations from 1 on, digits only.
+int apply_checkpoint_every(orlanparams*, batch_options* o, const char* v) {
+  char* end;
+  errno = 0;
+  const long k = strtol(v, &end, 10);
+  if (end == v || *end != '\0' || errno != 0 || k < 1 || k > INT_MAX || v[0] == '+' ||
+      v[0] == ' ')
+    return APPLY_BAD_VALUE;
+  o->checkpoint_every = static_cast<int>(k);
+  return APPLY_OK;
+}
+
+int apply_checkpoint(orlanparams*, batch_options* o, const char* v) {
+  if (v[0] == '\0') return APPLY_BAD_VALUE;
+  o->checkpoint = v;
+  return APPLY_OK;
+}
+
+int apply_resume(orlanparams*, batch_options* o, const char* v) {
+  if (v[0] == '\0') return APPLY_BAD_VALUE;
+  o->resume = v;
+  return APPLY_OK;
+}
+
+int apply_quiet(orlanparams*, batch_options* o, const char*) {
+  o->quiet = 1;
+  return APPLY_OK;
+}
+
+// Options that end the parse with an action of their own take no apply function.
 struct batch_option {
   const char* name;
+  int has_value;
   int (*apply)(orlanparams*, batch_options*, const char*);
+  int action;  // BATCH_RUN, or the action that the option asks for at once
 };
 
-const batch_option value_options[] = {
-    {"--network1", apply_network1},
-    {"--network2", apply_network2},
-    {"--output-dir", apply_output_dir},
-    {"--output-name", apply_output_name},
-    {"--measure", apply_measure},
-    {"--node-similarity", apply_node_similarity},
-    {"--alpha", apply_alpha},
-    {"--initial-population", apply_initial_population},
-    {"--population-size", apply_population_size},
-    {"--generations", apply_generations},
-    {"--elite-fraction", apply_elite_fraction},
-    {"--threads", apply_threads},
-    {"--output-frequency", apply_output_frequency},
-    {"--seed", apply_seed},
+const batch_option batch_option_table[] = {
+    {"network1", 1, apply_network1, BATCH_RUN},
+    {"network2", 1, apply_network2, BATCH_RUN},
+    {"output-dir", 1, apply_output_dir, BATCH_RUN},
+    {"output-name", 1, apply_output_name, BATCH_RUN},
+    {"measure", 1, apply_measure, BATCH_RUN},
+    {"node-similarity", 1, apply_node_similarity, BATCH_RUN},
+    {"similarity-pairs", 1, apply_similarity_pairs, BATCH_RUN},
+    {"similarity-raw", 0, apply_similarity_raw, BATCH_RUN},
+    {"evaluate", 1, apply_evaluate, BATCH_RUN},
+    {"alpha", 1, apply_alpha, BATCH_RUN},
+    {"initial-population", 1, apply_initial_population, BATCH_RUN},
+    {"population-size", 1, apply_population_size, BATCH_RUN},
+    {"generations", 1, apply_generations, BATCH_RUN},
+    {"elite-fraction", 1, apply_elite_fraction, BATCH_RUN},
+    {"threads", 1, apply_threads, BATCH_RUN},
+    {"output-frequency", 1, apply_output_frequency, BATCH_RUN},
+    {"seed", 1, apply_seed, BATCH_RUN},
+    {"time-limit", 1, apply_time_limit, BATCH_RUN},
+    {"checkpoint-every", 1, apply_checkpoint_every, BATCH_RUN},
+    {"checkpoint", 1, apply_checkpoint, BATCH_RUN},
+    {"resume", 1, apply_resume, BATCH_RUN},
+    {"quiet", 0, apply_quiet, BATCH_RUN},
+    {"help", 0, nullptr, BATCH_HELP},
+    {"version", 0, nullptr, BATCH_VERSION},
 };
 
-// The option whose name is the argument, or its part before "=" (*inline_value then points
-// past the "="); null when there is none.
-const batch_option* find_option(const char* arg, const char** inline_value) {
-  const char* equals = strchr(arg, '=');
-  size_t length = equals ? size_t(equals - arg) : strlen(arg);
-  for (const batch_option& o : value_options) {
-    if (strlen(o.name) == length && strncmp(o.name, arg, length) == 0) {
-      *inline_value = equals ? equals + 1 : nullptr;
-      return &o;
-    }
+enum { BATCH_OPTION_COUNT = sizeof batch_option_table / sizeof batch_option_table[0] };
+
+// The options a resumed run may be given again; it takes every other one from its checkpoint.
+const char* const resume_options[] = {"resume", "threads", "time-limit", "checkpoint-every",
+                                      "checkpoint", "quiet"};
+
+bool resumable(const char* name) {
+  for (const char* allowed : resume_options)
+    if (strcmp(allowed, name) == 0) return true;
+  return false;
+}
+
+// getopt_long's view of the table: option k returns k + BATCH_OPTION_BASE.
+enum { BATCH_OPTION_BASE = 256 };
+
+void long_options_fill(option* out) {
+  for (int k = 0; k < BATCH_OPTION_COUNT; k++) {
+    const batch_option& o = batch_option_table[k];
+    out[k] = option{o.name, o.has_value ? required_argument : no_argument, nullptr,
+                    BATCH_OPTION_BASE + k};
   }
-  return nullptr;
+  out[BATCH_OPTION_COUNT] = option{nullptr, 0, nullptr, 0};
 }
 
 int usage_error(char* problem, size_t size, const char* what, const char* arg) {
@@ -136,42 +220,59 @@ int usage_error(char* problem, size_t size, const char* what, const char* arg) {
   return BATCH_USAGE_ERROR;
 }
 
-// Applies argv[*i] (and its value); *i ends on the last argument used.
-int parse_one(int argc, char** argv, int* i, orlanparams* p, batch_options* o, char* problem,
+// Applies the option getopt_long returned (code) with its value.
+int apply_one(int code, const char* value, orlanparams* p, batch_options* o, char* problem,
               size_t size) {
-  const char* arg = argv[*i];
-  if (strcmp(arg, "--help") == 0) return BATCH_HELP;
-  if (strcmp(arg, "--version") == 0) return BATCH_VERSION;
-  if (strcmp(arg, "--quiet") == 0) {
-    o->quiet = 1;
-    return BATCH_RUN;
-  }
-  if (strncmp(arg, "--", 2) != 0 || arg[2] == '\0')
-    return usage_error(problem, size, "unexpected argument: ", arg);
-  const char* value = nullptr;
-  const batch_option* option = find_option(arg, &value);
-  if (!option) return usage_error(problem, size, "unknown option: ", arg);
-  if (!value) {
-    if (*i + 1 >= argc) return usage_error(problem, size, "option needs a value: ", option->name);
-    value = argv[++*i];
-  }
-  int applied = option->apply(p, o, value);
+  const batch_option& option = batch_option_table[code - BATCH_OPTION_BASE];
+  if (!option.apply) return option.action;
+  if (!resumable(option.name) && !o->fixed_by_resume) o->fixed_by_resume = option.name;
+  const int applied = option.apply(p, o, value);
   if (applied == APPLY_NO_MEMORY) return BATCH_NO_MEMORY;
   if (applied == APPLY_BAD_VALUE) {
-    snprintf(problem, size, "bad value for %s: %s", option->name, value);
+    snprintf(problem, size, "bad value for --%s: %s", option.name, value);
     return BATCH_USAGE_ERROR;
   }
   return BATCH_RUN;
+}
+
+// The usage problem of what getopt_long refused in arg: a missing value (optopt names the
+// option), a word that is not an option, or an option it does not know.
+int refusal(int code, const char* arg, char* problem, size_t size) {
+  if (code == ':' && optopt >= BATCH_OPTION_BASE)
+    return usage_error(problem, size, "option needs a value: --",
+                       batch_option_table[optopt - BATCH_OPTION_BASE].name);
+  if (strncmp(arg, "--", 2) != 0) return usage_error(problem, size, "unexpected argument: ", arg);
+  return usage_error(problem, size, "unknown option: ", arg);
 }
 
 }  // namespace
 
 int batch_options_parse(int argc, char** argv, orlanparams* p, batch_options* options,
                         char* problem, size_t problem_size) {
-  for (int i = 1; i < argc; ++i) {
-    int action = parse_one(argc, argv, &i, p, options, problem, problem_size);
+  option long_options[BATCH_OPTION_COUNT + 1];
+  long_options_fill(long_options);
+  opterr = 0;
+  optind = 0;  // a fresh scan, also when the parser is used more than once
+  // "-": words that are not options come back in order (as code 1) instead of being moved to
+  // the end; ":": a missing value comes back as ':'.
+  for (;;) {
+    const int at = optind == 0 ? 1 : optind;
+    const int code = getopt_long(argc, argv, "-:", long_options, nullptr);
+    if (code == -1) break;
+    if (code == 1) return usage_error(problem, problem_size, "unexpected argument: ", optarg);
+    if (code < BATCH_OPTION_BASE) return refusal(code, argv[at], problem, problem_size);
+    const int action = apply_one(code, optarg, p, options, problem, problem_size);
     if (action != BATCH_RUN) return action;
   }
+  // Words after a "--" that ends the options.
+  if (optind < argc) return usage_error(problem, problem_size, "unexpected argument: ", argv[optind]);
+  // One source of node similarity: a sparse file would silently replace the matrix.
+  if (p->similarity_pairs_file && p->node_optimizing_measure)
+    return usage_error(problem, problem_size, "--similarity-pairs cannot be combined with ",
+                       "--node-similarity");
+  if (options->resume && options->fixed_by_resume)
+    return usage_error(problem, problem_size, "option not allowed with --resume: --",
+                       options->fixed_by_resume);
   return BATCH_RUN;
 }
 
@@ -187,6 +288,11 @@ const char* batch_help_text(void) {
          "  --output-name NAME         prefix of the output file names (default empty)\n"
          "  --measure S3|EC|ICS        edge conservation measure (default S3)\n"
          "  --node-similarity PATH     node similarity file (default none)\n"
+         "  --similarity-pairs PATH    sparse node similarity: \"name1 name2 value\" lines, in\n"
+         "                             either column order; pairs not listed are 0; values\n"
+         "                             above 1 are divided by the largest (not with\n"
+         "                             --node-similarity)\n"
+         "  --similarity-raw           keep similarity pair values above 1 as they are\n"
          "  --alpha X                  edge-node weight, 0 to 1 (default 0.5)\n"
          "  --initial-population PATH  list file of alignments (default none)\n"
          "  --population-size N        alignments per generation (default 15000)\n"
@@ -197,10 +303,30 @@ const char* batch_help_text(void) {
          "                             (default 0: final files only)\n"
          "  --seed S                   seed instead of the clock (0 to 4294967295); with one\n"
          "                             thread the run is then repeatable\n"
+         "  --time-limit SECONDS       stop the search at the end of the first generation\n"
+         "                             that ends past SECONDS, then write the final files\n"
+         "  --checkpoint-every K       save the whole search state every K generations (and\n"
+         "                             at generation 0) to DIR/NAME_checkpoint.orl\n"
+         "  --checkpoint PATH          save checkpoints to PATH instead; also saves one when\n"
+         "                             the search stops early\n"
+         "  --resume FILE              go on with the run saved in the checkpoint FILE; only\n"
+         "                             --threads, --time-limit, --checkpoint-every,\n"
+         "                             --checkpoint and --quiet may be given with it\n"
          "  --quiet                    no progress bar\n"
+         "  --evaluate PATH            score this alignment file (\"name1 name2\" lines, from\n"
+         "                             any aligner) with --network1, --network2, --measure,\n"
+         "                             --alpha and the similarity options instead of running\n"
+         "                             a search; prints its statistics, and with --output-dir\n"
+         "                             also writes NAME_final_stats.txt and\n"
+         "                             NAME_final_visualize.sif\n"
          "  --help                     this text\n"
          "  --version                  the version\n"
          "\n"
-         "Options also take the form --name=VALUE. Exit status: 0 when the run ended normally,\n"
-         "1 when it was refused or abandoned, 2 for bad usage.\n";
+         "Options also take the form --name=VALUE, and may be shortened while unambiguous.\n"
+         "The first SIGINT or SIGTERM stops the search at the end of its generation and\n"
+         "writes the final files (and a checkpoint, with checkpoints on); a second ends the\n"
+         "program at once.\n"
+         "Exit status: 0 when the run (or the scoring) ended normally (also when stopped by\n"
+         "its time limit), 1 when it was refused or abandoned, 2 for bad usage, 130 or 143\n"
+         "when stopped by SIGINT or SIGTERM.\n";
 }

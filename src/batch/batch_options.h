@@ -21,14 +21,25 @@ struct batch_options {
   int quiet;     // 1: no progress bar
   int has_seed;  // 1: seed replaces every clock seed
   unsigned seed;
+  double time_limit;  // seconds, 0 for none
+  const char* evaluate;  // alignment file to score instead of a run (in argv), or null
+  int threads_given;           // 1 when --threads was given (its value is in the record)
+  int checkpoint_every;        // generations between checkpoints, 0 for none
+  const char* checkpoint;      // checkpoint path (argv's text), or null
+  const char* resume;          // checkpoint to resume from (argv's text), or null
+  const char* fixed_by_resume;  // the first option given that a resumed run takes from its
+                                // checkpoint, or null
 };
 
-/* batch_options_parse: reads argv[1 ..] ("--name VALUE" or "--name=VALUE"; a later option
- * replaces an earlier one) into p and options, texts trimmed as the window trims them and
+/* batch_options_parse: reads argv[1 ..] with getopt_long ("--name VALUE" or "--name=VALUE",
+ * names shortened while unambiguous; a later option replaces an earlier one) into p and options, texts trimmed as the window trims them and
  * numbers read as the window reads them (a number beyond the int range held at its bound),
  * except that a value with no leading number is bad usage. Returns a batch_action; for
  * BATCH_USAGE_ERROR a one-line problem ("unknown option: --x", "option needs a value: --x",
- * "bad value for --x: y", "unexpected argument: y") is left in problem. Cost: O(argc). */
+ * "bad value for --x: y", "unexpected argument: y", "--similarity-pairs cannot be combined
+ * with --node-similarity", "option not allowed with --resume: --x") is left in problem. With
+ * --resume only --threads, --time-limit, --checkpoint-every, --checkpoint and --quiet may be
+ * given. Cost: O(argc). */
 int batch_options_parse(int argc, char** argv, orlanparams* p, batch_options* options,
                         char* problem, size_t problem_size);
 

@@ -13,6 +13,7 @@ struct batch_progress {
   batch_clock::time_point start;
   batch_clock::time_point last_draw;
   int shown;  // 1 while the bar is on screen
+  double time_limit;  // seconds, 0 for none
 };
 
 batch_progress bar;
@@ -35,8 +36,12 @@ void draw_bar(int generation, int generations, float best_score, void*) {
   char spent[32];
   char left[32] = "--";
   batch_progress_time(elapsed, spent, sizeof spent);
-  if (generation > 0)
-    batch_progress_time(elapsed * (generations - generation) / generation, left, sizeof left);
+  if (generation > 0) {
+    double remaining = elapsed * (generations - generation) / generation;
+    if (bar.time_limit > 0 && bar.time_limit - elapsed < remaining)
+      remaining = bar.time_limit - elapsed;
+    batch_progress_time(remaining, left, sizeof left);
+  }
   fprintf(bar.stream, "\rgeneration %d of %d  best score %f  elapsed %s  left %s\033[K", generation,
           generations, static_cast<double>(best_score), spent, left);
   fflush(bar.stream);
@@ -54,8 +59,8 @@ void batch_progress_time(double seconds, char* text, int size) {
     snprintf(text, size, "%ld:%02ld", whole / 60, whole % 60);
 }
 
-void batch_progress_start(FILE* stream) {
-  bar = batch_progress{stream, batch_clock::now(), batch_clock::now(), 0};
+void batch_progress_start(FILE* stream, double time_limit) {
+  bar = batch_progress{stream, batch_clock::now(), batch_clock::now(), 0, time_limit};
   run_observer observer{draw_bar, erase_bar, nullptr};
   run_simulation_observe(&observer);
 }

@@ -6,10 +6,11 @@
 #include <cstdio>
 
 /* batch_progress_start: draws the bar on stream for every later run (generation g of G, best
- * score, elapsed time, estimate of the time left), at most ten times a second, erasing it
- * before each part of the log so that a terminal shared with standard output stays legible.
- * Cost: one clock reading per generation. */
-void batch_progress_start(FILE* stream);
+ * score, elapsed time, estimate of the time left: to generation G, or to the time limit when
+ * one is given (seconds, 0 for none) and comes sooner), at most ten times a second, erasing
+ * it before each part of the log so that a terminal shared with standard output stays
+ * legible. Cost: one clock reading per generation. */
+void batch_progress_start(FILE* stream, double time_limit);
 
 /* batch_progress_finish: erases the bar if it is shown and stops drawing it. */
 void batch_progress_finish(void);

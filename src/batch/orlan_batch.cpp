@@ -4,8 +4,10 @@
 
 #include <cstdio>
 
+#include "batch/batch_evaluate.h"
 #include "batch/batch_options.h"
 #include "batch/batch_progress.h"
+#include "control/run_signals.h"
 #include "run/launch.h"
 #include "run/orl_error.h"
 #include "run/orl_guard.h"
@@ -42,14 +44,8 @@ int batch_finish_log(void) {
   return EXIT_RUN_FAILED;
 }
 
-int batch_run(orlanparams* p, const batch_options* options) {
-  if (options->has_seed) orl_seed_fix(options->seed);
-  if (launch_check(p, batch_warn, nullptr) != 0) {
-    fprintf(stderr, "%s\n", orl_errstr);
-    return EXIT_RUN_FAILED;
-  }
-  if (!options->quiet && isatty(STDERR_FILENO)) batch_progress_start(stderr);
-  int abandoned = launch_run(p);
+// The end of a run: its error, or the log's state, and the status of a run stopped by a signal.
+int batch_outcome(int abandoned) {
   batch_progress_finish();
   if (abandoned) {
     // An output file that could not be written abandons without an error text; its line is
@@ -57,7 +53,42 @@ int batch_run(orlanparams* p, const batch_options* options) {
     if (orlanerrorp) fprintf(stderr, "%s\n", orl_errstr);
     return EXIT_RUN_FAILED;
   }
-  return batch_finish_log();
+  const int status = batch_finish_log();
+  if (status != EXIT_RUN_OK || run_signals_caught() == 0) return status;
+  return run_signals_exit_status();
+}
+
+void batch_progress_on(const batch_options* options) {
+  if (!options->quiet && isatty(STDERR_FILENO)) batch_progress_start(stderr, options->time_limit);
+}
+
+int batch_run(orlanparams* p, const batch_options* options) {
+  if (options->has_seed) orl_seed_fix(options->seed);
+  if (launch_check(p, batch_warn, nullptr) != 0) {
+    fprintf(stderr, "%s\n", orl_errstr);
+    return EXIT_RUN_FAILED;
+  }
+  run_settings settings;
+  launch_settings(p, &settings);
+  settings.time_limit = options->time_limit;
+  settings.checkpoint_every = options->checkpoint_every;
+  settings.checkpoint_path = options->checkpoint;
+  run_signals_catch();
+  batch_progress_on(options);
+  return batch_outcome(launch_run_settings(&settings));
+}
+
+int batch_resume(const orlanparams* p, const batch_options* options) {
+  if (options->threads_given && p->number_of_threads < 1) {
+    fputs("\"Number of Threads\" must be a positive integer\n", stderr);
+    return EXIT_RUN_FAILED;
+  }
+  const run_resume_controls controls{options->threads_given ? p->number_of_threads : 0,
+                                     options->time_limit, options->checkpoint_every,
+                                     options->checkpoint};
+  run_signals_catch();
+  batch_progress_on(options);
+  return batch_outcome(launch_resume(options->resume, &controls));
 }
 
 }  // namespace
@@ -65,7 +96,7 @@ int batch_run(orlanparams* p, const batch_options* options) {
 int main(int argc, char** argv) {
   orl_guard<orlanparams, orlanparams_delete> p(orlanparams_create());
   if (!p.get()) return batch_no_memory();
-  batch_options options{0, 0, 0};
+  batch_options options{};
   char problem[1100];
   switch (batch_options_parse(argc, argv, p.get(), &options, problem, sizeof problem)) {
     case BATCH_HELP:
@@ -79,6 +110,10 @@ int main(int argc, char** argv) {
     case BATCH_NO_MEMORY:
       return batch_no_memory();
     default:
+      if (options.resume) return batch_resume(p.get(), &options);
+      if (options.evaluate)
+        return batch_evaluate(p.get(), options.evaluate) != 0 ? EXIT_RUN_FAILED
+                                                               : batch_finish_log();
       return batch_run(p.get(), &options);
   }
 }

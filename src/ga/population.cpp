@@ -1,9 +1,12 @@
 #include "ga/population.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "align/alignment_compute.h"
 #include "align/alignment_file.h"
+#include "align/alignment_stats.h"
 #include "ga/population_sort.h"
 #include "run/orl_alloc.h"
 #include "run/orl_error.h"
@@ -27,7 +30,7 @@ population* population_shell(int size, int elite_count, int thread_count) {
   p->child_count = size - elite_count;
   p->thread_count = thread_count;
   orl_guard<population, population_delete> guard(p);
-  p->members = static_cast<alignment**>(orl_calloc(2 * size - elite_count, sizeof(alignment*)));
+  p->members = static_cast<alignment**>(orl_calloc(size + p->child_count, sizeof(alignment*)));
   if (!p->members) population_no_memory();
   p->tensor_spaces =
       static_cast<tensor_aux_space**>(orl_calloc(thread_count, sizeof(tensor_aux_space*)));
@@ -47,29 +50,37 @@ population* population_shell(int size, int elite_count, int thread_count) {
   return guard.release();
 }
 
-// Statistics record of the best member, its node correctness given.
-void stats_print(FILE* stream, const char* label, const alignment* best, float correctness) {
-  fprintf(stream,
-          "generation %s\nscore %f\nnode_score %f\nEC_score %f\nICS_score %f\nS3_score %f\n"
-          "node_correctness %f\n\n",
-          label, static_cast<double>(best->score), static_cast<double>(best->node_score),
-          static_cast<double>(edge_measure_score(best, ORL_MEASURE_EC)),
-          static_cast<double>(edge_measure_score(best, ORL_MEASURE_ICS)),
-          static_cast<double>(edge_measure_score(best, ORL_MEASURE_S3)),
-          static_cast<double>(correctness));
+// The statistics record of the best member as one heap text, written by the same printer.
+char* stats_record(const char* label, const alignment* best, float correctness) {
+  char* record = nullptr;
+  size_t size = 0;
+  FILE* text = open_memstream(&record, &size);
+  if (text) {
+    alignment_stats_print(text, label, best, correctness);
+    if (fclose(text) != 0) {
+      free(record);
+      record = nullptr;
+    }
+  }
+  if (!record) {
+    orl_error("Error allocating statistics. Not enough memory?");
+    orl_quit(1);
+  }
+  return record;
 }
 
 }  // namespace
 
 population* population_malloc(int size, int elite_count, const graph* network1,
                               const graph* network2, int thread_count) {
-  if (size < 1 || thread_count < 1 || elite_count < 0 || elite_count > size) {
+  if (size < 1 || thread_count < 1 || elite_count < 0 || elite_count > size ||
+      orl_int_size(2LL * size - elite_count, 1) < 0) {
     population_no_memory();
   }
   orl_guard<population, population_delete> guard(
       population_shell(size, elite_count, thread_count));
   population* p = guard.get();
-  const int slots = 2 * size - elite_count;
+  const int slots = size + p->child_count;
   for (int i = 0; i < slots; i++) {
     p->members[i] = alignment_calloc(network1, network2);
     if (!p->members[i]) population_no_memory();
@@ -98,7 +109,7 @@ void population_save_best(const population* p, const char* path) {
   alignment_write(p->members[0], path);
 }
 
-void population_save_best_stats(int generation, const population* p, const char* path) {
+long population_save_best_stats(int generation, const population* p, const char* path) {
   char label[16];
   if (generation == -1) {
     snprintf(label, sizeof label, "final");
@@ -106,12 +117,19 @@ void population_save_best_stats(int generation, const population* p, const char*
     snprintf(label, sizeof label, "%d", generation);
   }
   const alignment* best = p->members[0];
-  const float correctness = alignment_node_correctness(best);
-  stats_print(stdout, label, best, correctness);
-  orl_file_guard file(orl_output_open(path, generation == 0 || generation == -1 ? "w" : "a",
-                                      "population_save_best_stats"));
-  stats_print(file.get(), label, best, correctness);
-  orl_output_close(file.release(), "population_save_best_stats", path);
+  orl_block_guard record(stats_record(label, best, alignment_node_correctness(best)));
+  const char* text = static_cast<const char*>(record.get());
+  const size_t length = strlen(text);
+  fputs(text, stdout);
+  if (generation == 0 || generation == -1) {
+    orl_guard<orl_output, orl_output_discard> out(
+        orl_output_open(path, "population_save_best_stats", ORL_OUTPUT_PLAIN));
+    fputs(text, out->stream);
+    orl_output_commit(out.release());
+  } else {
+    orl_output_append(path, text, length, "population_save_best_stats");
+  }
+  return static_cast<long>(length);
 }
 
 worker_pool* population_workers(population* p) {

@@ -1,5 +1,8 @@
 // The population: the current generation ranked best first, the child slots, and one scratch
 // space of each kind per worker thread.
+// Failures of the search abandon the run (orl_error, then orl_quit) on the run's own thread.
+// Worker bodies never abandon: they record the failure in their scratch and the step reports
+// it after the join. An output file that cannot be opened is a line and orl_quit alone.
 #ifndef ORLAN_GA_POPULATION_H
 #define ORLAN_GA_POPULATION_H
 
@@ -44,9 +47,9 @@ struct population {
  * worker streams, the N-entry roulette wheel, the N - E children's draws, the N
  * ranking entries and the run's stream seeded with 1; nothing
  * scored or ranked. Abandons with "Error allocating alignment
- * population. Not enough memory?" (also for N < 1, T < 1, E outside 0 .. N, or a Network 1
- * larger than Network 2) or the message of the record that failed, releasing what it had
- * made. Cost: O((2N - E) * N2 + T * (N2 + E1 + E2)) time and memory. */
+ * population. Not enough memory?" (also for N < 1, T < 1, E outside 0 .. N, 2N - E beyond
+ * INT_MAX, or a Network 1 larger than Network 2) or the message of the record that failed,
+ * releasing what it had made. Cost: O((2N - E) * N2 + T * (N2 + E1 + E2)) time and memory. */
 population* population_malloc(int size, int elite_count, const graph* network1,
                               const graph* network2, int thread_count);
 
@@ -74,11 +77,14 @@ population* population_read(const carrier* scoring, int size, int elite_count,
  * Cost: O(N1). */
 void population_save_best(const population* p, const char* path);
 
-/* population_save_best_stats: prints the statistics record of entry 0 and writes it to path
- * ("w" for generations 0 and -1, "a" otherwise; -1 is labelled "final"). If path cannot be
- * opened, prints "population_save_best_stats: Couldn't open file: %s\n" and calls orl_quit
- * alone. Cost: O(N1) name comparisons. */
-void population_save_best_stats(int generation, const population* p, const char* path);
+/* population_save_best_stats: prints the statistics record of entry 0 and writes it to path:
+ * the whole file for generations 0 and -1 (-1 is labelled "final"), whole or not at all
+ * (orl_output); appended in one write otherwise (orl_output_append). Returns the record's
+ * length in bytes. If path cannot be opened or written, prints
+ * "population_save_best_stats: Couldn't open file: %s\n" or "population_save_best_stats:
+ * Couldn't write file: %s\n" and calls orl_quit alone; abandons with "Error allocating
+ * statistics. Not enough memory?". Cost: O(N1) name comparisons. */
+long population_save_best_stats(int generation, const population* p, const char* path);
 
 /* population_workers: p's worker pool, started on the first call (T > 1 only) and kept until
  * population_delete, so that a run starts its threads once. Abandons as worker_pool_create

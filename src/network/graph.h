@@ -1,5 +1,7 @@
-// The network model: vertices in number order and in descending name order, and a flat
-// array of edges sorted in descending (first, second) order.
+// The network model: vertices in number order and in descending name order, and an array of
+// pointers to edges (one record each) sorted in descending (first, second) order.
+// Every function of the network layer that can fail abandons the run: orl_error with the
+// message its doc block names, then orl_quit.
 #ifndef ORLAN_NETWORK_GRAPH_H
 #define ORLAN_NETWORK_GRAPH_H
 

@@ -9,6 +9,7 @@
 
 #include "network/graph_read.h"
 #include "network/line_buffer.h"
+#include "run/orl_alloc.h"
 #include "run/orl_error.h"
 #include "run/orl_guard.h"
 
@@ -46,10 +47,6 @@ int read_count(FILE* stream, long long* count) {
   return 1;
 }
 
-// A count as an array length; one outside the int range is as impossible to allocate as a
-// negative one, and is passed on as -1 to get the allocation message.
-int as_length(long long count) { return count < 0 || count > INT_MAX ? -1 : static_cast<int>(count); }
-
 // Every vertex or edge line takes at least one byte, so a regular file with fewer bytes left
 // than its count of lines must end before the last of them: that is told at once, without
 // first reserving arrays for the count.
@@ -63,7 +60,9 @@ bool too_few_bytes(FILE* stream, long long lines) {
 int read_length(FILE* stream, const char* path) {
   long long count;
   if (!read_count(stream, &count)) format_error(path);
-  int length = as_length(count);
+  // A count outside the int range is as impossible to allocate as a negative one, and is
+  // passed on as -1 to get the allocation message.
+  int length = orl_int_size(count, 1);
   if (length > 0 && too_few_bytes(stream, length)) format_error(path);
   return length;
 }

@@ -9,6 +9,7 @@
 #include "network/line_buffer.h"
 #include "network/name_index.h"
 #include "network/read_line.h"
+#include "run/orl_alloc.h"
 #include "run/orl_error.h"
 #include "run/orl_guard.h"
 
@@ -36,7 +37,8 @@ struct filler {
 // full, which the resize functions report as an allocation failure.
 int doubled(int room) {
   if (room == INT_MAX) return -1;
-  return room > INT_MAX / 2 ? INT_MAX : 2 * room;
+  int twice = orl_int_size(room, 2);
+  return twice < 0 ? INT_MAX : twice;
 }
 
 void start(filler* f, graph* g, name_index* names) {

@@ -1,4 +1,7 @@
 // Permutations of 0 .. degree-1 as flat int32 arrays: element i is the image of i.
+// Failures of the permutation layer abandon the run (orl_error, then orl_quit), except where a
+// doc block says otherwise: a degree mismatch, a guard for programming errors, prints
+// "Mismatch in degree" and the run goes on; what runs on worker threads returns a code.
 #ifndef ORLAN_PERM_PERMUTATION_H
 #define ORLAN_PERM_PERMUTATION_H
 
@@ -20,7 +23,8 @@ void permutation_delete(permutation* p);
 inline int evaluate(const permutation* p, int i) { return p->elements[i]; }
 
 /* inverse: out = the inverse of in. Returns 0; on a degree mismatch prints "Mismatch in
- * degree", leaves out untouched and returns 1. Cost: O(n). */
+ * degree", leaves out untouched and returns 1 without abandoning (all permutations of a run
+ * share one degree, so a mismatch is a programming error, reported and skipped). Cost: O(n). */
 int inverse(permutation* out, const permutation* in);
 
 /* permutation_degree_mismatch: writes the line "Mismatch in degree" to standard output, the

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "evaluate/evaluate.h"
 #include "run/orl_alloc.h"
 #include "run/orl_error.h"
 #include "run/path_test.h"
@@ -42,7 +43,7 @@ int launch_build_prefix(orlanparams* p) {
   return 0;
 }
 
-int launch_check_files(orlanparams* p) {
+int launch_check_networks(const orlanparams* p) {
   if (!file_exists(p->source_graph_file)) {
     orl_error("\"Network 1\". No such file: %s", p->source_graph_file);
     return 1;
@@ -51,6 +52,11 @@ int launch_check_files(orlanparams* p) {
     orl_error("\"Network 2\". No such file: %s", p->target_graph_file);
     return 1;
   }
+  return 0;
+}
+
+int launch_check_files(orlanparams* p) {
+  if (launch_check_networks(p) != 0) return 1;
   if (launch_check_output_dir(p) != 0 || launch_build_prefix(p) != 0) return 1;
   if (p->initial_population_file && !file_exists(p->initial_population_file)) {
     orl_error("\"Initial Population File\". No such file: %s", p->initial_population_file);
@@ -120,6 +126,14 @@ int launch_check_output_and_threads(orlanparams* p, launch_advisory_fn advisory,
   return 0;
 }
 
+// Warnings of the similarity and alignment readers, which come before any progress display.
+void launch_warning(const char* text, void*) { fprintf(stderr, "warning: %s\n", text); }
+
+similarity_pairs_source launch_pairs_source(const orlanparams* p) {
+  return similarity_pairs_source{p->similarity_pairs_file, p->similarity_raw, launch_warning,
+                                 nullptr};
+}
+
 }  // namespace
 
 int launch_check(orlanparams* p, launch_advisory_fn advisory, void* user) {
@@ -128,18 +142,77 @@ int launch_check(orlanparams* p, launch_advisory_fn advisory, void* user) {
   return launch_check_output_and_threads(p, advisory, user);
 }
 
-int launch_run(const orlanparams* p) {
+void launch_settings(const orlanparams* p, run_settings* s) {
   const char* matrix = p->node_optimizing_measure ? p->node_matrix_comparison_file : nullptr;
+  *s = run_settings{p->source_graph_file,   p->target_graph_file,
+                    p->initial_population_file, p->output_file_prefix,
+                    p->edge_optimizing_measure, p->population_size,
+                    p->elite_count,         p->number_of_generations,
+                    p->output_frequency,    p->edge_node_weight,
+                    matrix,                 p->number_of_threads,
+                    0.0,                    launch_pairs_source(p),
+                    0,                      nullptr};
+}
+
+namespace {
+
+// Runs f, catching an abandoned run; 0 when it ended normally, 1 when it was abandoned.
+template <class F>
+int launch_catching(const F& f) {
   try {
-    run_simulation(p->source_graph_file, p->target_graph_file, p->initial_population_file,
-                   p->output_file_prefix, p->edge_optimizing_measure, p->population_size,
-                   p->elite_count, p->number_of_generations, p->output_frequency,
-                   p->edge_node_weight, matrix, p->number_of_threads);
+    f();
   } catch (const orl_abandon&) {
     fflush(stdout);
     return 1;
   }
   fflush(stdout);
   orlandonep = 1;
+  return 0;
+}
+
+}  // namespace
+
+int launch_run_settings(const run_settings* s) {
+  return launch_catching([&] { run_simulation_settings(s); });
+}
+
+int launch_resume(const char* checkpoint_path, const run_resume_controls* controls) {
+  return launch_catching([&] { run_simulation_resume(checkpoint_path, controls); });
+}
+
+int launch_run(const orlanparams* p) {
+  run_settings s;
+  launch_settings(p, &s);
+  return launch_run_settings(&s);
+}
+
+int launch_check_evaluate(orlanparams* p) {
+  if (launch_check_networks(p) != 0) return 1;
+  orlanparams_clear_text(&p->output_file_prefix);
+  if (p->output_dir[0] != '\0' && (launch_check_output_dir(p) != 0 || launch_build_prefix(p) != 0))
+    return 1;
+  return launch_check_weight(p);
+}
+
+int launch_evaluate(const orlanparams* p, const char* alignment_path) {
+  const similarity_pairs_source pairs = launch_pairs_source(p);
+  const evaluate_request request{alignment_path,
+                                 p->source_graph_file,
+                                 p->target_graph_file,
+                                 p->edge_optimizing_measure,
+                                 p->edge_node_weight,
+                                 p->node_optimizing_measure ? p->node_matrix_comparison_file
+                                                            : nullptr,
+                                 p->similarity_pairs_file ? &pairs : nullptr,
+                                 p->output_file_prefix,
+                                 launch_warning,
+                                 nullptr};
+  try {
+    evaluate_alignment(&request);
+  } catch (const orl_abandon&) {
+    fflush(stdout);
+    return 1;
+  }
+  fflush(stdout);
   return 0;
 }

@@ -1,9 +1,14 @@
 // The launch of a run, shared by the window and the batch tool: the checks and completions of
 // the parameter record, in a fixed order, then the run itself.
+// What the front ends call in the run driver never abandons: a failure is returned as 1 (null
+// for a record), with the message in the error channel where there is one; run_simulation,
+// called inside launch_run's catch, abandons like the layers below it.
 #ifndef ORLAN_RUN_LAUNCH_H
 #define ORLAN_RUN_LAUNCH_H
 
 #include "run/orlanparams.h"
+#include "run/run_simulation.h"
+#include "run/run_settings.h"
 
 // Called when "Frequency of Output" does not divide "Number of Generations"; the launch goes
 // on once it returns.
@@ -16,7 +21,8 @@ typedef void (*launch_advisory_fn)(const char* text, void* user);
 /* launch_check: checks and completes p in order (paths, output directory with one trailing
  * separator removed, output prefix, weights, sizes, elite count, frequency, threads capped at
  * the population size). At the first bad field calls orl_error with its message and returns
- * 1; returns 0 when the run may start. Never abandons.
+ * 1; returns 0 when the run may start. Never abandons: a refused launch is no run, and the
+ * front end shows the message (window) or prints it (batch tool).
  * Messages: "\"Network 1\". No such file: %s", "\"Network 2\". No such file: %s",
  * "\"Output File Directory\". No such directory: %s", "\"Output File Directory\". Not a
  * directory: %s", "Error allocating output file prefix. Not enough memory?" (the prefix is
@@ -31,10 +37,40 @@ typedef void (*launch_advisory_fn)(const char* text, void* user);
 int launch_check(orlanparams* p, launch_advisory_fn advisory, void* user);
 
 /* launch_run: run_simulation with the values of p (after launch_check), catching an
- * abandoned run; the node similarity file is passed only when the node measure is on.
+ * abandoned run; the node similarity file is passed only when the node measure is on, the
+ * similarity pairs file whenever it is set (its warnings go to standard error as "warning:
+ * %s" lines).
  * Flushes standard output before returning. Returns 0 when the run ended normally
  * (orlandonep is then 1, orlanerrorp 0), 1 when it was abandoned (orlandonep says whether an
  * error text is pending). Cost: the run's. */
 int launch_run(const orlanparams* p);
+
+/* launch_settings: fills s with the run values of p (after launch_check), the similarity pairs
+ * file when set (warnings to standard error as "warning: %s" lines), the node similarity
+ * file only when the node measure is on, every opt-in control off. Never fails. */
+void launch_settings(const orlanparams* p, run_settings* s);
+
+/* launch_run_settings: run_simulation_settings(s), catching an abandoned run, as launch_run.
+ * Returns 0 when the run ended normally (stopped early included), 1 when it was abandoned. */
+int launch_run_settings(const run_settings* s);
+
+/* launch_check_evaluate: the checks of launch_check that scoring an existing alignment needs:
+ * both network files, the output directory and prefix only when an output directory is given
+ * (the prefix is null otherwise), the weight and the node comparison file, with the same
+ * messages. Returns 0 or 1 as launch_check does; never abandons. Cost: a few stats. */
+int launch_check_evaluate(orlanparams* p);
+
+/* launch_evaluate: evaluate_alignment of the alignment file at alignment_path with the
+ * networks, measure, weight, node similarity and output prefix of p (after
+ * launch_check_evaluate), catching an abandoned scoring; warnings go to standard error as
+ * "warning: %s" lines. Flushes standard output. Returns 0 when the alignment was scored, 1
+ * when it was refused (orlanerrorp then says whether an error text is pending). Cost:
+ * evaluate_alignment's. */
+int launch_evaluate(const orlanparams* p, const char* alignment_path);
+
+/* launch_resume: run_simulation_resume(checkpoint_path, controls), catching an abandoned run,
+ * as launch_run_settings. Returns 0 when the run ended normally, 1 when it was refused or
+ * abandoned. */
+int launch_resume(const char* checkpoint_path, const run_resume_controls* controls);
 
 #endif

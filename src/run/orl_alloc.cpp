@@ -1,6 +1,7 @@
 #include "run/orl_alloc.h"
 
 #include <atomic>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,14 @@ void* orl_realloc_array(void* block, size_t count, size_t size) {
   size_t bytes;
   if (product_overflows(count, size, &bytes) || injected_failure()) return nullptr;
   return realloc(block, bytes ? bytes : 1);
+}
+
+int orl_int_size(long long count, long long each) {
+  long long size;
+  if (count < 0 || each < 0 || __builtin_mul_overflow(count, each, &size) || size > INT_MAX) {
+    return -1;
+  }
+  return static_cast<int>(size);
 }
 
 char* orl_strdup(const char* text) {

@@ -20,6 +20,12 @@ void* orl_malloc_array(size_t count, size_t size);
 /* orl_realloc_array: resizes block to count * size bytes; null on failure (block untouched). */
 void* orl_realloc_array(void* block, size_t count, size_t size);
 
+/* orl_int_size: count * each as an int size (a count of cells or positions, which the core
+ * indexes with int): -1 when either factor is negative or the product exceeds INT_MAX, which
+ * the caller reports as its allocation failure. Exact for any operands. Cost: O(1), no
+ * allocation. */
+int orl_int_size(long long count, long long each);
+
 /* orl_strdup: a heap copy of text; null on failure. */
 char* orl_strdup(const char* text);
 

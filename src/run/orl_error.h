@@ -5,6 +5,9 @@
 // their recovery point. Records owned on the way are released by orl_guard (orl_guard.h)
 // as the exception passes. Only the run's own thread may use the channel: worker threads
 // record failures in their scratch and let the calling thread report them after the join.
+// How the layers fail: inside a run, orl_error with the message and then orl_quit; the
+// allocation helpers under the channel return null (or -1) and leave the message to their
+// caller; an output file that cannot be opened or written is a line and orl_quit alone.
 #ifndef ORLAN_RUN_ORL_ERROR_H
 #define ORLAN_RUN_ORL_ERROR_H
 

@@ -19,3 +19,5 @@ void orl_seed_fix(unsigned seed) {
 }
 
 void orl_seed_unfix(void) { seed_fixed.store(false, std::memory_order_relaxed); }
+
+int orl_seed_is_fixed(void) { return seed_fixed.load(std::memory_order_relaxed) ? 1 : 0; }

@@ -11,6 +11,10 @@ unsigned orl_seed_time(void);
 /* orl_seed_fix: every later orl_seed_time() returns seed. */
 void orl_seed_fix(unsigned seed);
 
+/* orl_seed_is_fixed: 1 when a fixed seed replaces the clock (orl_seed_time() is then that
+ * seed), 0 otherwise. */
+int orl_seed_is_fixed(void);
+
 /* orl_seed_unfix: orl_seed_time() reads the clock again. */
 void orl_seed_unfix(void);
 

@@ -43,7 +43,9 @@ orlanparams* orlanparams_create(void) {
   p->edge_node_weight = 0.5f;
   p->node_optimizing_measure = 0;
   p->node_matrix_comparison_file = nullptr;
-  p->edge_optimizing_measure = 2;
+  p->edge_optimizing_measure = ORL_MEASURE_S3;
+  p->similarity_pairs_file = nullptr;
+  p->similarity_raw = 0;
   p->elite_count = 0;
   return p;
 }
@@ -57,12 +59,13 @@ void orlanparams_delete(orlanparams* p) {
   orl_free(p->output_file_prefix);
   orl_free(p->initial_population_file);
   orl_free(p->node_matrix_comparison_file);
+  orl_free(p->similarity_pairs_file);
   orl_free(p);
 }
 
 int orlanparams_store_text(char** field, const char* text) {
   char* copy = orl_strdup(text);
-  if (!copy) return -1;
+  if (!copy) return 1;
   char* start = trimwhitespace(copy);
   // Move the trimmed text to the front so the block itself is what the record keeps.
   memmove(copy, start, strlen(start) + 1);

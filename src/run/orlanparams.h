@@ -2,6 +2,8 @@
 #ifndef ORLAN_RUN_ORLANPARAMS_H
 #define ORLAN_RUN_ORLANPARAMS_H
 
+#include "align/carrier.h"  // the edge measure codes
+
 struct orlanparams {
   char* source_graph_file;     // Network 1 path; owned, never null
   char* target_graph_file;     // Network 2 path; owned, never null
@@ -17,7 +19,10 @@ struct orlanparams {
   float edge_node_weight;      // alpha, 0.5
   int node_optimizing_measure;    // 1 when the node similarity file is selected
   char* node_matrix_comparison_file;  // or null
-  int edge_optimizing_measure;  // 0 EC, 1 ICS, 2 S3 (default)
+  int edge_optimizing_measure;  // ORL_MEASURE_EC, ORL_MEASURE_ICS or ORL_MEASURE_S3 (default)
+  // Sparse node similarity, from the batch tool only (the window has no field for it):
+  char* similarity_pairs_file;  // "name1 name2 value" lines instead of the matrix, or null
+  int similarity_raw;           // 1: values above 1 are not scaled
   int elite_count;              // computed at launch
 };
 
@@ -35,8 +40,8 @@ orlanparams* orlanparams_create(void);
 void orlanparams_delete(orlanparams* p);
 
 /* orlanparams_store_text: replaces *field with a trimmed copy of text (trimwhitespace),
- * releasing the old text. Returns 0, or -1 when memory runs out (the field keeps its old
- * text). */
+ * releasing the old text. Returns 0, or 1 when memory runs out (the field keeps its old text;
+ * the front end reports it). */
 int orlanparams_store_text(char** field, const char* text);
 
 /* orlanparams_clear_text: releases *field and sets it to null. */

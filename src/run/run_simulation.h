@@ -3,35 +3,48 @@
 #ifndef ORLAN_RUN_RUN_SIMULATION_H
 #define ORLAN_RUN_RUN_SIMULATION_H
 
+#include "run/run_observer.h"
+#include "run/run_settings.h"
+
 /* run_simulation: seeds the run's stream with orl_seed_time(), reads Network 1 and Network 2,
- * builds the scoring context and the ranked initial population (from the list file, or random when it is
- * null), runs G generations writing the best alignment ("%s_%s_%d_%d_%d.txt": prefix, measure
- * tag, N, G, g) and its statistics ("%s_stats.txt") at generation 0 and every multiple of
- * G / F when F is not 0, then writes "%s_final_stats.txt", "%s_final_alignment.txt" and
- * "%s_final_visualize.sif", leaves the four-line summary in orl_finalstr (the last three lines
- * also on standard output) and releases everything. File names have no length limit.
- * Abandons (releasing everything it built and closing its files) with "The number of nodes in
- * Network 1 need to be less or equal to to the nodes in Network 2", "Error allocating file
- * name. Not enough memory?" or the message of the operation that failed; an output file that
- * cannot be written abandons through orl_quit alone. Cost: the initial ranking plus G
- * generation steps. */
+ * builds the scoring context and the ranked initial population (from the list file, or random
+ * when it is null), runs G generations writing the best alignment ("%s_%s_%d_%d_%d.txt":
+ * prefix, measure tag, N, G, g) and its statistics ("%s_stats.txt") at generation 0 and every
+ * multiple of G / F when F is not 0, then writes "%s_final_stats.txt",
+ * "%s_final_alignment.txt" and "%s_final_visualize.sif", leaves the four-line summary in
+ * orl_finalstr (the last three lines also on standard output) and releases everything. File
+ * names have no length limit. Abandons (releasing everything it built and closing its files)
+ * with "The number of nodes in Network 1 need to be less or equal to to the nodes in Network
+ * 2", "Error allocating file name. Not enough memory?" or the message of the operation that
+ * failed; an output file that cannot be written abandons through orl_quit alone. Cost: the
+ * initial ranking plus G generation steps. */
 void run_simulation(const char* source_graph_file, const char* target_graph_file,
                     const char* initial_population_file, const char* output_file_prefix,
                     int edge_optimizing_measure, int population_size, int elite_count,
                     int number_of_generations, int output_frequency, float edge_node_weight,
                     const char* node_matrix_comparison_file, int number_of_threads);
 
-// Watches a run without taking part in it: the batch tool's progress bar. Called on the run's
-// own thread; neither function may write to standard output or abandon the run.
-struct run_observer {
-  // After the initial ranking (generation 0) and after each generation step.
-  void (*generation_done)(int generation, int generations, float best_score, void* user);
-  // Right before the run writes its log (statistics records and summary lines).
-  void (*log_follows)(void* user);
-  void* user;
+/* run_simulation_settings: the same run from a settings record, with its opt-in controls.
+ * Pending stop requests are forgotten at the start; a request made during the run (or its
+ * time limit) ends the search at the end of the current generation, and the final files are
+ * then those of that generation (run_search_finish). Abandons as run_simulation does. */
+void run_simulation_settings(const run_settings* settings);
+
+// What a resumed run may change; 0 or null keeps the checkpoint's value.
+struct run_resume_controls {
+  int threads;
+  double time_limit;
+  int checkpoint_every;
+  const char* checkpoint_path;
 };
 
-/* run_simulation_observe: every later run reports to observer (copied); null stops it. */
-void run_simulation_observe(const run_observer* observer);
+/* run_simulation_resume: goes on with the run saved in the checkpoint at checkpoint_path
+ * (checkpoint_read) with the given controls (threads capped at N; a time limit counts from
+ * this call) to the end, as run_simulation_settings does: the same output from the
+ * checkpoint's generation on, so that with the same thread count the output files are byte
+ * for byte those of a run that never stopped. Pending stop requests are forgotten at the
+ * start. Abandons, before any file is written, with checkpoint_read's and
+ * run_search_resume's refusals, and afterwards as run_simulation does. */
+void run_simulation_resume(const char* checkpoint_path, const run_resume_controls* controls);
 
 #endif

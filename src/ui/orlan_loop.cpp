@@ -8,7 +8,8 @@
 void orlan_show_outcome(OrlanUI* ui) {
   if (orlandonep != 1) return;
   ui->main_window->label("ORLAN++");
-  fl_message("%s", orlanerrorp == 1 ? orl_errstr : orl_finalstr);
+  fl_message("%s%s", orlanerrorp == 1 ? orl_errstr : orl_finalstr, ui->progress.note());
+  ui->progress.clear_note();
   orl_outcome_clear();
 }
 

@@ -5,8 +5,9 @@
 #include "ui/orlan_ui.h"
 
 /* orlan_show_outcome: when an outcome is pending (orlandonep), restores the title "ORLAN++",
- * shows the error text or the final summary in a modal message box (always as the argument of
- * "%s", so a "%" in a file name appears unchanged) and, once the box is closed, clears both
+ * shows the error text or the final summary in a modal message box, followed by what went
+ * wrong in the progress display if anything did (always as arguments of "%s", so a "%" in a
+ * file name appears unchanged) and, once the box is closed, forgets that note and clears both
  * flags. Does nothing otherwise. Raises nothing. Cost: the time the user keeps the box open. */
 void orlan_show_outcome(OrlanUI* ui);
 

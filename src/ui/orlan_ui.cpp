@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <new>
 
+#include "align/carrier.h"
+#include "control/run_stop.h"
 #include "run/field_value.h"
 #include "run/launch.h"
 #include "run/orl_error.h"
@@ -45,12 +47,28 @@ Field* field(Field* f, const char* tooltip, const char* text) {
 
 void show_advisory(const char* text, void*) { fl_message("%s", text); }
 
+// What the run maximises, as the chart names it: the edge measure alone, the node similarity
+// alone (weight 0), or their weighted sum.
+void measure_name(const orlanparams* p, char* text, size_t size) {
+  const int m = p->edge_optimizing_measure;
+  const char* edge = m == ORL_MEASURE_EC ? "EC" : m == ORL_MEASURE_ICS ? "ICS" : "S3";
+  const float alpha = p->edge_node_weight;
+  if (!p->node_optimizing_measure || alpha == 1.0f)
+    snprintf(text, size, "%s", edge);
+  else if (alpha == 0.0f)
+    snprintf(text, size, "%s", "node similarity");
+  else
+    snprintf(text, size, "score (%g %s + %g node similarity)", static_cast<double>(alpha),
+             edge, static_cast<double>(1.0f - alpha));
+}
+
 }  // namespace
 
-OrlanUI::OrlanUI() : params(orlanparams_create()) {
+OrlanUI::OrlanUI() : params(orlanparams_create()), run_going(0), close_pending(0) {
   if (!params) throw std::bad_alloc();
   main_window = new Fl_Double_Window(644, 613, "ORLAN++");
   main_window->user_data(this);
+  main_window->callback(cb_main_window);
   build_required();
   build_optional();
   build_advanced();
@@ -243,10 +261,10 @@ void OrlanUI::cb_output_prefix_disp(Fl_Widget* w, void*) {
   ui->store_field(ui->output_prefix_disp, &ui->params->output_name);
 }
 
-void OrlanUI::cb_edge_s3(Fl_Widget* w, void*) { owner(w)->params->edge_optimizing_measure = 2; }
-void OrlanUI::cb_edge_ec(Fl_Widget* w, void*) { owner(w)->params->edge_optimizing_measure = 0; }
+void OrlanUI::cb_edge_s3(Fl_Widget* w, void*) { owner(w)->params->edge_optimizing_measure = ORL_MEASURE_S3; }
+void OrlanUI::cb_edge_ec(Fl_Widget* w, void*) { owner(w)->params->edge_optimizing_measure = ORL_MEASURE_EC; }
 void OrlanUI::cb_edge_ics(Fl_Widget* w, void*) {
-  owner(w)->params->edge_optimizing_measure = 1;
+  owner(w)->params->edge_optimizing_measure = ORL_MEASURE_ICS;
 }
 
 void OrlanUI::cb_node_none(Fl_Widget* w, void*) { owner(w)->cb_node_none_i(); }
@@ -323,9 +341,72 @@ void OrlanUI::run_sim_btn_cb(Fl_Widget* w, void* v) {
 }
 
 void OrlanUI::run_sim_btn_cb_i(Fl_Button*, void*) {
+  if (run_going) {
+    request_stop();
+    return;
+  }
+  progress.clear_note();
   if (launch_check(params, show_advisory, nullptr) != 0) return;
   main_window->label("ORLAN++ is running");
-  // The run holds the event loop until it ends, so the new title is sent to the server now.
+  run_launched();
+}
+
+void OrlanUI::run_launched() {
+  char measure[96];
+  measure_name(params, measure, sizeof measure);
+  run_going = 1;
+  close_pending = 0;
+  set_inputs_active(0);
+  run_sim_btn->label("Stop");
+  progress.begin(main_window, run_sim_btn, params->number_of_generations, measure);
+  // No event is dispatched before the run's first report; what changed is drawn now.
   Fl::flush();
   launch_run(params);
+  progress.end();
+  run_sim_btn->label("Run ORLAN++");
+  run_sim_btn->activate();
+  set_inputs_active(1);
+  run_going = 0;
+  if (!close_pending) return;
+  // The window was closed during the run: its files are written, so the program ends. An
+  // error of the run would otherwise go unseen.
+  if (orlandonep == 1 && orlanerrorp == 1) fprintf(stderr, "%s\n", orl_errstr);
+  if (progress.chart_window) progress.chart_window->hide();
+  main_window->hide();
+}
+
+// Every widget of the window but the run button: the three sections with all they hold.
+void OrlanUI::set_inputs_active(int active) {
+  for (int i = 0; i < main_window->children(); i++) {
+    Fl_Widget* w = main_window->child(i);
+    if (w == run_sim_btn) continue;
+    if (active)
+      w->activate();
+    else
+      w->deactivate();
+  }
+}
+
+void OrlanUI::request_stop() {
+  run_stop_request(RUN_STOP_INTERRUPTED);
+  run_sim_btn->deactivate();
+  progress.stopping();
+}
+
+void OrlanUI::cb_main_window(Fl_Widget* w, void*) {
+  static_cast<OrlanUI*>(w->user_data())->cb_main_window_i();
+}
+
+// Closing the idle window ends the program, the chart window with it. During a run the
+// close asks the run to stop and the program ends once the run has written its files;
+// Escape, which the toolkit also sends here, does not end a run.
+void OrlanUI::cb_main_window_i() {
+  if (!run_going) {
+    if (progress.chart_window) progress.chart_window->hide();
+    main_window->hide();
+    return;
+  }
+  if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
+  close_pending = 1;
+  if (run_sim_btn->active()) request_stop();
 }

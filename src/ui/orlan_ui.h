@@ -1,5 +1,7 @@
 // The main window: every parameter of a run in labelled fields, kept in the record `params`
 // as soon as the user has entered or chosen it, and the button that launches the run.
+// The window's failures are left in the error channel (orl_error alone) for the event loop to
+// show; only the constructor, which has no result to return, throws std::bad_alloc.
 #ifndef ORLAN_UI_ORLAN_UI_H
 #define ORLAN_UI_ORLAN_UI_H
 
@@ -14,15 +16,18 @@
 
 #include "run/orlanparams.h"
 #include "ui/fl_lighter_button.h"
+#include "ui/run_progress.h"
 
 class OrlanUI {
  public:
   /* OrlanUI: builds the window with all its widgets in navigation order, and the record with
    * the defaults (threads: the online processors, at least 1). Nothing is shown yet. Throws
-   * std::bad_alloc when the record cannot be allocated. Cost: one record, 32 widgets. */
+   * std::bad_alloc when the record cannot be allocated. Cost: one record, 32 widgets. The
+   * progress display is made by each launch (RunProgress). */
   OrlanUI();
 
-  /* ~OrlanUI: destroys the window with its widgets and releases the record. */
+  /* ~OrlanUI: destroys the window with its widgets, the chart window, and releases the
+   * record. */
   ~OrlanUI();
 
   OrlanUI(const OrlanUI&) = delete;
@@ -34,8 +39,15 @@ class OrlanUI {
   /* run_sim_btn_cb_i: the launch. Checks the record (a refusal is left in the error channel
    * for the event loop to show), shows the advisory box when "Frequency of Output" does not
    * divide "Number of Generations", sets the title "ORLAN++ is running" and runs the search
-   * to its end on this thread. Reads neither argument. */
+   * to its end on this thread. During the run every other widget is inactive, the button
+   * reads "Stop" and the progress display follows the run; pressed then, it asks the run to
+   * stop after its current generation (the button is then inactive until the run ends).
+   * Afterwards the window is as before the run, and when the window was closed during the
+   * run, every window is hidden so that the event loop ends. Reads neither argument. */
   void run_sim_btn_cb_i(Fl_Button* button, void* data);
+
+  /* running: 1 while a launched run executes, else 0. */
+  int running() const { return run_going; }
 
   Fl_Double_Window* main_window;
   Fl_Button* load_graph1_btn;
@@ -65,6 +77,7 @@ class OrlanUI {
   Fl_Int_Input* freq_output_disp;
   Fl_Button* run_sim_btn;
   orlanparams* params;
+  RunProgress progress;  // the progress bar and chart of the current or last run
 
  private:
   void build_required();
@@ -76,10 +89,14 @@ class OrlanUI {
   void build_ga_options();
 
   void store_field(Fl_Input* field, char** slot);
+  void set_inputs_active(int active);
+  void request_stop();
+  void run_launched();
   void choose_file(const char* title, Fl_Input* field, char** slot);
 
   // One static callback per widget; each finds its OrlanUI through the window's user data.
   static OrlanUI* owner(Fl_Widget* widget);
+  static void cb_main_window(Fl_Widget* w, void* v);
   static void cb_load_graph1_btn(Fl_Widget* w, void* v);
   static void cb_load_graph1_disp(Fl_Widget* w, void* v);
   static void cb_load_graph2_btn(Fl_Widget* w, void* v);
@@ -113,6 +130,10 @@ class OrlanUI {
   void cb_init_pop_none_i();
   void cb_init_pop_file_i();
   void cb_init_pop_file_disp_i();
+  void cb_main_window_i();
+
+  int run_going;       // 1 while a run executes inside the run button's callback
+  int close_pending;   // 1 once the window was closed during the run
 };
 
 #endif

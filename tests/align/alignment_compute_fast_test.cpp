@@ -119,7 +119,7 @@ std::string case_name(const random_case& c, int trial) {
          "/" + std::to_string(c.e2) + " trial " + std::to_string(trial);
 }
 
-TEST(alignment_compute_fast, agrees_with_the_composite_graph) {
+TEST(AlignmentComputeFast, AgreesWithTheCompositeGraph) {
   std::mt19937 rng(20240);
   for (const random_case& c : CASES) {
     for (int measure : {ORL_MEASURE_EC, ORL_MEASURE_ICS, ORL_MEASURE_S3}) {
@@ -135,7 +135,7 @@ TEST(alignment_compute_fast, agrees_with_the_composite_graph) {
   }
 }
 
-TEST(alignment_compute_fast, every_lookup_form_agrees) {
+TEST(AlignmentComputeFast, EveryLookupFormAgrees) {
   // Larger networks get a triangular matrix or none (their rows are searched); lower bounds
   // give small networks those forms.
   struct form {
@@ -161,7 +161,7 @@ TEST(alignment_compute_fast, every_lookup_form_agrees) {
   }
 }
 
-TEST(alignment_compute_fast, head_and_tail_give_the_same_image_pairs) {
+TEST(AlignmentComputeFast, HeadAndTailGiveTheSameImagePairs) {
   std::mt19937 rng(99);
   for (const random_case& c : CASES) {
     pair_under_test t(c, &rng, ORL_MEASURE_S3);
@@ -185,7 +185,7 @@ TEST(alignment_compute_fast, head_and_tail_give_the_same_image_pairs) {
   }
 }
 
-TEST(alignment_compute_fast, lookup_lists_distinct_pairs) {
+TEST(AlignmentComputeFast, LookupListsDistinctPairs) {
   // Network 1: 0-1 twice (once reversed), 1-1 twice, 1-2; Network 2: 2-0 three times, 3-3.
   graph_guard g1(build_graph({"a", "b", "c"}, {{0, 1}, {1, 0}, {1, 1}, {1, 1}, {1, 2}}));
   graph_guard g2(build_graph({"w", "x", "y", "z"}, {{2, 0}, {0, 2}, {2, 0}, {3, 3}}));
@@ -213,7 +213,7 @@ TEST(alignment_compute_fast, lookup_lists_distinct_pairs) {
   EXPECT_EQ(c.conserved, 3);  // 0-3 twice, 3-3 twice + once, 0-2 three times
 }
 
-TEST(alignment_compute_fast, full_scores_agree_with_a_matrix) {
+TEST(AlignmentComputeFast, FullScoresAgreeWithAMatrix) {
   scratch_dir dir;
   std::mt19937 rng(5);
   random_case c{20, 50, 25, 70, 0.1, 0.2};
@@ -235,7 +235,7 @@ TEST(alignment_compute_fast, full_scores_agree_with_a_matrix) {
   }
 }
 
-TEST(alignment_compute_fast, lookups_of_other_networks_are_not_used) {
+TEST(AlignmentComputeFast, LookupsOfOtherNetworksAreNotUsed) {
   // A carrier made for one pair scores an alignment of another pair through its composite
   // graph, so its counts are still that pair's.
   std::mt19937 rng(3);
@@ -255,7 +255,7 @@ TEST(alignment_compute_fast, lookups_of_other_networks_are_not_used) {
   }
 }
 
-TEST(alignment_compute_fast, every_failed_lookup_allocation_is_reported) {
+TEST(AlignmentComputeFast, EveryFailedLookupAllocationIsReported) {
   std::mt19937 rng(1);
   graph_guard g1(random_graph(6, 10, 0.1, 0.3, &rng));
   graph_guard g2(random_graph(8, 14, 0.1, 0.3, &rng));

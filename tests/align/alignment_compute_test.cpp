@@ -35,7 +35,7 @@ std::ostream& operator<<(std::ostream& out, const counts& c) {
 }
 
 // Network 1 = triangle 0, 1, 2; Network 2 = the same triangle plus 3 joined to 0.
-struct triangle_case : ::testing::Test {
+struct TriangleCompute : ::testing::Test {
   graph_guard g1{build_graph({"a", "b", "c"}, {{0, 1}, {1, 2}, {0, 2}})};
   graph_guard g2{build_graph({"a", "b", "c", "d"}, {{0, 1}, {1, 2}, {0, 2}, {0, 3}})};
   alignment_guard a{alignment_calloc(g1.get(), g2.get())};
@@ -48,7 +48,7 @@ struct triangle_case : ::testing::Test {
   }
 };
 
-TEST_F(triangle_case, identity_conserves_the_triangle) {
+TEST_F(TriangleCompute, IdentityConservesTheTriangle) {
   EXPECT_EQ(a->scored, 0);
   EXPECT_EQ(a->conserved_edges, -1);
   EXPECT_EQ(a->induced_edges, -1);
@@ -62,7 +62,7 @@ TEST_F(triangle_case, identity_conserves_the_triangle) {
   }
 }
 
-TEST_F(triangle_case, shifted_map_keeps_one_edge) {
+TEST_F(TriangleCompute, ShiftedMapKeepsOneEdge) {
   perm_set(a.get(), {1, 2, 3, 0});
   EXPECT_EQ(score_with(ORL_MEASURE_EC), 1.0f / 3.0f);
   EXPECT_EQ(counts_of(a.get()), (counts{1, 1, 3}));
@@ -70,7 +70,7 @@ TEST_F(triangle_case, shifted_map_keeps_one_edge) {
   EXPECT_EQ(score_with(ORL_MEASURE_S3), 1.0f / 3.0f);
 }
 
-TEST_F(triangle_case, composite_graph_rows) {
+TEST_F(TriangleCompute, CompositeGraphRows) {
   perm_set(a.get(), {1, 2, 3, 0});
   alignment_composite_graph(a.get(), space.get());
   const compute_aux_space* s = space.get();
@@ -83,7 +83,7 @@ TEST_F(triangle_case, composite_graph_rows) {
   EXPECT_EQ(std::vector<int>(s->node_cover, s->node_cover + 4), (std::vector<int>{1, 2, 2, 2}));
 }
 
-TEST_F(triangle_case, node_score_and_alpha) {
+TEST_F(TriangleCompute, NodeScoreAndAlpha) {
   // Cells of the identity pairs 0.1, 0.2, 0.3; the rest 5.
   std::vector<float> matrix(12, 5.0f);
   matrix[0 * 4 + 0] = 0.1f;
@@ -110,7 +110,7 @@ TEST_F(triangle_case, node_score_and_alpha) {
   EXPECT_FLOAT_EQ(a->score, 0.6f);
 }
 
-TEST_F(triangle_case, alpha_is_inert_without_matrix) {
+TEST_F(TriangleCompute, AlphaIsInertWithoutMatrix) {
   for (float alpha : {0.0f, 0.3f, 1.0f}) {
     carrier c{ORL_MEASURE_S3, 0, alpha, nullptr};
     perm_set(a.get(), {1, 2, 3, 0});
@@ -120,7 +120,7 @@ TEST_F(triangle_case, alpha_is_inert_without_matrix) {
   }
 }
 
-TEST(alignment_compute, zero_denominators_give_ieee_results) {
+TEST(AlignmentCompute, ZeroDenominatorsGiveIeeeResults) {
   // Network 1 without edges onto two unjoined nodes of Network 2.
   graph_guard g1(build_graph({"a", "b"}, {}));
   graph_guard g2(build_graph({"x", "y", "z"}, {{1, 2}}));
@@ -152,7 +152,7 @@ TEST(alignment_compute, zero_denominators_give_ieee_results) {
   EXPECT_EQ(b->score, INFINITY);
 }
 
-TEST(alignment_compute, node_only_run_without_edges_is_finite) {
+TEST(AlignmentCompute, NodeOnlyRunWithoutEdgesIsFinite) {
   graph_guard g1(build_graph({"a", "b"}, {}));
   graph_guard g2(build_graph({"x", "y"}, {}));
   alignment_guard a(alignment_calloc(g1.get(), g2.get()));
@@ -171,7 +171,7 @@ TEST(alignment_compute, node_only_run_without_edges_is_finite) {
   EXPECT_TRUE(std::isnan(a->score));
 }
 
-TEST(alignment_compute, repeated_edges_and_self_loops) {
+TEST(AlignmentCompute, RepeatedEdgesAndSelfLoops) {
   struct row {
     edge_pairs e1;
     edge_pairs e2;
@@ -234,7 +234,7 @@ counts brute_force_counts(const std::vector<std::vector<int>>& m1,
   return c;
 }
 
-TEST(alignment_compute, counts_match_a_brute_force_recount) {
+TEST(AlignmentCompute, CountsMatchABruteForceRecount) {
   std::mt19937 rng(20240611);
   for (int trial = 0; trial < 40; ++trial) {
     int n1 = 1 + static_cast<int>(rng() % 12);
@@ -260,7 +260,7 @@ TEST(alignment_compute, counts_match_a_brute_force_recount) {
   }
 }
 
-TEST(alignment_compute, same_result_with_any_scratch_and_on_threads) {
+TEST(AlignmentCompute, SameResultWithAnyScratchAndOnThreads) {
   std::mt19937 rng(7);
   const int n1 = 60, n2 = 80;
   graph_guard g1(build_graph(numbered_names("p", n1), random_edges(rng, n1, 300)));
@@ -306,7 +306,7 @@ TEST(alignment_compute, same_result_with_any_scratch_and_on_threads) {
   for (alignment* a : pool) alignment_delete(a);
 }
 
-TEST(compute_aux_space, every_failed_allocation_is_reported) {
+TEST(ComputeAuxSpace, EveryFailedAllocationIsReported) {
   graph_guard g1(build_graph({"a", "b"}, {{0, 1}}));
   graph_guard g2(build_graph({"x", "y", "z"}, {{0, 2}}));
   for (int n = 1; n <= 11; ++n) {
@@ -321,7 +321,7 @@ TEST(compute_aux_space, every_failed_allocation_is_reported) {
   compute_aux_space_delete(nullptr);
 }
 
-TEST(compute_aux_space, sizes_beyond_an_int_are_refused) {
+TEST(ComputeAuxSpace, SizesBeyondAnIntAreRefused) {
   // Only the counts are read, so bare records stand for networks of that size.
   graph one_edge{nullptr, nullptr, 2, nullptr, 1};
   graph full_edges{nullptr, nullptr, 2, nullptr, INT_MAX};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <functional>
 #include <random>
@@ -19,7 +21,7 @@ namespace {
 using space_guard = orl_guard<compute_aux_space, compute_aux_space_delete>;
 
 // Network 1 = p, q, r; Network 2 = x, y, z, u, v.
-struct file_case : ::testing::Test {
+struct AlignmentFile : ::testing::Test {
   graph_guard g1{build_graph({"p", "q", "r"}, {{0, 1}, {1, 2}, {0, 2}})};
   graph_guard g2{build_graph({"x", "y", "z", "u", "v"}, {{0, 1}, {1, 2}, {0, 2}})};
   alignment_guard a{alignment_calloc(g1.get(), g2.get())};
@@ -33,7 +35,7 @@ struct file_case : ::testing::Test {
   }
 };
 
-TEST_F(file_case, write_gives_one_line_per_network1_node) {
+TEST_F(AlignmentFile, WriteGivesOneLinePerNetwork1Node) {
   perm_set(a.get(), {3, 0, 4, 1, 2});
   std::string path = dir.file("a.txt");
   dir.write("a.txt", "old content that is much longer than the new one\n");
@@ -41,7 +43,7 @@ TEST_F(file_case, write_gives_one_line_per_network1_node) {
   EXPECT_EQ(read_file(path), "p u\nq x\nr v\n");
 }
 
-TEST_F(file_case, write_then_read_round_trip) {
+TEST_F(AlignmentFile, WriteThenReadRoundTrip) {
   stream = seeded_rng(11);
   for (int round = 0; round < 20; ++round) {
     alignment_randomize(a.get(), &stream);
@@ -60,7 +62,7 @@ TEST_F(file_case, write_then_read_round_trip) {
   }
 }
 
-TEST_F(file_case, layout_and_order_of_pairs_do_not_matter) {
+TEST_F(AlignmentFile, LayoutAndOrderOfPairsDoNotMatter) {
   for (std::string text : {"p u\nq x\nr v\n", "p u q x r v", "r v\n  q\tx\n\np u\r\n",
                            "q x\nr v\np u\nextra lines\nare ignored\n", "p u q x r v p z"}) {
     std::string path = dir.write("a.txt", text);
@@ -71,7 +73,7 @@ TEST_F(file_case, layout_and_order_of_pairs_do_not_matter) {
   }
 }
 
-TEST_F(file_case, tail_holds_the_free_nodes_in_shuffled_order) {
+TEST_F(AlignmentFile, TailHoldsTheFreeNodesInShuffledOrder) {
   // Free nodes y, z (1, 2): a shuffle of size 2 takes one draw and decides their order.
   std::string path = dir.write("a.txt", "p u\nq x\nr v\n");
   std::set<std::vector<int>> tails;
@@ -83,7 +85,7 @@ TEST_F(file_case, tail_holds_the_free_nodes_in_shuffled_order) {
   EXPECT_EQ(tails, (std::set<std::vector<int>>{{1, 2}, {2, 1}}));
 }
 
-TEST_F(file_case, equal_sizes_leave_an_empty_tail) {
+TEST_F(AlignmentFile, EqualSizesLeaveAnEmptyTail) {
   graph_guard same(build_graph({"x", "y", "z"}, {}));
   alignment_guard b(alignment_calloc(g1.get(), same.get()));
   std::string path = dir.write("a.txt", "r x\np y\nq z\n");
@@ -91,7 +93,7 @@ TEST_F(file_case, equal_sizes_leave_an_empty_tail) {
   EXPECT_EQ(perm_values(b->perm), (std::vector<int>{1, 2, 0}));
 }
 
-TEST_F(file_case, rejected_files_leave_the_permutation_alone) {
+TEST_F(AlignmentFile, RejectedFilesLeaveThePermutationAlone) {
   std::string long_name(1008, 'n');
   const std::vector<std::string> bad = {
       "",
@@ -118,7 +120,7 @@ TEST_F(file_case, rejected_files_leave_the_permutation_alone) {
             "Couldn't open alignment file: " + missing);
 }
 
-TEST_F(file_case, names_up_to_the_format_length_read) {
+TEST_F(AlignmentFile, NamesUpToTheFormatLengthRead) {
   std::string name(1007, 'n');
   graph_guard g(build_graph({"p", name}, {}));
   alignment_guard b(alignment_calloc(g.get(), g2.get()));
@@ -131,7 +133,7 @@ TEST_F(file_case, names_up_to_the_format_length_read) {
   EXPECT_EQ(b->perm->elements[0], 1);
 }
 
-TEST_F(file_case, vertex_map_that_cannot_be_had) {
+TEST_F(AlignmentFile, VertexMapThatCannotBeHad) {
   std::string path = dir.write("a.txt", "p u\nq x\nr v\n");
   perm_set(a.get(), {4, 3, 2, 1, 0});
   for (int n = 1; n <= 3; ++n) {
@@ -149,7 +151,7 @@ TEST_F(file_case, vertex_map_that_cannot_be_had) {
 
 // An output file that cannot be opened, or whose writes fail (a full disk: /dev/full opens,
 // but every write to it fails), is reported on standard output alone.
-TEST_F(file_case, writers_report_unusable_output_files_on_standard_output) {
+TEST_F(AlignmentFile, WritersReportUnusableOutputFilesOnStandardOutput) {
   space_guard space(compute_aux_space_malloc(g1.get(), g2.get()));
   const std::string unopenable = dir.file("no/such/dir/a.txt");
   const std::string full = "/dev/full";
@@ -176,7 +178,7 @@ TEST_F(file_case, writers_report_unusable_output_files_on_standard_output) {
   }
 }
 
-TEST(alignment_subgraph, triangle_lines_in_row_order) {
+TEST(AlignmentSubgraph, TriangleLinesInRowOrder) {
   graph_guard g1(build_graph({"p", "q", "r"}, {{0, 1}, {1, 2}, {0, 2}}));
   graph_guard g2(build_graph({"x", "y", "z"}, {{0, 1}, {1, 2}, {0, 2}}));
   alignment_guard a(alignment_calloc(g1.get(), g2.get()));
@@ -191,7 +193,7 @@ TEST(alignment_subgraph, triangle_lines_in_row_order) {
   EXPECT_EQ(read_file(path), "r=y i p=x\nq=z i r=y\nq=z i p=x\n");
 }
 
-TEST(alignment_subgraph, only_conserved_pairs_and_self_loops) {
+TEST(AlignmentSubgraph, OnlyConservedPairsAndSelfLoops) {
   // Network 1 triangle a, b, c; Network 2 the triangle plus d joined to 0, map 1, 2, 3, 0.
   graph_guard g1(build_graph({"a", "b", "c"}, {{0, 1}, {1, 2}, {0, 2}, {2, 2}}));
   graph_guard g2(build_graph({"n0", "n1", "n2", "n3"}, {{0, 1}, {1, 2}, {0, 2}, {0, 3}, {3, 3}}));
@@ -210,7 +212,7 @@ TEST(alignment_subgraph, only_conserved_pairs_and_self_loops) {
   EXPECT_EQ(read_file(path), "");
 }
 
-TEST(alignment_subgraph, one_line_per_conserved_edge_on_random_graphs) {
+TEST(AlignmentSubgraph, OneLinePerConservedEdgeOnRandomGraphs) {
   std::mt19937 rng(5);
   scratch_dir dir;
   std::string path = dir.file("c.sif");
@@ -230,6 +232,51 @@ TEST(alignment_subgraph, one_line_per_conserved_edge_on_random_graphs) {
     std::string text = read_file(path);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), a->conserved_edges);
   }
+}
+
+// Alignment files as users get them wrong: naming nodes twice or naming unknown nodes, empty,
+// binary, CR LF files and directories. Each gives the reader's own message, and a rejected
+// file still leaves perm a permutation.
+TEST(AlignmentRobustness, FilesNamingNodesTwiceOrUnknownAreRejected) {
+  two_networks n;
+  const std::string format = "File format error in alignment file: <path>";
+  const std::vector<text_case> cases = {
+      {"every_node_twice.txt", "p x\np x\nq y\nq y\nr z\nr z\n", format},
+      {"network2_twice.txt", "p x\nq x\nr y\n", format},
+      {"unknown_network1.txt", "p x\nq y\ns z\n", format},
+      {"unknown_network2.txt", "p x\nq y\nr v\n", format},
+      {"empty.txt", "", format},
+      {"binary.txt", std::string("\0\0\0\0\xff\xfe", 6), format},
+      {"crlf.txt", "r z\r\np w\r\nq y\r\n", "3 1 2 0"},
+      {"case.txt", "P x\nq y\nr z\n", format},
+  };
+  for (const text_case& c : cases) {
+    alignment_guard a(alignment_calloc(n.g1.get(), n.g2.get()));
+    std::string path = n.dir.write(c.file, c.text);
+    std::string message = abandon_message([&] {
+      stdout_capture quiet;
+      rng stream = seeded_rng(1);
+      alignment_read(a.get(), path.c_str(), &stream);
+    });
+    if (message == "<not abandoned>") {
+      message.clear();
+      for (int i = 0; i < 4; i++) message += (i ? " " : "") + std::to_string(a->perm->elements[i]);
+    } else {
+      message.replace(message.find(path), path.size(), "<path>");
+    }
+    EXPECT_EQ(message, c.expected) << c.file;
+    EXPECT_TRUE(is_permutation(a->perm, 4)) << c.file;
+  }
+}
+
+TEST(AlignmentRobustness, DirectoryIsAFormatError) {
+  two_networks n;
+  std::string path = n.dir.file("d");
+  ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+  alignment_guard a(alignment_calloc(n.g1.get(), n.g2.get()));
+  rng stream = seeded_rng(1);
+  EXPECT_EQ(abandon_message([&] { alignment_read(a.get(), path.c_str(), &stream); }),
+            "File format error in alignment file: " + path);
 }
 
 }  // namespace

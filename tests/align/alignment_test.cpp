@@ -13,7 +13,7 @@
 
 namespace {
 
-TEST(alignment, calloc_gives_an_unscored_identity) {
+TEST(Alignment, CallocGivesAnUnscoredIdentity) {
   graph_guard g1(build_graph({"a", "b"}, {}));
   graph_guard g2(build_graph({"x", "y", "z"}, {}));
   alignment_guard a(alignment_calloc(g1.get(), g2.get()));
@@ -27,7 +27,7 @@ TEST(alignment, calloc_gives_an_unscored_identity) {
   alignment_delete(nullptr);
 }
 
-TEST(alignment, calloc_refuses_a_larger_domain) {
+TEST(Alignment, CallocRefusesALargerDomain) {
   graph_guard g1(build_graph({"a", "b"}, {}));
   graph_guard g2(build_graph({"x"}, {}));
   stdout_capture out;
@@ -35,7 +35,7 @@ TEST(alignment, calloc_refuses_a_larger_domain) {
   EXPECT_EQ(out.stop(), "alignment_malloc: Size of domain is larger than size of range\n");
 }
 
-TEST(alignment, calloc_failures_are_reported) {
+TEST(Alignment, CallocFailuresAreReported) {
   graph_guard g1(build_graph({"a"}, {}));
   graph_guard g2(build_graph({"x", "y"}, {}));
   for (int n = 1; n <= 2; ++n) {
@@ -47,7 +47,7 @@ TEST(alignment, calloc_failures_are_reported) {
   orl_alloc_fail_after(0);
 }
 
-TEST(alignment, randomize_and_tensor_keep_permutations_and_scores) {
+TEST(Alignment, RandomizeAndTensorKeepPermutationsAndScores) {
   graph_guard g1(build_graph(numbered_names("p", 20), {}));
   graph_guard g2(build_graph(numbered_names("q", 30), {}));
   alignment_guard p1(alignment_calloc(g1.get(), g2.get()));
@@ -69,7 +69,7 @@ TEST(alignment, randomize_and_tensor_keep_permutations_and_scores) {
   EXPECT_EQ(perm_values(child->perm), perm_values(p1->perm));
 }
 
-TEST(alignment, compare_ranks_the_higher_score_first) {
+TEST(Alignment, CompareRanksTheHigherScoreFirst) {
   graph_guard g(build_graph({"a"}, {}));
   alignment_guard a(alignment_calloc(g.get(), g.get()));
   alignment_guard b(alignment_calloc(g.get(), g.get()));
@@ -85,7 +85,7 @@ TEST(alignment, compare_ranks_the_higher_score_first) {
   }
 }
 
-TEST(alignment, node_correctness_counts_equal_names) {
+TEST(Alignment, NodeCorrectnessCountsEqualNames) {
   scratch_dir dir;
   std::string path = dir.write("net.txt", "p q\nq r\nr s\n");
   stdout_capture quiet;

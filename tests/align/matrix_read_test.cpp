@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "align/align_fixture.h"
 #include "align/carrier.h"
 #include "run/orl_alloc.h"
+#include "run/orl_error.h"
 #include "support/test_support.h"
 
 namespace {
@@ -16,7 +19,7 @@ namespace {
 using carrier_guard = orl_guard<carrier, carrier_delete>;
 
 // Network 1 = a, b; Network 2 = x, y, z: the 2 x 3 case.
-struct matrix_case : ::testing::Test {
+struct MatrixRead : ::testing::Test {
   graph_guard g1{build_graph({"a", "b"}, {})};
   graph_guard g2{build_graph({"x", "y", "z"}, {})};
   scratch_dir dir;
@@ -28,7 +31,7 @@ std::vector<float> cells_of(const float* m) { return std::vector<float>(m, m + 6
 
 const char kTriples[] = "a x 0.1\na y 0.2\na z 0.3\nb x 0.4\nb y 0.5\nb z 0.6\n";
 
-TEST_F(matrix_case, csv_forms_read_the_same_cells) {
+TEST_F(MatrixRead, CsvFormsReadTheSameCells) {
   const std::vector<std::string> forms = {
       kTriples,
       "\"a\",\"x\",0.1\n\"a\",\"y\",0.2\n\"a\",\"z\",0.3\n\"b\",\"x\",0.4\n\"b\",\"y\",0.5\n"
@@ -45,14 +48,14 @@ TEST_F(matrix_case, csv_forms_read_the_same_cells) {
   }
 }
 
-TEST_F(matrix_case, csv_accepts_zero) {
+TEST_F(MatrixRead, CsvAcceptsZero) {
   std::string path = dir.write("m.csv", "a x 0\na y 0\na z 0\nb x 0\nb y 0\nb z 1e0\n");
   float* m = matrix_read_csv(path.c_str(), g1.get(), g2.get());
   EXPECT_EQ(cells_of(m), (std::vector<float>{0, 0, 0, 0, 0, 1}));
   orl_free(m);
 }
 
-TEST_F(matrix_case, csv_rejections_name_line_and_path) {
+TEST_F(MatrixRead, CsvRejectionsNameLineAndPath) {
   struct bad {
     std::string text;
     std::string message;  // %s stands for the path
@@ -84,7 +87,7 @@ TEST_F(matrix_case, csv_rejections_name_line_and_path) {
 
 // Words after the value are ignored however long the line is; a reader taking lines in
 // 1023-character pieces would read the tail "b z 9" as a line of its own.
-TEST_F(matrix_case, csv_long_lines_are_read_whole) {
+TEST_F(MatrixRead, CsvLongLinesAreReadWhole) {
   std::string padded = "a x 0.1";
   padded += std::string(1023 - padded.size(), ' ') + "b z 9\n";
   std::string path = dir.write("m.csv", std::string(kTriples) + padded);
@@ -96,14 +99,14 @@ TEST_F(matrix_case, csv_long_lines_are_read_whole) {
             "Unknown vertex name in matrix file (line = 2): " + path);
 }
 
-TEST_F(matrix_case, csv_pair_given_twice_keeps_the_later_value) {
+TEST_F(MatrixRead, CsvPairGivenTwiceKeepsTheLaterValue) {
   std::string path = dir.write("m.csv", std::string(kTriples) + "b y 7.5\n");
   float* m = matrix_read_csv(path.c_str(), g1.get(), g2.get());
   EXPECT_EQ(m[4], 7.5f);
   orl_free(m);
 }
 
-TEST_F(matrix_case, plain_values_over_any_lines) {
+TEST_F(MatrixRead, PlainValuesOverAnyLines) {
   std::string path = dir.write("m.txt", " 2\n3\n0.1 0.2\n\n0.3 0.4 0.5\n   0.6");
   float* m = matrix_read(path.c_str(), 2, 3);
   EXPECT_EQ(cells_of(m), kCells);
@@ -114,7 +117,7 @@ TEST_F(matrix_case, plain_values_over_any_lines) {
   orl_free(m);
 }
 
-TEST_F(matrix_case, plain_rejections) {
+TEST_F(MatrixRead, PlainRejections) {
   struct bad {
     std::string text;
     std::string message;
@@ -137,7 +140,7 @@ TEST_F(matrix_case, plain_rejections) {
   }
 }
 
-TEST_F(matrix_case, missing_file_in_both_forms) {
+TEST_F(MatrixRead, MissingFileInBothForms) {
   std::string csv = dir.file("none.csv");
   std::string plain = dir.file("none.txt");
   EXPECT_EQ(abandon_message([&] { matrix_read_csv(csv.c_str(), g1.get(), g2.get()); }),
@@ -146,7 +149,7 @@ TEST_F(matrix_case, missing_file_in_both_forms) {
             "Error opening matrix file: " + plain);
 }
 
-TEST_F(matrix_case, matrix_that_cannot_be_had) {
+TEST_F(MatrixRead, MatrixThatCannotBeHad) {
   std::string csv = dir.write("m.csv", kTriples);
   std::string plain = dir.write("m.txt", "2 3 1 2 3 4 5 6");
   const std::string message = "Error allocating matrix. Not enough memory?";
@@ -161,7 +164,7 @@ TEST_F(matrix_case, matrix_that_cannot_be_had) {
   EXPECT_EQ(abandon_message([&] { matrix_read(plain.c_str(), -1, 3); }), message);
 }
 
-TEST_F(matrix_case, carrier_without_matrix) {
+TEST_F(MatrixRead, CarrierWithoutMatrix) {
   carrier_guard c(carrier_create(g1.get(), g2.get(), ORL_MEASURE_S3, 0.25f, nullptr));
   EXPECT_EQ(c->edge_measure, ORL_MEASURE_S3);
   EXPECT_EQ(c->alpha, 0.25f);
@@ -169,7 +172,7 @@ TEST_F(matrix_case, carrier_without_matrix) {
   EXPECT_EQ(c->node_matrix, nullptr);
 }
 
-TEST_F(matrix_case, carrier_chooses_the_form_by_the_path_ending) {
+TEST_F(MatrixRead, CarrierChoosesTheFormByThePathEnding) {
   const std::string plain = "2 3\n0.1 0.2 0.3\n0.4 0.5 0.6\n";
   for (std::string name : {"m.csv", "m.CSV", "m.csv.txt", "m.txt"}) {
     bool triples = name == "m.csv";
@@ -180,19 +183,80 @@ TEST_F(matrix_case, carrier_chooses_the_form_by_the_path_ending) {
     // The other form's content is refused, which shows which reader ran.
     std::string other = dir.write(name, triples ? plain.c_str() : kTriples);
     std::string message = abandon_message(
-        [&] { carrier_delete(carrier_create(g1.get(), g2.get(), 0, 0.5f, other.c_str())); });
+        [&] { carrier_delete(carrier_create(g1.get(), g2.get(), ORL_MEASURE_EC, 0.5f, other.c_str())); });
     EXPECT_EQ(message, triples ? "Unknown vertex name in matrix file (line = 1): " + path
                                : "Error reading matrix file: " + path);
   }
 }
 
-TEST_F(matrix_case, carrier_that_cannot_be_had) {
+TEST_F(MatrixRead, CarrierThatCannotBeHad) {
   orl_alloc_fail_after(1);
-  EXPECT_EQ(abandon_message([&] { carrier_create(g1.get(), g2.get(), 0, 0.5f, nullptr); }),
+  EXPECT_EQ(abandon_message([&] { carrier_create(g1.get(), g2.get(), ORL_MEASURE_EC, 0.5f, nullptr); }),
             "Error allocating auxiliary space. Not enough memory?");
   orl_alloc_fail_after(0);
 }
 
-TEST(carrier, delete_null_does_nothing) { carrier_delete(nullptr); }
+TEST(Carrier, DeleteNullDoesNothing) { carrier_delete(nullptr); }
+
+// Similarity matrices as users get them wrong: a header claiming a matrix far larger than
+// the networks, directories, empty and CR LF files. Each gives the reader's own message.
+// The message of carrier_create on the matrix file, with its path replaced by "<path>", or
+// the twelve cells joined by blanks when it reads.
+std::string carrier_outcome(const two_networks& n, const std::string& path) {
+  carrier* c = nullptr;
+  std::string message = abandon_message(
+      [&] { c = carrier_create(n.g1.get(), n.g2.get(), ORL_MEASURE_S3, 0.5f, path.c_str()); });
+  if (message == "<not abandoned>") {
+    std::string cells;
+    for (int i = 0; i < 12; i++) cells += (i ? " " : "") + std::to_string(c->node_matrix[i]).substr(0, 4);
+    carrier_delete(c);
+    return cells;
+  }
+  size_t at = message.find(path);
+  if (at != std::string::npos) message.replace(at, path.size(), "<path>");
+  return message;
+}
+
+TEST(MatrixRobustness, UserMistakesGiveTheReadersMessage) {
+  two_networks n;
+  std::string plain = "3 4\n0 0.5 1 2\n1 0 0 0\n0 0 0 .25\n";
+  std::string csv;
+  for (const char* a : {"p", "q", "r"})
+    for (const char* b : {"x", "y", "z", "w"}) csv += std::string("\"") + a + "\",\"" + b + "\",0.5\n";
+  const std::string read_plain = "0.00 0.50 1.00 2.00 1.00 0.00 0.00 0.00 0.00 0.00 0.00 0.25";
+  const std::string read_csv = "0.50 0.50 0.50 0.50 0.50 0.50 0.50 0.50 0.50 0.50 0.50 0.50";
+  const std::vector<text_case> cases = {
+      {"huge_header.txt", "100000 100000\n0 0 0\n",
+       "Need 12 = 3x4, not 100000x100000, elements in matrix file: <path>"},
+      {"empty.txt", "", "Error reading matrix file: <path>"},
+      {"empty.csv", "", "Need 12 = 3*4 elements in matrix file: <path>"},
+      {"binary.txt", std::string("\x7f" "ELF\2\1\1\0", 8), "Error reading matrix file: <path>"},
+      {"nul.csv", std::string("p\0x 1\n", 6), "Unknown vertex name in matrix file (line = 1): <path>"},
+      {"lf.txt", plain, read_plain},
+      {"crlf.txt", with_crlf(plain), read_plain},
+      {"lf.csv", csv, read_csv},
+      {"crlf.csv", with_crlf(csv), read_csv},
+  };
+  for (const text_case& c : cases) {
+    EXPECT_EQ(carrier_outcome(n, n.dir.write(c.file, c.text)), c.expected) << c.file;
+  }
+  std::string dir_plain = n.dir.file("d.txt");
+  std::string dir_csv = n.dir.file("d.csv");
+  ASSERT_EQ(mkdir(dir_plain.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(dir_csv.c_str(), 0700), 0);
+  EXPECT_EQ(carrier_outcome(n, dir_plain), "Error reading matrix file: <path>");
+  EXPECT_EQ(carrier_outcome(n, dir_csv), "Need 12 = 3*4 elements in matrix file: <path>");
+}
+
+// Networks whose N1 x N2 cells do not fit the 32-bit count are refused before any cell is
+// read, with the allocation message.
+TEST(MatrixRobustness, MatrixBeyondTheCountGivesTheAllocationMessage) {
+  scratch_dir dir;
+  std::string path = dir.write("m.txt", "100000 100000\n0\n");
+  const std::string message = "Error allocating matrix. Not enough memory?";
+  for (int rows : {100000, 46341}) {
+    EXPECT_EQ(abandon_message([&] { orl_free(matrix_read(path.c_str(), rows, rows)); }), message);
+  }
+}
 
 }  // namespace

@@ -46,7 +46,9 @@ TEST(PopulationMalloc, RefusesSizesWithoutAMemberOrAThread) {
   test_networks nets(3, 2, 4, 3);
   struct {
     int size, elite, threads;
-  } cases[] = {{0, 0, 1}, {-2, 0, 1}, {3, 0, 0}, {3, 0, -1}, {3, -1, 1}, {3, 4, 1}};
+  } cases[] = {{0, 0, 1}, {-2, 0, 1}, {3, 0, 0}, {3, 0, -1}, {3, -1, 1}, {3, 4, 1},
+               // 2N - E beyond an int
+               {2000000000, 0, 1}, {1200000000, 100000000, 1}};
   for (auto& c : cases) {
     EXPECT_EQ(abandon_message([&] {
                 population_malloc(c.size, c.elite, nets.network1, nets.network2, c.threads);

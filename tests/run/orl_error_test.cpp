@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "run/orl_alloc.h"
@@ -75,6 +76,19 @@ TEST(OrlAlloc, InjectedFailureHitsTheChosenAllocationOnce) {
   void* z = orl_malloc(0);
   EXPECT_NE(z, nullptr);
   orl_free(z);
+}
+
+TEST(OrlAlloc, IntSizeRefusesNegativeFactorsAndProductsBeyondAnInt) {
+  struct {
+    long long count, each;
+    int size;
+  } cases[] = {{3, 4, 12},           {0, 5, 0},          {5, 0, 0},
+               {INT_MAX, 1, INT_MAX}, {46340, 46340, 2147395600},
+               {-1, 3, -1},          {3, -1, -1},        {-3, -4, -1},
+               {INT_MAX, 2, -1},     {46341, 46341, -1}, {LLONG_MAX, 2, -1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(orl_int_size(c.count, c.each), c.size) << c.count << " x " << c.each;
+  }
 }
 
 }  // namespace

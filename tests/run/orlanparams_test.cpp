@@ -45,7 +45,7 @@ TEST(OrlanParams, StoreTextFailureKeepsTheOldText) {
   orlanparams* p = orlanparams_create();
   orlanparams_store_text(&p->output_name, "run1");
   orl_alloc_fail_after(1);
-  EXPECT_EQ(orlanparams_store_text(&p->output_name, "run2"), -1);
+  EXPECT_EQ(orlanparams_store_text(&p->output_name, "run2"), 1);
   orl_alloc_fail_after(0);
   EXPECT_STREQ(p->output_name, "run1");
   orlanparams_delete(p);

@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "align/carrier.h"
+#include "control/run_stop.h"
 #include "run/orl_alloc.h"
 #include "run/orl_error.h"
 #include "run/orl_seed.h"
-#include "run/run_fixture.h"
+#include "support/run_fixture.h"
 #include "support/test_support.h"
 
 namespace {
@@ -20,7 +23,7 @@ namespace {
 // The settings of one in-process run of the fixture networks.
 struct run_args {
   std::string prefix;
-  int measure = 2;
+  int measure = ORL_MEASURE_S3;
   int size = 6;
   int elite = 3;
   int generations = 10;
@@ -86,7 +89,7 @@ TEST(RunSimulation, WritesPeriodicOutputAtMultiplesOfTheInterval) {
 
 TEST(RunSimulation, PeriodicFileNamesCarryMeasureSizeAndGenerations) {
   const char* tags[] = {"EC", "ICS", "S3"};
-  for (int measure = 0; measure < 3; ++measure) {
+  for (int measure : {ORL_MEASURE_EC, ORL_MEASURE_ICS, ORL_MEASURE_S3}) {
     run_fixture f;
     run_args a;
     a.prefix = f.out + "/m";
@@ -127,7 +130,7 @@ TEST(RunSimulation, LogIsNetworksThenRecordsThenSummary) {
 }
 
 TEST(RunSimulation, FinalStatisticsAgreeWithARecountOfTheFinalAlignment) {
-  for (int measure = 0; measure < 3; ++measure) {
+  for (int measure : {ORL_MEASURE_EC, ORL_MEASURE_ICS, ORL_MEASURE_S3}) {
     run_fixture f;
     run_args a;
     a.prefix = f.out + "/run";
@@ -238,8 +241,11 @@ TEST(RunSimulation, ListFileSeedsThePopulationAndFillsTheRest) {
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines[2], "Reading alignments from: " + list);
   EXPECT_EQ(lines[3], "Alignment " + f.dir.path() + "/best.txt read.");
-  // The identity map conserves every edge, and the elite keeps it.
-  EXPECT_EQ(read_file(a.prefix + "_final_alignment.txt"), "a a\nb b\nc c\nd d\ne e\n");
+  // The identity map conserves every edge, and the elite keeps it or an equal map (exchanging
+  // a and b maps Network 1 onto itself).
+  std::map<std::string, std::string> map;
+  for (const name_pair& p : read_pairs(a.prefix + "_final_alignment.txt")) map[p.first] = p.second;
+  EXPECT_EQ(recount_alignment(map).conserved, 5);
 }
 
 TEST(RunSimulation, AbandonedRunsReportTheirFailure) {
@@ -370,6 +376,80 @@ TEST(RunSimulation, ObserverSeesEveryGenerationAndTheLog) {
   run_simulation_observe(nullptr);
   EXPECT_EQ(s.generations, std::vector<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
   EXPECT_EQ(s.logs, 4);  // generations 0, 5, 10 and the final output
+}
+
+// The settings of run_args with a time limit.
+run_settings settings_of(const run_fixture& f, const run_args& a, double time_limit) {
+  return run_settings{f.network1.c_str(), f.network2.c_str(), a.list,        a.prefix.c_str(),
+                      a.measure,          a.size,             a.elite,       a.generations,
+                      a.frequency,        a.alpha,            a.matrix,      a.threads,
+                      time_limit};
+}
+
+// The record of one generation in a statistics text, from "generation" up to its blank line.
+std::string stats_record(const std::string& text, const std::string& label) {
+  size_t at = text.find("generation " + label + "\n");
+  if (at == std::string::npos) return "";
+  return text.substr(at, text.find("\n\n", at) + 2 - at);
+}
+
+std::string without_label(const std::string& record) { return record.substr(record.find('\n')); }
+
+TEST(RunSimulation, AStopRequestEndsTheSearchAfterItsGeneration) {
+  // The observer asks for the stop while generation 4 of 10 ends.
+  run_observer o{[](int g, int, float, void*) {
+                   if (g == 4) run_stop_request(RUN_STOP_INTERRUPTED);
+                 },
+                 nullptr, nullptr};
+  run_stop_request(RUN_STOP_TIME_LIMIT);  // left from an earlier run: forgotten at the start
+  run_simulation_observe(&o);
+  run_fixture f;
+  run_args a;
+  a.prefix = f.out + "/stop";
+  a.frequency = 10;
+  std::string log;
+  EXPECT_EQ(run(f, a, &log), finished);
+  run_simulation_observe(nullptr);
+  std::vector<std::string> expected = final_files("stop");
+  for (int g = 0; g <= 4; g++) expected.push_back("stop_S3_6_10_" + std::to_string(g) + ".txt");
+  expected.push_back("stop_stats.txt");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(list_dir(f.out), expected);
+  const std::string final_stats = read_file(f.out + "/stop_final_stats.txt");
+  EXPECT_NE(log.find(read_file(f.out + "/stop_stats.txt") +
+                     "Stopped at generation 4 of 10: interrupted\n" + final_stats),
+            std::string::npos);
+  // The final files are those of generation 4.
+  EXPECT_EQ(without_label(final_stats), without_label(stats_record(log, "4")));
+  EXPECT_EQ(read_file(f.out + "/stop_final_alignment.txt"),
+            read_file(f.out + "/stop_S3_6_10_4.txt"));
+  EXPECT_EQ(std::string(orl_finalstr),
+            "ORLAN++ stopped at generation 4 of 10.\n" + saved_lines(a.prefix));
+  EXPECT_EQ(run_stop_pending(), RUN_STOP_INTERRUPTED);
+  run_stop_reset();
+}
+
+TEST(RunSimulation, ATimeLimitStopsAtTheFirstGenerationEndingPastIt) {
+  run_fixture f;
+  run_args a;
+  a.prefix = f.out + "/limit";
+  a.generations = 1000000;
+  const run_settings s = settings_of(f, a, 1e-9);
+  stdout_capture capture;
+  EXPECT_EQ(abandon_message([&] { run_simulation_settings(&s); }), finished);
+  std::string log = capture.stop();
+  EXPECT_NE(log.find("Stopped at generation 0 of 1000000: time limit\ngeneration final\n"),
+            std::string::npos);
+  EXPECT_EQ(list_dir(f.out), final_files("limit"));
+  run_stop_reset();
+  // A limit the run never reaches changes nothing.
+  a.generations = 10;
+  a.prefix = f.out + "/unlimited";
+  const run_settings roomy = settings_of(f, a, 1e6);
+  stdout_capture quiet;
+  EXPECT_EQ(abandon_message([&] { run_simulation_settings(&roomy); }), finished);
+  EXPECT_EQ(quiet.stop().find("Stopped"), std::string::npos);
+  EXPECT_EQ(std::string(orl_finalstr), "ORLAN++ has finished running.\n" + saved_lines(a.prefix));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "run/run_fixture.h"
+#include "support/run_fixture.h"
 #include "support/test_support.h"
 
 namespace {

@@ -30,7 +30,9 @@ inline void expect_orlanparams_defaults(const orlanparams* p, int threads) {
   EXPECT_EQ(p->edge_node_weight, 0.5f);
   EXPECT_EQ(p->node_optimizing_measure, 0);
   EXPECT_EQ(p->node_matrix_comparison_file, nullptr);
-  EXPECT_EQ(p->edge_optimizing_measure, 2);
+  EXPECT_EQ(p->edge_optimizing_measure, ORL_MEASURE_S3);
+  EXPECT_EQ(p->similarity_pairs_file, nullptr);
+  EXPECT_EQ(p->similarity_raw, 0);
 }
 
 #endif

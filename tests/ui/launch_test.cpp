@@ -17,7 +17,7 @@
 
 #include "run/launch.h"
 #include "run/orl_alloc.h"
-#include "run/run_fixture.h"
+#include "support/run_fixture.h"
 #include "support/test_support.h"
 
 namespace {
@@ -36,10 +36,10 @@ int line_count(const std::string& text) {
   return n;
 }
 
-class launch_test : public ui_test {
+class LaunchTest : public WindowTest {
  protected:
   void SetUp() override {
-    ui_test::SetUp();
+    WindowTest::SetUp();
     if (!ui) return;
     n1 = dir.write("n1.txt", network1_text);
     n2 = dir.write("n2.txt", network2_text);
@@ -61,7 +61,7 @@ class launch_test : public ui_test {
   }
   void reopen() {
     TearDown();
-    ui_test::SetUp();
+    WindowTest::SetUp();
   }
 
   scratch_dir dir;
@@ -70,12 +70,12 @@ class launch_test : public ui_test {
 
 }  // namespace
 
-TEST_F(launch_test, FreshWindowIsRefusedWithTheNetwork1Message) {
+TEST_F(LaunchTest, FreshWindowIsRefusedWithTheNetwork1Message) {
   EXPECT_EQ(run_button(), std::vector<std::string>{"\"Network 1\". No such file: "});
   expect_idle();
 }
 
-TEST_F(launch_test, EachBadFieldIsRefusedWithItsMessage) {
+TEST_F(LaunchTest, EachBadFieldIsRefusedWithItsMessage) {
   std::string file = dir.write("plain.txt", "x\n");
   struct case_ {
     std::function<void(OrlanUI*)> change;
@@ -131,7 +131,7 @@ TEST_F(launch_test, EachBadFieldIsRefusedWithItsMessage) {
   }
 }
 
-TEST_F(launch_test, RunEndsWithTheFourLineSummaryAndItsFiles) {
+TEST_F(LaunchTest, RunEndsWithTheFourLineSummaryAndItsFiles) {
   type_small_job();
   ui_type(ui->n_threads_disp, "16");
   ui_type(ui->freq_output_disp, "1");
@@ -150,7 +150,7 @@ TEST_F(launch_test, RunEndsWithTheFourLineSummaryAndItsFiles) {
   EXPECT_STREQ(ui->n_threads_disp->value(), "16");
 }
 
-TEST_F(launch_test, TrailingSlashOfTheOutputDirectoryIsDropped) {
+TEST_F(LaunchTest, TrailingSlashOfTheOutputDirectoryIsDropped) {
   type_small_job();
   ui_type(ui->output_dir_disp, dir.path() + "//");
   EXPECT_EQ(run_button(), std::vector<std::string>{summary(dir.path() + "//run")});
@@ -158,7 +158,7 @@ TEST_F(launch_test, TrailingSlashOfTheOutputDirectoryIsDropped) {
   EXPECT_EQ(std::string(ui->params->output_dir), dir.path() + "/");
 }
 
-TEST_F(launch_test, FrequencyThatDoesNotDivideShowsTheAdvisoryAndRuns) {
+TEST_F(LaunchTest, FrequencyThatDoesNotDivideShowsTheAdvisoryAndRuns) {
   type_small_job();
   ui_type(ui->freq_output_disp, "2");
   EXPECT_EQ(run_button(), (std::vector<std::string>{LAUNCH_ADVISORY_TEXT,
@@ -168,7 +168,7 @@ TEST_F(launch_test, FrequencyThatDoesNotDivideShowsTheAdvisoryAndRuns) {
   EXPECT_TRUE(file_present(dir.file("run_S3_10_3_1.txt")));
 }
 
-TEST_F(launch_test, ReaderFailureIsShownAndASecondRunSucceeds) {
+TEST_F(LaunchTest, ReaderFailureIsShownAndASecondRunSucceeds) {
   std::string bad = dir.write("bad.txt", "a b\nc\n");
   type_small_job();
   ui_type(ui->load_graph1_disp, bad);
@@ -179,7 +179,7 @@ TEST_F(launch_test, ReaderFailureIsShownAndASecondRunSucceeds) {
   expect_idle();
 }
 
-TEST_F(launch_test, UnwritableOutputShowsNoBoxAndKeepsTheRunningTitle) {
+TEST_F(LaunchTest, UnwritableOutputShowsNoBoxAndKeepsTheRunningTitle) {
   // The prefix names a directory that does not exist, so the first output file cannot be
   // created (a permission bit would not stop the root user).
   type_small_job("missing/run");
@@ -193,7 +193,7 @@ TEST_F(launch_test, UnwritableOutputShowsNoBoxAndKeepsTheRunningTitle) {
   expect_idle();
 }
 
-TEST_F(launch_test, PercentSignsInFileNamesAreShownLiterally) {
+TEST_F(LaunchTest, PercentSignsInFileNamesAreShownLiterally) {
   std::string odd = dir.file("%s%d%n.txt");
   ui_type(ui->load_graph1_disp, odd);
   EXPECT_EQ(run_button(), std::vector<std::string>{"\"Network 1\". No such file: " + odd});
@@ -201,7 +201,7 @@ TEST_F(launch_test, PercentSignsInFileNamesAreShownLiterally) {
   EXPECT_EQ(run_button(), std::vector<std::string>{summary(dir.path() + "/r%s%d")});
 }
 
-TEST_F(launch_test, PrefixThatCannotBeAllocatedIsReportedAndLeftNull) {
+TEST_F(LaunchTest, PrefixThatCannotBeAllocatedIsReportedAndLeftNull) {
   type_small_job();
   ASSERT_EQ(run_button(), std::vector<std::string>{summary(dir.path() + "/run")});
   orl_alloc_fail_after(1);
@@ -213,7 +213,7 @@ TEST_F(launch_test, PrefixThatCannotBeAllocatedIsReportedAndLeftNull) {
   expect_idle();
 }
 
-TEST_F(launch_test, TitleSaysRunningWhileTheRunExecutes) {
+TEST_F(LaunchTest, TitleSaysRunningWhileTheRunExecutes) {
   // Network 1 is a named pipe that is fed only once the title has been read from the X
   // server, as a user's desktop shows it: until then the run waits in its reader.
   std::string fifo = dir.file("pipe.txt");

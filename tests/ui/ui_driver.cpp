@@ -147,6 +147,7 @@ dialog_watch::~dialog_watch() { Fl::remove_timeout(poll, this); }
 void dialog_watch::poll(void* self) {
   dialog_watch* watch = static_cast<dialog_watch*>(self);
   for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {
+    if (w->label() && strcmp(w->label(), "ORLAN++ progress") == 0) continue;  // not a dialog
     if (w != watch->main_window_ && w->shown() && w->visible()) {
       watch->handle(w);
       break;

@@ -34,7 +34,7 @@ void ui_settle();
 
 // While alive, every dialog that opens is handled: a message box is read and closed; a file
 // chooser is noted by its title and gets the next queued answer (a path, or cancel when the
-// queue is empty).
+// queue is empty). The chart window of a run is left alone.
 class dialog_watch {
  public:
   explicit dialog_watch(Fl_Window* main_window);

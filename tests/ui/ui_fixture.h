@@ -11,7 +11,7 @@
 #include "ui/orlan_ui.h"
 #include "ui_driver.h"
 
-class ui_test : public ::testing::Test {
+class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     REQUIRE_X_SERVER();

@@ -113,7 +113,7 @@ std::string text_or_null(const char* t) { return t ? t : "<null>"; }
 
 }  // namespace
 
-TEST_F(ui_test, EveryWidgetInCreationOrderWithGeometryLabelLookAndTooltip) {
+TEST_F(WindowTest, EveryWidgetInCreationOrderWithGeometryLabelLookAndTooltip) {
   std::vector<Fl_Widget*> all;
   collect(ui->main_window, all);
   ASSERT_EQ(all.size(), std::size(rows));
@@ -143,7 +143,7 @@ TEST_F(ui_test, EveryWidgetInCreationOrderWithGeometryLabelLookAndTooltip) {
   for (size_t i = 0; i < members.size(); i++) EXPECT_EQ(members[i], all[positions[i] - 1]) << i;
 }
 
-TEST_F(ui_test, WindowTitleSizeAndSizeRange) {
+TEST_F(WindowTest, WindowTitleSizeAndSizeRange) {
   EXPECT_STREQ(ui->main_window->label(), "ORLAN++");
   EXPECT_NE(dynamic_cast<Fl_Double_Window*>(ui->main_window), nullptr);
   EXPECT_EQ(ui->main_window->w(), 644);
@@ -159,7 +159,7 @@ TEST_F(ui_test, WindowTitleSizeAndSizeRange) {
   EXPECT_FALSE(hints.flags & PMaxSize);
 }
 
-TEST_F(ui_test, DefaultsRightAfterStart) {
+TEST_F(WindowTest, DefaultsRightAfterStart) {
   expect_orlanparams_defaults(ui->params, expected_default_threads());
 
   EXPECT_EQ(ui->edge_s3->value(), 1);
@@ -180,7 +180,7 @@ TEST_F(ui_test, DefaultsRightAfterStart) {
   EXPECT_STREQ(ui->freq_output_disp->value(), "0");
 }
 
-TEST_F(ui_test, TypedPathsAreStoredWithoutSurroundingBlanks) {
+TEST_F(WindowTest, TypedPathsAreStoredWithoutSurroundingBlanks) {
   struct case_ {
     Fl_Input* field;
     char** slot;
@@ -202,7 +202,7 @@ TEST_F(ui_test, TypedPathsAreStoredWithoutSurroundingBlanks) {
   }
 }
 
-TEST_F(ui_test, TypedNumbersReachTheRecord) {
+TEST_F(WindowTest, TypedNumbersReachTheRecord) {
   ui_type(ui->pop_size_disp, "10");
   ui_type(ui->num_gens_disp, "3");
   ui_type(ui->frac_elite_disp, "0.25");
@@ -231,15 +231,15 @@ TEST_F(ui_test, TypedNumbersReachTheRecord) {
   EXPECT_EQ(ui->params->fraction_elite, HUGE_VALF);
 }
 
-TEST_F(ui_test, EdgeMeasureButtons) {
+TEST_F(WindowTest, EdgeMeasureButtons) {
   ui_click(ui->edge_ec);
-  EXPECT_EQ(ui->params->edge_optimizing_measure, 0);
+  EXPECT_EQ(ui->params->edge_optimizing_measure, ORL_MEASURE_EC);
   EXPECT_EQ(ui->edge_s3->value(), 0);
   ui_click(ui->edge_ics);
-  EXPECT_EQ(ui->params->edge_optimizing_measure, 1);
+  EXPECT_EQ(ui->params->edge_optimizing_measure, ORL_MEASURE_ICS);
   EXPECT_EQ(ui->edge_ec->value(), 0);
   ui_click(ui->edge_s3);
-  EXPECT_EQ(ui->params->edge_optimizing_measure, 2);
+  EXPECT_EQ(ui->params->edge_optimizing_measure, ORL_MEASURE_S3);
   EXPECT_EQ(ui->edge_ics->value(), 0);
   // Clicking the lit S3 again calls nothing back.
   ui->params->edge_optimizing_measure = 7;
@@ -248,7 +248,7 @@ TEST_F(ui_test, EdgeMeasureButtons) {
   EXPECT_EQ(ui->edge_s3->value(), 1);
 }
 
-TEST_F(ui_test, NodeSimilarityButtonReopensItsChooserOnEveryClick) {
+TEST_F(WindowTest, NodeSimilarityButtonReopensItsChooserOnEveryClick) {
   dialog_watch watch(ui->main_window);
   ui_click(ui->node_m);
   EXPECT_EQ(ui->node_m->value(), 1);
@@ -280,7 +280,7 @@ TEST_F(ui_test, NodeSimilarityButtonReopensItsChooserOnEveryClick) {
   EXPECT_EQ(watch.choosers.size(), 4u);  // "None" opens nothing
 }
 
-TEST_F(ui_test, TypingIntoTheNodeFileFieldLightsItsButton) {
+TEST_F(WindowTest, TypingIntoTheNodeFileFieldLightsItsButton) {
   ui_type(ui->node_m_disp, "sim.csv");
   EXPECT_EQ(ui->node_m->value(), 1);
   EXPECT_EQ(ui->node_none->value(), 0);
@@ -288,7 +288,7 @@ TEST_F(ui_test, TypingIntoTheNodeFileFieldLightsItsButton) {
   EXPECT_EQ(text_or_null(ui->params->node_matrix_comparison_file), "sim.csv");
 }
 
-TEST_F(ui_test, InitialPopulationButtonsAndField) {
+TEST_F(WindowTest, InitialPopulationButtonsAndField) {
   dialog_watch watch(ui->main_window);
   ui_click(ui->init_pop_file);
   ui_click(ui->init_pop_file);
@@ -315,7 +315,7 @@ TEST_F(ui_test, InitialPopulationButtonsAndField) {
   EXPECT_EQ(text_or_null(ui->params->initial_population_file), "pop.txt");
 }
 
-TEST_F(ui_test, ChoosersFillTheirFields) {
+TEST_F(WindowTest, ChoosersFillTheirFields) {
   scratch_dir dir;
   std::string n1 = dir.write("n1.txt", "a b\n");
   std::string n2 = dir.write("n2.txt", "a b\n");
@@ -338,7 +338,7 @@ TEST_F(ui_test, ChoosersFillTheirFields) {
   EXPECT_EQ(std::string(ui->output_dir_disp->value()), chosen_dir);
 }
 
-TEST_F(ui_test, FieldTextThatCannotBeStoredIsReportedAndTheOldTextKept) {
+TEST_F(WindowTest, FieldTextThatCannotBeStoredIsReportedAndTheOldTextKept) {
   ui_type(ui->load_graph1_disp, "old.txt");
   orl_alloc_fail_after(1);
   ui_type(ui->load_graph1_disp, "new.txt");
@@ -353,7 +353,7 @@ TEST_F(ui_test, FieldTextThatCannotBeStoredIsReportedAndTheOldTextKept) {
   EXPECT_EQ(orlanerrorp, 0);
 }
 
-TEST(window_without_memory, RecordThatCannotBeAllocatedFailsTheConstruction) {
+TEST(WindowWithoutMemory, RecordThatCannotBeAllocatedFailsTheConstruction) {
   orl_alloc_fail_after(1);
   EXPECT_THROW(OrlanUI(), std::bad_alloc);
   orl_alloc_fail_after(0);

@@ -1,11 +1,13 @@
-#include "run/run_fixture.h"
+#include "support/run_fixture.h"
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -152,5 +154,55 @@ process_result run_batch(const std::vector<std::string>& args, bool stderr_tty) 
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   r.out = read_file(out_path);
   if (!stderr_tty) r.err = read_file(err_path);
+  return r;
+}
+
+batch_child batch_start(const std::vector<std::string>& args) {
+  batch_child child{-1, "", "", new scratch_dir};
+  child.out_path = child.capture->file("stdout");
+  child.err_path = child.capture->file("stderr");
+  int out_fd = open(child.out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  int err_fd = open(child.err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  fflush(stdout);
+  child.pid = fork();
+  if (child.pid == 0) exec_batch(args, out_fd, err_fd);
+  close(out_fd);
+  close(err_fd);
+  return child;
+}
+
+process_result batch_wait(batch_child* child) {
+  int status = 0;
+  waitpid(child->pid, &status, 0);
+  process_result r{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+                   read_file(child->out_path), read_file(child->err_path)};
+  delete child->capture;
+  child->capture = nullptr;
+  return r;
+}
+
+process_result run_batch_file_limit(const std::vector<std::string>& args, long max_bytes) {
+  scratch_dir capture;
+  std::string err_path = capture.file("stderr");
+  int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  int out_pipe[2];
+  if (pipe(out_pipe) != 0) return {-1, "", ""};
+  fflush(stdout);
+  pid_t child = fork();
+  if (child == 0) {
+    close(out_pipe[0]);
+    rlimit limit{static_cast<rlim_t>(max_bytes), static_cast<rlim_t>(max_bytes)};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+    exec_batch(args, out_pipe[1], err_fd);
+  }
+  close(out_pipe[1]);
+  close(err_fd);
+  process_result r{-1, drain(out_pipe[0]), ""};
+  close(out_pipe[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.err = read_file(err_path);
   return r;
 }

@@ -1,7 +1,7 @@
-// Tiny networks for the run tests, written into a scratch directory, and a way to run the
-// batch tool as a separate process.
-#ifndef ORLAN_TESTS_RUN_RUN_FIXTURE_H
-#define ORLAN_TESTS_RUN_RUN_FIXTURE_H
+// Tiny networks for the run, batch and window tests, written into a scratch directory, and a
+// way to run the batch tool as a separate process.
+#ifndef ORLAN_TESTS_SUPPORT_RUN_FIXTURE_H
+#define ORLAN_TESTS_SUPPORT_RUN_FIXTURE_H
 
 #include <map>
 #include <string>
@@ -48,8 +48,7 @@ std::vector<std::string> list_dir(const std::string& path);
 // text that two runs can be compared by.
 std::string all_files(const std::string& dir);
 
-// The three lines a finished run ends with, naming the final files of prefix. Defined here so
-// that the window tests can use it without this folder's sources.
+// The three lines a finished run ends with, naming the final files of prefix.
 inline std::string saved_lines(const std::string& prefix) {
   return "Final alignment statistics saved to " + prefix + "_final_stats.txt\n" +
          "Final alignment saved to " + prefix + "_final_alignment.txt\n" +
@@ -65,5 +64,21 @@ struct process_result {
 /* run_batch: runs orlan-batch with args, standard output and error captured; with
  * stderr_tty, standard error is a pseudo-terminal. */
 process_result run_batch(const std::vector<std::string>& args, bool stderr_tty = false);
+
+/* batch_child: orlan-batch started with args and left running, standard output and error
+ * going to files of its own; batch_wait waits for it and gives what run_batch gives. */
+struct batch_child {
+  int pid;
+  std::string out_path;
+  std::string err_path;
+  scratch_dir* capture;
+};
+batch_child batch_start(const std::vector<std::string>& args);
+
+/* run_batch_file_limit: run_batch with every file the tool writes limited to max_bytes
+ * (RLIMIT_FSIZE; a write beyond it fails as on a full disk), standard output through a
+ * pipe so that the log itself is not limited. */
+process_result run_batch_file_limit(const std::vector<std::string>& args, long max_bytes);
+process_result batch_wait(batch_child* child);
 
 #endif

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "run/run_fixture.h"
+#include "support/run_fixture.h"
 #include "support/test_support.h"
 
 namespace {
@@ -190,6 +190,16 @@ TEST(OrlanBatch, BadUsageExitsTwoWithAShortUsage) {
       {{"--seed", "-1"}, "bad value for --seed: -1"},
       {{"--seed", "4294967296"}, "bad value for --seed: 4294967296"},
       {{"stray"}, "unexpected argument: stray"},
+      {{"-x"}, "unexpected argument: -x"},
+      {{"--", "stray"}, "unexpected argument: stray"},
+      {{"--n", "x"}, "unknown option: --n"},  // network1, network2 or node-similarity
+      {{"--quiet=1"}, "unknown option: --quiet=1"},
+      {{"--time-limit", "0"}, "bad value for --time-limit: 0"},
+      {{"--time-limit", "-2"}, "bad value for --time-limit: -2"},
+      {{"--time-limit", "10s"}, "bad value for --time-limit: 10s"},
+      {{"--time-limit", "nan"}, "bad value for --time-limit: nan"},
+      {{"--time-limit", "inf"}, "bad value for --time-limit: inf"},
+      {{"--time-limit"}, "option needs a value: --time-limit"},
   };
   for (const auto& c : cases) {
     process_result r = run_batch(with(base_args(f), c.extra));
@@ -210,11 +220,40 @@ TEST(OrlanBatch, HelpAndVersion) {
        {"--network1 PATH", "--network2 PATH", "--output-dir DIR", "--output-name NAME",
         "--measure S3|EC|ICS", "--node-similarity PATH", "--alpha X", "--initial-population PATH",
         "--population-size N", "--generations G", "--elite-fraction F", "--threads T",
-        "--output-frequency K", "--seed S", "--quiet", "--version"})
+        "--output-frequency K", "--seed S", "--time-limit SECONDS", "--checkpoint-every K",
+        "--checkpoint PATH", "--resume FILE", "--quiet", "--version"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   process_result version = run_batch({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "orlan-batch (ORLAN++) 1.0.0\n");
+}
+
+TEST(OrlanBatch, ShortenedOptionNamesAreTheirOptions) {
+  run_fixture f;
+  process_result full = run_batch(with(base_args(f), {"--seed", "3", "--measure", "EC"}));
+  process_result shortened = run_batch(with(base_args(f), {"--se=3", "--meas", "EC"}));
+  ASSERT_EQ(full.status, 0) << full.err;
+  EXPECT_EQ(shortened.status, 0) << shortened.err;
+  EXPECT_EQ(shortened.out, full.out);
+}
+
+TEST(OrlanBatch, TimeLimitStopsTheSearchAndWritesTheFinalFiles) {
+  run_fixture f;
+  process_result r = run_batch(with(base_args(f), {"--generations", "2000000000", "--time-limit",
+                                                   "0.000001", "--output-frequency", "1"}));
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string p = f.out + "/run";
+  // Generation 0 already ends past the limit.
+  EXPECT_EQ(r.out, "Graph " + f.network1 + " read. 5 vertices, 5 edges.\nGraph " + f.network2 +
+                       " read. 6 vertices, 6 edges.\n" + read_file(p + "_stats.txt") +
+                       "Stopped at generation 0 of 2000000000: time limit\n" +
+                       read_file(p + "_final_stats.txt") + saved_lines(p));
+  EXPECT_EQ(list_dir(f.out), std::vector<std::string>({"run_S3_6_2000000000_0.txt",
+                                                       "run_final_alignment.txt",
+                                                       "run_final_stats.txt",
+                                                       "run_final_visualize.sif",
+                                                       "run_stats.txt"}));
+  EXPECT_EQ(read_file(p + "_final_alignment.txt"), read_file(p + "_S3_6_2000000000_0.txt"));
 }
 
 TEST(OrlanBatch, SeedWithOneThreadIsRepeatable) {

@@ -1,0 +1,16 @@
+#include "align/alignment_stats.h"
+
+#include "align/alignment_compute.h"
+#include "align/carrier.h"
+
+void alignment_stats_print(FILE* stream, const char* label, const alignment* a,
+                           float correctness) {
+  fprintf(stream,
+          "generation %s\nscore %f\nnode_score %f\nEC_score %f\nICS_score %f\nS3_score %f\n"
+          "node_correctness %f\n\n",
+          label, static_cast<double>(a->score), static_cast<double>(a->node_score),
+          static_cast<double>(edge_measure_score(a, ORL_MEASURE_EC)),
+          static_cast<double>(edge_measure_score(a, ORL_MEASURE_ICS)),
+          static_cast<double>(edge_measure_score(a, ORL_MEASURE_S3)),
+          static_cast<double>(correctness));
+}

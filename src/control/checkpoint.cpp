@@ -1,0 +1,612 @@
+#include "control/checkpoint.h"
+
+#include <openssl/evp.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "run/orl_alloc.h"
+#include "run/orl_error.h"
+#include "run/orl_guard.h"
+#include "run/orl_output.h"
+
+namespace {
+
+const char kMagic[] = "ORLAN++ checkpoint\n";
+const size_t kMagicSize = sizeof kMagic - 1;
+const size_t kHeadSize = kMagicSize + 4 + 4 + 8;  // magic, version, phase, body length
+const size_t kSectionHead = 4 + 8;                 // tag, length
+const size_t kStateSize = 4 + 8 + 4 + 4 + 4 * (RNG_DEGREE + 2);
+
+[[noreturn]] void checkpoint_no_memory() {
+  orl_error("Error allocating checkpoint. Not enough memory?");
+  orl_quit(1);
+}
+
+[[noreturn]] void checkpoint_corrupted(const char* path, const char* what) {
+  orl_error("Checkpoint %s is corrupted: %s", path, what);
+  orl_quit(1);
+}
+
+void hash_context_free(EVP_MD_CTX* context) { EVP_MD_CTX_free(context); }
+using hash_guard = orl_guard<EVP_MD_CTX, hash_context_free>;
+
+EVP_MD_CTX* hash_start() {
+  EVP_MD_CTX* context = EVP_MD_CTX_new();
+  if (!context) checkpoint_no_memory();
+  if (EVP_DigestInit_ex(context, EVP_sha256(), nullptr) != 1) {
+    EVP_MD_CTX_free(context);
+    checkpoint_no_memory();
+  }
+  return context;
+}
+
+// ---- Little-endian numbers ---------------------------------------------------------------
+
+void put_le(unsigned char* at, uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; i++) at[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+uint64_t get_le(const unsigned char* at, int bytes) {
+  uint64_t value = 0;
+  for (int i = bytes - 1; i >= 0; i--) value = value << 8 | at[i];
+  return value;
+}
+
+// ---- A growing block of bytes, for the small sections ------------------------------------
+
+struct byte_buffer {
+  unsigned char* data;
+  size_t size;
+  size_t capacity;
+};
+
+void buffer_free(byte_buffer* b) {
+  if (b) orl_free(b->data);
+}
+
+void buffer_bytes(byte_buffer* b, const void* bytes, size_t count) {
+  if (b->size + count > b->capacity) {
+    size_t capacity = b->capacity ? b->capacity : 256;
+    while (capacity < b->size + count) capacity *= 2;
+    void* grown = orl_realloc_array(b->data, capacity, 1);
+    if (!grown) checkpoint_no_memory();
+    b->data = static_cast<unsigned char*>(grown);
+    b->capacity = capacity;
+  }
+  memcpy(b->data + b->size, bytes, count);
+  b->size += count;
+}
+
+void buffer_number(byte_buffer* b, uint64_t value, int bytes) {
+  unsigned char le[8];
+  put_le(le, value, bytes);
+  buffer_bytes(b, le, static_cast<size_t>(bytes));
+}
+
+void buffer_text(byte_buffer* b, const char* text) {
+  const size_t length = strlen(text);
+  buffer_number(b, length, 4);
+  buffer_bytes(b, text, length);
+}
+
+// ---- The settings as named texts ----------------------------------------------------------
+
+enum setting_kind { SETTING_TEXT, SETTING_OPTIONAL_TEXT, SETTING_INT, SETTING_FLOAT,
+                    SETTING_DOUBLE };
+
+struct setting_field {
+  const char* name;
+  int kind;
+  size_t offset;  // in run_settings
+};
+
+// Every field of run_settings; a new field gets a line here.
+const setting_field setting_fields[] = {
+    {"network1", SETTING_TEXT, offsetof(run_settings, source_graph_file)},
+    {"network2", SETTING_TEXT, offsetof(run_settings, target_graph_file)},
+    {"initial_population", SETTING_OPTIONAL_TEXT,
+     offsetof(run_settings, initial_population_file)},
+    {"output_prefix", SETTING_TEXT, offsetof(run_settings, output_file_prefix)},
+    {"measure", SETTING_INT, offsetof(run_settings, edge_optimizing_measure)},
+    {"population_size", SETTING_INT, offsetof(run_settings, population_size)},
+    {"elite_count", SETTING_INT, offsetof(run_settings, elite_count)},
+    {"generations", SETTING_INT, offsetof(run_settings, number_of_generations)},
+    {"output_frequency", SETTING_INT, offsetof(run_settings, output_frequency)},
+    {"alpha", SETTING_FLOAT, offsetof(run_settings, edge_node_weight)},
+    {"node_similarity", SETTING_OPTIONAL_TEXT,
+     offsetof(run_settings, node_matrix_comparison_file)},
+    {"threads", SETTING_INT, offsetof(run_settings, number_of_threads)},
+    {"time_limit", SETTING_DOUBLE, offsetof(run_settings, time_limit)},
+    {"checkpoint_every", SETTING_INT, offsetof(run_settings, checkpoint_every)},
+    {"checkpoint", SETTING_OPTIONAL_TEXT, offsetof(run_settings, checkpoint_path)},
+    {"similarity_pairs", SETTING_OPTIONAL_TEXT,
+     offsetof(run_settings, similarity_pairs) + offsetof(similarity_pairs_source, path)},
+    {"similarity_raw", SETTING_INT,
+     offsetof(run_settings, similarity_pairs) + offsetof(similarity_pairs_source, raw)},
+};
+enum { SETTING_COUNT = sizeof setting_fields / sizeof setting_fields[0] };
+
+template <class T>
+T* setting_at(run_settings* s, const setting_field& f) {
+  return reinterpret_cast<T*>(reinterpret_cast<char*>(s) + f.offset);
+}
+template <class T>
+const T* setting_at(const run_settings* s, const setting_field& f) {
+  return reinterpret_cast<const T*>(reinterpret_cast<const char*>(s) + f.offset);
+}
+
+// The value of one setting as text into value (room for 64 bytes), or the borrowed text.
+const char* setting_value(const run_settings* s, const setting_field& f, char* value) {
+  switch (f.kind) {
+    case SETTING_INT:
+      snprintf(value, 64, "%d", *setting_at<int>(s, f));
+      return value;
+    case SETTING_FLOAT:
+      snprintf(value, 64, "%a", static_cast<double>(*setting_at<float>(s, f)));
+      return value;
+    case SETTING_DOUBLE:
+      snprintf(value, 64, "%a", *setting_at<double>(s, f));
+      return value;
+    default:
+      return *setting_at<const char*>(s, f);
+  }
+}
+
+void settings_section(byte_buffer* b, const run_settings* s) {
+  uint32_t count = 0;
+  for (const setting_field& f : setting_fields)
+    if (f.kind != SETTING_OPTIONAL_TEXT || *setting_at<const char*>(s, f)) ++count;
+  buffer_number(b, count, 4);
+  char value[64];
+  for (const setting_field& f : setting_fields) {
+    const char* text = setting_value(s, f, value);
+    if (!text) continue;
+    buffer_text(b, f.name);
+    buffer_text(b, text);
+  }
+}
+
+void inputs_section(byte_buffer* b, const checkpoint* c) {
+  buffer_number(b, static_cast<uint64_t>(c->input_count), 4);
+  for (int i = 0; i < c->input_count; i++) {
+    buffer_text(b, c->inputs[i].path);
+    buffer_number(b, c->inputs[i].size, 8);
+    buffer_bytes(b, c->inputs[i].hash, CHECKPOINT_HASH_SIZE);
+  }
+}
+
+void state_section(byte_buffer* b, const checkpoint* c) {
+  buffer_number(b, static_cast<uint32_t>(c->generation), 4);
+  buffer_number(b, static_cast<uint64_t>(c->stats_log_end), 8);
+  buffer_number(b, static_cast<uint32_t>(c->seed_fixed), 4);
+  buffer_number(b, c->seed, 4);
+  for (int i = 0; i < RNG_DEGREE; i++) buffer_number(b, static_cast<uint32_t>(c->stream.state[i]), 4);
+  buffer_number(b, static_cast<uint32_t>(c->stream.front), 4);
+  buffer_number(b, static_cast<uint32_t>(c->stream.rear), 4);
+}
+
+// ---- Writing: every byte goes to the file and the running checksum -----------------------
+
+struct checkpoint_sink {
+  FILE* stream;
+  EVP_MD_CTX* hash;
+};
+
+void sink_bytes(checkpoint_sink* sink, const void* bytes, size_t count) {
+  fwrite(bytes, 1, count, sink->stream);
+  EVP_DigestUpdate(sink->hash, bytes, count);
+}
+
+void sink_number(checkpoint_sink* sink, uint64_t value, int bytes) {
+  unsigned char le[8];
+  put_le(le, value, bytes);
+  sink_bytes(sink, le, static_cast<size_t>(bytes));
+}
+
+void sink_section(checkpoint_sink* sink, const char* tag, const byte_buffer* b) {
+  sink_bytes(sink, tag, 4);
+  sink_number(sink, b->size, 8);
+  sink_bytes(sink, b->data, b->size);
+}
+
+void sink_members(checkpoint_sink* sink, const checkpoint* c, alignment* const* members) {
+  const uint64_t count = static_cast<uint64_t>(c->member_count) * static_cast<uint64_t>(c->degree);
+  sink_bytes(sink, "MEMB", 4);
+  sink_number(sink, 8 + 4 * count, 8);
+  sink_number(sink, static_cast<uint32_t>(c->member_count), 4);
+  sink_number(sink, static_cast<uint32_t>(c->degree), 4);
+  unsigned char chunk[4096];
+  size_t used = 0;
+  for (int m = 0; m < c->member_count; m++) {
+    const int* elements = members[m]->perm->elements;
+    for (int i = 0; i < c->degree; i++) {
+      put_le(chunk + used, static_cast<uint32_t>(elements[i]), 4);
+      used += 4;
+      if (used == sizeof chunk) {
+        sink_bytes(sink, chunk, used);
+        used = 0;
+      }
+    }
+  }
+  sink_bytes(sink, chunk, used);
+}
+
+// ---- Reading -------------------------------------------------------------------------------
+
+// A bounded read position in one section; any read past its end marks it bad.
+struct reader {
+  const unsigned char* data;
+  size_t size;
+  size_t at;
+  bool bad;
+};
+
+const unsigned char* reader_take(reader* r, size_t count) {
+  if (r->bad || count > r->size - r->at) {
+    r->bad = true;
+    return nullptr;
+  }
+  const unsigned char* at = r->data + r->at;
+  r->at += count;
+  return at;
+}
+
+uint64_t reader_number(reader* r, int bytes) {
+  const unsigned char* at = reader_take(r, static_cast<size_t>(bytes));
+  return at ? get_le(at, bytes) : 0;
+}
+
+// A heap copy of the next text; null when it is cut off or holds a NUL byte (r marked bad).
+char* reader_text(reader* r) {
+  const size_t length = reader_number(r, 4);
+  const unsigned char* bytes = reader_take(r, length);
+  if (!bytes) return nullptr;
+  if (memchr(bytes, '\0', length)) {
+    r->bad = true;
+    return nullptr;
+  }
+  char* text = static_cast<char*>(orl_malloc(length + 1));
+  if (!text) checkpoint_no_memory();
+  memcpy(text, bytes, length);
+  text[length] = '\0';
+  return text;
+}
+
+// The whole text must be the number.
+bool parse_int(const char* text, int* value) {
+  char* end;
+  errno = 0;
+  const long v = strtol(text, &end, 10);
+  if (end == text || *end != '\0' || errno != 0 || v < INT32_MIN || v > INT32_MAX) return false;
+  *value = static_cast<int>(v);
+  return true;
+}
+
+bool parse_double(const char* text, double* value) {
+  char* end;
+  const double v = strtod(text, &end);
+  if (end == text || *end != '\0') return false;
+  *value = v;
+  return true;
+}
+
+// Stores one setting; false for a value that is not of its kind.
+bool setting_store(run_settings* s, const setting_field& f, char* text) {
+  if (f.kind == SETTING_TEXT || f.kind == SETTING_OPTIONAL_TEXT) {
+    *setting_at<const char*>(s, f) = text;
+    return true;
+  }
+  orl_block_guard owned(text);
+  double v = 0;
+  if (f.kind == SETTING_INT) return parse_int(text, setting_at<int>(s, f));
+  if (!parse_double(text, &v)) return false;
+  if (f.kind == SETTING_FLOAT)
+    *setting_at<float>(s, f) = static_cast<float>(v);
+  else
+    *setting_at<double>(s, f) = v;
+  return true;
+}
+
+void read_settings(reader* r, checkpoint* c, const char* path) {
+  bool seen[SETTING_COUNT] = {};
+  const uint64_t count = reader_number(r, 4);
+  for (uint64_t k = 0; k < count && !r->bad; k++) {
+    orl_block_guard name(reader_text(r));
+    char* value = reader_text(r);
+    if (r->bad) break;
+    int field = 0;
+    while (field < SETTING_COUNT && strcmp(setting_fields[field].name,
+                                           static_cast<const char*>(name.get())) != 0)
+      ++field;
+    if (field == SETTING_COUNT || seen[field]) {
+      orl_free(value);
+      checkpoint_corrupted(path, "its settings are not those of a run");
+    }
+    seen[field] = true;
+    if (!setting_store(&c->settings, setting_fields[field], value))
+      checkpoint_corrupted(path, "a setting is not a number");
+  }
+  if (r->bad || r->at != r->size) checkpoint_corrupted(path, "its settings are cut off");
+  for (int field = 0; field < SETTING_COUNT; field++)
+    if (!seen[field] && setting_fields[field].kind != SETTING_OPTIONAL_TEXT)
+      checkpoint_corrupted(path, "a setting is missing");
+}
+
+void read_inputs(reader* r, checkpoint* c, const char* path) {
+  const uint64_t count = reader_number(r, 4);
+  if (r->bad || count > RUN_SETTINGS_MAX_INPUTS)
+    checkpoint_corrupted(path, "its input files are cut off");
+  c->inputs = static_cast<checkpoint_input*>(orl_calloc(count ? count : 1, sizeof(checkpoint_input)));
+  if (!c->inputs) checkpoint_no_memory();
+  for (uint64_t i = 0; i < count; i++) {
+    checkpoint_input* input = &c->inputs[c->input_count];
+    input->path = reader_text(r);
+    if (r->bad) break;
+    ++c->input_count;
+    input->size = reader_number(r, 8);
+    const unsigned char* hash = reader_take(r, CHECKPOINT_HASH_SIZE);
+    if (hash) memcpy(input->hash, hash, CHECKPOINT_HASH_SIZE);
+  }
+  if (r->bad || r->at != r->size) checkpoint_corrupted(path, "its input files are cut off");
+}
+
+void read_state(reader* r, checkpoint* c, const char* path) {
+  if (r->size != kStateSize) checkpoint_corrupted(path, "its state is cut off");
+  c->generation = static_cast<int32_t>(reader_number(r, 4));
+  c->stats_log_end = static_cast<int64_t>(reader_number(r, 8));
+  c->seed_fixed = static_cast<int32_t>(reader_number(r, 4));
+  c->seed = static_cast<uint32_t>(reader_number(r, 4));
+  for (int i = 0; i < RNG_DEGREE; i++) c->stream.state[i] = static_cast<int32_t>(reader_number(r, 4));
+  c->stream.front = static_cast<int32_t>(reader_number(r, 4));
+  c->stream.rear = static_cast<int32_t>(reader_number(r, 4));
+}
+
+// Each member must be a permutation of 0 .. degree-1; seen is degree zeroed entries.
+bool members_valid(const int32_t* members, int count, int degree, unsigned char* seen) {
+  for (int m = 0; m < count; m++) {
+    const int32_t* perm = members + static_cast<size_t>(m) * static_cast<size_t>(degree);
+    memset(seen, 0, static_cast<size_t>(degree));
+    for (int i = 0; i < degree; i++) {
+      if (perm[i] < 0 || perm[i] >= degree || seen[perm[i]]) return false;
+      seen[perm[i]] = 1;
+    }
+  }
+  return true;
+}
+
+void read_members(reader* r, checkpoint* c, const char* path) {
+  const uint64_t count = reader_number(r, 4);
+  const uint64_t degree = reader_number(r, 4);
+  if (r->bad || count < 1 || degree < 1 || count > INT32_MAX || degree > INT32_MAX ||
+      (r->size - r->at) / 4 / degree != count || (r->size - r->at) % (4 * degree) != 0)
+    checkpoint_corrupted(path, "its members are cut off");
+  c->member_count = static_cast<int>(count);
+  c->degree = static_cast<int>(degree);
+  c->members = static_cast<int32_t*>(orl_malloc_array(count * degree, sizeof(int32_t)));
+  if (!c->members) checkpoint_no_memory();
+  for (uint64_t k = 0; k < count * degree; k++)
+    c->members[k] = static_cast<int32_t>(reader_number(r, 4));
+  orl_block_guard seen(orl_malloc(degree));
+  if (!seen.get()) checkpoint_no_memory();
+  if (!members_valid(c->members, c->member_count, c->degree,
+                     static_cast<unsigned char*>(seen.get())))
+    checkpoint_corrupted(path, "a member is not a permutation");
+}
+
+// The parameters of a run that launch_check lets through, and a state that fits them.
+bool checkpoint_in_range(const checkpoint* c) {
+  const run_settings& s = c->settings;
+  return s.edge_optimizing_measure >= 0 && s.edge_optimizing_measure <= 2 &&
+         s.population_size >= 2 && s.elite_count >= 0 && s.elite_count < s.population_size &&
+         s.number_of_generations >= 1 && s.output_frequency >= 0 &&
+         s.output_frequency <= s.number_of_generations && s.edge_node_weight >= 0.0f &&
+         s.edge_node_weight <= 1.0f && s.number_of_threads >= 1 &&
+         s.number_of_threads <= s.population_size && s.time_limit >= 0.0 &&
+         std::isfinite(s.time_limit) && s.checkpoint_every >= 0 &&
+         (s.similarity_pairs.raw == 0 || s.similarity_pairs.raw == 1) && c->generation >= 0 &&
+         c->generation <= s.number_of_generations && c->stats_log_end >= 0 &&
+         (c->seed_fixed == 0 || c->seed_fixed == 1) && c->member_count == s.population_size &&
+         rng_valid(&c->stream);
+}
+
+// The fingerprinted files must be the settings' inputs, in their order.
+bool inputs_match_settings(const checkpoint* c) {
+  const char* paths[RUN_SETTINGS_MAX_INPUTS];
+  const int count = run_settings_inputs(&c->settings, paths);
+  if (count != c->input_count) return false;
+  for (int i = 0; i < count; i++)
+    if (strcmp(paths[i], c->inputs[i].path) != 0) return false;
+  return true;
+}
+
+// The sections of the body, each known one once; unknown ones are skipped.
+void read_body(const unsigned char* body, size_t size, checkpoint* c, const char* path) {
+  static const char* const tags[] = {"SETS", "INPT", "STAT", "MEMB"};
+  void (*const parts[])(reader*, checkpoint*, const char*) = {read_settings, read_inputs,
+                                                              read_state, read_members};
+  bool seen[4] = {};
+  reader body_reader{body, size, 0, false};
+  while (body_reader.at < size) {
+    const unsigned char* tag = reader_take(&body_reader, 4);
+    const uint64_t length = reader_number(&body_reader, 8);
+    const unsigned char* contents = reader_take(&body_reader, length);
+    if (!tag || !contents) checkpoint_corrupted(path, "a section is cut off");
+    for (int k = 0; k < 4; k++) {
+      if (memcmp(tag, tags[k], 4) != 0) continue;
+      if (seen[k]) checkpoint_corrupted(path, "a section is repeated");
+      seen[k] = true;
+      reader part{contents, length, 0, false};
+      parts[k](&part, c, path);
+    }
+  }
+  for (bool found : seen)
+    if (!found) checkpoint_corrupted(path, "a section is missing");
+  if (!checkpoint_in_range(c)) checkpoint_corrupted(path, "its settings are out of range");
+  if (!inputs_match_settings(c))
+    checkpoint_corrupted(path, "its input files are not those of its settings");
+}
+
+// The whole file into a heap block of *size bytes.
+unsigned char* file_contents(const char* path, size_t* size) {
+  orl_file_guard stream(fopen(path, "rb"));
+  struct stat info;
+  if (!stream.get() || fstat(fileno(stream.get()), &info) != 0 || !S_ISREG(info.st_mode)) {
+    orl_error("Couldn't read checkpoint file: %s", path);
+    orl_quit(1);
+  }
+  const size_t length = static_cast<size_t>(info.st_size);
+  unsigned char* bytes = static_cast<unsigned char*>(orl_malloc(length));
+  if (!bytes) checkpoint_no_memory();
+  if (fread(bytes, 1, length, stream.get()) != length) {
+    orl_free(bytes);
+    orl_error("Couldn't read checkpoint file: %s", path);
+    orl_quit(1);
+  }
+  *size = length;
+  return bytes;
+}
+
+[[noreturn]] void checkpoint_truncated(const char* path) {
+  orl_error("Checkpoint %s is truncated", path);
+  orl_quit(1);
+}
+
+// Magic line, version, length and checksum; returns the body's length.
+size_t check_frame(const unsigned char* bytes, size_t size, const char* path) {
+  if (size < kMagicSize) {
+    if (size > 0 && memcmp(bytes, kMagic, size) == 0) checkpoint_truncated(path);
+    orl_error("Not an ORLAN++ checkpoint: %s", path);
+    orl_quit(1);
+  }
+  if (memcmp(bytes, kMagic, kMagicSize) != 0) {
+    orl_error("Not an ORLAN++ checkpoint: %s", path);
+    orl_quit(1);
+  }
+  if (size < kMagicSize + 4) checkpoint_truncated(path);
+  const uint32_t version = static_cast<uint32_t>(get_le(bytes + kMagicSize, 4));
+  if (version != CHECKPOINT_VERSION) {
+    orl_error("Checkpoint %s has format version %u; this program reads version %d", path,
+              version, CHECKPOINT_VERSION);
+    orl_quit(1);
+  }
+  if (size < kHeadSize + CHECKPOINT_HASH_SIZE) checkpoint_truncated(path);
+  const uint64_t body = get_le(bytes + kMagicSize + 8, 8);
+  const size_t room = size - kHeadSize - CHECKPOINT_HASH_SIZE;
+  if (body > room) checkpoint_truncated(path);
+  if (body < room) checkpoint_corrupted(path, "it has bytes after its end");
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int digest_size = 0;
+  if (EVP_Digest(bytes, kHeadSize + body, digest, &digest_size, EVP_sha256(), nullptr) != 1)
+    checkpoint_no_memory();
+  if (memcmp(digest, bytes + kHeadSize + body, CHECKPOINT_HASH_SIZE) != 0)
+    checkpoint_corrupted(path, "its checksum does not match");
+  return static_cast<size_t>(body);
+}
+
+}  // namespace
+
+int checkpoint_fingerprint(const char* path, checkpoint_input* input) {
+  orl_file_guard stream(fopen(path, "rb"));
+  if (!stream.get()) return -1;
+  hash_guard hash(hash_start());
+  unsigned char chunk[65536];
+  uint64_t size = 0;
+  size_t n;
+  while ((n = fread(chunk, 1, sizeof chunk, stream.get())) > 0) {
+    EVP_DigestUpdate(hash.get(), chunk, n);
+    size += n;
+  }
+  if (ferror(stream.get())) return -1;
+  unsigned int digest_size = 0;
+  EVP_DigestFinal_ex(hash.get(), input->hash, &digest_size);
+  input->path = path;
+  input->size = size;
+  return 0;
+}
+
+void checkpoint_write(const char* path, const checkpoint* c, alignment* const* members) {
+  byte_buffer sets{nullptr, 0, 0}, inputs{nullptr, 0, 0}, state{nullptr, 0, 0};
+  orl_guard<byte_buffer, buffer_free> sets_guard(&sets), inputs_guard(&inputs),
+      state_guard(&state);
+  settings_section(&sets, &c->settings);
+  inputs_section(&inputs, c);
+  state_section(&state, c);
+  const uint64_t member_bytes =
+      8 + 4 * static_cast<uint64_t>(c->member_count) * static_cast<uint64_t>(c->degree);
+  const uint64_t body = 4 * kSectionHead + sets.size + inputs.size + state.size + member_bytes;
+
+  hash_guard hash(hash_start());
+  orl_guard<orl_output, orl_output_discard> out(
+      orl_output_open(path, "checkpoint_write", ORL_OUTPUT_DURABLE));
+  checkpoint_sink sink{out->stream, hash.get()};
+  sink_bytes(&sink, kMagic, kMagicSize);
+  sink_number(&sink, CHECKPOINT_VERSION, 4);
+  sink_number(&sink, static_cast<uint32_t>(c->phase), 4);
+  sink_number(&sink, body, 8);
+  sink_section(&sink, "SETS", &sets);
+  sink_section(&sink, "INPT", &inputs);
+  sink_section(&sink, "STAT", &state);
+  sink_members(&sink, c, members);
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int digest_size = 0;
+  EVP_DigestFinal_ex(hash.get(), digest, &digest_size);
+  fwrite(digest, 1, CHECKPOINT_HASH_SIZE, out->stream);
+  orl_output_commit(out.release());
+}
+
+checkpoint* checkpoint_read(const char* path) {
+  size_t size = 0;
+  orl_block_guard bytes(file_contents(path, &size));
+  const unsigned char* data = static_cast<const unsigned char*>(bytes.get());
+  const size_t body = check_frame(data, size, path);
+  const uint32_t phase = static_cast<uint32_t>(get_le(data + kMagicSize + 4, 4));
+  if (phase != CHECKPOINT_PHASE_SEARCH) {
+    orl_error("Checkpoint %s is of phase %u, which this program cannot resume", path, phase);
+    orl_quit(1);
+  }
+  orl_guard<checkpoint, checkpoint_delete> c(
+      static_cast<checkpoint*>(orl_calloc(1, sizeof(checkpoint))));
+  if (!c.get()) checkpoint_no_memory();
+  c->phase = static_cast<int>(phase);
+  read_body(data + kHeadSize, body, c.get(), path);
+  return c.release();
+}
+
+void checkpoint_inputs_check(const checkpoint* c, const char* checkpoint_path) {
+  for (int i = 0; i < c->input_count; i++) {
+    const checkpoint_input& was = c->inputs[i];
+    checkpoint_input now;
+    if (checkpoint_fingerprint(was.path, &now) != 0) {
+      orl_error("Input file %s of checkpoint %s cannot be read", was.path, checkpoint_path);
+      orl_quit(1);
+    }
+    if (now.size != was.size) {
+      orl_error("Input file %s has changed since checkpoint %s: %" PRIu64 " bytes, were %" PRIu64,
+                was.path, checkpoint_path, now.size, was.size);
+      orl_quit(1);
+    }
+    if (memcmp(now.hash, was.hash, CHECKPOINT_HASH_SIZE) != 0) {
+      orl_error("Input file %s has changed since checkpoint %s: its contents differ", was.path,
+                checkpoint_path);
+      orl_quit(1);
+    }
+  }
+}
+
+void checkpoint_delete(checkpoint* c) {
+  if (!c) return;
+  for (const setting_field& f : setting_fields)
+    if (f.kind == SETTING_TEXT || f.kind == SETTING_OPTIONAL_TEXT)
+      orl_free(const_cast<char*>(*setting_at<const char*>(&c->settings, f)));
+  for (int i = 0; i < c->input_count; i++) orl_free(const_cast<char*>(c->inputs[i].path));
+  orl_free(c->inputs);
+  orl_free(c->members);
+  orl_free(c);
+}

@@ -1,0 +1,94 @@
+// Checkpoints: the whole state of a search at the end of a generation, in one file, so that
+// a run killed at any moment can go on from its last checkpoint exactly as if it had not
+// stopped.
+//
+// The file (all numbers little-endian):
+//   "ORLAN++ checkpoint\n"   the magic line
+//   u32 version              CHECKPOINT_VERSION; another version is refused as a whole
+//   u32 phase                what the run was doing (CHECKPOINT_PHASE_SEARCH)
+//   u64 body length
+//   body                     sections: u32 tag (four letters), u64 length, contents
+//   32 bytes                 SHA-256 of everything before it
+// Sections of the search phase, each once: "SETS" the run's settings as (name, value) text
+// pairs (u32 length + bytes each; numbers in C's "%d" and "%a" forms), "INPT" the input
+// fingerprints (path, u64 size, 32-byte SHA-256), "STAT" the generation reached, the length
+// of the statistics log, whether the seed t is fixed, t, and the run's stream (33 i32),
+// "MEMB" u32 N, u32 N2, then the N members' permutations (N2 i32 each) in ranked order. A
+// later phase adds sections of its own and a phase number of its own; sections a reader
+// does not know are skipped.
+#ifndef ORLAN_CONTROL_CHECKPOINT_H
+#define ORLAN_CONTROL_CHECKPOINT_H
+
+#include <cstdint>
+
+#include "align/alignment.h"
+#include "random/rng.h"
+#include "run/run_settings.h"
+
+enum { CHECKPOINT_VERSION = 1 };
+
+// What the run was doing when its checkpoint was taken.
+enum checkpoint_phase { CHECKPOINT_PHASE_SEARCH = 1 };
+
+// Bytes of a SHA-256 digest.
+enum { CHECKPOINT_HASH_SIZE = 32 };
+
+// An input file as it was when the run read it.
+struct checkpoint_input {
+  const char* path;
+  uint64_t size;
+  unsigned char hash[CHECKPOINT_HASH_SIZE];  // SHA-256 of its bytes
+};
+
+// The state of a search. Written from borrowed texts and members; a record read back owns
+// everything it points to.
+struct checkpoint {
+  int phase;              // CHECKPOINT_PHASE_SEARCH
+  run_settings settings;  // every parameter of the run
+  int seed_fixed;         // 1: t is the fixed seed every step reads; 0: the clock seeds
+  unsigned seed;          // t, when fixed
+  int generation;         // the last generation done
+  int64_t stats_log_end;  // length in bytes of the statistics log at that generation
+  rng stream;             // the run's stream
+  int input_count;
+  checkpoint_input* inputs;
+  int member_count;  // N
+  int degree;        // N2
+  int32_t* members;  // read records: member_count * degree entries, the ranked members
+};
+
+/* checkpoint_fingerprint: the size and SHA-256 of the file at path into input (input->path =
+ * path, borrowed). Returns 0, or -1 when the file cannot be read. Cost: one read of the
+ * file. */
+int checkpoint_fingerprint(const char* path, checkpoint_input* input);
+
+/* checkpoint_write: writes c, with the first c->degree entries of members[0 ..
+ * c->member_count - 1]'s permutations as its members, to path: a ".part" beside it, flushed
+ * to disk, then renamed over path, the folder flushed too (orl_output, ORL_OUTPUT_DURABLE), so
+ * that a crash at any moment leaves the previous file or the new one whole. Fails as
+ * orl_output does, naming "checkpoint_write" ("checkpoint_write: Couldn't open file: %s\n",
+ * "checkpoint_write: Couldn't write file: %s\n", then orl_quit alone), or abandons with
+ * "Error allocating checkpoint. Not enough memory?". Cost: O(N * N2) time, O(settings)
+ * memory, and two fsyncs. */
+void checkpoint_write(const char* path, const checkpoint* c, alignment* const* members);
+
+/* checkpoint_read: the checkpoint at path, whole and checked: its checksum, every section of
+ * its phase, every setting in range, every member a permutation of 0 .. N2-1, the stream
+ * valid. Abandons with "Couldn't open checkpoint file: %s", "Not an ORLAN++ checkpoint: %s",
+ * "Checkpoint %s has format version %u; this program reads version 1", "Checkpoint %s is
+ * truncated", "Checkpoint %s is corrupted: its checksum does not match", "Checkpoint %s is
+ * corrupted: <what is wrong>", "Checkpoint %s is of phase %u, which this program cannot
+ * resume" or "Error allocating checkpoint. Not enough memory?". Cost: one read of the file,
+ * held in memory while it is checked, O(N * N2). */
+checkpoint* checkpoint_read(const char* path);
+
+/* checkpoint_inputs_check: refuses a resume whose input files are not those the run read:
+ * abandons with "Input file %s of checkpoint %s cannot be read", "Input file %s has changed
+ * since checkpoint %s: %llu bytes, were %llu" or "Input file %s has changed since checkpoint
+ * %s: its contents differ" (first file, checkpoint_path). Cost: one read of every input. */
+void checkpoint_inputs_check(const checkpoint* c, const char* checkpoint_path);
+
+/* checkpoint_delete: releases a record from checkpoint_read; null does nothing. */
+void checkpoint_delete(checkpoint* c);
+
+#endif

@@ -1,0 +1,24 @@
+// SIGINT and SIGTERM as stop requests: the first one ends the search the way its time limit
+// does (the current generation finishes, the final files are written), so that Ctrl-C or a
+// scheduler's SIGTERM keeps the best result; a second one ends the process at once. The
+// request lasts for the process, so a signal that comes before the run has started still
+// stops it, at generation 0.
+#ifndef ORLAN_CONTROL_RUN_SIGNALS_H
+#define ORLAN_CONTROL_RUN_SIGNALS_H
+
+/* run_signals_catch: from now on the first SIGINT or SIGTERM is remembered and requests a
+ * stop (run_stop_request_lasting(RUN_STOP_INTERRUPTED)), and nothing else: the handler is
+ * async-signal-safe. A later SIGINT or SIGTERM restores the default action and raises the
+ * signal again, which ends the process at once. Interrupted system calls are restarted.
+ * Never fails. Cost: two sigaction calls. */
+void run_signals_catch(void);
+
+/* run_signals_caught: the first signal caught since run_signals_catch (SIGINT or SIGTERM), 0
+ * when none was. Never fails. */
+int run_signals_caught(void);
+
+/* run_signals_exit_status: 128 + the signal caught (130 for SIGINT, 143 for SIGTERM), the
+ * status an interrupted program ends with; 0 when none was caught. Never fails. */
+int run_signals_exit_status(void);
+
+#endif

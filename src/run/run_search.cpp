@@ -1,0 +1,327 @@
+#include "run/run_search.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "align/alignment_compute.h"
+#include "align/alignment_file.h"
+#include "control/run_stop.h"
+#include "ga/population_step.h"
+#include "network/graph_read.h"
+#include "run/orl_alloc.h"
+#include "run/orl_error.h"
+#include "run/orl_guard.h"
+#include "run/orl_seed.h"
+#include "similarity/similarity_carrier.h"
+#include "run/run_observer.h"
+#include "similarity/similarity_carrier.h"
+
+namespace {
+
+run_observer run_current_observer{nullptr, nullptr, nullptr};
+
+void run_notify_log(void) {
+  if (run_current_observer.log_follows) run_current_observer.log_follows(run_current_observer.user);
+}
+
+const char* run_measure_tag(int measure) {
+  if (measure == ORL_MEASURE_EC) return "EC";
+  if (measure == ORL_MEASURE_ICS) return "ICS";
+  return "S3";
+}
+
+// A heap copy of the formatted file name; abandons the run when it cannot be had.
+char* run_file_name(const char* format, ...) __attribute__((format(printf, 1, 2)));
+char* run_file_name(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  char* name = orl_vformat(format, args);
+  va_end(args);
+  if (!name) {
+    orl_error("Error allocating file name. Not enough memory?");
+    orl_quit(1);
+  }
+  return name;
+}
+
+// Appends text to the summary, cutting it where the summary buffer ends.
+void run_finalstr_append(const char* text) {
+  size_t used = strlen(orl_finalstr);
+  size_t room = sizeof orl_finalstr - 1 - used;
+  size_t length = strlen(text);
+  if (length > room) length = room;
+  memcpy(orl_finalstr + used, text, length);
+  orl_finalstr[used + length] = '\0';
+}
+
+// One summary line, label then file name: printed and added to the summary as plain text.
+void run_summary_line(const char* label, const char* file_name) {
+  fputs(label, stdout);
+  fputs(file_name, stdout);
+  fputc('\n', stdout);
+  run_finalstr_append(label);
+  run_finalstr_append(file_name);
+  run_finalstr_append("\n");
+}
+
+void run_write_generation(run_search* r, int generation) {
+  const run_settings* s = &r->settings;
+  orl_block_guard name(run_file_name("%s_%s_%d_%d_%d.txt", s->output_file_prefix,
+                                     r->measure_tag, s->population_size,
+                                     s->number_of_generations, generation));
+  run_notify_log();
+  population_save_best(r->members, static_cast<const char*>(name.get()));
+  const long written = population_save_best_stats(generation, r->members, r->stats_log);
+  r->stats_log_end = (generation == 0 ? 0 : r->stats_log_end) + written;
+}
+
+population* run_initial_population(const run_search* r, unsigned seed) {
+  const run_settings* s = &r->settings;
+  if (s->initial_population_file)
+    return population_read(r->scoring, s->population_size, s->elite_count, r->network1,
+                           r->network2, s->initial_population_file, s->number_of_threads, seed);
+  return population_random(r->scoring, s->population_size, s->elite_count, r->network1,
+                           r->network2, s->number_of_threads, seed);
+}
+
+void run_check_sizes(const graph* network1, const graph* network2) {
+  if (network1->n_vertices <= network2->n_vertices) return;
+  orl_error(
+      "The number of nodes in Network 1 need to be less or equal to to the nodes in Network 2");
+  orl_quit(1);
+}
+
+// The periodic output plan: a frequency above the generation count (never let through by
+// the launch) would give an interval of 0; it is taken as output at every generation.
+void run_plan_output(run_search* r) {
+  const run_settings* s = &r->settings;
+  r->interval = 1;
+  if (s->output_frequency == 0) return;
+  r->interval = s->number_of_generations / s->output_frequency;
+  if (r->interval < 1) r->interval = 1;
+  r->stats_log = run_file_name("%s_stats.txt", s->output_file_prefix);
+}
+
+// The checkpoint file of the settings: the given path, or "%s_checkpoint.orl" of the prefix
+// when only the interval is given; none when neither is.
+void run_plan_checkpoints(run_search* r) {
+  const run_settings* s = &r->settings;
+  r->checkpointed = -1;
+  if (s->checkpoint_path)
+    r->checkpoint_file = run_file_name("%s", s->checkpoint_path);
+  else if (s->checkpoint_every > 0)
+    r->checkpoint_file = run_file_name("%s_checkpoint.orl", s->output_file_prefix);
+}
+
+// The fingerprints of the input files, taken once they are read, for the checkpoints.
+void run_fingerprint_inputs(run_search* r) {
+  const char* paths[RUN_SETTINGS_MAX_INPUTS];
+  r->input_count = run_settings_inputs(&r->settings, paths);
+  for (int i = 0; i < r->input_count; i++) {
+    if (checkpoint_fingerprint(paths[i], &r->inputs[i]) != 0) {
+      orl_error("Couldn't read input file: %s", paths[i]);
+      orl_quit(1);
+    }
+  }
+}
+
+bool run_checkpoint_due(const run_search* r) {
+  return r->checkpoint_file && r->settings.checkpoint_every > 0 &&
+         r->generation % r->settings.checkpoint_every == 0;
+}
+
+void run_read_networks(run_search* r) {
+  const run_settings* s = &r->settings;
+  r->measure_tag = run_measure_tag(s->edge_optimizing_measure);
+  r->network1 = graph_read(s->source_graph_file);
+  r->network2 = graph_read(s->target_graph_file);
+  run_check_sizes(r->network1, r->network2);
+  r->scoring = similarity_carrier_create(
+      r->network1, r->network2, s->edge_optimizing_measure, s->edge_node_weight,
+      s->node_matrix_comparison_file, s->similarity_pairs.path ? &s->similarity_pairs : nullptr);
+}
+
+run_search* run_allocate(const run_settings* settings, double started) {
+  run_search* r = static_cast<run_search*>(orl_calloc(1, sizeof(run_search)));
+  if (!r) {
+    orl_error("Error allocating run. Not enough memory?");
+    orl_quit(1);
+  }
+  r->settings = *settings;
+  r->started = started;
+  return r;
+}
+
+// The members of c in its ranked order, scored again, and its stream.
+population* run_restore_population(const run_search* r, const checkpoint* c) {
+  const run_settings* s = &r->settings;
+  orl_guard<population, population_delete> p(population_malloc(
+      s->population_size, s->elite_count, r->network1, r->network2, s->number_of_threads));
+  const size_t degree = static_cast<size_t>(c->degree);
+  for (int i = 0; i < s->population_size; i++) {
+    alignment* a = p->members[i];
+    memcpy(a->perm->elements, c->members + static_cast<size_t>(i) * degree,
+           degree * sizeof(int32_t));
+    alignment_compute(a, r->scoring, p->compute_spaces[0]);
+  }
+  p->stream = c->stream;
+  return p.release();
+}
+
+// The stats log back to where it ended at the checkpoint; refused when it is shorter.
+void run_cut_stats_log(const run_search* r, const char* checkpoint_path) {
+  struct stat info;
+  if (stat(r->stats_log, &info) != 0 || info.st_size < r->stats_log_end) {
+    orl_error("Statistics log %s is shorter than checkpoint %s says", r->stats_log,
+              checkpoint_path);
+    orl_quit(1);
+  }
+  if (truncate(r->stats_log, static_cast<off_t>(r->stats_log_end)) != 0) {
+    orl_error("Couldn't cut the statistics log %s back to checkpoint %s", r->stats_log,
+              checkpoint_path);
+    orl_quit(1);
+  }
+}
+
+double run_clock_seconds(void) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+void run_simulation_observe(const run_observer* observer) {
+  run_current_observer = observer ? *observer : run_observer{nullptr, nullptr, nullptr};
+}
+
+void run_search_notify(const run_search* r) {
+  if (run_current_observer.generation_done)
+    run_current_observer.generation_done(r->generation, r->settings.number_of_generations,
+                                         r->members->members[0]->score,
+                                         run_current_observer.user);
+}
+
+run_search* run_search_begin(const run_settings* settings) {
+  const double started = run_clock_seconds();
+  const unsigned seed = orl_seed_time();
+  orl_guard<run_search, run_search_delete> r(run_allocate(settings, started));
+  run_read_networks(r.get());
+  r->members = run_initial_population(r.get(), seed);
+  run_plan_output(r.get());
+  run_plan_checkpoints(r.get());
+  if (r->checkpoint_file) run_fingerprint_inputs(r.get());
+  if (r->stats_log) run_write_generation(r.get(), 0);
+  if (run_checkpoint_due(r.get())) run_search_checkpoint(r.get());
+  run_search_notify(r.get());
+  return r.release();
+}
+
+run_search* run_search_resume(const checkpoint* c, const char* checkpoint_path,
+                              const run_settings* settings) {
+  const double started = run_clock_seconds();
+  checkpoint_inputs_check(c, checkpoint_path);
+  if (c->seed_fixed) orl_seed_fix(c->seed);
+  orl_guard<run_search, run_search_delete> r(run_allocate(settings, started));
+  run_read_networks(r.get());
+  if (r->network2->n_vertices != c->degree) {
+    orl_error("Checkpoint %s does not fit its networks", checkpoint_path);
+    orl_quit(1);
+  }
+  r->members = run_restore_population(r.get(), c);
+  r->generation = c->generation;
+  r->stats_log_end = c->stats_log_end;
+  r->input_count = c->input_count;
+  for (int i = 0; i < c->input_count; i++) r->inputs[i] = c->inputs[i];
+  run_plan_output(r.get());
+  run_plan_checkpoints(r.get());
+  r->checkpointed = c->generation;
+  if (r->stats_log) run_cut_stats_log(r.get(), checkpoint_path);
+  run_notify_log();
+  printf("Resuming from checkpoint %s at generation %d of %d.\n", checkpoint_path,
+         c->generation, settings->number_of_generations);
+  run_search_notify(r.get());
+  return r.release();
+}
+
+void run_search_step(run_search* r) {
+  const int g = ++r->generation;
+  population_step_roulette(r->members, r->scoring, g);
+  if (r->stats_log && g % r->interval == 0) run_write_generation(r, g);
+  if (run_checkpoint_due(r)) run_search_checkpoint(r);
+  run_search_notify(r);
+}
+
+void run_search_checkpoint(run_search* r) {
+  if (r->checkpointed == r->generation) return;
+  checkpoint c{};
+  c.phase = CHECKPOINT_PHASE_SEARCH;
+  c.settings = r->settings;
+  c.settings.checkpoint_path = r->checkpoint_file;
+  c.seed_fixed = orl_seed_is_fixed();
+  c.seed = c.seed_fixed ? orl_seed_time() : 0;
+  c.generation = r->generation;
+  c.stats_log_end = r->stats_log_end;
+  c.stream = r->members->stream;
+  c.input_count = r->input_count;
+  c.inputs = r->inputs;
+  c.member_count = r->members->size;
+  c.degree = r->network2->n_vertices;
+  checkpoint_write(r->checkpoint_file, &c, r->members->members);
+  r->checkpointed = r->generation;
+}
+
+int run_search_stop_reason(const run_search* r) {
+  if (r->generation >= r->settings.number_of_generations) return RUN_STOP_NONE;
+  if (r->settings.time_limit > 0 && run_search_elapsed(r) > r->settings.time_limit)
+    run_stop_request(RUN_STOP_TIME_LIMIT);
+  return run_stop_pending();
+}
+
+void run_search_finish(run_search* r, int reason) {
+  const char* prefix = r->settings.output_file_prefix;
+  const population* p = r->members;
+  run_notify_log();
+  if (reason == RUN_STOP_NONE) {
+    snprintf(orl_finalstr, sizeof orl_finalstr, "%s", "ORLAN++ has finished running.\n");
+  } else {
+    printf("Stopped at generation %d of %d: %s\n", r->generation,
+           r->settings.number_of_generations, run_stop_text(reason));
+    if (r->checkpoint_file) {
+      run_search_checkpoint(r);
+      printf("Checkpoint saved to %s\n", r->checkpoint_file);
+    }
+    snprintf(orl_finalstr, sizeof orl_finalstr, "ORLAN++ stopped at generation %d of %d.\n",
+             r->generation, r->settings.number_of_generations);
+  }
+
+  orl_block_guard stats(run_file_name("%s_final_stats.txt", prefix));
+  population_save_best_stats(-1, p, static_cast<const char*>(stats.get()));
+  run_summary_line("Final alignment statistics saved to ", static_cast<const char*>(stats.get()));
+
+  orl_block_guard alignment_name(run_file_name("%s_final_alignment.txt", prefix));
+  population_save_best(p, static_cast<const char*>(alignment_name.get()));
+  run_summary_line("Final alignment saved to ", static_cast<const char*>(alignment_name.get()));
+
+  orl_block_guard subgraph(run_file_name("%s_final_visualize.sif", prefix));
+  alignment_common_subgraph_write(p->members[0], static_cast<const char*>(subgraph.get()),
+                                  p->compute_spaces[0]);
+  run_summary_line("Common conserved subgraph saved to ", static_cast<const char*>(subgraph.get()));
+}
+
+double run_search_elapsed(const run_search* r) { return run_clock_seconds() - r->started; }
+
+void run_search_delete(run_search* r) {
+  if (!r) return;
+  carrier_delete(r->scoring);
+  graph_delete(r->network1);
+  graph_delete(r->network2);
+  population_delete(r->members);
+  orl_free(r->stats_log);
+  orl_free(r->checkpoint_file);
+  orl_free(r);
+}

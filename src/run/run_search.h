@@ -1,0 +1,93 @@
+// One run in its phases: begin (networks, scoring context, ranked initial population, the
+// output of generation 0), one generation at a time, and the end (final files and summary).
+// run_simulation strings them together; tools that need to act between generations (stop,
+// exchange members, save state) call them in their own loop.
+#ifndef ORLAN_RUN_RUN_SEARCH_H
+#define ORLAN_RUN_RUN_SEARCH_H
+
+#include <cstdint>
+
+#include "align/carrier.h"
+#include "control/checkpoint.h"
+#include "ga/population.h"
+#include "network/graph.h"
+#include "run/run_settings.h"
+
+struct run_search {
+  run_settings settings;  // a copy; its texts are the caller's
+  graph* network1;
+  graph* network2;
+  carrier* scoring;
+  population* members;
+  const char* measure_tag;  // "EC", "ICS" or "S3"
+  int interval;             // generations between periodic outputs (with a stats log)
+  char* stats_log;          // "%s_stats.txt", or null when F is 0
+  int generation;           // the last generation done; 0 after run_search_begin
+  double started;           // monotonic clock seconds when run_search_begin was called
+  int64_t stats_log_end;    // bytes written to the stats log so far
+  char* checkpoint_file;    // where checkpoints go, or null for none
+  int checkpointed;         // generation of the last checkpoint written or resumed, or -1
+  int input_count;          // the input files as the run read them (with checkpoints)
+  checkpoint_input inputs[RUN_SETTINGS_MAX_INPUTS];
+};
+
+/* run_search_begin: seeds the run's stream with orl_seed_time(), reads Network 1 and
+ * Network 2, refuses a Network 1 larger than Network 2, builds the scoring context and the
+ * ranked initial population, writes the output of generation 0 (when F is not 0) and reports
+ * generation 0 to the observer. Abandons (releasing what it built) with "The number of nodes
+ * in Network 1 need to be less or equal to to the nodes in Network 2", "Error allocating file
+ * name. Not enough memory?", "Error allocating run. Not enough memory?" or the message of the
+ * operation that failed. Cost: the reads plus the initial ranking. */
+run_search* run_search_begin(const run_settings* settings);
+
+/* run_search_resume: the run of checkpoint c (read from checkpoint_path) with settings (c's
+ * own, or c's with the controls a resumed run may change), at c's generation: checks that
+ * the input files are those the run read (checkpoint_inputs_check), fixes the seed when c's
+ * was fixed, reads Network 1 and Network 2, builds the scoring context, the population of c's
+ * members in c's ranked order, scored again (the scoring is deterministic, and a new ranking
+ * would draw from the stream), and c's stream; then cuts the statistics log back to c's
+ * length, prints "Resuming from checkpoint %s at generation %d of %d." and reports to the
+ * observer. c must outlive the run (its texts are borrowed). Refuses, before any file is
+ * touched, with checkpoint_inputs_check's messages, "Checkpoint %s does not fit its
+ * networks", "Statistics log %s is shorter than checkpoint %s says" or "Couldn't cut the
+ * statistics log %s back to checkpoint %s"; abandons as run_search_begin does otherwise.
+ * Cost: the reads, N scorings, one read of every input file. */
+run_search* run_search_resume(const checkpoint* c, const char* checkpoint_path,
+                              const run_settings* settings);
+
+/* run_search_step: generation g = generation + 1: one generation step, the periodic output
+ * when g is a multiple of the interval, a checkpoint when g is a multiple of
+ * checkpoint_every (run_search_checkpoint), and the observer's report. Abandons as the step
+ * and the writers do. Cost: one generation step. */
+void run_search_step(run_search* r);
+
+/* run_search_stop_reason: RUN_STOP_NONE while the search should go on to generation G;
+ * otherwise why it ends now: a pending stop request, or the time limit passed (which it
+ * then requests). RUN_STOP_NONE once G is reached. Never fails. Cost: one clock reading. */
+int run_search_stop_reason(const run_search* r);
+
+/* run_search_checkpoint: writes the state at the current generation to the checkpoint file
+ * (checkpoint_write) unless it was written for this generation already. Abandons as
+ * checkpoint_write does. Cost: O(N * N2) and two fsyncs. */
+void run_search_checkpoint(run_search* r);
+
+/* run_search_finish: the final output of the best member: when reason is not RUN_STOP_NONE
+ * the line "Stopped at generation g of G: %s" (run_stop_text) on standard output, and with
+ * checkpoints on a checkpoint and the line "Checkpoint saved to %s", then
+ * "%s_final_stats.txt", "%s_final_alignment.txt" and "%s_final_visualize.sif", and the summary
+ * in orl_finalstr ("ORLAN++ has finished running." or "ORLAN++ stopped at generation g of G.",
+ * then the three lines that name the files, also on standard output). Abandons as the
+ * writers do. Cost: O(N1 + E1 + E2). */
+void run_search_finish(run_search* r, int reason);
+
+/* run_search_delete: releases the scoring context, Network 1, Network 2 and the population,
+ * in that order, then the record; null does nothing. */
+void run_search_delete(run_search* r);
+
+/* run_search_notify: reports the current generation and best score to the observer. */
+void run_search_notify(const run_search* r);
+
+/* run_search_elapsed: seconds since run_search_begin was called. */
+double run_search_elapsed(const run_search* r);
+
+#endif

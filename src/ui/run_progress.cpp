@@ -1,0 +1,213 @@
+#include "ui/run_progress.h"
+
+#include <FL/Enumerations.H>
+#include <FL/Fl.H>
+
+#include <cstdio>
+#include <new>
+
+#include "run/run_observer.h"
+
+namespace {
+
+// Between two rounds of event processing during a run; the toolkit then redraws what
+// changed, so the windows follow the run about ten times a second.
+const std::chrono::milliseconds check_interval(100);
+
+const int chart_width = 360;
+const int chart_height = 240;
+const int chart_gap = 10;  // between the main window and the chart window
+
+const Fl_Color bar_color = fl_rgb_color(150, 185, 230);
+
+// m:ss, or h:mm:ss from an hour on.
+void time_text(double seconds, char* text, int size) {
+  long whole = seconds > 0 ? static_cast<long>(seconds + 0.5) : 0;
+  if (whole >= 3600)
+    snprintf(text, size, "%ld:%02ld:%02ld", whole / 3600, whole / 60 % 60, whole % 60);
+  else
+    snprintf(text, size, "%ld:%02ld", whole / 60, whole % 60);
+}
+
+double seconds_between(std::chrono::steady_clock::time_point a,
+                       std::chrono::steady_clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+}  // namespace
+
+RunProgress::RunProgress()
+    : bar(nullptr),
+      status(nullptr),
+      chart_window(nullptr),
+      chart(nullptr),
+      group_(nullptr),
+      checked_(0),
+      stopping_(0),
+      note_(""),
+      last_generation_(0),
+      generations_(0),
+      last_best_(0.0f) {
+  bar_text_[0] = '\0';
+  status_text_[0] = '\0';
+}
+
+RunProgress::~RunProgress() { delete chart_window; }
+
+void RunProgress::begin(Fl_Double_Window* main_window, const Fl_Widget* beside, int generations,
+                        const char* measure) {
+  note_ = "";
+  checked_ = 0;
+  stopping_ = 0;
+  last_generation_ = 0;
+  generations_ = generations;
+  last_best_ = 0.0f;
+  started_ = clock::now();
+  try {
+    make_chart();
+  } catch (const std::bad_alloc&) {
+    note_ = RUN_PROGRESS_ALLOC_NOTE;
+  }
+  try {
+    make_bar(main_window, beside);
+  } catch (const std::bad_alloc&) {
+    note_ = RUN_PROGRESS_ALLOC_NOTE;
+  }
+  if (chart) {
+    chart->reset(measure);
+    if (!chart_window->shown()) place_chart(main_window);
+    chart_window->show();
+  }
+  run_observer observer{generation_done, nullptr, this};
+  run_simulation_observe(&observer);
+}
+
+// The chart's point store is its first allocation, before the toolkit's widgets.
+void RunProgress::make_chart() {
+  if (chart_window) return;
+  Fl_Group* current = Fl_Group::current();
+  Fl_Group::current(nullptr);  // a window of its own, not a part of the main window
+  Fl_Double_Window* window = nullptr;
+  try {
+    window = new Fl_Double_Window(chart_width, chart_height, "ORLAN++ progress");
+    chart = new ScoreChart(0, 0, chart_width, chart_height);
+  } catch (const std::bad_alloc&) {
+    if (window) window->end();
+    delete window;
+    chart = nullptr;
+    Fl_Group::current(current);
+    throw;
+  }
+  window->end();
+  window->resizable(chart);
+  window->size_range(240, 160);
+  chart_window = window;
+  Fl_Group::current(current);
+}
+
+// Right of the main window when the screen has room there, else left of it; otherwise
+// wherever the window manager puts it.
+void RunProgress::place_chart(const Fl_Double_Window* main_window) {
+  int sx, sy, sw, sh;
+  Fl::screen_xywh(sx, sy, sw, sh, main_window->x(), main_window->y());
+  const int right = main_window->x() + main_window->w() + chart_gap;
+  const int left = main_window->x() - chart_gap - chart_window->w();
+  if (right + chart_window->w() <= sx + sw)
+    chart_window->position(right, main_window->y());
+  else if (left >= sx)
+    chart_window->position(left, main_window->y());
+}
+
+void RunProgress::make_bar(Fl_Double_Window* main_window, const Fl_Widget* beside) {
+  const int x = beside->x() + beside->w() + 8;
+  const int width = main_window->w() - 5 - x;
+  const int y = beside->y();
+  const int bar_height = beside->h() / 2 + 1;
+  main_window->begin();
+  try {
+    group_ = new Fl_Group(x, y, width, beside->h());
+    bar = new Fl_Progress(x, y, width, bar_height);
+    status = new Fl_Box(x, y + bar_height, width, beside->h() - bar_height);
+  } catch (const std::bad_alloc&) {
+    main_window->end();
+    delete group_;  // with whatever it already holds
+    group_ = nullptr;
+    bar = nullptr;
+    status = nullptr;
+    throw;
+  }
+  group_->end();
+  main_window->end();
+  bar->minimum(0.0f);
+  bar->maximum(generations_ > 0 ? static_cast<float>(generations_) : 1.0f);
+  bar->value(0.0f);
+  bar->selection_color(bar_color);
+  bar->labelsize(12);
+  snprintf(bar_text_, sizeof bar_text_, "generation 0 of %d", generations_);
+  bar->label(bar_text_);
+  status->box(FL_FLAT_BOX);
+  status->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+  status->labelsize(11);
+  snprintf(status_text_, sizeof status_text_, "%s",
+           "reading the networks and ranking the first population");
+  status->label(status_text_);
+}
+
+void RunProgress::generation_done(int generation, int generations, float best, void* self) {
+  static_cast<RunProgress*>(self)->report(generation, generations, best);
+}
+
+void RunProgress::report(int generation, int generations, float best) {
+  const clock::time_point now = clock::now();
+  if (generation == 0) first_ = now;
+  last_generation_ = generation;
+  generations_ = generations;
+  last_best_ = best;
+  if (chart) chart->add(generation, best);
+  if (checked_ && generation < generations && now - last_check_ < check_interval) return;
+  show_texts();
+  last_check_ = now;
+  checked_ = 1;
+  try {
+    Fl::check();
+  } catch (const std::bad_alloc&) {
+    note_ = RUN_PROGRESS_ALLOC_NOTE;
+  }
+}
+
+void RunProgress::show_texts() {
+  if (chart) chart->redraw();
+  if (!bar) return;
+  const int g = last_generation_, total = generations_;
+  bar->value(static_cast<float>(g));
+  snprintf(bar_text_, sizeof bar_text_, "generation %d of %d", g, total);
+  bar->redraw();
+  const clock::time_point now = clock::now();
+  char spent[32], left[32] = "--";
+  time_text(seconds_between(started_, now), spent, sizeof spent);
+  if (g > 0) time_text(seconds_between(first_, now) * (total - g) / g, left, sizeof left);
+  if (stopping_)
+    snprintf(status_text_, sizeof status_text_,
+             "best score %f   elapsed %s   stopping after this generation",
+             static_cast<double>(last_best_), spent);
+  else
+    snprintf(status_text_, sizeof status_text_, "best score %f   elapsed %s   left %s",
+             static_cast<double>(last_best_), spent, left);
+  status->redraw();
+}
+
+void RunProgress::stopping() {
+  stopping_ = 1;
+  show_texts();
+}
+
+void RunProgress::end() {
+  run_simulation_observe(nullptr);
+  if (chart) chart->redraw();
+  if (!group_) return;
+  group_->hide();  // the window redraws the place it leaves
+  delete group_;
+  group_ = nullptr;
+  bar = nullptr;
+  status = nullptr;
+}

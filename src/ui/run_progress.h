@@ -1,0 +1,84 @@
+// What the window shows while a run holds its event loop: a progress bar with a line of
+// text (best score, elapsed time, time left) beside the run button, and the convergence
+// chart in a small window of its own. As the run's observer it also lets the toolkit handle
+// pending events at most about ten times a second, so both windows are redrawn when
+// uncovered and the Stop button and the window's close button are answered.
+#ifndef ORLAN_UI_RUN_PROGRESS_H
+#define ORLAN_UI_RUN_PROGRESS_H
+
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Progress.H>
+#include <FL/Fl_Widget.H>
+
+#include <chrono>
+
+#include "ui/score_chart.h"
+
+// The text shown after the outcome when the progress display could not be made.
+#define RUN_PROGRESS_ALLOC_NOTE \
+  "Error allocating the progress display. Not enough memory? The run went on without it.\n"
+
+class RunProgress {
+ public:
+  RunProgress();
+  /* ~RunProgress: destroys the chart window (the progress group, if any, belongs to the
+   * main window). */
+  ~RunProgress();
+  RunProgress(const RunProgress&) = delete;
+  RunProgress& operator=(const RunProgress&) = delete;
+
+  /* begin: adds the progress bar and its line to main_window in the free space right of
+   * beside (up to the window's right margin), opens the chart window titled "ORLAN++
+   * progress" (beside main_window when the screen has room, reset for this run, showing
+   * measure) and becomes the run's observer. What cannot be allocated is left out and
+   * RUN_PROGRESS_ALLOC_NOTE is kept for note(); the observer is installed in every case.
+   * Processes no event. Cost: a few widgets, once the chart's point store. */
+  void begin(Fl_Double_Window* main_window, const Fl_Widget* beside, int generations,
+             const char* measure);
+
+  /* stopping: says on the progress line that the run stops after the current generation. */
+  void stopping();
+
+  /* end: stops observing, draws the chart with the run's last generation and removes the
+   * progress bar and its line from the main window; the chart window stays open. */
+  void end();
+
+  /* note: what went wrong in the progress display of the last run ("" when nothing did);
+   * clear_note forgets it. */
+  const char* note() const { return note_; }
+  void clear_note() { note_ = ""; }
+
+  // While a run goes on: the bar and its line (null when not made); otherwise null.
+  Fl_Progress* bar;
+  Fl_Box* status;
+  // The chart window and its chart once made, kept until the program ends.
+  Fl_Double_Window* chart_window;
+  ScoreChart* chart;
+
+ private:
+  using clock = std::chrono::steady_clock;
+
+  static void generation_done(int generation, int generations, float best, void* self);
+  void report(int generation, int generations, float best);
+  void show_texts();
+  void make_bar(Fl_Double_Window* main_window, const Fl_Widget* beside);
+  void make_chart();
+  void place_chart(const Fl_Double_Window* main_window);
+
+  Fl_Group* group_;               // holds bar and status
+  clock::time_point started_;     // when begin was called
+  clock::time_point first_;       // when generation 0 was reported
+  clock::time_point last_check_;  // when events were last processed
+  int checked_;                   // 1 once events were processed during this run
+  int stopping_;
+  const char* note_;
+  int last_generation_;  // the last report
+  int generations_;
+  float last_best_;
+  char bar_text_[64];
+  char status_text_[160];
+};
+
+#endif

@@ -1,0 +1,348 @@
+// Runs under control, as a user sees them from the shell: stopped by SIGINT or SIGTERM,
+// killed with SIGKILL and resumed from their checkpoints, resumes refused, and output files
+// that cannot be written.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/run_fixture.h"
+#include "support/test_support.h"
+
+namespace {
+
+using args_list = std::vector<std::string>;
+
+args_list with(args_list a, const args_list& more) {
+  a.insert(a.end(), more.begin(), more.end());
+  return a;
+}
+
+args_list fixture_args(const run_fixture& f) {
+  return {"--network1",    f.network1, "--network2",        f.network2, "--output-dir", f.out,
+          "--output-name", "run",      "--population-size", "6",        "--threads",    "1",
+          "--seed",        "1",        "--quiet"};
+}
+
+// Waits (bounded) until path exists; false if it never does.
+bool wait_for_file(const std::string& path) {
+  for (int i = 0; i < 30000; i++) {
+    if (file_present(path)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+std::vector<std::string> part_files(const std::string& dir) {
+  std::vector<std::string> parts;
+  for (const std::string& name : list_dir(dir))
+    if (name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0) parts.push_back(name);
+  return parts;
+}
+
+TEST(OrlanBatchControl, FirstSignalStopsTheSearchWritesTheFinalFilesAndExits128PlusIt) {
+  struct {
+    int signal_number;
+    int status;
+  } cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
+  for (const auto& c : cases) {
+    run_fixture f;
+    const std::string p = f.out + "/run";
+    batch_child child = batch_start(
+        with(fixture_args(f), {"--generations", "2000000000", "--checkpoint-every", "1"}));
+    ASSERT_TRUE(wait_for_file(p + "_checkpoint.orl"));
+    kill(child.pid, c.signal_number);
+    process_result r = batch_wait(&child);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::smatch stop;
+    ASSERT_TRUE(std::regex_search(
+        r.out, stop, std::regex("Stopped at generation ([0-9]+) of 2000000000: interrupted\n")));
+    EXPECT_EQ(r.out, "Graph " + f.network1 + " read. 5 vertices, 5 edges.\nGraph " +
+                         f.network2 + " read. 6 vertices, 6 edges.\n" + stop.str(0) +
+                         "Checkpoint saved to " + p + "_checkpoint.orl\n" +
+                         read_file(p + "_final_stats.txt") + saved_lines(p));
+    EXPECT_EQ(list_dir(f.out),
+              std::vector<std::string>({"run_checkpoint.orl", "run_final_alignment.txt",
+                                        "run_final_stats.txt", "run_final_visualize.sif"}));
+    // The final statistics are those of the final alignment.
+    std::map<std::string, std::string> map;
+    for (const name_pair& pair : read_pairs(p + "_final_alignment.txt")) map[pair.first] = pair.second;
+    char ec[32];
+    snprintf(ec, sizeof ec, "EC_score %f\n", recount_alignment(map).conserved / 5.0);
+    EXPECT_NE(read_file(p + "_final_stats.txt").find(ec), std::string::npos);
+  }
+}
+
+// Generated networks and a seeded run that writes every kind of file at every generation.
+struct kill_fixture {
+  scratch_dir dir;
+  std::string out;
+  explicit kill_fixture(int threads) : out(dir.file("out")) {
+    const std::string command = std::string(ORLAN_BINARY_DIR "/orlan-generate") +
+                                " --seed 5 --nodes 60 --extra 6 --out '" + dir.path() +
+                                "' >/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    mkdir(out.c_str(), 0700);
+    args = {"--network1",         dir.file("network1.gw"),
+            "--network2",         dir.file("network2.sif"),
+            "--output-dir",       out,
+            "--output-name",      "run",
+            "--population-size",  "40",
+            "--generations",      "120",
+            "--output-frequency", "120",
+            "--checkpoint-every", "2",
+            "--seed",             "11",
+            "--threads",          std::to_string(threads),
+            "--quiet"};
+  }
+  args_list args;
+  void clear() {
+    for (const std::string& name : list_dir(out)) unlink((out + "/" + name).c_str());
+  }
+};
+
+// Where a kill landed, judged by the files it left.
+const char* kill_moment(const std::string& out, const process_result& killed) {
+  if (killed.status == 0) return "after the end";
+  const std::vector<std::string> parts = part_files(out);
+  for (const std::string& name : parts)
+    if (name == "run_checkpoint.orl.part") return "during a checkpoint write";
+  if (file_present(out + "/run_final_stats.txt") || file_present(out + "/run_final_stats.txt.part"))
+    return "during the final writes";
+  if (!file_present(out + "/run_checkpoint.orl")) return "before the first checkpoint";
+  return "during the generations";
+}
+
+void kill_and_resume(int threads) {
+  kill_fixture k(threads);
+  const auto started = std::chrono::steady_clock::now();
+  process_result reference = run_batch(k.args);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  ASSERT_EQ(reference.status, 0) << reference.err;
+  const std::string expected = all_files(k.out);
+  std::mt19937 random(1234 + threads);
+  std::uniform_real_distribution<double> moment(0.0, seconds * 1.05);
+  const int signals[] = {SIGKILL, SIGKILL, SIGINT, SIGKILL, SIGTERM, SIGKILL, SIGKILL, SIGKILL};
+  for (int signal_number : signals) {
+    k.clear();
+    batch_child child = batch_start(k.args);
+    std::this_thread::sleep_for(std::chrono::duration<double>(moment(random)));
+    kill(child.pid, signal_number);
+    process_result killed = batch_wait(&child);
+    const char* where = kill_moment(k.out, killed);
+    std::cout << "[ kill " << signal_number << " at " << threads << " threads ] " << where << "\n";
+    // Resumed until it ends: from the checkpoint when there is one, anew otherwise.
+    process_result resumed = file_present(k.out + "/run_checkpoint.orl")
+                                 ? run_batch({"--resume", k.out + "/run_checkpoint.orl", "--quiet"})
+                                 : run_batch(k.args);
+    ASSERT_EQ(resumed.status, 0) << resumed.err << " after " << killed.status << " " << where;
+    EXPECT_EQ(all_files(k.out), expected) << "killed by " << signal_number << " " << where;
+    EXPECT_TRUE(part_files(k.out).empty());
+  }
+}
+
+TEST(OrlanBatchControl, KilledAtAnyMomentAndResumedEndsByteForByteAsTheUnbrokenRun) {
+  kill_and_resume(1);
+  kill_and_resume(3);
+}
+
+TEST(OrlanBatchControl, LeftoversOfAKillDuringAWriteDoNotChangeTheResumedRun) {
+  kill_fixture k(1);
+  ASSERT_EQ(run_batch(k.args).status, 0);
+  const std::string expected = all_files(k.out);
+  const std::string checkpoint = k.out + "/run_checkpoint.orl";
+  // Killed once its first checkpoint is there.
+  k.clear();
+  batch_child child = batch_start(k.args);
+  ASSERT_TRUE(wait_for_file(checkpoint));
+  kill(child.pid, SIGKILL);
+  batch_wait(&child);
+  // What a kill in the middle of a checkpoint write and of the final writes leaves: half
+  // files beside their names, and the files of later generations.
+  for (const char* name : {"run_checkpoint.orl.part", "run_final_alignment.txt.part",
+                           "run_final_stats.txt", "run_S3_40_120_119.txt.part"})
+    k.dir.write("out/" + std::string(name), "half a fi");
+  std::ofstream(k.out + "/run_stats.txt", std::ios::app) << "generation 99\nscore";
+  process_result resumed = run_batch({"--resume", checkpoint, "--quiet"});
+  ASSERT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_EQ(all_files(k.out), expected);
+}
+
+TEST(OrlanBatchControl, ResumeTakesOnlyTheControlsAgain) {
+  run_fixture f;
+  struct {
+    args_list extra;
+    std::string problem;
+  } cases[] = {
+      {{"--generations", "9"}, "option not allowed with --resume: --generations"},
+      {{"--seed", "2"}, "option not allowed with --resume: --seed"},
+      {{"--network1", "x"}, "option not allowed with --resume: --network1"},
+      {{"--resume", ""}, "bad value for --resume: "},
+      {{"--checkpoint-every", "0"}, "bad value for --checkpoint-every: 0"},
+      {{"--checkpoint-every", "1.5"}, "bad value for --checkpoint-every: 1.5"},
+      {{"--checkpoint", ""}, "bad value for --checkpoint: "},
+  };
+  for (const auto& c : cases) {
+    process_result r = run_batch(with({"--resume", f.dir.file("c.orl")}, c.extra));
+    EXPECT_EQ(r.status, 2) << c.problem;
+    EXPECT_EQ(r.err, "orlan-batch: " + c.problem +
+                         "\nusage: orlan-batch --network1 PATH --network2 PATH --output-dir DIR "
+                         "[OPTION]...\nTry 'orlan-batch --help' for the list of options.\n");
+  }
+  process_result zero = run_batch({"--resume", f.dir.file("c.orl"), "--threads", "0"});
+  EXPECT_EQ(zero.status, 1);
+  EXPECT_EQ(zero.err, "\"Number of Threads\" must be a positive integer\n");
+}
+
+TEST(OrlanBatchControl, ResumeGoesOnWithTheGivenControls) {
+  run_fixture f;
+  const std::string p = f.out + "/run";
+  const std::string moved = f.dir.file("moved.orl");
+  args_list a = with(fixture_args(f), {"--generations", "30", "--output-frequency", "30",
+                                       "--checkpoint-every", "10"});
+  ASSERT_EQ(run_batch(a).status, 0);
+  const std::string expected = all_files(f.out);
+  // Generation 30's checkpoint: the resumed run only writes the final files again.
+  process_result again = run_batch({"--resume", p + "_checkpoint.orl", "--checkpoint", moved,
+                                    "--checkpoint-every", "5", "--threads", "2"});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, "Graph " + f.network1 + " read. 5 vertices, 5 edges.\nGraph " +
+                           f.network2 + " read. 6 vertices, 6 edges.\nResuming from checkpoint " +
+                           p + "_checkpoint.orl at generation 30 of 30.\n" +
+                           read_file(p + "_final_stats.txt") + saved_lines(p));
+  EXPECT_EQ(all_files(f.out), expected);
+  EXPECT_FALSE(file_present(moved));  // no generation left that is a multiple of 5
+}
+
+TEST(OrlanBatchControl, ARunStoppedByItsTimeLimitSavesACheckpointAndGoesOnFromIt) {
+  run_fixture f;
+  const std::string p = f.out + "/run";
+  const std::string checkpoint = f.dir.file("saved.orl");
+  args_list a = with(fixture_args(f), {"--generations", "20", "--output-frequency", "4"});
+  ASSERT_EQ(run_batch(a).status, 0);
+  const std::string expected = all_files(f.out);
+  for (const std::string& name : list_dir(f.out)) unlink((f.out + "/" + name).c_str());
+  process_result stopped =
+      run_batch(with(a, {"--time-limit", "0.000001", "--checkpoint", checkpoint}));
+  EXPECT_EQ(stopped.status, 0) << stopped.err;
+  EXPECT_NE(stopped.out.find("Stopped at generation 0 of 20: time limit\nCheckpoint saved to " +
+                             checkpoint + "\n"),
+            std::string::npos);
+  // The time limit is the checkpoint's too, unless it is given again.
+  process_result resumed = run_batch({"--resume", checkpoint, "--time-limit", "1000000"});
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_NE(resumed.out.find("Resuming from checkpoint " + checkpoint + " at generation 0 of 20.\n"),
+            std::string::npos);
+  EXPECT_EQ(all_files(f.out), expected);
+}
+
+TEST(OrlanBatchControl, RefusedResumesNameTheFileAndTouchNothing) {
+  run_fixture f;
+  const std::string p = f.out + "/run";
+  const std::string checkpoint = p + "_checkpoint.orl";
+  ASSERT_EQ(run_batch(with(fixture_args(f), {"--generations", "8", "--output-frequency", "4",
+                                             "--checkpoint-every", "3"}))
+                .status,
+            0);
+  const std::string good = read_file(checkpoint);
+  const std::string network1 = read_file(f.network1);
+  struct {
+    std::string checkpoint;  // contents of the file resumed from
+    std::string network1;    // contents of Network 1 at the resume, "" for none
+    std::string message;
+  } cases[] = {
+      {"a b\nc d\n", network1, "Not an ORLAN++ checkpoint: " + checkpoint},
+      {good.substr(0, good.size() - 1), network1, "Checkpoint " + checkpoint + " is truncated"},
+      {good.substr(0, 30), network1, "Checkpoint " + checkpoint + " is truncated"},
+      {good.substr(0, 19) + std::string("\x02\0\0\0", 4) + good.substr(23), network1,
+       "Checkpoint " + checkpoint + " has format version 2; this program reads version 1"},
+      {good.substr(0, 100) + char(good[100] ^ 1) + good.substr(101), network1,
+       "Checkpoint " + checkpoint + " is corrupted: its checksum does not match"},
+      {good, network1 + "\n",
+       "Input file " + f.network1 + " has changed since checkpoint " + checkpoint + ": " +
+           std::to_string(network1.size() + 1) + " bytes, were " +
+           std::to_string(network1.size())},
+      {good, network1.substr(0, network1.size() - 2) + "0\n",
+       "Input file " + f.network1 + " has changed since checkpoint " + checkpoint +
+           ": its contents differ"},
+      {good, "", "Input file " + f.network1 + " of checkpoint " + checkpoint + " cannot be read"},
+  };
+  for (const auto& c : cases) {
+    f.dir.write("out/run_checkpoint.orl", c.checkpoint);
+    if (c.network1.empty())
+      unlink(f.network1.c_str());
+    else
+      f.dir.write("net1.gw", c.network1);
+    const std::string before = all_files(f.out);
+    process_result r = run_batch({"--resume", checkpoint});
+    EXPECT_EQ(r.status, 1) << c.message;
+    EXPECT_EQ(r.err, c.message + "\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(all_files(f.out), before) << c.message;
+  }
+  // A statistics log shorter than the checkpoint says.
+  f.dir.write("net1.gw", network1);
+  f.dir.write("out/run_checkpoint.orl", good);
+  f.dir.write("out/run_stats.txt", "generation 0\n");
+  const std::string before = all_files(f.out);
+  process_result r = run_batch({"--resume", checkpoint});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Statistics log " + p + "_stats.txt is shorter than checkpoint " + checkpoint +
+                       " says\n");
+  EXPECT_EQ(all_files(f.out), before);
+  process_result missing = run_batch({"--resume", f.dir.file("none.orl")});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "Couldn't read checkpoint file: " + f.dir.file("none.orl") + "\n");
+}
+
+TEST(OrlanBatchControl, AFailedWriteLeavesNeitherAFileNorItsPart) {
+  {
+    // A full disk: every write past 60 bytes fails. The good file already there stays.
+    run_fixture f;
+    f.dir.write("out/run_final_stats.txt", "old\n");
+    process_result r =
+        run_batch_file_limit(with(fixture_args(f), {"--generations", "4"}), 60);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(split_lines(r.out).back(),
+              "population_save_best_stats: Couldn't write file: " + f.out + "/run_final_stats.txt");
+    EXPECT_EQ(list_dir(f.out), std::vector<std::string>({"run_final_stats.txt"}));
+    EXPECT_EQ(read_file(f.out + "/run_final_stats.txt"), "old\n");
+  }
+  for (const char* name : {"run_S3_6_4_0.txt", "run_checkpoint.orl"}) {
+    run_fixture f;
+    process_result r = run_batch_file_limit(
+        with(fixture_args(f), {"--generations", "4", "--output-frequency", "1",
+                               "--checkpoint-every", "1"}),
+        std::string(name) == "run_checkpoint.orl" ? 200 : 10);
+    EXPECT_EQ(r.status, 1);
+    const std::string who =
+        std::string(name) == "run_checkpoint.orl" ? "checkpoint_write" : "alignment_write";
+    EXPECT_EQ(split_lines(r.out).back(), who + ": Couldn't write file: " + f.out + "/" + name);
+    EXPECT_FALSE(file_present(f.out + "/" + name));
+    EXPECT_TRUE(part_files(f.out).empty());
+  }
+  {
+    // /dev/full under the real name: written in place, so the device stays a device.
+    run_fixture f;
+    ASSERT_EQ(symlink("/dev/full", (f.out + "/run_final_alignment.txt").c_str()), 0);
+    process_result r = run_batch(with(fixture_args(f), {"--generations", "4"}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(split_lines(r.out).back(),
+              "alignment_write: Couldn't write file: " + f.out + "/run_final_alignment.txt");
+    EXPECT_EQ(list_dir(f.out),
+              std::vector<std::string>({"run_final_alignment.txt", "run_final_stats.txt"}));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+#include "control/checkpoint.h"
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include <string>
+#include <vector>
+
+#include "align/alignment.h"
+#include "support/test_graphs.h"
+#include "support/test_support.h"
+
+namespace {
+
+// Four members over networks of 3 and 5 nodes, and a checkpoint of them.
+struct checkpoint_fixture {
+  scratch_dir dir;
+  graph_guard network1{build_graph(numbered_names("a", 3), {{1, 0}, {2, 1}})};
+  graph_guard network2{build_graph(numbered_names("a", 5), {{1, 0}, {2, 1}, {4, 3}})};
+  std::vector<alignment*> members;
+  std::string input = dir.write("net1.txt", "a0 a1\na1 a2\n");
+  checkpoint_input fingerprint{};
+  checkpoint c{};
+  checkpoint_fixture() {
+    for (int m = 0; m < 4; m++) {
+      members.push_back(alignment_calloc(network1.get(), network2.get()));
+      rng stream = seeded_rng(static_cast<unsigned>(m + 1));
+      alignment_randomize(members.back(), &stream);
+    }
+    EXPECT_EQ(checkpoint_fingerprint(input.c_str(), &fingerprint), 0);
+    c.phase = CHECKPOINT_PHASE_SEARCH;
+    c.settings = run_settings{input.c_str(), input.c_str(), nullptr, "out/run", 2, 4, 2, 50,
+                              5, 0.3f, nullptr, 2, 1.5};
+    c.settings.checkpoint_every = 10;
+    c.settings.checkpoint_path = "out/run_checkpoint.orl";
+    c.seed_fixed = 1;
+    c.seed = 4294967295u;
+    c.generation = 20;
+    c.stats_log_end = 1234;
+    c.stream = seeded_rng(99);
+    c.input_count = 2;
+    static checkpoint_input inputs[2];
+    inputs[0] = inputs[1] = fingerprint;
+    c.inputs = inputs;
+    c.member_count = 4;
+    c.degree = 5;
+  }
+  ~checkpoint_fixture() {
+    for (alignment* a : members) alignment_delete(a);
+  }
+  std::string write(const std::string& name) {
+    std::string path = dir.file(name);
+    checkpoint_write(path.c_str(), &c, members.data());
+    return path;
+  }
+};
+
+using checkpoint_guard = orl_guard<checkpoint, checkpoint_delete>;
+
+// The bytes with their trailing checksum made right again.
+std::string resealed(std::string bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  EVP_Digest(bytes.data(), bytes.size() - 32, digest, &size, EVP_sha256(), nullptr);
+  bytes.replace(bytes.size() - 32, 32, reinterpret_cast<const char*>(digest), 32);
+  return bytes;
+}
+
+TEST(Checkpoint, ReadBackIsTheStateWritten) {
+  checkpoint_fixture f;
+  const std::string path = f.write("c.orl");
+  checkpoint_guard back(checkpoint_read(path.c_str()));
+  ASSERT_TRUE(back.get());
+  const run_settings& s = back->settings;
+  EXPECT_STREQ(s.source_graph_file, f.input.c_str());
+  EXPECT_EQ(s.initial_population_file, nullptr);
+  EXPECT_STREQ(s.output_file_prefix, "out/run");
+  EXPECT_EQ(s.edge_optimizing_measure, 2);
+  EXPECT_EQ(s.population_size, 4);
+  EXPECT_EQ(s.elite_count, 2);
+  EXPECT_EQ(s.number_of_generations, 50);
+  EXPECT_EQ(s.output_frequency, 5);
+  EXPECT_EQ(s.edge_node_weight, 0.3f);
+  EXPECT_EQ(s.number_of_threads, 2);
+  EXPECT_EQ(s.time_limit, 1.5);
+  EXPECT_EQ(s.checkpoint_every, 10);
+  EXPECT_STREQ(s.checkpoint_path, "out/run_checkpoint.orl");
+  EXPECT_EQ(back->seed_fixed, 1);
+  EXPECT_EQ(back->seed, 4294967295u);
+  EXPECT_EQ(back->generation, 20);
+  EXPECT_EQ(back->stats_log_end, 1234);
+  EXPECT_EQ(0, memcmp(&back->stream, &f.c.stream, sizeof(rng)));
+  ASSERT_EQ(back->input_count, 2);
+  EXPECT_EQ(back->inputs[0].size, 12u);
+  EXPECT_EQ(0, memcmp(back->inputs[1].hash, f.fingerprint.hash, CHECKPOINT_HASH_SIZE));
+  ASSERT_EQ(back->member_count, 4);
+  ASSERT_EQ(back->degree, 5);
+  for (int m = 0; m < 4; m++)
+    for (int i = 0; i < 5; i++) EXPECT_EQ(back->members[m * 5 + i], f.members[m]->perm->elements[i]);
+  EXPECT_FALSE(file_present(path + ".part"));
+}
+
+TEST(Checkpoint, SizeIsFourBytesPerNetwork2NodePerMemberAndAFixedPart) {
+  checkpoint_fixture f;
+  const size_t four = read_file(f.write("four.orl")).size();
+  f.c.member_count = 3;
+  f.c.settings.population_size = 3;
+  const size_t three = read_file(f.write("three.orl")).size();
+  EXPECT_EQ(four - three, 4u * 5);
+}
+
+TEST(Checkpoint, EveryBadFileIsRefusedWithItsMessage) {
+  checkpoint_fixture f;
+  const std::string good = read_file(f.write("good.orl"));
+  const size_t members_at = good.size() - 32 - 4 * 20;  // the first member's first entry
+  std::string not_perm = good;
+  not_perm[members_at] = 4;  // member 0's first two entries both 4
+  not_perm[members_at + 4] = 4;
+  std::string phase = good;
+  phase[23] = 2;
+  std::string range = good;
+  range.replace(good.find("population_size") + 15 + 4, 1, "9");  // 4 members, N = 9
+  struct {
+    std::string bytes;
+    std::string message;  // "%s" is the path
+  } cases[] = {
+      {"", "Not an ORLAN++ checkpoint: %s"},
+      {"ORLAN-- checkpoint\nxxxxxxxxxxxxxxxx", "Not an ORLAN++ checkpoint: %s"},
+      {"ORLAN++ check", "Checkpoint %s is truncated"},
+      {good.substr(0, 21), "Checkpoint %s is truncated"},
+      {good.substr(0, good.size() - 33), "Checkpoint %s is truncated"},
+      {good.substr(0, 19) + std::string("\x07\x01\0\0", 4) + good.substr(23),
+       "Checkpoint %s has format version 263; this program reads version 1"},
+      {good + "x", "Checkpoint %s is corrupted: it has bytes after its end"},
+      {good.substr(0, 60) + char(good[60] ^ 0x20) + good.substr(61),
+       "Checkpoint %s is corrupted: its checksum does not match"},
+      {resealed(phase), "Checkpoint %s is of phase 2, which this program cannot resume"},
+      {resealed(not_perm), "Checkpoint %s is corrupted: a member is not a permutation"},
+      {resealed(range), "Checkpoint %s is corrupted: its settings are out of range"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = f.dir.write("bad.orl", c.bytes);
+    std::string wanted = c.message;
+    wanted.replace(wanted.find("%s"), 2, path);
+    EXPECT_EQ(abandon_message([&] { checkpoint_delete(checkpoint_read(path.c_str())); }), wanted);
+  }
+  EXPECT_EQ(abandon_message([&] { checkpoint_read(f.dir.path().c_str()); }),
+            "Couldn't read checkpoint file: " + f.dir.path());
+}
+
+TEST(Checkpoint, InputsThatChangedAreRefused) {
+  checkpoint_fixture f;
+  const std::string path = f.write("c.orl");
+  checkpoint_guard back(checkpoint_read(path.c_str()));
+  checkpoint_inputs_check(back.get(), path.c_str());  // unchanged: no refusal
+  f.dir.write("net1.txt", "a0 a1\na1 a3\n");
+  EXPECT_EQ(abandon_message([&] { checkpoint_inputs_check(back.get(), "C"); }),
+            "Input file " + f.input + " has changed since checkpoint C: its contents differ");
+  f.dir.write("net1.txt", "a0 a1\n");
+  EXPECT_EQ(abandon_message([&] { checkpoint_inputs_check(back.get(), "C"); }),
+            "Input file " + f.input + " has changed since checkpoint C: 6 bytes, were 12");
+}
+
+TEST(Checkpoint, AFileThatCannotBeWrittenLeavesThePreviousOne) {
+  checkpoint_fixture f;
+  const std::string path = f.write("c.orl");
+  const std::string before = read_file(path);
+  f.c.generation = 30;
+  // A folder in place of the ".part": the new checkpoint cannot be opened.
+  mkdir((path + ".part").c_str(), 0700);
+  stdout_capture out;
+  EXPECT_EQ(abandon_message([&] { checkpoint_write(path.c_str(), &f.c, f.members.data()); }), "");
+  EXPECT_EQ(out.stop(), "checkpoint_write: Couldn't open file: " + path + "\n");
+  EXPECT_EQ(read_file(path), before);
+}
+
+}  // namespace

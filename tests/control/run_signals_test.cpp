@@ -1,0 +1,50 @@
+#include "control/run_signals.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "control/run_stop.h"
+
+namespace {
+
+// In a child process: the first signal is a stop request, the second ends the process by it.
+int child_status_after(int first, int second) {
+  fflush(stdout);
+  pid_t child = fork();
+  if (child == 0) {
+    run_stop_reset();
+    run_signals_catch();
+    raise(first);
+    run_stop_reset();  // as a run starting now does: the signal still stops it
+    if (run_stop_pending() != RUN_STOP_INTERRUPTED || run_signals_caught() != first ||
+        run_signals_exit_status() != 128 + first)
+      _exit(3);
+    raise(second);
+    _exit(4);  // not reached: the second signal ends the process
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+TEST(RunSignals, FirstSignalRequestsAStopAndTheSecondEndsTheProcessAtOnce) {
+  const int pairs[][2] = {{SIGINT, SIGINT}, {SIGTERM, SIGINT}, {SIGINT, SIGTERM}};
+  for (const auto& pair : pairs) {
+    const int status = child_status_after(pair[0], pair[1]);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), pair[1]);
+  }
+}
+
+TEST(RunSignals, NothingCaughtBeforeASignal) {
+  run_signals_catch();
+  EXPECT_EQ(run_signals_caught(), 0);
+  EXPECT_EQ(run_signals_exit_status(), 0);
+  signal(SIGINT, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+#include "evaluate/evaluate.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "align/carrier.h"
+#include "run/orl_alloc.h"
+#include "run/orl_error.h"
+#include "support/test_support.h"
+
+namespace {
+
+using name_pair = std::pair<std::string, std::string>;
+
+// Network 1 = a b c d (edges a-b b-c c-d a-c); Network 2 = x y z w v b (edges x-y y-z z-w x-z
+// w-v v-b), so that b is a name of both.
+const std::vector<name_pair> kEdges1 = {{"a", "b"}, {"b", "c"}, {"c", "d"}, {"a", "c"}};
+const std::vector<name_pair> kEdges2 = {{"x", "y"}, {"y", "z"}, {"z", "w"},
+                                        {"x", "z"}, {"w", "v"}, {"v", "b"}};
+
+std::string edge_list(const std::vector<name_pair>& edges) {
+  std::string text;
+  for (const name_pair& e : edges) text += e.first + " " + e.second + "\n";
+  return text;
+}
+
+bool has_edge(const std::vector<name_pair>& edges, const std::string& u, const std::string& v) {
+  for (const name_pair& e : edges)
+    if ((e.first == u && e.second == v) || (e.first == v && e.second == u)) return true;
+  return false;
+}
+
+// The record evaluate_alignment must print for map (Network 1 name -> Network 2 name) under
+// measure, recounted here edge by edge; no node similarity.
+std::string expected_record(const std::map<std::string, std::string>& map, int measure) {
+  std::set<std::string> image;
+  for (const auto& m : map) image.insert(m.second);
+  int conserved = 0;
+  for (const name_pair& e : kEdges1) conserved += has_edge(kEdges2, map.at(e.first), map.at(e.second));
+  int induced = 0;
+  for (const name_pair& e : kEdges2) induced += image.count(e.first) && image.count(e.second);
+  int union_edges = static_cast<int>(kEdges1.size()) + induced - conserved;
+  int same = 0;
+  for (const auto& m : map) same += m.first == m.second;
+  float ec = static_cast<float>(conserved) / static_cast<float>(kEdges1.size());
+  float ics = static_cast<float>(conserved) / static_cast<float>(induced);
+  float s3 = static_cast<float>(conserved) / static_cast<float>(union_edges);
+  float score = measure == ORL_MEASURE_EC ? ec : measure == ORL_MEASURE_ICS ? ics : s3;
+  char text[512];
+  snprintf(text, sizeof text,
+           "generation final\nscore %f\nnode_score %f\nEC_score %f\nICS_score %f\nS3_score %f\n"
+           "node_correctness %f\n\nconserved_edges %d\ninduced_edges %d\nunion_edges %d\n",
+           static_cast<double>(score), 0.0, static_cast<double>(ec), static_cast<double>(ics),
+           static_cast<double>(s3), static_cast<double>(static_cast<float>(same) / 4.0f),
+           conserved, induced, union_edges);
+  return text;
+}
+
+void collect(const char* text, void* user) {
+  static_cast<std::vector<std::string>*>(user)->push_back(text);
+}
+
+struct Evaluate : ::testing::Test {
+  scratch_dir dir;
+  std::string network1 = dir.write("net1.txt", edge_list(kEdges1));
+  std::string network2 = dir.write("net2.txt", edge_list(kEdges2));
+  std::vector<std::string> warnings;
+
+  evaluate_request request(const std::string& alignment, int measure = ORL_MEASURE_S3) {
+    kept = alignment;
+    return evaluate_request{kept.c_str(), network1.c_str(), network2.c_str(), measure, 0.5f,
+                            nullptr,      nullptr,          nullptr,          collect,  &warnings};
+  }
+  // What evaluate_alignment prints after the log lines of its reads.
+  std::string record_of(const evaluate_request& r) {
+    stdout_capture out;
+    evaluate_alignment(&r);
+    std::string text = out.stop();
+    size_t at = text.find("generation final\n");
+    return at == std::string::npos ? text : text.substr(at);
+  }
+  std::string refusal(const std::string& text) {
+    std::string path = dir.write("alignment.txt", text);
+    evaluate_request r = request(path);
+    stdout_capture out;
+    std::string message = abandon_message([&] { evaluate_alignment(&r); });
+    out.stop();
+    size_t at = message.find(path);
+    if (at != std::string::npos) message.replace(at, path.size(), "%s");
+    return message;
+  }
+  std::string kept;
+};
+
+const std::map<std::string, std::string> kMap = {{"a", "x"}, {"b", "y"}, {"c", "z"}, {"d", "b"}};
+
+TEST_F(Evaluate, EveryFormMatchesTheRecount) {
+  struct form {
+    std::string text;
+    bool swapped;
+  };
+  const std::vector<form> forms = {
+      {"a x\nb y\nc z\nd b\n", false},
+      {"c\tz\r\nd\tb\r\na\tx\r\nb\ty\r\n", false},
+      {"# from another aligner\n\nd b 0.93\n  b   y\nc z\na x", false},
+      {"y b\nb d\nx a\nz c\n", true},
+      // "b d" fits both orders (b is a name of both networks); "y b" then tells.
+      {"b d\ny b\nx a\nz c\n", true},
+  };
+  for (int measure : {ORL_MEASURE_EC, ORL_MEASURE_ICS, ORL_MEASURE_S3}) {
+    for (const form& f : forms) {
+      warnings.clear();
+      std::string path = dir.write("alignment.txt", f.text);
+      EXPECT_EQ(record_of(request(path, measure)), expected_record(kMap, measure)) << f.text;
+      std::vector<std::string> wanted;
+      if (f.swapped)
+        wanted.push_back("alignment file " + path +
+                         " names Network 2's nodes first: its columns are read swapped");
+      EXPECT_EQ(warnings, wanted) << f.text;
+    }
+  }
+}
+
+TEST_F(Evaluate, OtherMapsMatchTheRecount) {
+  const std::vector<std::map<std::string, std::string>> maps = {
+      {{"a", "z"}, {"b", "x"}, {"c", "y"}, {"d", "w"}},
+      {{"a", "v"}, {"b", "b"}, {"c", "w"}, {"d", "y"}},
+      {{"a", "y"}, {"b", "w"}, {"c", "b"}, {"d", "x"}},
+  };
+  for (const auto& map : maps) {
+    std::string text;
+    for (auto it = map.rbegin(); it != map.rend(); ++it) text += it->first + " " + it->second + "\n";
+    std::string path = dir.write("alignment.txt", text);
+    EXPECT_EQ(record_of(request(path)), expected_record(map, ORL_MEASURE_S3)) << text;
+  }
+}
+
+TEST_F(Evaluate, PrintsTheReadsAndWritesTheUsualFiles) {
+  std::string path = dir.write("alignment.txt", "a x\nb y\nc z\nd b\n");
+  evaluate_request r = request(path);
+  std::string prefix = dir.file("scored");
+  r.output_prefix = prefix.c_str();
+  stdout_capture out;
+  evaluate_alignment(&r);
+  std::string record = expected_record(kMap, ORL_MEASURE_S3);
+  EXPECT_EQ(out.stop(), "Graph " + network1 + " read. 4 vertices, 4 edges.\nGraph " + network2 +
+                            " read. 6 vertices, 6 edges.\nAlignment " + path + " read.\n" +
+                            record + "Statistics saved to " + prefix +
+                            "_final_stats.txt\nCommon conserved subgraph saved to " + prefix +
+                            "_final_visualize.sif\n");
+  EXPECT_EQ(read_file(prefix + "_final_stats.txt"), record);
+  // Conserved: a-b onto x-y, b-c onto y-z, a-c onto x-z.
+  EXPECT_EQ(read_file(prefix + "_final_visualize.sif"), "b=y i a=x\nc=z i b=y\nc=z i a=x\n");
+}
+
+TEST_F(Evaluate, RefusalsNameTheLineOrCountTheNodes) {
+  struct bad {
+    std::string text;
+    std::string message;
+  };
+  const std::vector<bad> cases = {
+      {"a x\nb\n", "File format error in alignment file (line = 2): %s"},
+      {"a x\nb q\n", "Unknown node name in alignment file (line = 2): %s"},
+      {"nobody x\n", "Unknown node name in alignment file (line = 1): %s"},
+      {"a c\n", "Alignment file pairs two nodes of one network (line = 1): %s"},
+      {"a x\ny b\n",
+       "Alignment file has its columns swapped against the lines before (line = 2): %s"},
+      {"a x\nb y\na z\n", "Network 1 node a is aligned twice in alignment file (line = 3): %s"},
+      {"a x\nb y\nc x\n", "Network 2 node x is aligned twice in alignment file (line = 3): %s"},
+      {"b y\nc z\n",
+       "2 of 4 Network 1 nodes are not aligned (the first is a) in alignment file: %s"},
+      {"", "4 of 4 Network 1 nodes are not aligned (the first is a) in alignment file: %s"},
+  };
+  for (const bad& c : cases) EXPECT_EQ(refusal(c.text), c.message) << c.text;
+}
+
+TEST_F(Evaluate, FilesThatCannotBeRead) {
+  std::string missing = dir.file("missing.txt");
+  evaluate_request r = request(missing);
+  stdout_capture out;
+  EXPECT_EQ(abandon_message([&] { evaluate_alignment(&r); }),
+            "Couldn't open alignment file: " + missing);
+  r = request(dir.path());
+  EXPECT_EQ(abandon_message([&] { evaluate_alignment(&r); }),
+            "Error reading alignment file: " + dir.path());
+  // Network 2 as Network 1: more nodes than the other network.
+  std::string alignment = dir.write("alignment.txt", "a x\nb y\nc z\nd b\n");
+  r = request(alignment);
+  r.network1_path = network2.c_str();
+  r.network2_path = network1.c_str();
+  EXPECT_EQ(abandon_message([&] { evaluate_alignment(&r); }),
+            "The number of nodes in Network 1 need to be less or equal to to the nodes in "
+            "Network 2");
+  // An output prefix in a folder that does not exist.
+  r = request(alignment);
+  std::string prefix = dir.file("no/such");
+  r.output_prefix = prefix.c_str();
+  // Abandoned through orl_quit alone, as the run's writers are: no error text.
+  EXPECT_EQ(abandon_message([&] { evaluate_alignment(&r); }), "");
+  EXPECT_EQ(orlanerrorp, 0);
+  EXPECT_NE(out.stop().find("evaluate_alignment: Couldn't open file: " + prefix +
+                            "_final_stats.txt\n"),
+            std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Every allocation of a scoring, made to fail in turn, abandons with an allocation message
+// and leaks nothing (the sanitizer build checks the leaks).
+TEST_F(Evaluate, EveryFailedAllocationAbandonsCleanly) {
+  std::string path = dir.write("alignment.txt", "y b\nb d\nx a\nz c\n");
+  std::string pairs_path = dir.write("pairs.txt", "y b 3\nx a 1\n");
+  similarity_pairs_source pairs{pairs_path.c_str(), 0, nullptr, nullptr};
+  std::string prefix = dir.file("scored");
+  int failures = 0;
+  for (long n = 1;; ++n) {
+    evaluate_request r = request(path);
+    r.pairs = &pairs;
+    r.output_prefix = prefix.c_str();
+    stdout_capture out;
+    orl_alloc_fail_after(n);
+    std::string message = abandon_message([&] { evaluate_alignment(&r); });
+    orl_alloc_fail_after(0);
+    out.stop();
+    if (message == "<not abandoned>") break;
+    EXPECT_NE(message.find("Not enough memory?"), std::string::npos) << n << ": " << message;
+    ++failures;
+  }
+  EXPECT_GT(failures, 10);
+}
+
+}  // namespace
