@@ -7,8 +7,8 @@
 
 #include "parallel/worker_pool.h"
 #include "run/orl_seed.h"
-#include "run/run_fixture.h"
 #include "run/run_simulation.h"
+#include "support/run_fixture.h"
 #include "support/test_support.h"
 
 namespace {
