@@ -8,7 +8,9 @@
 #   seconds per generation = (wall time of the long run - wall time of the short run)
 #                            / (G_LONG - G_SHORT),
 # which leaves out reading the networks, the first ranking and the output files; REPEAT times,
-# reporting the median. Peak memory is the long run's maximum resident set size.
+# reporting the median. Peak memory is the long run's maximum resident set size. The CPU
+# seconds per generation (user + system, same difference) are reported beside: on a loaded
+# machine they show the work itself, which the wall time mixes with waiting for a core.
 #
 # usage: scripts/bench_compare.sh [OUT_DIR]
 #   OUT_DIR  builds, networks, runs and results.tsv (default /tmp/orlan-bench-compare)
@@ -22,8 +24,8 @@
 #          2 400 / 16 394 against 9 141 / 41 724
 #
 # Writes OUT_DIR/results.tsv, tab separated:
-#   pair build threads s_per_generation(median) runs(all, comma separated) peak_MiB(max)
-#   load(1-minute load average before the row's runs)
+#   pair build threads s_per_generation(median) runs(all, comma separated)
+#   cpu_s_per_generation(median) peak_MiB(max) load(1-minute load average before the runs)
 set -eu
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -58,7 +60,8 @@ $GENERATE --seed 2 --nodes 1000 --retain 0.605 --link 0.3 --out "$OUT/small" > /
 $GENERATE --seed 10 --nodes 2400 --retain 0.57 --link 0.3 --extra 6741 --add 0.82 \
   --out "$OUT/large" > /dev/null
 
-# Wall seconds and peak resident kB of one run: build, pair, threads, generations.
+# Wall seconds, CPU seconds and peak resident kB of one run: build, pair, threads,
+# generations.
 run_once() {
   build=$1; pair=$2; threads=$3; generations=$4
   dir=$OUT/runs/$pair/$build
@@ -72,39 +75,51 @@ run_once() {
     --threads "$threads" > "$dir/stdout.txt" 2> "$log"
   ended=$(date +%s%N)
   awk -v ns=$((ended - started)) '/Maximum resident set size/ { rss = $NF }
-                                  END { printf "%.4f %d\n", ns / 1e9, rss }' "$log"
+                                  /User time|System time/ { cpu += $NF }
+                                  END { printf "%.4f %d %.4f\n", ns / 1e9, rss, cpu }' "$log"
 }
 
 median() { tr ',' '\n' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-printf 'pair\tbuild\tthreads\ts_per_generation\truns\tpeak_MiB\tload\n' > "$OUT/results.tsv"
+printf 'pair\tbuild\tthreads\ts_per_generation\truns\tcpu_s_per_generation\tpeak_MiB\tload\n' \
+  > "$OUT/results.tsv"
 echo "load before: $(uptime)"
 for pair in $PAIRS; do
   for threads in $THREADS; do
-    before_runs=""; after_runs=""; before_peak=0; after_peak=0
+    before_runs=""; after_runs=""; before_peak=0; after_peak=0; before_cpu=""; after_cpu=""
     load=$(cut -d' ' -f1 /proc/loadavg)
     for r in $(seq "$REPEAT"); do
       for build in before after; do
         set -- $(run_once $build $pair "$threads" "$G_SHORT")
-        short=$1
+        short=$1; short_cpu=$3
         set -- $(run_once $build $pair "$threads" "$G_LONG")
-        long=$1; peak=$2
+        long=$1; peak=$2; long_cpu=$3
         per=$(awk -v a="$short" -v b="$long" -v g=$((G_LONG - G_SHORT)) \
+          'BEGIN { printf "%.5f", (b - a) / g }')
+        cpu=$(awk -v a="$short_cpu" -v b="$long_cpu" -v g=$((G_LONG - G_SHORT)) \
           'BEGIN { printf "%.5f", (b - a) / g }')
         if [ $build = before ]; then
           before_runs="$before_runs${before_runs:+,}$per"
+          before_cpu="$before_cpu${before_cpu:+,}$cpu"
           [ "$peak" -gt "$before_peak" ] && before_peak=$peak
         else
           after_runs="$after_runs${after_runs:+,}$per"
+          after_cpu="$after_cpu${after_cpu:+,}$cpu"
           [ "$peak" -gt "$after_peak" ] && after_peak=$peak
         fi
       done
     done
     for build in before after; do
-      if [ $build = before ]; then runs=$before_runs; peak=$before_peak; else runs=$after_runs; peak=$after_peak; fi
+      if [ $build = before ]; then
+        runs=$before_runs; peak=$before_peak; cpus=$before_cpu
+      else
+        runs=$after_runs; peak=$after_peak; cpus=$after_cpu
+      fi
       med=$(echo "$runs" | median)
+      cpu_med=$(echo "$cpus" | median)
       mb=$(awk -v k="$peak" 'BEGIN { printf "%.1f", k / 1024 }')
-      printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$pair" $build "$threads" "$med" "$runs" "$mb" "$load" \
+      printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$pair" $build "$threads" "$med" "$runs" \
+        "$cpu_med" "$mb" "$load" \
         | tee -a "$OUT/results.tsv"
     done
   done
