@@ -4,7 +4,8 @@
 # in one run, the two builds' runs interleaved so that both see the same load.
 #
 # For each pair, thread count and build it runs orlan-batch --seed 7 at the default population
-# (15 000 members, elite fraction 0.5) twice, with G_SHORT and G_LONG generations, and takes
+# (15 000 members, elite fraction 0.5) twice, with G_SHORT and G_LONG generations (G_LONG per
+# pair, below), and takes
 #   seconds per generation = (wall time of the long run - wall time of the short run)
 #                            / (G_LONG - G_SHORT),
 # which leaves out reading the networks, the first ranking and the output files; REPEAT times,
@@ -15,8 +16,10 @@
 # usage: scripts/bench_compare.sh [OUT_DIR]
 #   OUT_DIR  builds, networks, runs and results.tsv (default /tmp/orlan-bench-compare)
 # Environment: BEFORE (commit, default c457f06), THREADS (default "1 2 4 8 15"), REPEAT
-# (default 3), G_SHORT (default 1), G_LONG (default 6), JOBS (build jobs, default 8),
-# PAIRS (default "small large").
+# (default 3), G_SHORT (default 1), G_LONG_SMALL and G_LONG_LARGE (the long runs'
+# generations, default 21 and 6: about a quarter of a second of generations at 15 threads or
+# more, so that the start of a run weighs little), JOBS (build jobs, default 8), PAIRS
+# (default "small large").
 #
 # The pairs, made by orlan-generate (duplication-divergence, Network 2 a noisy copy):
 #   small  --seed 2 --nodes 1000 --retain 0.605 --link 0.3: 1 000 / 8 117 against 1 020 / 8 162
@@ -34,7 +37,8 @@ BEFORE=${BEFORE:-c457f06}
 THREADS=${THREADS:-"1 2 4 8 15"}
 REPEAT=${REPEAT:-3}
 G_SHORT=${G_SHORT:-1}
-G_LONG=${G_LONG:-6}
+G_LONG_SMALL=${G_LONG_SMALL:-21}
+G_LONG_LARGE=${G_LONG_LARGE:-6}
 JOBS=${JOBS:-8}
 PAIRS=${PAIRS:-"small large"}
 TIME=/usr/bin/time
@@ -85,6 +89,7 @@ printf 'pair\tbuild\tthreads\ts_per_generation\truns\tcpu_s_per_generation\tpeak
   > "$OUT/results.tsv"
 echo "load before: $(uptime)"
 for pair in $PAIRS; do
+  if [ "$pair" = small ]; then G_LONG=$G_LONG_SMALL; else G_LONG=$G_LONG_LARGE; fi
   for threads in $THREADS; do
     before_runs=""; after_runs=""; before_peak=0; after_peak=0; before_cpu=""; after_cpu=""
     load=$(cut -d' ' -f1 /proc/loadavg)
