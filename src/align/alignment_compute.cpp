@@ -120,7 +120,9 @@ edge_counts composite_counts(const alignment* a, const compute_aux_space* space)
   return edge_counts{conserved, conserved + joined - a->domain->n_edges, joined};
 }
 
-void store_scores(alignment* a, const carrier* scoring, edge_counts counts) {
+}  // namespace
+
+void alignment_score_counts(alignment* a, const carrier* scoring, edge_counts counts) {
   a->conserved_edges = counts.conserved;
   a->union_edges = counts.joined;
   a->induced_edges = counts.induced;
@@ -135,12 +137,10 @@ void store_scores(alignment* a, const carrier* scoring, edge_counts counts) {
   a->scored = 1;
 }
 
-}  // namespace
-
 void alignment_compute_by_composite(alignment* a, const carrier* scoring,
                                     compute_aux_space* space) {
   alignment_composite_graph(a, space);
-  store_scores(a, scoring, composite_counts(a, space));
+  alignment_score_counts(a, scoring, composite_counts(a, space));
 }
 
 void alignment_compute(alignment* a, const carrier* scoring, compute_aux_space* space) {
@@ -149,5 +149,6 @@ void alignment_compute(alignment* a, const carrier* scoring, compute_aux_space* 
     alignment_compute_by_composite(a, scoring, space);
     return;
   }
-  store_scores(a, scoring, edge_lookup_count(lookup, a->perm->elements, space->preimage, space->in_image));
+  alignment_score_counts(
+      a, scoring, edge_lookup_count(lookup, a->perm->elements, space->preimage, space->in_image));
 }

@@ -44,6 +44,12 @@ float edge_measure_score(const alignment* a, int measure);
  * O(N1 + N2 + E1 + E2) without. */
 void alignment_compute(alignment* a, const carrier* scoring, compute_aux_space* space);
 
+/* alignment_score_counts: stores counts as a's three counts and fills edge_score, node_score,
+ * score and scored = 1 from them and a's perm exactly as alignment_compute does (the same
+ * single-precision operations in the same order), for counts found another way (the local
+ * search's tracked counts). Allocates nothing. Cost: O(1), plus O(N1) with a matrix. */
+void alignment_score_counts(alignment* a, const carrier* scoring, edge_counts counts);
+
 /* alignment_compute_by_composite: as alignment_compute, always through the composite graph,
  * which stays readable in space afterwards. Cost: O(N1 + N2 + E1 + E2). */
 void alignment_compute_by_composite(alignment* a, const carrier* scoring,

@@ -29,6 +29,8 @@ struct batch_options {
   const char* resume;          // checkpoint to resume from (argv's text), or null
   const char* fixed_by_resume;  // the first option given that a resumed run takes from its
                                 // checkpoint, or null
+  double refine_seconds = 0.0;  // local search of the best member, seconds (0 for none)
+  long long refine_moves = 0;   // ... or moves per thread (0 for none); the later option wins
 };
 
 /* batch_options_parse: reads argv[1 ..] with getopt_long ("--name VALUE" or "--name=VALUE",

@@ -49,6 +49,19 @@ void draw_bar(int generation, int generations, float best_score, void*) {
   bar.last_draw = now;
 }
 
+// The refinement phase: share of its budget, best score, elapsed time of the whole run.
+void draw_refine(double done, float best_score, void*) {
+  batch_clock::time_point now = batch_clock::now();
+  if (bar.shown && seconds_between(bar.last_draw, now) < 0.1) return;
+  char spent[32];
+  batch_progress_time(seconds_between(bar.start, now), spent, sizeof spent);
+  fprintf(bar.stream, "\rrefining %3d%%  best score %f  elapsed %s\033[K",
+          static_cast<int>(done * 100), static_cast<double>(best_score), spent);
+  fflush(bar.stream);
+  bar.shown = 1;
+  bar.last_draw = now;
+}
+
 }  // namespace
 
 void batch_progress_time(double seconds, char* text, int size) {
@@ -61,7 +74,7 @@ void batch_progress_time(double seconds, char* text, int size) {
 
 void batch_progress_start(FILE* stream, double time_limit) {
   bar = batch_progress{stream, batch_clock::now(), batch_clock::now(), 0, time_limit};
-  run_observer observer{draw_bar, erase_bar, nullptr};
+  run_observer observer{draw_bar, erase_bar, nullptr, draw_refine};
   run_simulation_observe(&observer);
 }
 

@@ -71,6 +71,8 @@ int batch_run(orlanparams* p, const batch_options* options) {
   run_settings settings;
   launch_settings(p, &settings);
   settings.time_limit = options->time_limit;
+  settings.refine_seconds = options->refine_seconds;
+  settings.refine_moves = options->refine_moves;
   settings.checkpoint_every = options->checkpoint_every;
   settings.checkpoint_path = options->checkpoint;
   run_signals_catch();

@@ -98,8 +98,9 @@ void buffer_text(byte_buffer* b, const char* text) {
 
 // ---- The settings as named texts ----------------------------------------------------------
 
+// The optional numbers came later than the first checkpoints; absent, they are 0 (off).
 enum setting_kind { SETTING_TEXT, SETTING_OPTIONAL_TEXT, SETTING_INT, SETTING_FLOAT,
-                    SETTING_DOUBLE };
+                    SETTING_DOUBLE, SETTING_OPTIONAL_DOUBLE, SETTING_OPTIONAL_LONG };
 
 struct setting_field {
   const char* name;
@@ -130,6 +131,8 @@ const setting_field setting_fields[] = {
      offsetof(run_settings, similarity_pairs) + offsetof(similarity_pairs_source, path)},
     {"similarity_raw", SETTING_INT,
      offsetof(run_settings, similarity_pairs) + offsetof(similarity_pairs_source, raw)},
+    {"refine_seconds", SETTING_OPTIONAL_DOUBLE, offsetof(run_settings, refine_seconds)},
+    {"refine_moves", SETTING_OPTIONAL_LONG, offsetof(run_settings, refine_moves)},
 };
 enum { SETTING_COUNT = sizeof setting_fields / sizeof setting_fields[0] };
 
@@ -152,7 +155,11 @@ const char* setting_value(const run_settings* s, const setting_field& f, char* v
       snprintf(value, 64, "%a", static_cast<double>(*setting_at<float>(s, f)));
       return value;
     case SETTING_DOUBLE:
+    case SETTING_OPTIONAL_DOUBLE:
       snprintf(value, 64, "%a", *setting_at<double>(s, f));
+      return value;
+    case SETTING_OPTIONAL_LONG:
+      snprintf(value, 64, "%lld", *setting_at<long long>(s, f));
       return value;
     default:
       return *setting_at<const char*>(s, f);
@@ -289,6 +296,15 @@ bool parse_int(const char* text, int* value) {
   return true;
 }
 
+bool parse_long(const char* text, long long* value) {
+  char* end;
+  errno = 0;
+  const long long v = strtoll(text, &end, 10);
+  if (end == text || *end != '\0' || errno != 0) return false;
+  *value = v;
+  return true;
+}
+
 bool parse_double(const char* text, double* value) {
   char* end;
   const double v = strtod(text, &end);
@@ -306,6 +322,7 @@ bool setting_store(run_settings* s, const setting_field& f, char* text) {
   orl_block_guard owned(text);
   double v = 0;
   if (f.kind == SETTING_INT) return parse_int(text, setting_at<int>(s, f));
+  if (f.kind == SETTING_OPTIONAL_LONG) return parse_long(text, setting_at<long long>(s, f));
   if (!parse_double(text, &v)) return false;
   if (f.kind == SETTING_FLOAT)
     *setting_at<float>(s, f) = static_cast<float>(v);
@@ -335,7 +352,9 @@ void read_settings(reader* r, checkpoint* c, const char* path) {
   }
   if (r->bad || r->at != r->size) checkpoint_corrupted(path, "its settings are cut off");
   for (int field = 0; field < SETTING_COUNT; field++)
-    if (!seen[field] && setting_fields[field].kind != SETTING_OPTIONAL_TEXT)
+    if (!seen[field] && setting_fields[field].kind != SETTING_OPTIONAL_TEXT &&
+        setting_fields[field].kind != SETTING_OPTIONAL_DOUBLE &&
+        setting_fields[field].kind != SETTING_OPTIONAL_LONG)
       checkpoint_corrupted(path, "a setting is missing");
 }
 
@@ -409,7 +428,8 @@ bool checkpoint_in_range(const checkpoint* c) {
          s.output_frequency <= s.number_of_generations && s.edge_node_weight >= 0.0f &&
          s.edge_node_weight <= 1.0f && s.number_of_threads >= 1 &&
          s.number_of_threads <= s.population_size && s.time_limit >= 0.0 &&
-         std::isfinite(s.time_limit) && s.checkpoint_every >= 0 &&
+         std::isfinite(s.time_limit) && s.checkpoint_every >= 0 && s.refine_seconds >= 0.0 &&
+         std::isfinite(s.refine_seconds) && s.refine_moves >= 0 &&
          (s.similarity_pairs.raw == 0 || s.similarity_pairs.raw == 1) && c->generation >= 0 &&
          c->generation <= s.number_of_generations && c->stats_log_end >= 0 &&
          (c->seed_fixed == 0 || c->seed_fixed == 1) && c->member_count == s.population_size &&

@@ -10,6 +10,9 @@ struct run_observer {
   // Right before the run writes its log (statistics records and summary lines).
   void (*log_follows)(void* user);
   void* user;
+  // About ten times a second while the best member is refined: the share of the budget
+  // spent (0 to 1) and the best score found so far.
+  void (*refine_progress)(double done, float best_score, void* user) = nullptr;
 };
 
 /* run_simulation_observe: every later run reports to observer (copied); null stops it. */

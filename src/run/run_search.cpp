@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,8 @@
 #include "control/run_stop.h"
 #include "ga/population_step.h"
 #include "network/graph_read.h"
+#include "refine/refine_search.h"
+#include "align/alignment_compute.h"
 #include "run/orl_alloc.h"
 #include "run/orl_error.h"
 #include "run/orl_guard.h"
@@ -277,9 +280,74 @@ void run_search_checkpoint(run_search* r) {
 
 int run_search_stop_reason(const run_search* r) {
   if (r->generation >= r->settings.number_of_generations) return RUN_STOP_NONE;
-  if (r->settings.time_limit > 0 && run_search_elapsed(r) > r->settings.time_limit)
+  const double deadline = r->settings.time_limit - r->settings.refine_seconds;
+  if (r->settings.time_limit > 0 && run_search_elapsed(r) > deadline)
     run_stop_request(RUN_STOP_TIME_LIMIT);
   return run_stop_pending();
+}
+
+namespace {
+
+void run_refine_progress(double done, double best_objective, void*) {
+  if (run_current_observer.refine_progress)
+    run_current_observer.refine_progress(done, static_cast<float>(best_objective),
+                                         run_current_observer.user);
+}
+
+// The refinement's own settings: its budget, capped by what is left of the time limit.
+refine_settings run_refine_settings(const run_search* r) {
+  const run_settings* s = &r->settings;
+  refine_settings rs{s->refine_seconds, s->refine_moves, s->number_of_threads,
+                     orl_seed_time() ^ 0x52454649u, REFINE_SHARE_MOVES};
+  if (rs.moves > 0) rs.seconds = 0.0;
+  if (rs.moves == 0 && s->time_limit > 0) {
+    const double left = s->time_limit - run_search_elapsed(r);
+    if (left < rs.seconds) rs.seconds = left > 0 ? left : 0.0;
+  }
+  return rs;
+}
+
+// Whether refined beats start: a higher score, or a number where there was none.
+bool run_refine_better(float refined, float start) {
+  if (std::isnan(refined)) return false;
+  return std::isnan(start) || refined > start;
+}
+
+}  // namespace
+
+void run_search_refine(run_search* r) {
+  if (r->settings.refine_seconds <= 0 && r->settings.refine_moves <= 0) return;
+  // The search has acted on its stop; only a request made from now on ends the refinement.
+  run_stop_reset();
+  run_stop_reset_lasting();
+  alignment* best = r->members->members[0];
+  const refine_settings settings = run_refine_settings(r);
+  r->refined = 1;
+  r->refined_from = best->score;
+  r->refined_to = best->score;
+  r->refine_moves = 0;
+  r->refine_stopped = RUN_STOP_NONE;
+  if (settings.seconds <= 0 && settings.moves <= 0) return;
+  orl_guard<refine_run, refine_delete> run(refine_begin(
+      r->network1, r->network2, r->scoring, best->perm->elements, &settings));
+  const refine_watch watch{run_refine_progress, nullptr};
+  refine_go(run.get(), &watch, -1);
+  r->refine_moves = refine_moves_tried(run.get());
+  r->refine_stopped = run->stopped;
+  const refine_chain* winner = refine_best(run.get());
+  if (!(winner->best_objective > run->start_objective)) return;
+  const int n2 = r->network2->n_vertices;
+  orl_block_guard kept(orl_malloc_array(n2, sizeof(int)));
+  if (!kept.get()) aux_space_no_memory();
+  int* start = static_cast<int*>(kept.get());
+  memcpy(start, best->perm->elements, sizeof(int) * n2);
+  memcpy(best->perm->elements, winner->best_image, sizeof(int) * n2);
+  alignment_compute(best, r->scoring, r->members->compute_spaces[0]);
+  if (!run_refine_better(best->score, r->refined_from)) {
+    memcpy(best->perm->elements, start, sizeof(int) * n2);
+    alignment_compute(best, r->scoring, r->members->compute_spaces[0]);
+  }
+  r->refined_to = best->score;
 }
 
 void run_search_finish(run_search* r, int reason) {
@@ -297,6 +365,12 @@ void run_search_finish(run_search* r, int reason) {
     }
     snprintf(orl_finalstr, sizeof orl_finalstr, "ORLAN++ stopped at generation %d of %d.\n",
              r->generation, r->settings.number_of_generations);
+  }
+  if (r->refined) {
+    if (r->refine_stopped != RUN_STOP_NONE)
+      printf("Stopped during refinement: %s\n", run_stop_text(r->refine_stopped));
+    printf("Refined from %f to %f in %lld moves\n", static_cast<double>(r->refined_from),
+           static_cast<double>(r->refined_to), r->refine_moves);
   }
 
   orl_block_guard stats(run_file_name("%s_final_stats.txt", prefix));

@@ -29,6 +29,12 @@ struct run_search {
   int checkpointed;         // generation of the last checkpoint written or resumed, or -1
   int input_count;          // the input files as the run read them (with checkpoints)
   checkpoint_input inputs[RUN_SETTINGS_MAX_INPUTS];
+  // The refinement of the best member (run_search_refine), reported by run_search_finish.
+  int refined;              // 1 once a refinement ran
+  float refined_from;       // the best member's score before it
+  float refined_to;         // and after it (the same when it found nothing better)
+  long long refine_moves;   // moves tried, all threads together
+  int refine_stopped;       // the stop request that cut it short, or RUN_STOP_NONE
 };
 
 /* run_search_begin: seeds the run's stream with orl_seed_time(), reads Network 1 and
@@ -71,9 +77,21 @@ int run_search_stop_reason(const run_search* r);
  * checkpoint_write does. Cost: O(N * N2) and two fsyncs. */
 void run_search_checkpoint(run_search* r);
 
+/* run_search_refine: when the settings ask for it (refine_seconds or refine_moves), refines
+ * the best member by local search on T threads under the run's objective (refine_search.h),
+ * for refine_seconds (cut to what is left of the time limit) or refine_moves per thread; a
+ * stop request made before the call, lasting ones included, is forgotten (the search has
+ * acted on it), one made during it ends it with the best found. If the result scores higher it replaces member
+ * 0's map and is scored by alignment_compute. Fills the refined_* fields. Abandons with
+ * "Error allocating auxiliary space. Not enough memory?" or "Error allocating alignment.
+ * Not enough memory?". Cost: the budget plus O(T * (N2 + E1 + E2)). */
+void run_search_refine(run_search* r);
+
 /* run_search_finish: the final output of the best member: when reason is not RUN_STOP_NONE
  * the line "Stopped at generation g of G: %s" (run_stop_text) on standard output, and with
- * checkpoints on a checkpoint and the line "Checkpoint saved to %s", then
+ * checkpoints on a checkpoint and the line "Checkpoint saved to %s"; after a
+ * refinement "Stopped during refinement: %s" when a stop request cut it short and
+ * "Refined from %f to %f in %lld moves" (scores before and after, moves tried); then
  * "%s_final_stats.txt", "%s_final_alignment.txt" and "%s_final_visualize.sif", and the summary
  * in orl_finalstr ("ORLAN++ has finished running." or "ORLAN++ stopped at generation g of G.",
  * then the three lines that name the files, also on standard output). Abandons as the

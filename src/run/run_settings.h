@@ -21,13 +21,16 @@ struct run_settings {
   int number_of_threads;                // T
   // Opt-in controls; zero is off.
   double time_limit;  // seconds from the start of the run; the search stops at the end of
-                      // the first generation that ends past it
+                      // the first generation that ends past it (past time_limit -
+                      // refine_seconds when refining, so that the refinement gets its time)
   // Sparse node similarity read instead of node_matrix_comparison_file; path null for none.
   similarity_pairs_source similarity_pairs{nullptr, 0, nullptr, nullptr};
   int checkpoint_every = 0;     // generations between checkpoints (also at generation 0)
   const char* checkpoint_path = nullptr;  // where checkpoints go; null: "%s_checkpoint.orl" of the
                                 // prefix when checkpoint_every is set, else none. A run
                                 // stopped early writes one when either is set.
+  double refine_seconds = 0.0;  // local search of the best member after the search, in seconds
+  long long refine_moves = 0;   // ... or in moves per thread (repeatable with a fixed seed)
 };
 
 // The most input files a run reads.

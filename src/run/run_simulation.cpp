@@ -22,13 +22,15 @@ void run_simulation(const char* source_graph_file, const char* target_graph_file
 
 namespace {
 
-// The generations from r's own to G, or to the first stop, then the final output.
+// The generations from r's own to G, or to the first stop, the refinement when asked for,
+// then the final output.
 void run_search_to_end(run_search* r) {
   int reason = run_search_stop_reason(r);
   while (reason == RUN_STOP_NONE && r->generation < r->settings.number_of_generations) {
     run_search_step(r);
     reason = run_search_stop_reason(r);
   }
+  run_search_refine(r);
   run_search_finish(r, reason);
 }
 

@@ -1,0 +1,102 @@
+// One alignment under local search: its map and inverse map with the integer counts that
+// scoring derives from them (conserved and union pairs), kept up to date move by move. A move
+// exchanges entries p and q of the permutation, p < N1: with q < N1 two Network 1 nodes swap
+// their partners, with q >= N1 Network 1 node p takes the unused Network 2 node image[q].
+// Its effect on the counts is found from the rows of the four nodes involved, never by a
+// full scoring.
+#ifndef ORLAN_REFINE_REFINE_STATE_H
+#define ORLAN_REFINE_REFINE_STATE_H
+
+#include "align/alignment.h"
+#include "align/carrier.h"
+#include "align/edge_lookup.h"
+#include "network/graph.h"
+
+// A network's distinct pairs as rows: row v is column[start[v] .. start[v + 1] - 1] with the
+// pair's multiplicity in weight, a self-loop listed once.
+struct refine_rows {
+  int n_rows;
+  int* start;   // n_rows + 1
+  int* column;  // start[n_rows]
+  int* weight;  // start[n_rows]
+};
+
+// What every chain of a refinement reads and nobody writes: the two networks' rows and the
+// run's scoring context.
+struct refine_graphs {
+  const graph* network1;
+  const graph* network2;
+  const carrier* scoring;
+  refine_rows rows1;
+  refine_rows rows2;
+};
+
+struct refine_state {
+  const refine_graphs* graphs;
+  alignment* view;  // owns the permutation; image = view->perm->elements
+  int* image;       // N2: image[i] is Network 1 node i's partner for i < N1, then the unused
+  int* position;    // N2: position[image[k]] = k, so Network 2 node v is used when < N1
+  int* mark;        // N2 scratch, all zero between calls
+  int conserved;    // image pairs of multiplicity 2 or more (both networks together)
+  int joined;       // image pairs of multiplicity 1 or more: the union count
+  double node_sum;  // sum of the similarity cells of Network 1 nodes and their partners
+};
+
+// A move's change of the counts and of the similarity sum.
+struct refine_delta {
+  int conserved;
+  int joined;
+  double node_sum;
+};
+
+/* refine_graphs_create: the rows of both networks for the scoring context (borrowed, like
+ * the networks). Abandons with "Error allocating auxiliary space. Not enough memory?",
+ * releasing what it had made. Cost: O(N1 + N2 + E1 log E1 + E2 log E2). */
+refine_graphs* refine_graphs_create(const graph* network1, const graph* network2,
+                                    const carrier* scoring);
+
+/* refine_graphs_delete: releases the rows and the record; null does nothing. */
+void refine_graphs_delete(refine_graphs* graphs);
+
+/* refine_state_create: a state holding the map image (N2 entries, a permutation of Network
+ * 2's nodes) with its counts. Abandons with "Error allocating auxiliary space. Not enough
+ * memory?" or "Error allocating alignment. Not enough memory?", releasing what it had made.
+ * Cost: O(N2 + E1 + E2) time and memory. */
+refine_state* refine_state_create(const refine_graphs* graphs, const int* image);
+
+/* refine_state_delete: releases the arrays and the record; null does nothing. */
+void refine_state_delete(refine_state* s);
+
+/* refine_state_set: replaces the map by image and counts again. Never fails. Cost:
+ * O(N2 + E1 + E2). */
+void refine_state_set(refine_state* s, const int* image);
+
+/* refine_move_delta: the change that exchanging entries p and q would make (0 <= p < N1,
+ * 0 <= q < N2, q != p); the state is left as it was. Never fails. Cost: O(the degrees of
+ * image[p] and image[q] in Network 2 and of p and q in Network 1). */
+refine_delta refine_move_delta(refine_state* s, int p, int q);
+
+/* refine_move_apply: exchanges entries p and q and adds d, which must be their
+ * refine_move_delta. Never fails. Cost: O(1). */
+void refine_move_apply(refine_state* s, int p, int q, const refine_delta& d);
+
+/* refine_state_counts: the three counts as alignment_compute gives them for the same map
+ * (induced = conserved + union - E1). Cost: O(1). */
+edge_counts refine_state_counts(const refine_state* s);
+
+/* refine_objective: the fitness in double precision from counts and a similarity sum, as the
+ * search compares moves: the carrier's measure, mixed with the mean similarity by alpha as
+ * scoring mixes them; a value that is not a number is taken as -1, below every score.
+ * Never fails. Cost: O(1). */
+double refine_objective(const refine_graphs* graphs, int conserved, int joined,
+                        double node_sum);
+
+/* refine_state_objective: refine_objective of the state's own counts. Cost: O(1). */
+double refine_state_objective(const refine_state* s);
+
+/* refine_state_score: the score that alignment_compute gives the state's map, bit for bit,
+ * computed from the tracked counts (alignment_score_counts). Never fails. Cost: O(1), O(N1)
+ * with a similarity matrix. */
+float refine_state_score(refine_state* s);
+
+#endif

@@ -1,0 +1,122 @@
+// Refinement in the batch tool as a user sees it: the log line before the exact final
+// statistics, repeatable runs with a moves budget, option errors.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/refined_line.h"
+#include "support/run_fixture.h"
+#include "support/test_support.h"
+
+namespace {
+
+using args_list = std::vector<std::string>;
+
+const std::string examples = ORLAN_SOURCE_DIR "/examples/";
+
+// A short search of the example networks (500 and 520 nodes) into f.out/run.
+args_list example_args(const run_fixture& f) {
+  return {"--network1",        examples + "network1.gw", "--network2",    examples + "network2.sif",
+          "--output-dir",      f.out,                    "--output-name", "run",
+          "--population-size", "10",                     "--generations", "2",
+          "--seed",            "4",                      "--quiet"};
+}
+
+args_list with(args_list a, const args_list& more) {
+  a.insert(a.end(), more.begin(), more.end());
+  return a;
+}
+
+TEST(OrlanBatchRefine, TheLogLineComesBeforeTheExactFinalStatisticsAndNeverReportsWorse) {
+  struct {
+    args_list extra;
+    const char* score_line;  // the final statistics line that holds the refined score
+  } cases[] = {
+      {{}, "score "},
+      {{"--measure", "EC"}, "EC_score "},
+      {{"--measure", "ICS"}, "ICS_score "},
+      {{"--measure", "EC", "--node-similarity", examples + "similarity.txt", "--alpha", "0.5"},
+       "score "},
+  };
+  for (const auto& c : cases) {
+    run_fixture f;
+    process_result r =
+        run_batch(with(with(example_args(f), c.extra), {"--threads", "2", "--refine-moves", "30000"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    refined_line line;
+    ASSERT_TRUE(find_refined(r.out, &line)) << r.out;
+    EXPECT_EQ(line.moves, 60000);
+    EXPECT_GT(line.to, line.from);  // a random start of ten members is easy to improve
+    const std::string stats = read_file(f.out + "/run_final_stats.txt");
+    EXPECT_EQ(line.after.substr(0, stats.size()), stats);
+    char expected[64];
+    snprintf(expected, sizeof expected, "\n%s%f\n", c.score_line, line.to);
+    EXPECT_NE(stats.find(expected), std::string::npos) << stats;
+  }
+}
+
+TEST(OrlanBatchRefine, AMovesBudgetWithASeedRepeatsByteForByte) {
+  run_fixture f;
+  args_list a = with(example_args(f), {"--threads", "3", "--refine-moves", "20000",
+                                        "--output-frequency", "1"});
+  process_result first = run_batch(a);
+  const std::string files = all_files(f.out);
+  process_result second = run_batch(a);
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(second.out, first.out);
+  EXPECT_EQ(all_files(f.out), files);
+  EXPECT_NE(first.out.find(" in 60000 moves\n"), std::string::npos);
+}
+
+TEST(OrlanBatchRefine, BadValuesAreBadUsage) {
+  run_fixture f;
+  struct {
+    args_list extra;
+    std::string problem;
+  } cases[] = {
+      {{"--refine", "x"}, "bad value for --refine: x"},
+      {{"--refine", "0"}, "bad value for --refine: 0"},
+      {{"--refine", "-1"}, "bad value for --refine: -1"},
+      {{"--refine", "5s"}, "bad value for --refine: 5s"},
+      {{"--refine"}, "option needs a value: --refine"},
+      {{"--refine-moves", "0"}, "bad value for --refine-moves: 0"},
+      {{"--refine-moves", "1.5"}, "bad value for --refine-moves: 1.5"},
+      {{"--refine-moves", "many"}, "bad value for --refine-moves: many"},
+      {{"--refine-moves", "99999999999999999999"},
+       "bad value for --refine-moves: 99999999999999999999"},
+  };
+  for (const auto& c : cases) {
+    process_result r = run_batch(with(example_args(f), c.extra));
+    EXPECT_EQ(r.status, 2) << c.problem;
+    EXPECT_EQ(r.err, "orlan-batch: " + c.problem +
+                         "\nusage: orlan-batch --network1 PATH --network2 PATH --output-dir DIR "
+                         "[OPTION]...\nTry 'orlan-batch --help' for the list of options.\n");
+    EXPECT_EQ(r.out, "");
+  }
+  process_result help = run_batch({"--help"});
+  EXPECT_NE(help.out.find("--refine SECONDS"), std::string::npos);
+  EXPECT_NE(help.out.find("--refine-moves M"), std::string::npos);
+}
+
+// The refinement's budget is part of the checkpoint: a run resumed from the checkpoint of its
+// last generation refines as the run did and writes the same files.
+TEST(OrlanBatchRefine, AResumedRunRefinesAsTheRunDid) {
+  run_fixture f;
+  args_list a = with(example_args(f), {"--threads", "2", "--refine-moves", "20000",
+                                        "--checkpoint-every", "1"});
+  process_result whole = run_batch(a);
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  const std::string files = all_files(f.out);
+  process_result resumed = run_batch({"--resume", f.out + "/run_checkpoint.orl", "--quiet"});
+  ASSERT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_NE(resumed.out.find(" in 40000 moves\n"), std::string::npos) << resumed.out;
+  EXPECT_EQ(all_files(f.out), files);
+  process_result refused =
+      run_batch({"--resume", f.out + "/run_checkpoint.orl", "--refine", "5", "--quiet"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("option not allowed with --resume: --refine"), std::string::npos);
+}
+
+}  // namespace
