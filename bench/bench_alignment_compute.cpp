@@ -2,7 +2,8 @@
 // alignments: through the composite graph (alignment_compute_by_composite) and through the
 // carrier's edge lookups (alignment_compute). Network pairs of 1 000 / 8 000 against
 // 1 100 / 10 000, 5 000 / 40 000 against 5 500 / 50 000 and 15 000 / 100 000 against
-// 16 500 / 125 000 nodes / edges. Also the one-off cost of building the lookups.
+// 16 500 / 125 000 nodes / edges, and 2 400 / 16 000 against 9 000 / 41 000 (a small network
+// aligned into a much larger one, so that most of Network 2 is the tail). Also the one-off cost of building the lookups.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -23,7 +24,8 @@ struct scoring_case {
   std::vector<alignment*> members;
 
   explicit scoring_case(const benchmark::State& state)
-      : networks(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))),
+      : networks(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                 static_cast<int>(state.range(2)), static_cast<int>(state.range(3))),
         scoring(bench_scoring(networks)),
         space(compute_aux_space_malloc(networks.network1.get(), networks.network2.get())) {
     rng stream;
@@ -54,7 +56,8 @@ void BM_ScoringComposite(benchmark::State& state) { scoring_loop<alignment_compu
 void BM_ScoringLookup(benchmark::State& state) { scoring_loop<alignment_compute>(state); }
 
 void BM_EdgeLookupCreate(benchmark::State& state) {
-  bench_pair networks(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  bench_pair networks(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                      static_cast<int>(state.range(2)), static_cast<int>(state.range(3)));
   for (auto _ : state) {
     edge_lookup* l = edge_lookup_create(networks.network1.get(), networks.network2.get());
     benchmark::DoNotOptimize(l->pair_count2);
@@ -63,7 +66,11 @@ void BM_EdgeLookupCreate(benchmark::State& state) {
 }
 
 void network_sizes(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"n1", "e1"})->Args({1000, 8000})->Args({5000, 40000})->Args({15000, 100000});
+  b->ArgNames({"n1", "e1", "n2", "e2"})
+      ->Args({1000, 8000, 1100, 10000})
+      ->Args({5000, 40000, 5500, 50000})
+      ->Args({15000, 100000, 16500, 125000})
+      ->Args({2400, 16000, 9000, 41000});
 }
 
 }  // namespace

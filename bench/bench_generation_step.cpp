@@ -4,11 +4,10 @@
 // pair with N = 2 000, so that the share of everything but crossover and scoring can be read
 // off one benchmark run:
 //   step = children x (crossover + scoring + parent pair) / T + ranking + wheel
-//          + 2 x thread start and join.
+//          + 2 x handing a job to the worker pool.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <vector>
 
 #include "align/alignment_compute.h"
@@ -16,7 +15,7 @@
 #include "ga/population.h"
 #include "ga/population_sort.h"
 #include "ga/population_step.h"
-#include "ga/worker_threads.h"
+#include "parallel/worker_pool.h"
 
 namespace {
 
@@ -98,30 +97,14 @@ void BM_StepWheel(benchmark::State& state) {
   }
 }
 
-void* idle_worker(void*) { return nullptr; }
+void idle_item(void*, int, int) {}
 
-// Starting and joining T workers that do nothing (twice per step: breeding and scoring).
-void BM_WorkerStartJoin(benchmark::State& state) {
+// Handing one job of T items that do nothing to the population's T workers and waiting for
+// them (twice per step: breeding and scoring); the threads themselves start once per run.
+void BM_PoolDispatch(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  char args[64];
-  for (auto _ : state) worker_threads_run(idle_worker, args, 1, count);
-}
-
-// T workers drawing 3 000 numbers each from the shared generator (three draws per child: the
-// parent pair and the crossover's); compare with T = 1 for the cost of its lock.
-void* drawing_worker(void*) {
-  int sum = 0;
-  for (int k = 0; k < 3000; ++k) sum += rand() & 1;
-  benchmark::DoNotOptimize(sum);
-  return nullptr;
-}
-
-void BM_SharedRandDraws(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  char args[64];
-  for (auto _ : state) worker_threads_run(drawing_worker, args, 1, count);
-  state.counters["draws_per_s"] = benchmark::Counter(
-      3000.0 * count * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  orl_guard<worker_pool, worker_pool_delete> pool(worker_pool_create(count));
+  for (auto _ : state) worker_pool_run(pool.get(), count, 1, idle_item, nullptr);
 }
 
 // T = 1, 2, 4, 8 and every core.
@@ -152,5 +135,4 @@ BENCHMARK(BM_StepChildCrossover)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepChildScoring)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepChildParentPair);
 BENCHMARK(BM_StepWheel)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SharedRandDraws)->Apply(thread_counts)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WorkerStartJoin)->Apply(thread_counts)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PoolDispatch)->Apply(thread_counts)->UseRealTime()->Unit(benchmark::kMicrosecond);

@@ -40,13 +40,14 @@ inline graph* bench_random_graph(int n, int m, uint32_t seed) {
   return g.release();
 }
 
-// The pair for Network 1 of n nodes and m edges.
+// The pair for Network 1 of n nodes and m edges, and Network 2 of 1.1 n nodes and 1.25 m
+// edges, or of n2 nodes and m2 edges when given.
 struct bench_pair {
   bench_graph_guard network1;
   bench_graph_guard network2;
-  bench_pair(int n, int m)
+  bench_pair(int n, int m, int n2 = 0, int m2 = 0)
       : network1(bench_random_graph(n, m, 1)),
-        network2(bench_random_graph(n + n / 10, m + m / 4, 2)) {}
+        network2(bench_random_graph(n2 ? n2 : n + n / 10, m2 ? m2 : m + m / 4, 2)) {}
 };
 
 using bench_carrier_guard = orl_guard<carrier, carrier_delete>;

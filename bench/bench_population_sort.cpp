@@ -1,6 +1,8 @@
-// Ranking alone (sub_quick_locally_insertion, every member already scored) of N = 2 000 and
-// 15 000 members in the state a generation step leaves them: the elite half ranked, the
-// children's half in random order.
+// Ranking alone (every member already scored) of N = 2 000 and 15 000 members in the state a
+// generation step leaves them: the elite half ranked, the children's half in random order.
+// BM_PopulationRanking sorts the member pointers (sub_quick_locally_insertion), BM_PopulationSort
+// ranks a population as a run does (population_sort: the scores copied beside the members,
+// member records allocated one by one).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_networks.h"
 #include "ga/population_sort.h"
 
 namespace {
@@ -37,6 +40,31 @@ void BM_PopulationRanking(benchmark::State& state) {
   }
 }
 
+void BM_PopulationSort(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  bench_pair networks(20, 40);
+  orl_guard<population, population_delete> p(
+      population_malloc(n, n / 2, networks.network1.get(), networks.network2.get(), 1));
+  std::mt19937 rng(1);
+  std::uniform_real_distribution<float> score(0.0f, 1.0f);
+  for (int i = 0; i < n; ++i) {
+    p->members[i]->score = score(rng);
+    p->members[i]->scored = 1;
+  }
+  std::sort(p->members, p->members + n / 2,
+            [](const alignment* a, const alignment* b) { return a->score > b->score; });
+  const std::vector<alignment*> ranked(p->members, p->members + n);
+  carrier scoring{ORL_MEASURE_S3, 0, 1.0f, nullptr};
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::copy(ranked.begin(), ranked.end(), p->members);
+    state.ResumeTiming();
+    population_sort(p.get(), &scoring);
+    benchmark::DoNotOptimize(p->members);
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_PopulationSort)->ArgName("N")->Arg(2000)->Arg(15000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PopulationRanking)->ArgName("N")->Arg(2000)->Arg(15000)->Unit(benchmark::kMicrosecond);

@@ -41,13 +41,6 @@ int alignment_tensor(alignment* child, const alignment* parent1, const alignment
   return tensor(child->perm, parent1->perm, parent2->perm, space, stream);
 }
 
-int alignment_compare(const alignment* a, const alignment* b, const carrier*) {
-  float d = b->score - a->score;  // NaN when either is NaN: neither branch holds
-  if (d > 0.0f) return 1;
-  if (d < 0.0f) return -1;
-  return 0;
-}
-
 float alignment_node_correctness(const alignment* a) {
   int n1 = a->domain->n_vertices;
   int count = 0;

@@ -44,8 +44,13 @@ int alignment_tensor(alignment* child, const alignment* parent1, const alignment
                      tensor_aux_space* space, rng* stream);
 
 /* alignment_compare: +1 when b's score is greater than a's, -1 when smaller, 0 when equal or
- * either is NaN. */
-int alignment_compare(const alignment* a, const alignment* b, const carrier* scoring);
+ * either is NaN. Inline: the ranking sort calls it for every comparison. */
+inline int alignment_compare(const alignment* a, const alignment* b, const carrier*) {
+  float d = b->score - a->score;  // NaN when either is NaN: neither branch holds
+  if (d > 0.0f) return 1;
+  if (d < 0.0f) return -1;
+  return 0;
+}
 
 /* alignment_node_correctness: share of Network 1 nodes whose image has the same name. */
 float alignment_node_correctness(const alignment* a);

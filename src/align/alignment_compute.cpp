@@ -149,5 +149,6 @@ void alignment_compute(alignment* a, const carrier* scoring, compute_aux_space* 
     alignment_compute_by_composite(a, scoring, space);
     return;
   }
-  alignment_score_counts(a, scoring, edge_lookup_count(lookup, a->perm->elements, space->preimage));
+  alignment_score_counts(
+      a, scoring, edge_lookup_count(lookup, a->perm->elements, space->preimage, space->in_image));
 }

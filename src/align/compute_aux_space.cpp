@@ -32,6 +32,9 @@ compute_aux_space* compute_aux_space_malloc(const graph* domain, const graph* ra
   space->seen_at = aux_space_int_array(n2);
   space->node_cover = aux_space_int_array(n2);
   space->preimage = aux_space_int_array(n2);
+  space->in_image = static_cast<uint64_t*>(
+      orl_malloc_array(static_cast<size_t>((n2 + 63) / 64), sizeof(uint64_t)));
+  if (!space->in_image) aux_space_no_memory();
   return space.release();
 }
 
@@ -46,5 +49,6 @@ void compute_aux_space_delete(compute_aux_space* space) {
   orl_free(space->seen_at);
   orl_free(space->node_cover);
   orl_free(space->preimage);
+  orl_free(space->in_image);
   orl_free(space);
 }

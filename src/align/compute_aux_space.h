@@ -2,6 +2,8 @@
 #ifndef ORLAN_ALIGN_COMPUTE_AUX_SPACE_H
 #define ORLAN_ALIGN_COMPUTE_AUX_SPACE_H
 
+#include <cstdint>
+
 #include "network/graph.h"
 
 struct compute_aux_space {
@@ -13,7 +15,8 @@ struct compute_aux_space {
   int* row_count;    // N2: distinct entries of each row
   int* seen_at;      // N2: merge marks
   int* node_cover;   // N2: 1 + number of Network 1 nodes mapped onto each node
-  int* preimage;     // N2: the Network 1 node mapped onto each node, -1 (edge_lookup_count)
+  int* preimage;     // N2: the Network 1 node mapped onto each image (edge_lookup_count)
+  uint64_t* in_image;  // (N2 + 63) / 64 words: bit v set when v is an image (edge_lookup_count)
 };
 
 /* compute_aux_space_malloc: scratch for the pair. Abandons with "Error allocating auxiliary
@@ -28,7 +31,7 @@ compute_aux_space* compute_aux_space_malloc(const graph* domain, const graph* ra
 /* aux_space_int_array: an uninitialised array of count ints, or aux_space_no_memory. */
 int* aux_space_int_array(long long count);
 
-/* compute_aux_space_delete: releases the nine arrays and the record; null does nothing. */
+/* compute_aux_space_delete: releases the ten arrays and the record; null does nothing. */
 void compute_aux_space_delete(compute_aux_space* space);
 
 #endif

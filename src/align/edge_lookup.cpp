@@ -10,6 +10,10 @@ namespace {
 
 using lookup_guard = orl_guard<edge_lookup, edge_lookup_delete>;
 
+// Row entries read at random cost about this many entries of a list read in order
+// (measured on the benchmark pair of 2 400 against 9 000 nodes).
+const int64_t LIST_PER_ROW_ENTRY = 3;
+
 // Every edge end of g in the row of the other end (a self-loop once), each row sorted, so that
 // repeats of a pair lie side by side. rows->start and rows->column are stored into the record
 // at once so that a later failure releases them with it.
@@ -95,6 +99,27 @@ void list_domain_pairs(edge_lookup* l, const int* weight) {
   });
 }
 
+// Groups of consecutive pairs of pairs1 with the same low end, never across the end of the
+// repeated pairs.
+void group_domain_pairs(edge_lookup* l) {
+  auto group_starts_at = [&](int k) {
+    return k == 0 || k == l->repeated1 || l->pairs1[2 * k] != l->pairs1[2 * k - 2];
+  };
+  l->group_count1 = 0;
+  for (int k = 0; k < l->pair_count1; ++k) l->group_count1 += group_starts_at(k) ? 1 : 0;
+  l->group_low1 = aux_space_int_array(l->group_count1);
+  l->group_end1 = aux_space_int_array(l->group_count1);
+  int g = -1;
+  l->group_split1 = 0;
+  for (int k = 0; k < l->pair_count1; ++k) {
+    if (group_starts_at(k)) {
+      l->group_low1[++g] = l->pairs1[2 * k];
+      if (k < l->repeated1) l->group_split1 = g + 1;
+    }
+    l->group_end1[g] = k + 1;
+  }
+}
+
 void set_bit(uint64_t* bits, int64_t b) { bits[b >> 6] |= uint64_t(1) << (b & 63); }
 
 // Network 2's pair count, its repeated pairs and, when small enough, its bit matrix.
@@ -104,6 +129,12 @@ void list_range_pairs(edge_lookup* l, const int* weight, int64_t square_bits, in
   each_pair(&l->rows2, weight, [&](int, int, int w) {
     l->pair_count2 += 1;
     if (w >= 2) l->repeated_count2 += 1;
+  });
+  l->pairs2 = aux_space_int_array(2LL * l->pair_count2);
+  int listed = 0;
+  each_pair(&l->rows2, weight, [&](int low, int high, int) {
+    l->pairs2[listed++] = low;
+    l->pairs2[listed++] = high;
   });
   l->repeated2 = aux_space_int_array(2LL * l->repeated_count2);
   int at = 0;
@@ -146,6 +177,24 @@ int square_bit_hits(const edge_lookup* l, const int* image, int from, int to) {
     uint64_t b = static_cast<uint64_t>(image[pairs[2 * k]]) * n2 +
                  static_cast<uint64_t>(image[pairs[2 * k + 1]]);
     hits += static_cast<int>((bits[b >> 6] >> (b & 63)) & 1);
+  }
+  return hits;
+}
+
+// As square_bit_hits over groups from .. to-1 of pairs1: the image of a group's low end,
+// hence its matrix row, is found once per group.
+int square_group_hits(const edge_lookup* l, const int* image, int from, int to) {
+  const int* pairs = l->pairs1;
+  const uint64_t* bits = l->bits2;
+  const uint64_t n2 = static_cast<uint64_t>(l->n2);
+  int hits = 0;
+  int k = from == 0 ? 0 : l->group_end1[from - 1];
+  for (int g = from; g < to; ++g) {
+    const uint64_t row = static_cast<uint64_t>(image[l->group_low1[g]]) * n2;
+    for (const int end = l->group_end1[g]; k < end; ++k) {
+      const uint64_t b = row + static_cast<uint64_t>(image[pairs[2 * k + 1]]);
+      hits += static_cast<int>((bits[b >> 6] >> (b & 63)) & 1);
+    }
   }
   return hits;
 }
@@ -203,6 +252,7 @@ edge_lookup* edge_lookup_create_limited(const graph* network1, const graph* netw
   {
     orl_block_guard weight(rows_build(network1, &l->rows1));
     list_domain_pairs(l.get(), static_cast<int*>(weight.get()));
+    group_domain_pairs(l.get());
   }
   orl_block_guard weight(rows_build(network2, &l->rows2));
   list_range_pairs(l.get(), static_cast<int*>(weight.get()), square_bits, max_bits);
@@ -212,11 +262,14 @@ edge_lookup* edge_lookup_create_limited(const graph* network1, const graph* netw
 void edge_lookup_delete(edge_lookup* lookup) {
   if (!lookup) return;
   orl_free(lookup->pairs1);
+  orl_free(lookup->group_low1);
+  orl_free(lookup->group_end1);
   orl_free(lookup->rows1.start);
   orl_free(lookup->rows1.column);
   orl_free(lookup->rows2.start);
   orl_free(lookup->rows2.column);
   orl_free(lookup->repeated2);
+  orl_free(lookup->pairs2);
   orl_free(lookup->bits2);
   orl_free(lookup);
 }
@@ -227,7 +280,16 @@ bool edge_lookup_fits(const edge_lookup* lookup, const graph* domain, const grap
          lookup->n2 == range->n_vertices && lookup->e2 == range->n_edges;
 }
 
-int edge_lookup_image_pairs_by_tail(const edge_lookup* l, const int* image, const int* preimage) {
+namespace {
+
+int image_bit(const uint64_t* in_image, int v) {
+  return static_cast<int>((in_image[v >> 6] >> (v & 63)) & 1);
+}
+
+}  // namespace
+
+int edge_lookup_image_pairs_by_tail(const edge_lookup* l, const int* image,
+                                    const uint64_t* in_image) {
   const pair_rows* rows = &l->rows2;
   int touching = 0;
   for (int i = l->n1; i < l->n2; ++i) {
@@ -235,44 +297,81 @@ int edge_lookup_image_pairs_by_tail(const edge_lookup* l, const int* image, cons
     for (int e = rows->start[t]; e < rows->start[t + 1]; ++e) {
       int u = rows->column[e];
       // A pair with both ends on the tail is counted at its lower end only.
-      if (preimage[u] >= 0 || u >= t) touching += 1;
+      touching += image_bit(in_image, u) | (u >= t ? 1 : 0);
     }
   }
   return l->pair_count2 - touching;
 }
 
-int edge_lookup_image_pairs_by_head(const edge_lookup* l, const int* image, const int* preimage) {
+int edge_lookup_image_pairs_by_list(const edge_lookup* l, const uint64_t* in_image) {
+  const int* pairs = l->pairs2;
+  int within = 0;
+  for (int k = 0; k < l->pair_count2; ++k) {
+    within += image_bit(in_image, pairs[2 * k]) & image_bit(in_image, pairs[2 * k + 1]);
+  }
+  return within;
+}
+
+int edge_lookup_image_pairs_by_head(const edge_lookup* l, const int* image,
+                                    const uint64_t* in_image) {
   const pair_rows* rows = &l->rows2;
   int within = 0;
   for (int i = 0; i < l->n1; ++i) {
     int v = image[i];
     for (int e = rows->start[v]; e < rows->start[v + 1]; ++e) {
       int u = rows->column[e];
-      if (u >= v && preimage[u] >= 0) within += 1;
+      within += image_bit(in_image, u) & (u >= v ? 1 : 0);
     }
   }
   return within;
 }
 
-edge_counts edge_lookup_count(const edge_lookup* l, const int* image, int* preimage) {
-  for (int i = 0; i < l->n1; ++i) preimage[image[i]] = i;
-  int tail_cost = 0;
-  for (int i = l->n1; i < l->n2; ++i) {
-    preimage[image[i]] = -1;
-    tail_cost += row_length(&l->rows2, image[i]);
+edge_counts edge_lookup_count(const edge_lookup* l, const int* image, int* preimage,
+                              uint64_t* in_image) {
+  const int words = (l->n2 + 63) / 64;
+  for (int w = 0; w < words; ++w) in_image[w] = 0;
+  for (int i = 0; i < l->n1; ++i) in_image[image[i] >> 6] |= uint64_t(1) << (image[i] & 63);
+  // Only Network 2's repeated pairs need the preimages.
+  if (l->repeated_count2 > 0) {
+    for (int i = 0; i < l->n1; ++i) preimage[image[i]] = i;
   }
-  int head_cost = l->rows2.start[l->n2] - tail_cost;
-  int within = tail_cost <= head_cost ? edge_lookup_image_pairs_by_tail(l, image, preimage)
-                                      : edge_lookup_image_pairs_by_head(l, image, preimage);
-  int hits_repeated = image_hits(l, image, 0, l->repeated1);
-  int hits_single = image_hits(l, image, l->repeated1, l->pair_count1);
+  // The row lengths of the shorter of head and tail; the other is the rest.
+  const int all_rows = l->rows2.start[l->n2];
+  const bool head_shorter = l->n1 <= l->n2 - l->n1;
+  int counted = 0;
+  for (int i = head_shorter ? 0 : l->n1; i < (head_shorter ? l->n1 : l->n2); ++i) {
+    counted += row_length(&l->rows2, image[i]);
+  }
+  const int head_cost = head_shorter ? counted : all_rows - counted;
+  const int tail_cost = all_rows - head_cost;
+  // Rows are read at random, the list in order: a row entry costs about LIST_PER_ROW_ENTRY
+  // list entries.
+  int within = 0;
+  if (static_cast<int64_t>(l->pair_count2) < LIST_PER_ROW_ENTRY * std::min(tail_cost, head_cost)) {
+    within = edge_lookup_image_pairs_by_list(l, in_image);
+  } else if (tail_cost <= head_cost) {
+    within = edge_lookup_image_pairs_by_tail(l, image, in_image);
+  } else {
+    within = edge_lookup_image_pairs_by_head(l, image, in_image);
+  }
+  int hits_repeated = 0;
+  int hits_single = 0;
+  if (l->bits2 && l->square_bits2) {
+    hits_repeated = square_group_hits(l, image, 0, l->group_split1);
+    hits_single = square_group_hits(l, image, l->group_split1, l->group_count1);
+  } else {
+    hits_repeated = image_hits(l, image, 0, l->repeated1);
+    hits_single = image_hits(l, image, l->repeated1, l->pair_count1);
+  }
   // Network 2's repeated pairs inside the image, and those of them that are images too.
   int repeated_within = 0;
   int repeated_images = 0;
   for (int k = 0; k < l->repeated_count2; ++k) {
-    int x = preimage[l->repeated2[2 * k]];
-    int y = preimage[l->repeated2[2 * k + 1]];
-    if (x < 0 || y < 0) continue;
+    const int u = l->repeated2[2 * k];
+    const int v = l->repeated2[2 * k + 1];
+    if (!image_bit(in_image, u) || !image_bit(in_image, v)) continue;
+    const int x = preimage[u];
+    const int y = preimage[v];
     repeated_within += 1;
     if (rows_have(&l->rows1, x, y)) repeated_images += 1;
   }

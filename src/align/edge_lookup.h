@@ -29,9 +29,17 @@ struct edge_lookup {
   int pair_count1;
   int repeated1;
   int* pairs1;
+  // The same pairs grouped by low end within each of the two ranges, for the square matrix:
+  // group g holds pairs group_end1[g - 1] .. group_end1[g] - 1 (from 0 for g = 0), all of
+  // low end group_low1[g]; groups 0 .. group_split1 - 1 are the repeated pairs'.
+  int group_count1;
+  int group_split1;
+  int* group_low1;
+  int* group_end1;
   pair_rows rows1;  // Network 1's distinct pairs, for the preimages of repeated pairs
   pair_rows rows2;  // Network 2's distinct pairs
   int pair_count2;  // Network 2's distinct pairs
+  int* pairs2;      // the same pairs as (low, high) at pairs2[2k], pairs2[2k + 1], low <= high
   // Network 2's pairs of multiplicity 2 or more, (low, high) at repeated2[2k], [2k + 1].
   int repeated_count2;
   int* repeated2;
@@ -43,11 +51,12 @@ struct edge_lookup {
   uint64_t* bits2;
 };
 
-// The square matrix is used while it fits in 16 MB (a Network 2 of up to 11 585 nodes), so
-// that it stays in the processor's last-level cache; the triangle up to 32 MB (23 170 nodes).
-// Measured on the benchmark pairs: the square matrix scores 1 000 and 5 000 nodes about
-// 25 % faster than the triangle, the triangle 16 500 nodes (34 MB as a square) 30 % faster.
-const int64_t EDGE_LOOKUP_SQUARE_BITS = int64_t(1) << 27;
+// The square matrix is used while it fits in 8 MB (a Network 2 of up to 8 192 nodes), so
+// that it stays well inside the processor's last-level cache; the triangle up to 32 MB
+// (23 170 nodes). Measured on the benchmark pairs: the square matrix scores 1 000 and 5 000
+// nodes about 25 % faster than the triangle; the triangle scores 2 400 against 9 000 nodes
+// (a 10 MB square) about 45 % faster and 16 500 nodes (34 MB as a square) 30 % faster.
+const int64_t EDGE_LOOKUP_SQUARE_BITS = int64_t(1) << 26;
 const int64_t EDGE_LOOKUP_MAX_BITS = int64_t(1) << 28;
 
 // The three counts of one alignment, as the composite graph defines them.
@@ -76,19 +85,28 @@ void edge_lookup_delete(edge_lookup* lookup);
 bool edge_lookup_fits(const edge_lookup* lookup, const graph* domain, const graph* range);
 
 /* edge_lookup_count: the counts of the alignment whose permutation is image (degree N2).
- * preimage is N2 ints of scratch, all rewritten: preimage[image[i]] = i for i < N1, -1 on the
- * tail. Allocates nothing. Cost: O(N2 + D1 + R2 log d + min(tail, head degrees)) with D1 the
- * distinct pairs of Network 1 and R2 Network 2's repeated pairs. */
-edge_counts edge_lookup_count(const edge_lookup* lookup, const int* image, int* preimage);
+ * preimage is N2 ints and in_image (N2 + 63) / 64 words of scratch: bit v of in_image is
+ * set when v is image[i] for some i < N1, the other bits cleared; when Network 2 has repeated
+ * pairs, preimage[image[i]] = i for i < N1 (other entries, and all of preimage otherwise, are
+ * left as they were). Allocates nothing. Cost: O(N2 + D1 + R2 log d + min(tail, head
+ * degrees)) with D1 the distinct pairs of Network 1 and R2 Network 2's repeated pairs. */
+edge_counts edge_lookup_count(const edge_lookup* lookup, const int* image, int* preimage,
+                              uint64_t* in_image);
 
 /* edge_lookup_image_pairs_by_tail, edge_lookup_image_pairs_by_head: the number of Network
- * 2's distinct pairs with both ends in the image, given preimage as edge_lookup_count fills
+ * 2's distinct pairs with both ends in the image, given in_image as edge_lookup_count fills
  * it; the first counts the pairs that touch the tail image[N1 .. N2 - 1] and subtracts, the
  * second counts among the head image[0 .. N1 - 1]. Same result; edge_lookup_count takes the
- * one that reads fewer rows. Cost: the row lengths of the tail or of the head. */
+ * one that reads fewer rows (or the list below). Cost: the row lengths of the tail or of the
+ * head. */
 int edge_lookup_image_pairs_by_tail(const edge_lookup* lookup, const int* image,
-                                    const int* preimage);
+                                    const uint64_t* in_image);
 int edge_lookup_image_pairs_by_head(const edge_lookup* lookup, const int* image,
-                                    const int* preimage);
+                                    const uint64_t* in_image);
+
+/* edge_lookup_image_pairs_by_list: the same number, from Network 2's whole list of distinct
+ * pairs read in order; edge_lookup_count takes it when the rows of head and tail together
+ * would cost more. Cost: Network 2's distinct pairs. */
+int edge_lookup_image_pairs_by_list(const edge_lookup* lookup, const uint64_t* in_image);
 
 #endif

@@ -40,6 +40,10 @@ population* population_shell(int size, int elite_count, int thread_count) {
   if (!p->compute_spaces) population_no_memory();
   p->wheel = static_cast<float*>(orl_calloc(size, sizeof(float)));
   if (!p->wheel) population_no_memory();
+  p->rank_keys = static_cast<keyed_member*>(orl_calloc(size, sizeof(keyed_member)));
+  if (!p->rank_keys) population_no_memory();
+  p->draws = static_cast<breeding_draw*>(orl_calloc(size - elite_count, sizeof(breeding_draw)));
+  if (!p->draws) population_no_memory();
   p->worker_streams = static_cast<rng*>(orl_calloc(thread_count, sizeof(rng)));
   if (!p->worker_streams) population_no_memory();
   rng_seed(&p->stream, 1);
@@ -128,8 +132,14 @@ long population_save_best_stats(int generation, const population* p, const char*
   return static_cast<long>(length);
 }
 
+worker_pool* population_workers(population* p) {
+  if (!p->pool) p->pool = worker_pool_create(p->thread_count);
+  return p->pool;
+}
+
 void population_delete(population* p) {
   if (!p) return;
+  worker_pool_delete(p->pool);
   if (p->members) {
     const int slots = 2 * p->size - p->elite_count;
     for (int i = 0; i < slots; i++) alignment_delete(p->members[i]);
@@ -144,6 +154,8 @@ void population_delete(population* p) {
   orl_free(p->tensor_spaces);
   orl_free(p->compute_spaces);
   orl_free(p->wheel);
+  orl_free(p->draws);
+  orl_free(p->rank_keys);
   orl_free(p->worker_streams);
   orl_free(p);
 }

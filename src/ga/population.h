@@ -10,8 +10,22 @@
 #include "align/carrier.h"
 #include "align/compute_aux_space.h"
 #include "network/graph.h"
+#include "parallel/worker_pool.h"
 #include "perm/tensor_aux_space.h"
 #include "random/rng.h"
+
+// The draws of one child: its parents (member indices) and its crossover's offset.
+struct breeding_draw {
+  int first;
+  int second;
+  int offset;
+};
+
+// A member and a copy of its score, side by side for the ranking sort.
+struct keyed_member {
+  float score;
+  alignment* member;
+};
 
 struct population {
   alignment** members;  // 2N - E: 0 .. N-1 the generation (ranked), N .. 2N-E-1 child slots
@@ -22,12 +36,16 @@ struct population {
   tensor_aux_space** tensor_spaces;    // T, entry k used only by worker k
   compute_aux_space** compute_spaces;  // T, entry k used only by worker k
   float* wheel;  // N: the roulette wheel's running sums, rebuilt by each generation step
+  keyed_member* rank_keys;  // N: the ranking sort's entries
+  breeding_draw* draws;  // N - E: child slot N + j's draws, made by each generation step
   rng stream;    // the run's stream: shuffles, pivots, and breeding with one thread
-  rng* worker_streams;  // T, entry k drawn from only by breeding worker k
+  rng* worker_streams;  // T, entry k drawn from only by breeding share k
+  worker_pool* pool;    // T threads, started by the first ranking or breeding with T > 1
 };
 
 /* population_malloc: 2N - E new unscored alignments, T scratch spaces of each kind and
- * worker streams, the N-entry roulette wheel and the run's stream seeded with 1; nothing
+ * worker streams, the N-entry roulette wheel, the N - E children's draws, the N
+ * ranking entries and the run's stream seeded with 1; nothing
  * scored or ranked. Abandons with "Error allocating alignment
  * population. Not enough memory?" (also for N < 1, T < 1, E outside 0 .. N, 2N - E beyond
  * INT_MAX, or a Network 1 larger than Network 2) or the message of the record that failed,
@@ -68,8 +86,14 @@ void population_save_best(const population* p, const char* path);
  * statistics. Not enough memory?". Cost: O(N1) name comparisons. */
 long population_save_best_stats(int generation, const population* p, const char* path);
 
-/* population_delete: releases every alignment, every scratch space, the arrays and the
- * record; null entries and arrays are skipped and null does nothing. Cost: O(2N - E + T). */
+/* population_workers: p's worker pool, started on the first call (T > 1 only) and kept until
+ * population_delete, so that a run starts its threads once. Abandons as worker_pool_create
+ * does, leaving p without a pool. Cost: T thread starts on the first call, O(1) after. */
+worker_pool* population_workers(population* p);
+
+/* population_delete: stops the worker pool, releases every alignment, every scratch space,
+ * the arrays and the record; null entries and arrays are skipped and null does nothing.
+ * Cost: O(2N - E + T). */
 void population_delete(population* p);
 
 #endif

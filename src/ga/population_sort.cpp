@@ -4,27 +4,42 @@
 #include <cstdlib>
 
 #include "align/alignment_compute.h"
-#include "ga/worker_threads.h"
+#include "parallel/worker_pool.h"
 
 namespace {
 
 // True when a ranks strictly above b: a higher score, where NaN ranks below every number and
 // level with another NaN, so that a member without a meaningful score never becomes best.
-bool ranks_above(const alignment* a, const alignment* b, const carrier* scoring) {
-  if (std::isnan(b->score)) return !std::isnan(a->score);
-  return alignment_compare(a, b, scoring) < 0;
+// The order of alignment_compare, on the scores themselves.
+bool score_above(float a, float b) {
+  if (std::isnan(b)) return !std::isnan(a);
+  return b - a < 0.0f;
 }
 
-void exchange(alignment** members, int i, int j) {
-  alignment* kept = members[i];
+// The entries the sort moves: the members themselves, or (for population_sort) each member
+// with a copy of its score beside it, so that comparisons read one flat array instead of the
+// scattered member records. Both orders and moves are the same.
+float entry_score(const alignment* a) { return a->score; }
+
+float entry_score(const keyed_member& k) { return k.score; }
+
+template <class Entry>
+bool ranks_above(const Entry& a, const Entry& b) {
+  return score_above(entry_score(a), entry_score(b));
+}
+
+template <class Entry>
+void exchange(Entry* members, int i, int j) {
+  Entry kept = members[i];
   members[i] = members[j];
   members[j] = kept;
 }
 
 // Each element moves left past every element that does not rank strictly above it.
-void insertion_sort(alignment** members, const carrier* scoring, int start, int end) {
+template <class Entry>
+void insertion_sort(Entry* members, int start, int end) {
   for (int i = start + 1; i < end; i++) {
-    for (int k = i; k > start && !ranks_above(members[k - 1], members[k], scoring); k--) {
+    for (int k = i; k > start && !ranks_above(members[k - 1], members[k]); k--) {
       exchange(members, k - 1, k);
     }
   }
@@ -32,14 +47,15 @@ void insertion_sort(alignment** members, const carrier* scoring, int start, int 
 
 // Splits start .. end-1 around the pivot at start; returns where the pivot ends up. Entries
 // left of it do not rank below the pivot, entries right of it do not rank above it.
-int partition(alignment** members, const carrier* scoring, int start, int end) {
-  const alignment* pivot = members[start];
+template <class Entry>
+int partition(Entry* members, int start, int end) {
+  const Entry pivot = members[start];
   int i = start + 1;
   int j = end - 1;
   for (;;) {
-    while (j > start && !ranks_above(members[j], pivot, scoring)) j--;
+    while (j > start && !ranks_above(members[j], pivot)) j--;
     if (j == start) return start;
-    while (i < end && !ranks_above(pivot, members[i], scoring)) i++;
+    while (i < end && !ranks_above(pivot, members[i])) i++;
     if (i == end) {
       exchange(members, start, end - 1);
       return end - 1;
@@ -58,107 +74,128 @@ int partition(alignment** members, const carrier* scoring, int start, int end) {
 // all NaN) then sorts in about linear time instead of quadratic, with the same moves and
 // the same draws.
 struct range_extremes {
-  const alignment* top;
-  const alignment* bottom;
+  float top;
+  float bottom;
   int top_count;
   int bottom_count;
 };
 
-range_extremes range_extremes_find(alignment* const* members, const carrier* scoring, int start,
-                                   int end) {
-  range_extremes r{members[start], members[start], 1, 1};
+template <class Entry>
+range_extremes range_extremes_find(const Entry* members, int start, int end) {
+  const float first = entry_score(members[start]);
+  range_extremes r{first, first, 1, 1};
   for (int i = start + 1; i < end; i++) {
-    const alignment* a = members[i];
-    if (ranks_above(a, r.top, scoring)) {
+    const float a = entry_score(members[i]);
+    if (score_above(a, r.top)) {
       r.top = a;
       r.top_count = 1;
-    } else if (!ranks_above(r.top, a, scoring)) {
+    } else if (!score_above(r.top, a)) {
       r.top_count++;
     }
-    if (ranks_above(r.bottom, a, scoring)) {
+    if (score_above(r.bottom, a)) {
       r.bottom = a;
       r.bottom_count = 1;
-    } else if (!ranks_above(a, r.bottom, scoring)) {
+    } else if (!score_above(a, r.bottom)) {
       r.bottom_count++;
     }
   }
   return r;
 }
 
-// Scores the unscored members of worker k's stride on the calling thread.
-void score_slice(population* p, const carrier* scoring, int k) {
-  for (int i = k; i < p->size; i += p->thread_count) {
-    if (!p->members[i]->scored) alignment_compute(p->members[i], scoring, p->compute_spaces[k]);
-  }
-}
-
-void score_on_workers(population* p, const carrier* scoring) {
-  worker_threads_run_records<slice_compute_args>(
-      slice_alignment_compute, p->thread_count,
-      [&](int k) { return slice_compute_args{p, scoring, k}; });
-}
-
-}  // namespace
-
-void* slice_alignment_compute(void* args) {
-  const slice_compute_args* self = static_cast<const slice_compute_args*>(args);
-  score_slice(self->population, self->carrier, self->thread_index);
-  return nullptr;
-}
-
-void population_sort(population* p, const carrier* scoring) {
-  if (p->thread_count == 1) {
-    score_slice(p, scoring, 0);
-  } else {
-    score_on_workers(p, scoring);
-  }
-  sub_quick_locally_insertion(p->members, scoring, 0, p->size, &p->stream);
-}
-
-void sub_quick_locally_insertion(alignment** members, const carrier* scoring, int start,
-                                 int end, rng* stream) {
+template <class Entry>
+void quick_locally_insertion(Entry* members, int start, int end, rng* stream) {
   range_extremes extremes{};
   bool extremes_known = false;
   while (end - start > 1) {
     const int length = end - start;
     if (length == 2) {
-      if (!ranks_above(members[start], members[end - 1], scoring)) {
-        exchange(members, start, end - 1);
-      }
+      if (!ranks_above(members[start], members[end - 1])) exchange(members, start, end - 1);
       return;
     }
     if (length <= 10) {
-      insertion_sort(members, scoring, start, end);
+      insertion_sort(members, start, end);
       return;
     }
     exchange(members, start, start + rng_next(stream) % length);
-    const alignment* pivot = members[start];
-    if (extremes_known && !ranks_above(extremes.top, pivot, scoring)) {
+    const float pivot = entry_score(members[start]);
+    if (extremes_known && !score_above(extremes.top, pivot)) {
       // Nothing outranks the pivot: it stays at start and the range goes on without it.
-      if (!ranks_above(pivot, extremes.bottom, scoring)) extremes.bottom_count--;
+      if (!score_above(pivot, extremes.bottom)) extremes.bottom_count--;
       extremes_known = --extremes.top_count > 0;
       start++;
       continue;
     }
-    if (extremes_known && !ranks_above(pivot, extremes.bottom, scoring)) {
+    if (extremes_known && !score_above(pivot, extremes.bottom)) {
       // The pivot outranks nothing but is outranked: it ends last.
       exchange(members, start, end - 1);
       extremes_known = --extremes.bottom_count > 0;
       end--;
       continue;
     }
-    const int split = partition(members, scoring, start, end);
+    const int split = partition(members, start, end);
     // A split at either end of its range hints at many equal ranks: the extremes of what is
     // left are noted so that the following pivots of those ranks need no scan.
     extremes_known = split == start || split == end - 1;
     if (split == end - 1) {
       end = split;  // nothing right of the pivot: sort the left part in this loop
     } else {
-      sub_quick_locally_insertion(members, scoring, start, split, stream);
+      quick_locally_insertion(members, start, split, stream);
       start = split + 1;
     }
     if (extremes_known && end - start > 1) {
-      extremes = range_extremes_find(members, scoring, start, end);
+      extremes = range_extremes_find(members, start, end);
     }
   }
+}
+
+// The ranking of members 0 .. N-1 through p's keyed scratch.
+void rank_members(population* p) {
+  keyed_member* keys = p->rank_keys;
+  for (int i = 0; i < p->size; i++) keys[i] = keyed_member{p->members[i]->score, p->members[i]};
+  quick_locally_insertion(keys, 0, p->size, &p->stream);
+  for (int i = 0; i < p->size; i++) p->members[i] = keys[i].member;
+}
+
+// Members handed to an idle worker at a time: small enough that the last chunks even out
+// the workers' speeds, large enough that the shared counter is touched rarely (a member
+// takes microseconds to score).
+enum { SCORING_CHUNK = 8 };
+
+struct scoring_job {
+  population* p;
+  const carrier* scoring;
+};
+
+void score_member(void* data, int i, int worker) {
+  const scoring_job* job = static_cast<const scoring_job*>(data);
+  alignment* a = job->p->members[i];
+  if (!a->scored) alignment_compute(a, job->scoring, job->p->compute_spaces[worker]);
+}
+
+bool any_unscored(const population* p) {
+  for (int i = 0; i < p->size; i++) {
+    if (!p->members[i]->scored) return true;
+  }
+  return false;
+}
+
+void score_unscored(population* p, const carrier* scoring) {
+  scoring_job job{p, scoring};
+  if (p->thread_count == 1 || !any_unscored(p)) {
+    for (int i = 0; i < p->size; i++) score_member(&job, i, 0);
+    return;
+  }
+  worker_pool_run(population_workers(p), p->size, SCORING_CHUNK, score_member, &job);
+}
+
+}  // namespace
+
+void population_sort(population* p, const carrier* scoring) {
+  score_unscored(p, scoring);
+  rank_members(p);
+}
+
+void sub_quick_locally_insertion(alignment** members, const carrier*, int start, int end,
+                                 rng* stream) {
+  quick_locally_insertion(members, start, end, stream);
 }

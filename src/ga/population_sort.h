@@ -6,23 +6,14 @@
 #include "align/carrier.h"
 #include "ga/population.h"
 
-struct slice_compute_args {
-  struct population* population;  // "struct": the field shares the record's name
-  const struct carrier* carrier;  // "struct": the field shares the record's name
-  int thread_index;
-};
-
-/* population_sort: scores members 0 .. N-1 whose scored is 0 (worker k takes k, k+T, ...;
- * with T = 1 on the calling thread), then sub_quick_locally_insertion(members, scoring, 0,
- * N, the run's stream). Abandons with "Allocation error." or "Error creating thread %d. Too many threads?"
- * (after joining the workers already started). Allocates only the T argument records and
- * handles (none with T = 1). Cost: O(U * (N2 + E1 + E2) / T) for U unscored members plus
- * the sort. */
+/* population_sort: scores members 0 .. N-1 whose scored is 0 (with T = 1 on the calling
+ * thread; otherwise on the population's workers, which take the members in small chunks as
+ * they become free, worker k scoring with compute space k: a score does not depend on the
+ * worker), then sub_quick_locally_insertion(members, scoring, 0, N, the run's stream).
+ * Abandons as population_workers does when the pool is started here (the first ranking with
+ * T > 1). Allocates nothing once the pool runs. Cost: O(U * (N2 + E1 + E2) / T) for U
+ * unscored members plus the sort. */
 void population_sort(population* p, const carrier* scoring);
-
-/* slice_alignment_compute: body of scoring worker k: scores the unscored members k, k+T, ...
- * with compute space k. Never abandons; returns null. Cost: O(N / T * (N2 + E1 + E2)). */
-void* slice_alignment_compute(void* args);
 
 /* sub_quick_locally_insertion: sorts entries start .. end-1 best first, a NaN score ranking
  * below every number: random pivot quicksort (one draw from stream per partition) recursing

@@ -2,40 +2,71 @@
 
 #include <cstdint>
 
+#include "align/alignment_compute.h"
 #include "ga/population_sort.h"
-#include "ga/worker_threads.h"
+#include "parallel/worker_pool.h"
 #include "perm/tensor.h"
 #include "run/orl_error.h"
 #include "run/orl_seed.h"
 
 namespace {
 
-// Breeds child slots N + k, N + k + T, ... with tensor space k, drawing from stream. A
-// crossover whose cycle map could not be allocated ends the slice; the crossover has set the
-// space's failed flag for the calling thread to report.
-void breed_slice(population* p, float total_score, int k, rng* stream) {
-  const int end = 2 * p->size - p->elite_count;
-  tensor_aux_space* space = p->tensor_spaces[k];
-  for (int s = p->size + k; s < end; s += p->thread_count) {
-    int first = 0;
-    int second = 0;
-    roulette_pair(p, total_score, &first, &second, stream);
-    alignment* child = p->members[s];
-    if (alignment_tensor(child, p->members[first], p->members[second], space, stream) ==
-        ORL_NO_CYCLE_MAP) {
-      return;
-    }
-    child->scored = 0;
+// Children bred and scored by an idle worker at a time (a child takes microseconds).
+enum { BREEDING_CHUNK = 4 };
+
+// The draws of share k: for child slots N + k, N + k + stride, ... in order, its parents and
+// its crossover's offset from stream, exactly the draws breeding them one after another
+// from stream makes.
+void share_draws(population* p, float total_score, int k, int stride, rng* stream) {
+  for (int j = k; j < p->child_count; j += stride) {
+    breeding_draw* d = &p->draws[j];
+    roulette_pair(p, total_score, &d->first, &d->second, stream);
+    d->offset = rng_next(stream);
   }
 }
 
-void breed_on_workers(population* p, float total_score, int generation) {
-  const uint32_t t = orl_seed_time();
-  worker_threads_run_records<slice_tensor_args>(slice_alignment_tensor, p->thread_count, [&](int k) {
-    const uint32_t seed = (static_cast<uint32_t>(generation) + t) ^ static_cast<uint32_t>(k);
-    return slice_tensor_args{p, total_score, k, seed};
-  });
+struct breeding_job {
+  population* p;
+  const carrier* scoring;
+  float total_score;
+  uint32_t seed_base;  // generation + t; share k's stream is seeded with seed_base XOR k
+};
+
+// Share k's draws, on whichever worker takes it, from the share's own stream.
+void draw_share(void* data, int k, int) {
+  const breeding_job* job = static_cast<const breeding_job*>(data);
+  rng* stream = &job->p->worker_streams[k];
+  rng_seed(stream, job->seed_base ^ static_cast<uint32_t>(k));
+  share_draws(job->p, job->total_score, k, job->p->thread_count, stream);
+}
+
+// Child slot N + j from its draws, then its score, with the worker's scratch: the result
+// does not depend on the worker. A crossover whose cycle map could not be allocated leaves
+// the child as it was; its space's failed flag is reported by the calling thread.
+void breed_child(void* data, int j, int worker) {
+  const breeding_job* job = static_cast<const breeding_job*>(data);
+  population* p = job->p;
+  const breeding_draw* d = &p->draws[j];
+  alignment* child = p->members[p->size + j];
+  if (tensor_with_offset(child->perm, p->members[d->first]->perm, p->members[d->second]->perm,
+                         p->tensor_spaces[worker], d->offset) == ORL_NO_CYCLE_MAP) {
+    return;
+  }
+  alignment_compute(child, job->scoring, p->compute_spaces[worker]);
+}
+
+void breed(population* p, const carrier* scoring, float total_score, int generation) {
+  breeding_job job{p, scoring, total_score, 0};
+  if (p->thread_count == 1) {
+    share_draws(p, total_score, 0, 1, &p->stream);
+    for (int j = 0; j < p->child_count; j++) breed_child(&job, j, 0);
+    return;
+  }
+  job.seed_base = static_cast<uint32_t>(generation) + orl_seed_time();
+  worker_pool* pool = population_workers(p);
+  worker_pool_run(pool, p->thread_count, 1, draw_share, &job);
   p->stream = p->worker_streams[p->thread_count - 1];
+  worker_pool_run(pool, p->child_count, BREEDING_CHUNK, breed_child, &job);
 }
 
 // Reported once, on the run's own thread, after every worker has ended.
@@ -59,22 +90,10 @@ void replace_non_elite(population* p) {
 
 }  // namespace
 
-void* slice_alignment_tensor(void* args) {
-  const slice_tensor_args* self = static_cast<const slice_tensor_args*>(args);
-  rng* stream = &self->population->worker_streams[self->thread_index];
-  rng_seed(stream, self->seed);
-  breed_slice(self->population, self->total_score, self->thread_index, stream);
-  return nullptr;
-}
-
 void population_step_roulette(population* p, const carrier* scoring, int generation) {
   const float total_score = population_total_score(p);
   roulette_wheel_build(p->wheel, p->members, p->size);
-  if (p->thread_count == 1) {
-    breed_slice(p, total_score, 0, &p->stream);
-  } else {
-    breed_on_workers(p, total_score, generation);
-  }
+  breed(p, scoring, total_score, generation);
   breeding_failure_check(p);
   replace_non_elite(p);
   population_sort(p, scoring);

@@ -7,31 +7,20 @@
 #include "align/carrier.h"
 #include "ga/population.h"
 
-struct slice_tensor_args {
-  struct population* population;  // "struct": the field shares the record's name
-  float total_score;
-  int thread_index;
-  unsigned seed;  // worker k's stream seed: (generation + t) XOR k
-};
-
 /* population_step_roulette: one generation step; leaves members 0 .. N-1 scored and ranked.
- * With T = 1 the children are bred on the calling thread from the run's stream. With T > 1
- * worker k seeds its own stream with (generation + orl_seed_time()) XOR k, the clock read
- * once per step, and breeds from it; afterwards the run's stream goes on from worker T - 1's
- * final state. That is the outcome of one shared generator when the workers run one after
- * another, worker 0 first, and it does not depend on how they interleave: a run with a fixed
- * seed repeats at any thread count. Abandons with "Allocation error.", "Error
- * creating thread %d. Too many threads?" or "Error allocating cycle map. Not enough memory?"
- * (reported once, after every worker is joined), or as population_sort does. Allocates only
- * the T argument records and handles (none with T = 1). Cost: O((N - E) * (N2 + E1 + E2) / T
- * + (N - E) log N) plus the sort. */
+ * The children's draws come first: with T = 1 all from the run's stream, slot by slot; with
+ * T > 1 the child slots form T shares, share k being slots N + k, N + k + T, ..., and share
+ * k's draws come from its own stream, seeded with (generation + orl_seed_time()) XOR k (the
+ * clock read once per step), on whichever worker takes the share; afterwards the run's
+ * stream goes on from share T - 1's final state. That is the outcome of one shared generator
+ * when the shares are bred one after another, share 0 first, and it does not depend on which
+ * worker takes which share or how they interleave: a run with a fixed seed repeats at a given
+ * thread count. The crossovers and the children's scores then follow on the workers, handed
+ * out in small chunks. Abandons as population_workers does (when the pool is started here),
+ * with "Error allocating cycle map. Not enough memory?" (reported once, after every worker
+ * has finished), or as population_sort does. Allocates nothing once the pool runs. Cost:
+ * O((N - E) * (N2 + E1 + E2) / T + (N - E) log N) plus the sort. */
 void population_step_roulette(population* p, const carrier* scoring, int generation);
-
-/* slice_alignment_tensor: body of crossover worker k: seeds its stream, then breeds child slots
- * N + k, N + k + T, ... Stops at the first crossover whose cycle map could not be allocated,
- * leaving the failed flag of its tensor space set. Never abandons; returns null. Cost: about
- * (N - E) / T crossovers and 2 (N - E) / T wheel draws. */
-void* slice_alignment_tensor(void* args);
 
 /* roulette: one fitness-proportional draw of an index in 0 .. count-1 (weights 1 + score,
  * a score that is not finite weighing as a score of 0) by walking the running sums; one draw

@@ -1,17 +1,32 @@
 #include "perm/tensor.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "run/orl_alloc.h"
 
 namespace {
 
-// The decomposition's visited map, made on the space's first crossover and kept with it.
-// Returns 0 when it cannot be allocated; the space is then marked failed.
+// Degrees up to this take the 16-bit fast path; 0xFFFF marks a visited number there.
+const int SHORT_DEGREE = 65535;
+const uint16_t SHORT_VISITED = 0xFFFF;
+
+// The decomposition's visited map (and, up to SHORT_DEGREE, the 16-bit quotient), made on
+// the space's first crossover and kept with it. Returns 0 when either cannot be allocated;
+// the space is then marked failed.
 int tensor_visited_ready(tensor_aux_space* aux) {
   if (aux->visited) return 1;
-  aux->visited =
-      static_cast<int*>(orl_malloc_array(static_cast<size_t>(aux->quotient->degree), sizeof(int)));
+  const int n = aux->quotient->degree;
+  if (n <= SHORT_DEGREE && !aux->short_quotient) {
+    aux->short_quotient =
+        static_cast<uint16_t*>(orl_malloc_array(static_cast<size_t>(n), sizeof(uint16_t)));
+    if (!aux->short_quotient) {
+      aux->failed = 1;
+      return 0;
+    }
+  }
+  aux->visited = static_cast<int*>(orl_malloc_array(static_cast<size_t>(n), sizeof(int)));
   if (aux->visited) return 1;
   aux->failed = 1;
   return 0;
@@ -68,6 +83,80 @@ void half_cycle_one(int* out, const int* z, int k, int s, int a) {
   }
 }
 
+// Writes H from the cycles of Q listed in cyc by increasing smallest number, front to back
+// (no separators); length(e) is the length of the cycle that ends just before position e.
+// The cycles are taken back to front, which is the canonical order, so the flips are those
+// of half_cycle, with no scan for cycle ends.
+template <class Length>
+void half_from_cycles(int* h, const int* cyc, int n, int r, const Length& length) {
+  int flip = 0;
+  for (int e = n; e > 0;) {
+    const int len = length(e);
+    e -= len;
+    const int* z = cyc + e;
+    if (len == 1) {
+      h[z[0]] = z[0];
+      continue;
+    }
+    const int k = len - 1;
+    const int s = (r % len + len) % len;
+    if (k % 2 == 1) flip = 1 - flip;
+    half_cycle_one(h, z, k, s, k / 2 + (k % 2 == 1 ? flip : 0));
+  }
+}
+
+// The crossover's fast path, for parents, child and space of one degree n: the same child as
+// quotient, decomposition, half cycle and composition one after another, in fewer passes.
+// The cycles are walked by increasing smallest number into cyc front to back (no moves),
+// each cycle's length kept in visited at its last number (other numbers marked 1).
+void half_from_quotient(int* h, const int* q, int* cyc, int* visited, int n, int r) {
+  memset(visited, 0, static_cast<size_t>(n) * sizeof(int));
+  int end = 0;
+  for (int i = 0; i < n; i++) {
+    if (visited[i]) continue;
+    int x = i;
+    const int start = end;
+    do {
+      visited[x] = 1;
+      cyc[end++] = x;
+      x = q[x];
+    } while (x > i);
+    visited[cyc[end - 1]] = end - start;
+  }
+  half_from_cycles(h, cyc, n, r, [&](int e) { return visited[cyc[e - 1]]; });
+}
+
+// The same for n up to SHORT_DEGREE, from parent1 (a) and parent2 (b): Q is built in 16-bit
+// entries and a visited number is marked in Q itself, so the walk, which waits on each read
+// of Q, reads one half-size array that stays in the first-level cache; the lengths go to
+// lengths in walk order.
+void half_from_short_quotient(int* h, uint16_t* q, const int* a, const int* b, int* cyc,
+                              int* lengths, int n, int r) {
+  for (int i = 0; i < n; i++) q[a[i]] = static_cast<uint16_t>(b[i]);
+  int end = 0;
+  int count = 0;
+  for (int i = 0; i < n; i++) {
+    if (q[i] == SHORT_VISITED) continue;
+    int x = i;
+    const int start = end;
+    do {
+      const int next = q[x];
+      q[x] = SHORT_VISITED;
+      cyc[end++] = x;
+      x = next;
+    } while (x != i);
+    lengths[count++] = end - start;
+  }
+  half_from_cycles(h, cyc, n, r, [&](int) { return lengths[--count]; });
+}
+
+bool degrees_agree(const permutation* child, const permutation* parent1,
+                   const permutation* parent2, const tensor_aux_space* aux) {
+  const int n = parent1->degree;
+  return parent2->degree == n && child->degree == n && aux->quotient->degree == n &&
+         aux->cycles->degree == n && aux->half->degree == n;
+}
+
 }  // namespace
 
 int half_cycle(permutation* out, const cycle_representation* cycles, int r) {
@@ -97,13 +186,32 @@ int half_cycle(permutation* out, const cycle_representation* cycles, int r) {
   return 0;
 }
 
-int tensor(permutation* child, const permutation* parent1, const permutation* parent2,
-           tensor_aux_space* aux, rng* stream) {
+int tensor_with_offset(permutation* child, const permutation* parent1,
+                       const permutation* parent2, tensor_aux_space* aux, int r) {
   if (!tensor_visited_ready(aux)) return ORL_NO_CYCLE_MAP;
+  if (aux->short_quotient && degrees_agree(child, parent1, parent2, aux)) {
+    half_from_short_quotient(aux->half->elements, aux->short_quotient, parent1->elements,
+                             parent2->elements, aux->cycles->elements, aux->visited,
+                             parent1->degree, r);
+    tensor_compose(child, aux->half, parent1);
+    return 0;
+  }
   tensor_quotient(aux->quotient, parent1, parent2);
+  if (degrees_agree(child, parent1, parent2, aux)) {
+    half_from_quotient(aux->half->elements, aux->quotient->elements, aux->cycles->elements,
+                       aux->visited, parent1->degree, r);
+    tensor_compose(child, aux->half, parent1);
+    return 0;
+  }
+  // Degrees that do not agree take every step on its own, each reporting its mismatch.
   cycle_decomposition_into(aux->cycles, aux->quotient, aux->visited);
-  const int r = rng_next(stream);
   half_cycle(aux->half, aux->cycles, r);
   tensor_compose(child, aux->half, parent1);
   return 0;
+}
+
+int tensor(permutation* child, const permutation* parent1, const permutation* parent2,
+           tensor_aux_space* aux, rng* stream) {
+  if (!tensor_visited_ready(aux)) return ORL_NO_CYCLE_MAP;
+  return tensor_with_offset(child, parent1, parent2, aux, rng_next(stream));
 }

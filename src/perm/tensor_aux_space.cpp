@@ -24,5 +24,6 @@ void tensor_aux_space_delete(tensor_aux_space* space) {
   cycle_representation_delete(space->cycles);
   permutation_delete(space->half);
   orl_free(space->visited);
+  orl_free(space->short_quotient);
   orl_free(space);
 }

@@ -2,6 +2,8 @@
 #ifndef ORLAN_PERM_TENSOR_AUX_SPACE_H
 #define ORLAN_PERM_TENSOR_AUX_SPACE_H
 
+#include <cstdint>
+
 #include "perm/cycle_representation.h"
 #include "perm/permutation.h"
 
@@ -10,6 +12,7 @@ struct tensor_aux_space {
   cycle_representation* cycles;  // the cycles of Q
   permutation* half;             // H: the half-cycle permutation
   int* visited;                  // the decomposition's visited map, allocated on first use
+  uint16_t* short_quotient;      // Q in 16 bits for degrees up to 65 535, allocated with it
   int failed;                    // 1 once the visited map could not be allocated
 };
 
@@ -19,7 +22,8 @@ struct tensor_aux_space {
  * enough memory?", releasing what it had made. */
 tensor_aux_space* tensor_aux_space_malloc(int n);
 
-/* tensor_aux_space_delete: releases the three records, the visited map and the space; null
+/* tensor_aux_space_delete: releases the three records, the visited map, the 16-bit quotient
+ * and the space; null
  * does nothing. */
 void tensor_aux_space_delete(tensor_aux_space* space);
 

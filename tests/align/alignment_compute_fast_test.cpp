@@ -169,12 +169,17 @@ TEST(AlignmentComputeFast, HeadAndTailGiveTheSameImagePairs) {
     for (int trial = 0; trial < 20; ++trial) {
       shuffle_perm(t.a.get(), &rng);
       const int* image = t.a->perm->elements;
-      edge_lookup_count(l, image, t.space->preimage);
-      int from_head = edge_lookup_image_pairs_by_head(l, image, t.space->preimage);
-      EXPECT_EQ(edge_lookup_image_pairs_by_tail(l, image, t.space->preimage), from_head)
+      edge_lookup_count(l, image, t.space->preimage, t.space->in_image);
+      int from_head = edge_lookup_image_pairs_by_head(l, image, t.space->in_image);
+      EXPECT_EQ(edge_lookup_image_pairs_by_tail(l, image, t.space->in_image), from_head)
+          << case_name(c, trial);
+      EXPECT_EQ(edge_lookup_image_pairs_by_list(l, t.space->in_image), from_head)
           << case_name(c, trial);
       for (int i = 0; i < c.n2; ++i) {
-        ASSERT_EQ(t.space->preimage[image[i]], i < c.n1 ? i : -1);
+        if (l->repeated_count2 > 0 && i < c.n1) {
+          ASSERT_EQ(t.space->preimage[image[i]], i);
+        }
+        ASSERT_EQ((t.space->in_image[image[i] / 64] >> (image[i] % 64)) & 1, i < c.n1 ? 1u : 0u);
       }
     }
   }
@@ -197,13 +202,13 @@ TEST(AlignmentComputeFast, LookupListsDistinctPairs) {
   // 0-2 (three times in Network 2): all four in the union, all but 1-2 conserved.
   alignment_guard a(alignment_calloc(g1.get(), g2.get()));
   space_guard space(compute_aux_space_malloc(g1.get(), g2.get()));
-  edge_counts c = edge_lookup_count(l.get(), a->perm->elements, space->preimage);
+  edge_counts c = edge_lookup_count(l.get(), a->perm->elements, space->preimage, space->in_image);
   EXPECT_EQ(c.joined, 4);
   EXPECT_EQ(c.conserved, 3);
   EXPECT_EQ(c.induced, 3 + 4 - 5);
   // Map 0, 1, 2 onto 0, 3, 2: images 0-3, 3-3 (twice), 3-2; Network 2's 3-3 and 0-2 inside.
   perm_set(a.get(), {0, 3, 2, 1});
-  c = edge_lookup_count(l.get(), a->perm->elements, space->preimage);
+  c = edge_lookup_count(l.get(), a->perm->elements, space->preimage, space->in_image);
   EXPECT_EQ(c.joined, 4);
   EXPECT_EQ(c.conserved, 3);  // 0-3 twice, 3-3 twice + once, 0-2 three times
 }
@@ -269,8 +274,9 @@ TEST(AlignmentComputeFast, EveryFailedLookupAllocationIsReported) {
     ++reported;
   }
   // The carrier, the lookup record, for each network its row starts, rows, fill marks and
-  // multiplicities, Network 1's pair list, Network 2's repeated pairs and bit matrix.
-  EXPECT_EQ(reported, 1 + 1 + 4 + 1 + 4 + 2);
+  // multiplicities, Network 1's pair list and its groups' low ends and ends, Network 2's
+  // pair list, repeated pairs and bit matrix.
+  EXPECT_EQ(reported, 1 + 1 + 4 + 1 + 2 + 4 + 3);
   edge_lookup_delete(nullptr);
 }
 

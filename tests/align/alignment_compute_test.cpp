@@ -309,13 +309,13 @@ TEST(AlignmentCompute, SameResultWithAnyScratchAndOnThreads) {
 TEST(ComputeAuxSpace, EveryFailedAllocationIsReported) {
   graph_guard g1(build_graph({"a", "b"}, {{0, 1}}));
   graph_guard g2(build_graph({"x", "y", "z"}, {{0, 2}}));
-  for (int n = 1; n <= 10; ++n) {
+  for (int n = 1; n <= 11; ++n) {
     orl_alloc_fail_after(n);
     EXPECT_EQ(abandon_message([&] { compute_aux_space_malloc(g1.get(), g2.get()); }),
               "Error allocating auxiliary space. Not enough memory?")
         << n;
   }
-  orl_alloc_fail_after(11);
+  orl_alloc_fail_after(12);
   compute_aux_space_delete(compute_aux_space_malloc(g1.get(), g2.get()));
   orl_alloc_fail_after(0);
   compute_aux_space_delete(nullptr);

@@ -134,3 +134,36 @@ TEST(SubQuickLocallyInsertion, EmptyAndSingleRangesDrawNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PopulationSort, RanksExactlyAsTheSortOfTheMembersThemselves) {
+  // population_sort ranks copies of the scores beside the members; the order and the draws
+  // must be those of sub_quick_locally_insertion on the members, ties and NaN included.
+  test_networks nets(6, 8, 7, 9);
+  const float inf = INFINITY;
+  // Round 0 starts with signed zeros, an infinity, a subnormal and NaN among ties.
+  const std::vector<float> special = {0.5f, 0.25f, 0.5f, nan_score, 0.75f, 0.5f, 0.0f,
+                                      -0.0f, inf,  0.5f,  0.25f, 0.5f, 1e-40f};
+  srand(5);
+  for (int round = 0; round < 12; round++) {
+    const int n = 1 + rand() % 300;
+    population_guard p(population_malloc(n, n / 3, nets.network1, nets.network2, 1));
+    for (int i = 0; i < n; i++) {
+      float score = static_cast<float>(rand() % (round % 3 == 0 ? 3 : 50)) / 8.0f;
+      if (rand() % 17 == 0) score = nan_score;
+      if (round == 0 && i < static_cast<int>(special.size())) score = special[i];
+      p->members[i]->score = score;
+      p->members[i]->scored = 1;
+    }
+    rng_seed(&p->stream, 40 + round);
+    std::vector<alignment*> expected(p->members, p->members + n);
+    rng stream = p->stream;
+    sub_quick_locally_insertion(expected.data(), nullptr, 0, n, &stream);
+    population_sort(p.get(), &nets.scoring);
+    EXPECT_EQ(std::vector<alignment*>(p->members, p->members + n), expected) << "round " << round;
+    EXPECT_EQ(rng_next(&p->stream), rng_next(&stream)) << "round " << round;
+  }
+}
+
+}  // namespace

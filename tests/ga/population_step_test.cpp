@@ -8,7 +8,7 @@
 
 #include "ga/ga_test_networks.h"
 #include "ga/population_sort.h"
-#include "ga/worker_threads.h"
+#include "parallel/worker_pool.h"
 #include "run/orl_alloc.h"
 #include "run/orl_seed.h"
 #include "support/test_support.h"
@@ -151,48 +151,84 @@ TEST(PopulationStepRoulette, SingleMemberBreedsACopyOfItself) {
 }
 
 TEST(PopulationStepRoulette, FailedCycleMapIsReportedOnceAfterTheJoin) {
-  // The first allocation of a step with one thread, and the third with several (after the
-  // argument and handle arrays), is the first visited map of a worker's crossover space.
+  // A step allocates nothing but the visited map of each crossover space on its first use;
+  // with several threads the pool was started by the first ranking, so the step's first
+  // allocation is the map of whichever worker breeds first.
   step_fixture f;
   struct {
     int threads;
     long failing;
-    const char* message;
-  } cases[] = {
-      {1, 1, "Error allocating cycle map. Not enough memory?"},
-      {3, 1, "Allocation error."},
-      {3, 2, "Allocation error."},
-      {3, 3, "Error allocating cycle map. Not enough memory?"},
-      {3, 4, "Error allocating cycle map. Not enough memory?"},
-  };
+  } cases[] = {{1, 1}, {3, 1}, {8, 1}};
   for (auto& c : cases) {
     population_guard p(f.make(12, 3, c.threads));
     orl_alloc_fail_after(c.failing);
-    EXPECT_EQ(abandon_message([&] { f.step(p.get(), 1); }), c.message)
+    EXPECT_EQ(abandon_message([&] { f.step(p.get(), 1); }),
+              "Error allocating cycle map. Not enough memory?")
         << c.threads << " threads, allocation " << c.failing;
     orl_alloc_fail_after(0);
   }
 }
 
+TEST(PopulationStepRoulette, StepsAllocateNothingOnceEveryWorkerHasBred) {
+  // Which worker breeds which child varies; once each has made its visited map (a few steps
+  // at most in practice), steps allocate nothing.
+  step_fixture f;
+  for (int threads : {1, 3}) {
+    population_guard p(f.make(30, 6, threads));
+    auto all_ready = [&] {
+      for (int k = 0; k < threads; k++) {
+        if (!p->tensor_spaces[k]->visited) return false;
+      }
+      return true;
+    };
+    int g = 0;
+    while (!all_ready() && g < 200) f.step(p.get(), ++g);
+    ASSERT_TRUE(all_ready()) << threads << " threads";
+    orl_alloc_fail_after(1);
+    EXPECT_EQ(abandon_message([&] {
+                for (int more = 0; more < 3; more++) f.step(p.get(), ++g);
+              }),
+              "<not abandoned>")
+        << threads << " threads";
+    orl_alloc_fail_after(0);
+    expect_ranked(p.get());
+  }
+}
+
 TEST(PopulationStepRoulette, FailedThreadStartJoinsTheOthersAndNamesTheWorker) {
+  // The pool starts on the population's first parallel use: here the first step.
   step_fixture f;
   for (int k = 0; k < 4; k++) {
-    population_guard p(f.make(10, 2, 4));
-    worker_threads_fail_after(k + 1);
+    population_guard p(population_malloc(10, 2, f.nets.network1, f.nets.network2, 4));
+    worker_pool_fail_after(k + 1);
     EXPECT_EQ(abandon_message([&] { f.step(p.get(), 1); }),
               "Error creating thread " + std::to_string(k) + ". Too many threads?");
-    worker_threads_fail_after(0);
+    worker_pool_fail_after(0);
+    EXPECT_EQ(p->pool, nullptr);
   }
+}
+
+TEST(PopulationStepRoulette, WorkersStartOncePerPopulation) {
+  // After the first ranking no thread is started again: a start that would fail is never
+  // reached by later rankings and steps.
+  step_fixture f;
+  population_guard p(f.make(10, 2, 4));
+  const worker_pool* pool = p->pool;
+  ASSERT_NE(pool, nullptr);
+  worker_pool_fail_after(1);
+  for (int g = 1; g <= 3; g++) f.step(p.get(), g);
+  worker_pool_fail_after(0);
+  EXPECT_EQ(p->pool, pool);
 }
 
 TEST(PopulationSort, FailedThreadStartAndArraysAbandon) {
   step_fixture f;
   for (int k = 0; k < 3; k++) {
     population_guard p(population_malloc(9, 3, f.nets.network1, f.nets.network2, 3));
-    worker_threads_fail_after(k + 1);
+    worker_pool_fail_after(k + 1);
     EXPECT_EQ(abandon_message([&] { population_sort(p.get(), &f.nets.scoring); }),
               "Error creating thread " + std::to_string(k) + ". Too many threads?");
-    worker_threads_fail_after(0);
+    worker_pool_fail_after(0);
   }
   for (long n : {1L, 2L}) {
     population_guard p(population_malloc(9, 3, f.nets.network1, f.nets.network2, 3));

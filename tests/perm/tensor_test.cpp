@@ -285,6 +285,25 @@ TEST(Tensor, UnallocatableCycleMapIsReportedToTheCaller) {
   EXPECT_EQ(values(child.get()), (std::vector<int>{1, 0, 2, 3}));
 }
 
+TEST(Tensor, EveryScratchAllocationFailureIsReportedAndRetried) {
+  // The visited map and the 16-bit quotient are made on first use; either failing marks the
+  // space failed, and a later crossover makes what is missing.
+  for (long failing : {1L, 2L}) {
+    space_guard space(tensor_aux_space_malloc(4));
+    perm_guard a(make_perm({0, 1, 2, 3}));
+    perm_guard b(make_perm({1, 0, 3, 2}));
+    perm_guard child(make_perm({3, 2, 1, 0}));
+    orl_alloc_fail_after(failing);
+    EXPECT_EQ(tensor_with_offset(child.get(), a.get(), b.get(), space.get(), 0),
+              ORL_NO_CYCLE_MAP);
+    orl_alloc_fail_after(0);
+    EXPECT_EQ(space->failed, 1);
+    EXPECT_EQ(values(child.get()), (std::vector<int>{3, 2, 1, 0}));
+    EXPECT_EQ(tensor_with_offset(child.get(), a.get(), b.get(), space.get(), 0), 0);
+    EXPECT_EQ(values(child.get()), (std::vector<int>{1, 0, 2, 3}));
+  }
+}
+
 TEST(Tensor, AllocatesNothingOnceTheMapExists) {
   space_guard space(tensor_aux_space_malloc(4));
   perm_guard a(make_perm({0, 1, 2, 3}));
@@ -322,6 +341,55 @@ TEST(Tensor, WorkersWithTheirOwnSpacesShareTheParents) {
   }
   for (std::thread& w : workers) w.join();
   for (const std::vector<int>& child : children) expect_permutation(child);
+}
+
+}  // namespace
+
+namespace {
+
+// The crossover taken step by step through the public operations: Q = parent2 o parent1^-1,
+// its canonical cycles, the half cycle with offset r, then H o parent1.
+std::vector<int> stepwise_crossover(const std::vector<int>& p1, const std::vector<int>& p2,
+                                    int r) {
+  const int n = static_cast<int>(p1.size());
+  std::vector<int> q(n);
+  for (int i = 0; i < n; i++) q[p1[i]] = p2[i];
+  perm_guard quotient(make_perm(q));
+  orl_guard<cycle_representation, cycle_representation_delete> cycles(
+      cycle_representation_calloc(n));
+  cycle_decomposition(cycles.get(), quotient.get());
+  perm_guard half(permutation_calloc(n));
+  half_cycle(half.get(), cycles.get(), r);
+  std::vector<int> child(n);
+  for (int i = 0; i < n; i++) child[i] = half->elements[p1[i]];
+  return child;
+}
+
+TEST(Tensor, EqualsTheStepwiseCrossoverForEveryShapeAndOffset) {
+  // Random parents, close relatives (many fixed points and short cycles), one long cycle;
+  // offsets 0, small, at and past the cycle lengths, and large draws.
+  srand(31);
+  // 70 000 is beyond the degrees whose quotient fits 16 bits.
+  for (int n : {0, 1, 2, 3, 7, 16, 61, 1000, 65535, 70000}) {
+    for (int shape = 0; shape < 3; shape++) {
+      const std::vector<int> p1 = random_perm(n);
+      std::vector<int> p2 = shape == 0 ? random_perm(n) : p1;
+      if (shape == 1) {
+        for (int t = 0; t < n / 4 && n > 1; t++) std::swap(p2[rand() % n], p2[rand() % n]);
+      } else if (shape == 2 && n > 0) {
+        for (int i = 0; i < n; i++) p2[i] = p1[(i + 1) % n];
+      }
+      space_guard space(tensor_aux_space_malloc(n));
+      perm_guard a(make_perm(p1));
+      perm_guard b(make_perm(p2));
+      perm_guard child(permutation_calloc(n));
+      for (int r : {0, 1, 2, 5, n, n + 1, 12345, INT_MAX, rand()}) {
+        ASSERT_EQ(tensor_with_offset(child.get(), a.get(), b.get(), space.get(), r), 0);
+        EXPECT_EQ(values(child.get()), stepwise_crossover(p1, p2, r))
+            << "n " << n << " shape " << shape << " r " << r;
+      }
+    }
+  }
 }
 
 }  // namespace

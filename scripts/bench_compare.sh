@@ -1,0 +1,132 @@
+#!/bin/sh
+# Side-by-side generation times of two builds: the one before the worker pool and the faster
+# kernels (commit c457f06 by default) and the current source tree, on the same network pairs,
+# in one run, the two builds' runs interleaved so that both see the same load.
+#
+# For each pair, thread count and build it runs orlan-batch --seed 7 at the default population
+# (15 000 members, elite fraction 0.5) twice, with G_SHORT and G_LONG generations (G_LONG per
+# pair, below), and takes
+#   seconds per generation = (wall time of the long run - wall time of the short run)
+#                            / (G_LONG - G_SHORT),
+# which leaves out reading the networks, the first ranking and the output files; REPEAT times,
+# reporting the median. Peak memory is the long run's maximum resident set size. The CPU
+# seconds per generation (user + system, same difference) are reported beside: on a loaded
+# machine they show the work itself, which the wall time mixes with waiting for a core.
+#
+# usage: scripts/bench_compare.sh [OUT_DIR]
+#   OUT_DIR  builds, networks, runs and results.tsv (default /tmp/orlan-bench-compare)
+# Environment: BEFORE (commit, default c457f06), THREADS (default "1 2 4 8 15"), REPEAT
+# (default 3), G_SHORT (default 1), G_LONG_SMALL and G_LONG_LARGE (the long runs'
+# generations, default 21 and 6: about a quarter of a second of generations at 15 threads or
+# more, so that the start of a run weighs little), JOBS (build jobs, default 8), PAIRS
+# (default "small large").
+#
+# The pairs, made by orlan-generate (duplication-divergence, Network 2 a noisy copy):
+#   small  --seed 2 --nodes 1000 --retain 0.605 --link 0.3: 1 000 / 8 117 against 1 020 / 8 162
+#   large  --seed 10 --nodes 2400 --retain 0.57 --link 0.3 --extra 6741 --add 0.82:
+#          2 400 / 16 394 against 9 141 / 41 724
+#
+# Writes OUT_DIR/results.tsv, tab separated:
+#   pair build threads s_per_generation(median) runs(all, comma separated)
+#   cpu_s_per_generation(median) peak_MiB(max) load(1-minute load average before the runs)
+set -eu
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+OUT=${1:-/tmp/orlan-bench-compare}
+BEFORE=${BEFORE:-c457f06}
+THREADS=${THREADS:-"1 2 4 8 15"}
+REPEAT=${REPEAT:-3}
+G_SHORT=${G_SHORT:-1}
+G_LONG_SMALL=${G_LONG_SMALL:-21}
+G_LONG_LARGE=${G_LONG_LARGE:-6}
+JOBS=${JOBS:-8}
+PAIRS=${PAIRS:-"small large"}
+TIME=/usr/bin/time
+
+mkdir -p "$OUT"
+
+# Both builds, each from its own copy of the sources.
+build() {
+  src=$1; dir=$2
+  cmake -S "$src" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORLAN_BUILD_UI=OFF \
+    -DORLAN_BUILD_TESTS=OFF -DORLAN_BUILD_BENCH=OFF > "$dir.cmake.log" 2>&1
+  cmake --build "$dir" -j "$JOBS" --target orlan-batch orlan-generate > "$dir.build.log" 2>&1
+}
+rm -rf "$OUT/before-src"
+mkdir -p "$OUT/before-src"
+git -C "$ROOT" archive "$BEFORE" | tar -x -C "$OUT/before-src"
+build "$OUT/before-src" "$OUT/before-build"
+build "$ROOT" "$OUT/after-build"
+
+GENERATE=$OUT/after-build/orlan-generate
+mkdir -p "$OUT/small" "$OUT/large"
+$GENERATE --seed 2 --nodes 1000 --retain 0.605 --link 0.3 --out "$OUT/small" > /dev/null
+$GENERATE --seed 10 --nodes 2400 --retain 0.57 --link 0.3 --extra 6741 --add 0.82 \
+  --out "$OUT/large" > /dev/null
+
+# Wall seconds, CPU seconds and peak resident kB of one run: build, pair, threads,
+# generations.
+run_once() {
+  build=$1; pair=$2; threads=$3; generations=$4
+  dir=$OUT/runs/$pair/$build
+  mkdir -p "$dir"
+  log=$dir/time_T${threads}_G${generations}.txt
+  started=$(date +%s%N)
+  $TIME -v "$OUT/$build-build/orlan-batch" --network1 "$OUT/$pair/network1.gw" \
+    --network2 "$OUT/$pair/network2.sif" --output-dir "$dir" \
+    --output-name "T${threads}_G${generations}" --seed 7 --quiet --measure S3 \
+    --population-size 15000 --elite-fraction 0.5 --generations "$generations" \
+    --threads "$threads" > "$dir/stdout.txt" 2> "$log"
+  ended=$(date +%s%N)
+  awk -v ns=$((ended - started)) '/Maximum resident set size/ { rss = $NF }
+                                  /User time|System time/ { cpu += $NF }
+                                  END { printf "%.4f %d %.4f\n", ns / 1e9, rss, cpu }' "$log"
+}
+
+median() { tr ',' '\n' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+printf 'pair\tbuild\tthreads\ts_per_generation\truns\tcpu_s_per_generation\tpeak_MiB\tload\n' \
+  > "$OUT/results.tsv"
+echo "load before: $(uptime)"
+for pair in $PAIRS; do
+  if [ "$pair" = small ]; then G_LONG=$G_LONG_SMALL; else G_LONG=$G_LONG_LARGE; fi
+  for threads in $THREADS; do
+    before_runs=""; after_runs=""; before_peak=0; after_peak=0; before_cpu=""; after_cpu=""
+    load=$(cut -d' ' -f1 /proc/loadavg)
+    for r in $(seq "$REPEAT"); do
+      for build in before after; do
+        set -- $(run_once $build $pair "$threads" "$G_SHORT")
+        short=$1; short_cpu=$3
+        set -- $(run_once $build $pair "$threads" "$G_LONG")
+        long=$1; peak=$2; long_cpu=$3
+        per=$(awk -v a="$short" -v b="$long" -v g=$((G_LONG - G_SHORT)) \
+          'BEGIN { printf "%.5f", (b - a) / g }')
+        cpu=$(awk -v a="$short_cpu" -v b="$long_cpu" -v g=$((G_LONG - G_SHORT)) \
+          'BEGIN { printf "%.5f", (b - a) / g }')
+        if [ $build = before ]; then
+          before_runs="$before_runs${before_runs:+,}$per"
+          before_cpu="$before_cpu${before_cpu:+,}$cpu"
+          [ "$peak" -gt "$before_peak" ] && before_peak=$peak
+        else
+          after_runs="$after_runs${after_runs:+,}$per"
+          after_cpu="$after_cpu${after_cpu:+,}$cpu"
+          [ "$peak" -gt "$after_peak" ] && after_peak=$peak
+        fi
+      done
+    done
+    for build in before after; do
+      if [ $build = before ]; then
+        runs=$before_runs; peak=$before_peak; cpus=$before_cpu
+      else
+        runs=$after_runs; peak=$after_peak; cpus=$after_cpu
+      fi
+      med=$(echo "$runs" | median)
+      cpu_med=$(echo "$cpus" | median)
+      mb=$(awk -v k="$peak" 'BEGIN { printf "%.1f", k / 1024 }')
+      printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$pair" $build "$threads" "$med" "$runs" \
+        "$cpu_med" "$mb" "$load" \
+        | tee -a "$OUT/results.tsv"
+    done
+  done
+done
+echo "load after: $(uptime)"

@@ -1,0 +1,44 @@
+// A pool of worker threads started once and handed one job after another: a parallel loop
+// over items 0 .. count-1 whose body gets the item and the index of the worker running it,
+// so that each worker keeps scratch of its own. Idle workers take the next chunk of items
+// from a shared counter, so a slow core never holds the others back.
+#ifndef ORLAN_PARALLEL_WORKER_POOL_H
+#define ORLAN_PARALLEL_WORKER_POOL_H
+
+struct worker_pool;
+
+// The body of a job: called once per item with the job's data and the index (0 .. T-1) of
+// the worker running it. It may not abandon the run: a failure is recorded in the data or in
+// the worker's scratch and reported by the caller after worker_pool_run returns.
+typedef void (*worker_pool_body)(void* data, int item, int worker);
+
+/* worker_pool_create: starts count threads (count >= 1) that wait for jobs. Abandons with
+ * "Allocation error." when the record cannot be obtained, or with "Error creating thread %d.
+ * Too many threads?" (k) when thread k cannot be started, after stopping and joining the
+ * threads already started. Cost: count thread starts. */
+worker_pool* worker_pool_create(int count);
+
+/* worker_pool_threads: the pool's thread count T. */
+int worker_pool_threads(const worker_pool* pool);
+
+/* worker_pool_run: calls body(data, item, worker) for every item 0 .. count-1, handing the
+ * items out in chunks of chunk (at least 1) consecutive items to whichever worker is free,
+ * and returns once all are done; the calling thread waits. Every write of the job is visible
+ * to the caller afterwards. Under the serial schedule (worker_pool_serial_schedule) the items
+ * run in order on the calling thread, as worker 0. Never fails, allocates nothing. Cost: the
+ * items' work over T workers plus one wake-up and one wait. */
+void worker_pool_run(worker_pool* pool, int count, int chunk, worker_pool_body body, void* data);
+
+/* worker_pool_delete: stops and joins the threads, then releases the pool; null does nothing.
+ * Not while a job runs. */
+void worker_pool_delete(worker_pool* pool);
+
+/* worker_pool_fail_after: test hook. With n >= 1 the n-th thread start from now on reports
+ * failure (once); 0 turns the hook off. */
+void worker_pool_fail_after(int n);
+
+/* worker_pool_serial_schedule: test hook. With 1, every later worker_pool_run runs its items
+ * one after another on the calling thread; 0 restores the parallel schedule. */
+void worker_pool_serial_schedule(int on);
+
+#endif
