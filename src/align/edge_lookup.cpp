@@ -14,85 +14,34 @@ using lookup_guard = orl_guard<edge_lookup, edge_lookup_delete>;
 // (measured on the benchmark pair of 2 400 against 9 000 nodes).
 const int64_t LIST_PER_ROW_ENTRY = 3;
 
-// Every edge end of g in the row of the other end (a self-loop once), each row sorted, so that
-// repeats of a pair lie side by side. rows->start and rows->column are stored into the record
-// at once so that a later failure releases them with it.
-void rows_of_ends(const graph* g, pair_rows* rows) {
-  int n = g->n_vertices;
-  rows->n_rows = n;
-  rows->start = aux_space_int_array(static_cast<long long>(n) + 1);
-  for (int v = 0; v <= n; ++v) rows->start[v] = 0;
-  for (int k = 0; k < g->n_edges; ++k) {
-    int a = g->edges[k]->first;
-    int b = g->edges[k]->second;
-    rows->start[a + 1] += 1;
-    if (a != b) rows->start[b + 1] += 1;
-  }
-  for (int v = 0; v < n; ++v) rows->start[v + 1] += rows->start[v];
-  rows->column = aux_space_int_array(rows->start[n]);
-  int* fill = aux_space_int_array(n);
-  orl_block_guard fill_guard(fill);
-  for (int v = 0; v < n; ++v) fill[v] = rows->start[v];
-  for (int k = 0; k < g->n_edges; ++k) {
-    int a = g->edges[k]->first;
-    int b = g->edges[k]->second;
-    rows->column[fill[a]++] = b;
-    if (a != b) rows->column[fill[b]++] = a;
-  }
-  for (int v = 0; v < n; ++v) std::sort(rows->column + rows->start[v], rows->column + rows->start[v + 1]);
-}
-
-// Merges each row's repeats in place: afterwards each neighbour appears once and weight[e]
-// (parallel to column) holds its multiplicity.
-void rows_merge(pair_rows* rows, int* weight) {
-  int out = 0;
-  for (int v = 0; v < rows->n_rows; ++v) {
-    int begin = rows->start[v];
-    int end = rows->start[v + 1];
-    rows->start[v] = out;
-    for (int e = begin; e < end; ++e) {
-      if (e > begin && rows->column[e] == rows->column[e - 1]) {
-        weight[out - 1] += 1;
-      } else {
-        rows->column[out] = rows->column[e];
-        weight[out++] = 1;
-      }
-    }
-  }
-  rows->start[rows->n_rows] = out;
-}
-
-// The distinct rows of g, with each entry's multiplicity in a new array owned by the caller.
-int* rows_build(const graph* g, pair_rows* rows) {
-  if (orl_int_size(g->n_edges, 2) < 0) aux_space_no_memory();  // both ends of every edge
-  rows_of_ends(g, rows);
-  int* weight = aux_space_int_array(rows->start[g->n_vertices]);
-  rows_merge(rows, weight);
-  return weight;
+// Once the pairs are listed the lookups need only whether a pair is there.
+void rows_weight_drop(edge_rows* rows) {
+  orl_free(rows->weight);
+  rows->weight = nullptr;
 }
 
 // Calls f(low, high, multiplicity) for each distinct pair of the rows, by low then high.
 template <class F>
-void each_pair(const pair_rows* rows, const int* weight, F f) {
+void each_pair(const edge_rows* rows, F f) {
   for (int v = 0; v < rows->n_rows; ++v) {
     for (int e = rows->start[v]; e < rows->start[v + 1]; ++e) {
-      if (rows->column[e] >= v) f(v, rows->column[e], weight[e]);
+      if (rows->column[e] >= v) f(v, rows->column[e], rows->weight[e]);
     }
   }
 }
 
 // Network 1's distinct pairs, the repeated ones first.
-void list_domain_pairs(edge_lookup* l, const int* weight) {
+void list_domain_pairs(edge_lookup* l) {
   l->pair_count1 = 0;
   l->repeated1 = 0;
-  each_pair(&l->rows1, weight, [&](int, int, int w) {
+  each_pair(&l->rows1, [&](int, int, int w) {
     l->pair_count1 += 1;
     if (w >= 2) l->repeated1 += 1;
   });
   l->pairs1 = aux_space_int_array(2LL * l->pair_count1);
   int repeated_at = 0;
   int single_at = l->repeated1;
-  each_pair(&l->rows1, weight, [&](int low, int high, int w) {
+  each_pair(&l->rows1, [&](int low, int high, int w) {
     int at = w >= 2 ? repeated_at++ : single_at++;
     l->pairs1[2 * at] = low;
     l->pairs1[2 * at + 1] = high;
@@ -123,22 +72,22 @@ void group_domain_pairs(edge_lookup* l) {
 void set_bit(uint64_t* bits, int64_t b) { bits[b >> 6] |= uint64_t(1) << (b & 63); }
 
 // Network 2's pair count, its repeated pairs and, when small enough, its bit matrix.
-void list_range_pairs(edge_lookup* l, const int* weight, int64_t square_bits, int64_t max_bits) {
+void list_range_pairs(edge_lookup* l, int64_t square_bits, int64_t max_bits) {
   l->pair_count2 = 0;
   l->repeated_count2 = 0;
-  each_pair(&l->rows2, weight, [&](int, int, int w) {
+  each_pair(&l->rows2, [&](int, int, int w) {
     l->pair_count2 += 1;
     if (w >= 2) l->repeated_count2 += 1;
   });
   l->pairs2 = aux_space_int_array(2LL * l->pair_count2);
   int listed = 0;
-  each_pair(&l->rows2, weight, [&](int low, int high, int) {
+  each_pair(&l->rows2, [&](int low, int high, int) {
     l->pairs2[listed++] = low;
     l->pairs2[listed++] = high;
   });
   l->repeated2 = aux_space_int_array(2LL * l->repeated_count2);
   int at = 0;
-  each_pair(&l->rows2, weight, [&](int low, int high, int w) {
+  each_pair(&l->rows2, [&](int low, int high, int w) {
     if (w < 2) return;
     l->repeated2[2 * at] = low;
     l->repeated2[2 * at + 1] = high;
@@ -151,7 +100,7 @@ void list_range_pairs(edge_lookup* l, const int* weight, int64_t square_bits, in
   l->bits2 = static_cast<uint64_t*>(
       orl_calloc(static_cast<size_t>((bit_count + 63) / 64), sizeof(uint64_t)));
   if (!l->bits2) aux_space_no_memory();
-  each_pair(&l->rows2, weight, [&](int low, int high, int) {
+  each_pair(&l->rows2, [&](int low, int high, int) {
     if (l->square_bits2) {
       set_bit(l->bits2, static_cast<int64_t>(low) * n2 + high);
       set_bit(l->bits2, static_cast<int64_t>(high) * n2 + low);
@@ -161,7 +110,7 @@ void list_range_pairs(edge_lookup* l, const int* weight, int64_t square_bits, in
   });
 }
 
-bool rows_have(const pair_rows* rows, int u, int v) {
+bool rows_have(const edge_rows* rows, int u, int v) {
   return std::binary_search(rows->column + rows->start[u], rows->column + rows->start[u + 1], v);
 }
 
@@ -230,7 +179,7 @@ int image_hits(const edge_lookup* l, const int* image, int from, int to) {
                          : triangle_bit_hits(l, image, from, to);
 }
 
-int row_length(const pair_rows* rows, int v) { return rows->start[v + 1] - rows->start[v]; }
+int row_length(const edge_rows* rows, int v) { return rows->start[v + 1] - rows->start[v]; }
 
 }  // namespace
 
@@ -249,13 +198,13 @@ edge_lookup* edge_lookup_create_limited(const graph* network1, const graph* netw
   l->e1 = network1->n_edges;
   l->n2 = network2->n_vertices;
   l->e2 = network2->n_edges;
-  {
-    orl_block_guard weight(rows_build(network1, &l->rows1));
-    list_domain_pairs(l.get(), static_cast<int*>(weight.get()));
-    group_domain_pairs(l.get());
-  }
-  orl_block_guard weight(rows_build(network2, &l->rows2));
-  list_range_pairs(l.get(), static_cast<int*>(weight.get()), square_bits, max_bits);
+  edge_rows_build(network1, &l->rows1);
+  list_domain_pairs(l.get());
+  group_domain_pairs(l.get());
+  rows_weight_drop(&l->rows1);
+  edge_rows_build(network2, &l->rows2);
+  list_range_pairs(l.get(), square_bits, max_bits);
+  rows_weight_drop(&l->rows2);
   return l.release();
 }
 
@@ -264,10 +213,8 @@ void edge_lookup_delete(edge_lookup* lookup) {
   orl_free(lookup->pairs1);
   orl_free(lookup->group_low1);
   orl_free(lookup->group_end1);
-  orl_free(lookup->rows1.start);
-  orl_free(lookup->rows1.column);
-  orl_free(lookup->rows2.start);
-  orl_free(lookup->rows2.column);
+  edge_rows_free(&lookup->rows1);
+  edge_rows_free(&lookup->rows2);
   orl_free(lookup->repeated2);
   orl_free(lookup->pairs2);
   orl_free(lookup->bits2);
@@ -290,7 +237,7 @@ int image_bit(const uint64_t* in_image, int v) {
 
 int edge_lookup_image_pairs_by_tail(const edge_lookup* l, const int* image,
                                     const uint64_t* in_image) {
-  const pair_rows* rows = &l->rows2;
+  const edge_rows* rows = &l->rows2;
   int touching = 0;
   for (int i = l->n1; i < l->n2; ++i) {
     int t = image[i];
@@ -314,7 +261,7 @@ int edge_lookup_image_pairs_by_list(const edge_lookup* l, const uint64_t* in_ima
 
 int edge_lookup_image_pairs_by_head(const edge_lookup* l, const int* image,
                                     const uint64_t* in_image) {
-  const pair_rows* rows = &l->rows2;
+  const edge_rows* rows = &l->rows2;
   int within = 0;
   for (int i = 0; i < l->n1; ++i) {
     int v = image[i];

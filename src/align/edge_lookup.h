@@ -9,16 +9,8 @@
 
 #include <cstdint>
 
+#include "align/edge_rows.h"
 #include "network/graph.h"
-
-// A network's distinct pairs as sorted adjacency rows: row v is column[start[v] ..
-// start[v + 1] - 1], the distinct neighbours of v in increasing order, a self-loop listed
-// once.
-struct pair_rows {
-  int n_rows;
-  int* start;   // n_rows + 1
-  int* column;  // start[n_rows]
-};
 
 struct edge_lookup {
   const graph* domain;  // the networks the lookups were built from, compared, never read
@@ -36,8 +28,8 @@ struct edge_lookup {
   int group_split1;
   int* group_low1;
   int* group_end1;
-  pair_rows rows1;  // Network 1's distinct pairs, for the preimages of repeated pairs
-  pair_rows rows2;  // Network 2's distinct pairs
+  edge_rows rows1;  // Network 1's distinct pairs (no weights), for the preimages of repeated pairs
+  edge_rows rows2;  // Network 2's distinct pairs (no weights)
   int pair_count2;  // Network 2's distinct pairs
   int* pairs2;      // the same pairs as (low, high) at pairs2[2k], pairs2[2k + 1], low <= high
   // Network 2's pairs of multiplicity 2 or more, (low, high) at repeated2[2k], [2k + 1].

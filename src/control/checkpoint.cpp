@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "control/run_stop.h"
 #include "run/orl_alloc.h"
 #include "run/orl_error.h"
 #include "run/orl_guard.h"
@@ -197,6 +198,11 @@ void state_section(byte_buffer* b, const checkpoint* c) {
   for (int i = 0; i < RNG_DEGREE; i++) buffer_number(b, static_cast<uint32_t>(c->stream.state[i]), 4);
   buffer_number(b, static_cast<uint32_t>(c->stream.front), 4);
   buffer_number(b, static_cast<uint32_t>(c->stream.rear), 4);
+}
+
+void refinement_section(byte_buffer* b, const checkpoint* c) {
+  buffer_number(b, static_cast<uint32_t>(c->search_stop), 4);
+  buffer_bytes(b, c->refinement, c->refinement_size);
 }
 
 // ---- Writing: every byte goes to the file and the running checksum -----------------------
@@ -387,6 +393,22 @@ void read_state(reader* r, checkpoint* c, const char* path) {
   c->stream.rear = static_cast<int32_t>(reader_number(r, 4));
 }
 
+// The search's stop reason, then the text: no NUL inside, so that it reads as one string.
+void read_refinement(reader* r, checkpoint* c, const char* path) {
+  c->search_stop = static_cast<int32_t>(reader_number(r, 4));
+  if (r->bad || c->search_stop < RUN_STOP_NONE || c->search_stop > RUN_STOP_INTERRUPTED)
+    checkpoint_corrupted(path, "its refinement is damaged");
+  const size_t length = r->size - r->at;
+  const unsigned char* text = reader_take(r, length);
+  if (memchr(text, '\0', length)) checkpoint_corrupted(path, "its refinement is damaged");
+  char* copy = static_cast<char*>(orl_malloc(length + 1));
+  if (!copy) checkpoint_no_memory();
+  memcpy(copy, text, length);
+  copy[length] = '\0';
+  c->refinement = copy;
+  c->refinement_size = length;
+}
+
 // Each member must be a permutation of 0 .. degree-1; seen is degree zeroed entries.
 bool members_valid(const int32_t* members, int count, int degree, unsigned char* seen) {
   for (int m = 0; m < count; m++) {
@@ -433,7 +455,9 @@ bool checkpoint_in_range(const checkpoint* c) {
          (s.similarity_pairs.raw == 0 || s.similarity_pairs.raw == 1) && c->generation >= 0 &&
          c->generation <= s.number_of_generations && c->stats_log_end >= 0 &&
          (c->seed_fixed == 0 || c->seed_fixed == 1) && c->member_count == s.population_size &&
-         rng_valid(&c->stream);
+         rng_valid(&c->stream) &&
+         (c->phase != CHECKPOINT_PHASE_REFINE ||
+          (c->search_stop == RUN_STOP_NONE) == (c->generation == s.number_of_generations));
 }
 
 // The fingerprinted files must be the settings' inputs, in their order.
@@ -446,19 +470,21 @@ bool inputs_match_settings(const checkpoint* c) {
   return true;
 }
 
-// The sections of the body, each known one once; unknown ones are skipped.
+// The sections of the body, each known one once; unknown ones are skipped, and so is the
+// refinement's in a checkpoint of the search.
 void read_body(const unsigned char* body, size_t size, checkpoint* c, const char* path) {
-  static const char* const tags[] = {"SETS", "INPT", "STAT", "MEMB"};
-  void (*const parts[])(reader*, checkpoint*, const char*) = {read_settings, read_inputs,
-                                                              read_state, read_members};
-  bool seen[4] = {};
+  static const char* const tags[] = {"SETS", "INPT", "STAT", "MEMB", "REFN"};
+  void (*const parts[])(reader*, checkpoint*, const char*) = {
+      read_settings, read_inputs, read_state, read_members, read_refinement};
+  const int known = c->phase == CHECKPOINT_PHASE_REFINE ? 5 : 4;
+  bool seen[5] = {};
   reader body_reader{body, size, 0, false};
   while (body_reader.at < size) {
     const unsigned char* tag = reader_take(&body_reader, 4);
     const uint64_t length = reader_number(&body_reader, 8);
     const unsigned char* contents = reader_take(&body_reader, length);
     if (!tag || !contents) checkpoint_corrupted(path, "a section is cut off");
-    for (int k = 0; k < 4; k++) {
+    for (int k = 0; k < known; k++) {
       if (memcmp(tag, tags[k], 4) != 0) continue;
       if (seen[k]) checkpoint_corrupted(path, "a section is repeated");
       seen[k] = true;
@@ -466,8 +492,9 @@ void read_body(const unsigned char* body, size_t size, checkpoint* c, const char
       parts[k](&part, c, path);
     }
   }
-  for (bool found : seen)
-    if (!found) checkpoint_corrupted(path, "a section is missing");
+  for (int k = 0; k < 4; k++)
+    if (!seen[k]) checkpoint_corrupted(path, "a section is missing");
+  if (known == 5 && !seen[4]) checkpoint_corrupted(path, "its refinement is missing");
   if (!checkpoint_in_range(c)) checkpoint_corrupted(path, "its settings are out of range");
   if (!inputs_match_settings(c))
     checkpoint_corrupted(path, "its input files are not those of its settings");
@@ -552,15 +579,19 @@ int checkpoint_fingerprint(const char* path, checkpoint_input* input) {
 }
 
 void checkpoint_write(const char* path, const checkpoint* c, alignment* const* members) {
-  byte_buffer sets{nullptr, 0, 0}, inputs{nullptr, 0, 0}, state{nullptr, 0, 0};
+  byte_buffer sets{nullptr, 0, 0}, inputs{nullptr, 0, 0}, state{nullptr, 0, 0},
+      refinement{nullptr, 0, 0};
   orl_guard<byte_buffer, buffer_free> sets_guard(&sets), inputs_guard(&inputs),
-      state_guard(&state);
+      state_guard(&state), refinement_guard(&refinement);
   settings_section(&sets, &c->settings);
   inputs_section(&inputs, c);
   state_section(&state, c);
+  const bool refining = c->phase == CHECKPOINT_PHASE_REFINE;
+  if (refining) refinement_section(&refinement, c);
   const uint64_t member_bytes =
       8 + 4 * static_cast<uint64_t>(c->member_count) * static_cast<uint64_t>(c->degree);
-  const uint64_t body = 4 * kSectionHead + sets.size + inputs.size + state.size + member_bytes;
+  const uint64_t body = (refining ? 5 : 4) * kSectionHead + sets.size + inputs.size +
+                        state.size + member_bytes + refinement.size;
 
   hash_guard hash(hash_start());
   orl_guard<orl_output, orl_output_discard> out(
@@ -574,6 +605,7 @@ void checkpoint_write(const char* path, const checkpoint* c, alignment* const* m
   sink_section(&sink, "INPT", &inputs);
   sink_section(&sink, "STAT", &state);
   sink_members(&sink, c, members);
+  if (refining) sink_section(&sink, "REFN", &refinement);
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int digest_size = 0;
   EVP_DigestFinal_ex(hash.get(), digest, &digest_size);
@@ -587,7 +619,7 @@ checkpoint* checkpoint_read(const char* path) {
   const unsigned char* data = static_cast<const unsigned char*>(bytes.get());
   const size_t body = check_frame(data, size, path);
   const uint32_t phase = static_cast<uint32_t>(get_le(data + kMagicSize + 4, 4));
-  if (phase != CHECKPOINT_PHASE_SEARCH) {
+  if (phase != CHECKPOINT_PHASE_SEARCH && phase != CHECKPOINT_PHASE_REFINE) {
     orl_error("Checkpoint %s is of phase %u, which this program cannot resume", path, phase);
     orl_quit(1);
   }
@@ -628,5 +660,6 @@ void checkpoint_delete(checkpoint* c) {
   for (int i = 0; i < c->input_count; i++) orl_free(const_cast<char*>(c->inputs[i].path));
   orl_free(c->inputs);
   orl_free(c->members);
+  orl_free(const_cast<char*>(c->refinement));
   orl_free(c);
 }

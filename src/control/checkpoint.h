@@ -5,7 +5,7 @@
 // The file (all numbers little-endian):
 //   "ORLAN++ checkpoint\n"   the magic line
 //   u32 version              CHECKPOINT_VERSION; another version is refused as a whole
-//   u32 phase                what the run was doing (CHECKPOINT_PHASE_SEARCH)
+//   u32 phase                what the run was doing (CHECKPOINT_PHASE_SEARCH or _REFINE)
 //   u64 body length
 //   body                     sections: u32 tag (four letters), u64 length, contents
 //   32 bytes                 SHA-256 of everything before it
@@ -15,10 +15,14 @@
 // of the statistics log, whether the seed t is fixed, t, and the run's stream (33 i32),
 // "MEMB" u32 N, u32 N2, then the N members' permutations (N2 i32 each) in ranked order. A
 // later phase adds sections of its own and a phase number of its own; sections a reader
-// does not know are skipped.
+// does not know are skipped. The refinement phase keeps the search's sections as they were
+// when the search ended (the state the refinement started from and the final output reads)
+// and adds "REFN": u32 the search's stop reason (RUN_STOP_*), then the refinement's state as
+// text (refine_write) up to the section's end.
 #ifndef ORLAN_CONTROL_CHECKPOINT_H
 #define ORLAN_CONTROL_CHECKPOINT_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "align/alignment.h"
@@ -28,7 +32,7 @@
 enum { CHECKPOINT_VERSION = 1 };
 
 // What the run was doing when its checkpoint was taken.
-enum checkpoint_phase { CHECKPOINT_PHASE_SEARCH = 1 };
+enum checkpoint_phase { CHECKPOINT_PHASE_SEARCH = 1, CHECKPOINT_PHASE_REFINE = 2 };
 
 // Bytes of a SHA-256 digest.
 enum { CHECKPOINT_HASH_SIZE = 32 };
@@ -43,7 +47,7 @@ struct checkpoint_input {
 // The state of a search. Written from borrowed texts and members; a record read back owns
 // everything it points to.
 struct checkpoint {
-  int phase;              // CHECKPOINT_PHASE_SEARCH
+  int phase;              // CHECKPOINT_PHASE_SEARCH or CHECKPOINT_PHASE_REFINE
   run_settings settings;  // every parameter of the run
   int seed_fixed;         // 1: t is the fixed seed every step reads; 0: the clock seeds
   unsigned seed;          // t, when fixed
@@ -55,6 +59,10 @@ struct checkpoint {
   int member_count;  // N
   int degree;        // N2
   int32_t* members;  // read records: member_count * degree entries, the ranked members
+  // The refinement phase only:
+  int search_stop;         // why the search ended (RUN_STOP_*): NONE exactly when at G
+  const char* refinement;  // the refinement's state as text, NUL-terminated in read records
+  size_t refinement_size;  // its bytes, the NUL not counted
 };
 
 /* checkpoint_fingerprint: the size and SHA-256 of the file at path into input (input->path =
@@ -74,10 +82,12 @@ void checkpoint_write(const char* path, const checkpoint* c, alignment* const* m
 
 /* checkpoint_read: the checkpoint at path, whole and checked: its checksum, every section of
  * its phase, every setting in range, every member a permutation of 0 .. N2-1, the stream
- * valid. Abandons with "Couldn't open checkpoint file: %s", "Not an ORLAN++ checkpoint: %s",
+ * valid; of the refinement only that it is there, text without NUL bytes, with a stop reason
+ * that fits the generation (its text is checked by refine_read on resume). Abandons with "Couldn't open checkpoint file: %s", "Not an ORLAN++ checkpoint: %s",
  * "Checkpoint %s has format version %u; this program reads version 1", "Checkpoint %s is
  * truncated", "Checkpoint %s is corrupted: its checksum does not match", "Checkpoint %s is
- * corrupted: <what is wrong>", "Checkpoint %s is of phase %u, which this program cannot
+ * corrupted: <what is wrong>" (for the refinement "its refinement is missing" or "its
+ * refinement is damaged"), "Checkpoint %s is of phase %u, which this program cannot
  * resume" or "Error allocating checkpoint. Not enough memory?". Cost: one read of the file,
  * held in memory while it is checked, O(N * N2). */
 checkpoint* checkpoint_read(const char* path);

@@ -303,7 +303,7 @@ int refine_go(refine_run* run, const refine_watch* watch, long long max_shares) 
     run_stretch(run, &plan, watch, run->news);
     share(run);
   }
-  run->spent += clock_seconds() - clock_start;
+  if (run->settings.moves == 0) run->spent += clock_seconds() - clock_start;
   return finished;
 }
 

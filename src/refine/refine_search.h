@@ -48,7 +48,8 @@ struct refine_run {
   double end_temperature;
   double start_objective;
   long long share_points;  // sharing points passed
-  double spent;            // seconds spent in earlier sessions (restored runs)
+  double spent;            // seconds spent in earlier sessions (restored runs) of a time
+                           // budget; 0 with moves, so that a saved state repeats exactly
   int stopped;             // the stop request that ended it (RUN_STOP_*), or 0
   refine_news* news;       // chain_count entries, not part of the saved state
 };
@@ -83,8 +84,8 @@ const refine_chain* refine_best(const refine_run* run);
 long long refine_moves_tried(const refine_run* run);
 
 /* refine_write: the run's state (settings, temperatures, progress, and per chain its
- * stream, counters, current and best map) as text lines. Returns 0, or 1 when writing
- * failed. Cost: O(T * N2). */
+ * stream, counters, current and best map) as text lines; with a moves budget the same
+ * state gives the same text. Returns 0, or 1 when writing failed. Cost: O(T * N2). */
 int refine_write(const refine_run* run, FILE* out);
 
 /* refine_read: restores into run (made by refine_begin for the same networks and thread

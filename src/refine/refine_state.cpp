@@ -1,7 +1,5 @@
 #include "refine/refine_state.h"
 
-#include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstddef>
 
@@ -14,57 +12,6 @@ namespace {
 
 using graphs_guard = orl_guard<refine_graphs, refine_graphs_delete>;
 using state_guard = orl_guard<refine_state, refine_state_delete>;
-
-// Every edge end of g in the row of the other end (a self-loop once), rows sorted, repeats
-// then merged into one entry with their count. Arrays are stored into rows at once so that a
-// later failure releases them with the record.
-void rows_build(const graph* g, refine_rows* rows) {
-  int n = g->n_vertices;
-  if (2LL * g->n_edges > INT_MAX) aux_space_no_memory();
-  rows->n_rows = n;
-  rows->start = aux_space_int_array(static_cast<long long>(n) + 1);
-  for (int v = 0; v <= n; ++v) rows->start[v] = 0;
-  for (int k = 0; k < g->n_edges; ++k) {
-    int a = g->edges[k]->first;
-    int b = g->edges[k]->second;
-    rows->start[a + 1] += 1;
-    if (a != b) rows->start[b + 1] += 1;
-  }
-  for (int v = 0; v < n; ++v) rows->start[v + 1] += rows->start[v];
-  rows->column = aux_space_int_array(rows->start[n]);
-  rows->weight = aux_space_int_array(rows->start[n]);
-  int* at = aux_space_int_array(n);
-  orl_block_guard at_guard(at);
-  for (int v = 0; v < n; ++v) at[v] = rows->start[v];
-  for (int k = 0; k < g->n_edges; ++k) {
-    int a = g->edges[k]->first;
-    int b = g->edges[k]->second;
-    rows->column[at[a]++] = b;
-    if (a != b) rows->column[at[b]++] = a;
-  }
-  int out = 0;
-  for (int v = 0; v < n; ++v) {
-    int begin = rows->start[v];
-    int end = rows->start[v + 1];
-    std::sort(rows->column + begin, rows->column + end);
-    rows->start[v] = out;
-    for (int e = begin; e < end; ++e) {
-      if (e > begin && rows->column[e] == rows->column[e - 1]) {
-        rows->weight[out - 1] += 1;
-      } else {
-        rows->column[out] = rows->column[e];
-        rows->weight[out++] = 1;
-      }
-    }
-  }
-  rows->start[n] = out;
-}
-
-void rows_free(refine_rows* rows) {
-  orl_free(rows->start);
-  orl_free(rows->column);
-  orl_free(rows->weight);
-}
 
 struct pair_tally {
   int conserved;
@@ -82,8 +29,8 @@ pair_tally node_pairs(refine_state* s, int v, bool higher_only) {
   const int a = s->position[v];
   pair_tally t{0, 0};
   if (a >= n1) return t;
-  const refine_rows* r1 = &s->graphs->rows1;
-  const refine_rows* r2 = &s->graphs->rows2;
+  const edge_rows* r1 = &s->graphs->rows1;
+  const edge_rows* r2 = &s->graphs->rows2;
   int* mark = s->mark;
   const int end2 = r2->start[v + 1];
   for (int e = r2->start[v]; e < end2; ++e) mark[r2->column[e]] = r2->weight[e];
@@ -130,15 +77,15 @@ refine_graphs* refine_graphs_create(const graph* network1, const graph* network2
   g->network1 = network1;
   g->network2 = network2;
   g->scoring = scoring;
-  rows_build(network1, &g->rows1);
-  rows_build(network2, &g->rows2);
+  edge_rows_build(network1, &g->rows1);
+  edge_rows_build(network2, &g->rows2);
   return g.release();
 }
 
 void refine_graphs_delete(refine_graphs* graphs) {
   if (!graphs) return;
-  rows_free(&graphs->rows1);
-  rows_free(&graphs->rows2);
+  edge_rows_free(&graphs->rows1);
+  edge_rows_free(&graphs->rows2);
   orl_free(graphs);
 }
 

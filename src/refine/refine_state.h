@@ -10,16 +10,8 @@
 #include "align/alignment.h"
 #include "align/carrier.h"
 #include "align/edge_lookup.h"
+#include "align/edge_rows.h"
 #include "network/graph.h"
-
-// A network's distinct pairs as rows: row v is column[start[v] .. start[v + 1] - 1] with the
-// pair's multiplicity in weight, a self-loop listed once.
-struct refine_rows {
-  int n_rows;
-  int* start;   // n_rows + 1
-  int* column;  // start[n_rows]
-  int* weight;  // start[n_rows]
-};
 
 // What every chain of a refinement reads and nobody writes: the two networks' rows and the
 // run's scoring context.
@@ -27,8 +19,8 @@ struct refine_graphs {
   const graph* network1;
   const graph* network2;
   const carrier* scoring;
-  refine_rows rows1;
-  refine_rows rows2;
+  edge_rows rows1;
+  edge_rows rows2;
 };
 
 struct refine_state {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdarg>
@@ -204,6 +205,59 @@ double run_clock_seconds(void) {
       .count();
 }
 
+// The refinement's own settings: its budget, capped by what is left of the time limit.
+refine_settings run_refine_settings(const run_search* r) {
+  const run_settings* s = &r->settings;
+  refine_settings rs{s->refine_seconds, s->refine_moves, s->number_of_threads,
+                     orl_seed_time() ^ 0x52454649u, REFINE_SHARE_MOVES};
+  if (rs.moves > 0) rs.seconds = 0.0;
+  if (rs.moves == 0 && s->time_limit > 0) {
+    const double left = s->time_limit - run_search_elapsed(r);
+    if (left < rs.seconds) rs.seconds = left > 0 ? left : 0.0;
+  }
+  return rs;
+}
+
+// The refinement of a checkpoint taken during it, made for the best member it started from
+// and then given the saved state. The stop that ended the saved session has been acted on;
+// a time limit counts from the start of this program, as for the search.
+void run_restore_refinement(run_search* r, const checkpoint* c, const char* checkpoint_path) {
+  const refine_settings settings = run_refine_settings(r);
+  r->refine_restored = refine_begin(r->network1, r->network2, r->scoring,
+                                    r->members->members[0]->perm->elements, &settings);
+  // Opened with its NUL, so that an empty text opens too and reads as no state.
+  FILE* text = fmemopen(const_cast<char*>(c->refinement), c->refinement_size + 1, "r");
+  const int failed = !text || refine_read(r->refine_restored, text) != 0;
+  if (text) fclose(text);
+  if (failed) {
+    orl_error("Checkpoint %s is corrupted: its refinement does not fit its run",
+              checkpoint_path);
+    orl_quit(1);
+  }
+  refine_run* run = r->refine_restored;
+  run->stopped = RUN_STOP_NONE;
+  if (run->settings.moves == 0 && r->settings.time_limit > 0)
+    run->settings.seconds = std::min(run->settings.seconds, run->spent + settings.seconds);
+}
+
+// The record of the run's state for checkpoint_write, borrowing the run's texts.
+checkpoint run_checkpoint_record(const run_search* r) {
+  checkpoint c{};
+  c.phase = CHECKPOINT_PHASE_SEARCH;
+  c.settings = r->settings;
+  c.settings.checkpoint_path = r->checkpoint_file;
+  c.seed_fixed = orl_seed_is_fixed();
+  c.seed = c.seed_fixed ? orl_seed_time() : 0;
+  c.generation = r->generation;
+  c.stats_log_end = r->stats_log_end;
+  c.stream = r->members->stream;
+  c.input_count = r->input_count;
+  c.inputs = const_cast<checkpoint_input*>(r->inputs);
+  c.member_count = r->members->size;
+  c.degree = r->network2->n_vertices;
+  return c;
+}
+
 }  // namespace
 
 void run_simulation_observe(const run_observer* observer) {
@@ -253,17 +307,24 @@ run_search* run_search_resume(const checkpoint* c, const char* checkpoint_path,
     orl_quit(1);
   }
   r->members = run_restore_population(r.get(), c);
+  const bool refining = c->phase == CHECKPOINT_PHASE_REFINE;
+  if (refining) {
+    r->search_stop = c->search_stop;
+    run_restore_refinement(r.get(), c, checkpoint_path);
+  }
   r->generation = c->generation;
   r->stats_log_end = c->stats_log_end;
   r->input_count = c->input_count;
   for (int i = 0; i < c->input_count; i++) r->inputs[i] = c->inputs[i];
   run_plan_output(r.get());
   run_plan_checkpoints(r.get());
-  r->checkpointed = c->generation;
+  // The file of a refinement's checkpoint no longer holds the search's state.
+  r->checkpointed = refining ? -1 : c->generation;
   if (r->stats_log && !settings->writes_elsewhere) run_cut_stats_log(r.get(), checkpoint_path);
   run_notify_log();
-  printf("Resuming from checkpoint %s at generation %d of %d.\n", checkpoint_path,
-         c->generation, settings->number_of_generations);
+  printf(refining ? "Resuming from checkpoint %s in the refinement after generation %d of %d.\n"
+                  : "Resuming from checkpoint %s at generation %d of %d.\n",
+         checkpoint_path, c->generation, settings->number_of_generations);
   run_search_notify(r.get());
   return r.release();
 }
@@ -278,19 +339,7 @@ void run_search_step(run_search* r) {
 
 void run_search_checkpoint(run_search* r) {
   if (r->checkpointed == r->generation) return;
-  checkpoint c{};
-  c.phase = CHECKPOINT_PHASE_SEARCH;
-  c.settings = r->settings;
-  c.settings.checkpoint_path = r->checkpoint_file;
-  c.seed_fixed = orl_seed_is_fixed();
-  c.seed = c.seed_fixed ? orl_seed_time() : 0;
-  c.generation = r->generation;
-  c.stats_log_end = r->stats_log_end;
-  c.stream = r->members->stream;
-  c.input_count = r->input_count;
-  c.inputs = r->inputs;
-  c.member_count = r->members->size;
-  c.degree = r->network2->n_vertices;
+  const checkpoint c = run_checkpoint_record(r);
   checkpoint_write(r->checkpoint_file, &c, r->members->members);
   r->checkpointed = r->generation;
 }
@@ -311,17 +360,41 @@ void run_refine_progress(double done, double best_objective, void*) {
                                          run_current_observer.user);
 }
 
-// The refinement's own settings: its budget, capped by what is left of the time limit.
-refine_settings run_refine_settings(const run_search* r) {
-  const run_settings* s = &r->settings;
-  refine_settings rs{s->refine_seconds, s->refine_moves, s->number_of_threads,
-                     orl_seed_time() ^ 0x52454649u, REFINE_SHARE_MOVES};
-  if (rs.moves > 0) rs.seconds = 0.0;
-  if (rs.moves == 0 && s->time_limit > 0) {
-    const double left = s->time_limit - run_search_elapsed(r);
-    if (left < rs.seconds) rs.seconds = left > 0 ? left : 0.0;
+// A checkpoint of the refinement phase: the search's state as it ended, its stop reason
+// and the refinement's state as text. The file then no longer holds the search's state, so
+// a stop of the search writes that again at the end.
+void run_refine_checkpoint(run_search* r, const refine_run* run) {
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* out = open_memstream(&text, &size);
+  int failed = !out || refine_write(run, out) != 0;
+  if (out && fclose(out) != 0) failed = 1;
+  orl_block_guard owned(text);
+  if (failed) {
+    orl_error("Error allocating checkpoint. Not enough memory?");
+    orl_quit(1);
   }
-  return rs;
+  checkpoint c = run_checkpoint_record(r);
+  c.phase = CHECKPOINT_PHASE_REFINE;
+  c.search_stop = r->search_stop;
+  c.refinement = text;
+  c.refinement_size = size;
+  checkpoint_write(r->checkpoint_file, &c, r->members->members);
+  r->checkpointed = -1;
+}
+
+// The refinement to the end of its budget or to a stop request; with checkpoints on, one
+// sharing point at a time, each followed by a checkpoint.
+void run_refine_go(run_search* r, refine_run* run) {
+  const refine_watch watch{run_refine_progress, nullptr};
+  if (!r->checkpoint_file) {
+    refine_go(run, &watch, -1);
+    return;
+  }
+  while (!refine_go(run, &watch, 1)) {
+    run_refine_checkpoint(r, run);
+    if (run->stopped != RUN_STOP_NONE) return;
+  }
 }
 
 // Whether refined beats start: a higher score, or a number where there was none.
@@ -334,21 +407,25 @@ bool run_refine_better(float refined, float start) {
 
 void run_search_refine(run_search* r) {
   if (r->settings.refine_seconds <= 0 && r->settings.refine_moves <= 0) return;
-  // The search has acted on its stop; only a request made from now on ends the refinement.
-  run_stop_reset();
-  run_stop_reset_lasting();
   alignment* best = r->members->members[0];
-  const refine_settings settings = run_refine_settings(r);
   r->refined = 1;
   r->refined_from = best->score;
   r->refined_to = best->score;
   r->refine_moves = 0;
   r->refine_stopped = RUN_STOP_NONE;
-  if (settings.seconds <= 0 && settings.moves <= 0) return;
-  orl_guard<refine_run, refine_delete> run(refine_begin(
-      r->network1, r->network2, r->scoring, best->perm->elements, &settings));
-  const refine_watch watch{run_refine_progress, nullptr};
-  refine_go(run.get(), &watch, -1);
+  orl_guard<refine_run, refine_delete> run(r->refine_restored);
+  r->refine_restored = nullptr;
+  if (!run.get()) {
+    r->search_stop = run_search_stop_reason(r);
+    // The search has acted on its stop; only a request made from now on ends the refinement.
+    run_stop_reset();
+    run_stop_reset_lasting();
+    const refine_settings settings = run_refine_settings(r);
+    if (settings.seconds <= 0 && settings.moves <= 0) return;
+    run.reset(refine_begin(r->network1, r->network2, r->scoring, best->perm->elements,
+                           &settings));
+  }
+  run_refine_go(r, run.get());
   r->refine_moves = refine_moves_tried(run.get());
   r->refine_stopped = run->stopped;
   const refine_chain* winner = refine_best(run.get());
@@ -381,7 +458,7 @@ void run_search_finish(run_search* r, int reason) {
   } else {
     printf("Stopped at generation %d of %d: %s\n", r->generation,
            r->settings.number_of_generations, run_stop_text(reason));
-    if (r->checkpoint_file) {
+    if (r->checkpoint_file && r->refine_stopped == RUN_STOP_NONE) {
       run_search_checkpoint(r);
       printf("Checkpoint saved to %s\n", r->checkpoint_file);
     }
@@ -389,8 +466,10 @@ void run_search_finish(run_search* r, int reason) {
              r->generation, r->settings.number_of_generations);
   }
   if (r->refined) {
-    if (r->refine_stopped != RUN_STOP_NONE)
+    if (r->refine_stopped != RUN_STOP_NONE) {
       printf("Stopped during refinement: %s\n", run_stop_text(r->refine_stopped));
+      if (r->checkpoint_file) printf("Checkpoint saved to %s\n", r->checkpoint_file);
+    }
     printf("Refined from %f to %f in %lld moves\n", static_cast<double>(r->refined_from),
            static_cast<double>(r->refined_to), r->refine_moves);
   }
@@ -413,6 +492,7 @@ double run_search_elapsed(const run_search* r) { return run_clock_seconds() - r-
 
 void run_search_delete(run_search* r) {
   if (!r) return;
+  refine_delete(r->refine_restored);
   carrier_delete(r->scoring);
   graph_delete(r->network1);
   graph_delete(r->network2);

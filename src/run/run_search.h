@@ -13,6 +13,8 @@
 #include "network/graph.h"
 #include "run/run_settings.h"
 
+struct refine_run;
+
 struct run_search {
   run_settings settings;  // a copy; its texts are the caller's
   graph* network1;
@@ -35,6 +37,8 @@ struct run_search {
   float refined_to;         // and after it (the same when it found nothing better)
   long long refine_moves;   // moves tried, all threads together
   int refine_stopped;       // the stop request that cut it short, or RUN_STOP_NONE
+  int search_stop;          // why the search ended (RUN_STOP_*), once the refinement began
+  refine_run* refine_restored;  // a refinement resumed from its checkpoint, not yet gone on
 };
 
 /* run_search_begin: run_search_open, then run_search_start. Abandons as they do. */
@@ -55,18 +59,23 @@ run_search* run_search_open(const run_settings* settings);
 void run_search_start(run_search* r);
 
 /* run_search_resume: the run of checkpoint c (read from checkpoint_path) with settings (c's
- * own, or c's with the controls a resumed run may change), at c's generation: checks that
+ * own, or c's with the controls a resumed run may change; for a checkpoint of the refinement
+ * with c's thread count, the refinement's chains), at c's generation: checks that
  * the input files are those the run read (checkpoint_inputs_check), fixes the seed when c's
  * was fixed, reads Network 1 and Network 2, builds the scoring context, the population of c's
  * members in c's ranked order, scored again (the scoring is deterministic, and a new ranking
- * would draw from the stream), and c's stream; then cuts the statistics log back to c's
- * length (not when the settings' outputs are written elsewhere), prints "Resuming from
- * checkpoint %s at generation %d of %d." and reports to the observer. c must outlive the run
- * (its texts are borrowed). Refuses, before any file is touched, with
- * checkpoint_inputs_check's messages, "Checkpoint %s does not fit its networks", "Statistics
- * log %s is shorter than checkpoint %s says" or "Couldn't cut the statistics log %s back to
- * checkpoint %s"; abandons as run_search_begin does otherwise. Cost: the reads, N scorings,
- * one read of every input file. */
+ * would draw from the stream), and c's stream; for a checkpoint of the refinement also the
+ * search's stop reason and the refinement (refine_restored), its time budget capped by what
+ * is left of the time limit; then cuts the statistics log back to c's length (not when the
+ * settings' outputs are written elsewhere), prints
+ * "Resuming from checkpoint %s at generation %d of %d." ("Resuming from checkpoint %s in the
+ * refinement after generation %d of %d.") and reports to the observer. c must outlive the
+ * run (its texts are borrowed). Refuses, before any file is touched, with
+ * checkpoint_inputs_check's messages, "Checkpoint %s does not fit its networks", "Checkpoint
+ * %s is corrupted: its refinement does not fit its run", "Statistics log %s is shorter than
+ * checkpoint %s says" or "Couldn't cut the statistics log %s back to checkpoint %s"; abandons
+ * as run_search_begin does otherwise. Cost: the reads, N scorings, one read of every input
+ * file, and for the refinement O(T * (N2 + E1 + E2)). */
 run_search* run_search_resume(const checkpoint* c, const char* checkpoint_path,
                               const run_settings* settings);
 
@@ -88,19 +97,24 @@ void run_search_checkpoint(run_search* r);
 
 /* run_search_refine: when the settings ask for it (refine_seconds or refine_moves), refines
  * the best member by local search on T threads under the run's objective (refine_search.h),
- * for refine_seconds (cut to what is left of the time limit) or refine_moves per thread; a
- * stop request made before the call, lasting ones included, is forgotten (the search has
- * acted on it), one made during it ends it with the best found. If the result scores higher it replaces member
- * 0's map and is scored by alignment_compute. Fills the refined_* fields. Abandons with
- * "Error allocating auxiliary space. Not enough memory?" or "Error allocating alignment.
- * Not enough memory?". Cost: the budget plus O(T * (N2 + E1 + E2)). */
+ * for refine_seconds (cut to what is left of the time limit) or refine_moves per thread, or
+ * goes on with refine_restored; a stop request made before a new refinement, lasting ones
+ * included, is forgotten (the search has acted on it; search_stop keeps why it ended), one
+ * made during it ends it with the best found. With checkpoints on, saves one of the
+ * refinement phase at every sharing point and when a stop request ends it. If the result
+ * scores higher it replaces member 0's map and is scored by alignment_compute. Fills the
+ * refined_* fields. Abandons with "Error allocating auxiliary space. Not enough memory?",
+ * "Error allocating alignment. Not enough memory?", "Error allocating checkpoint. Not
+ * enough memory?" or as checkpoint_write does. Cost: the budget plus O(T * (N2 + E1 +
+ * E2)), and O(N * N2 + T * N2) and two fsyncs per checkpoint. */
 void run_search_refine(run_search* r);
 
 /* run_search_finish: the final output of the best member (the settings' shown member): when
  * reason is not RUN_STOP_NONE the line "Stopped at generation g of G: %s" (run_stop_text) on standard output, and with
- * checkpoints on a checkpoint and the line "Checkpoint saved to %s"; after a
- * refinement "Stopped during refinement: %s" when a stop request cut it short and
- * "Refined from %f to %f in %lld moves" (scores before and after, moves tried); then
+ * checkpoints on a checkpoint of the search and the line "Checkpoint saved to %s" (unless a
+ * stop cut the refinement short); after a refinement "Stopped during refinement: %s" when a
+ * stop request cut it short (with checkpoints on, "Checkpoint saved to %s": the refinement's
+ * own) and "Refined from %f to %f in %lld moves" (scores before and after, moves tried); then
  * "%s_final_stats.txt", "%s_final_alignment.txt" and "%s_final_visualize.sif", and the summary
  * in orl_finalstr ("ORLAN++ has finished running." or "ORLAN++ stopped at generation g of G.",
  * then the three lines that name the files, also on standard output). Abandons as the
@@ -108,8 +122,8 @@ void run_search_refine(run_search* r);
  * early. Cost: O(N1 + E1 + E2). */
 void run_search_finish(run_search* r, int reason);
 
-/* run_search_delete: releases the scoring context, Network 1, Network 2 and the population,
- * in that order, then the record; null does nothing. */
+/* run_search_delete: releases a restored refinement, the scoring context, Network 1, Network
+ * 2 and the population, in that order, then the record; null does nothing. */
 void run_search_delete(run_search* r);
 
 /* run_search_notify: reports the current generation and best score to the observer. */

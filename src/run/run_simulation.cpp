@@ -23,8 +23,13 @@ void run_simulation(const char* source_graph_file, const char* target_graph_file
 namespace {
 
 // The generations from r's own to G, or to the first stop, the refinement when asked for,
-// then the final output.
+// then the final output. A run resumed in its refinement has no generations left.
 void run_search_to_end(run_search* r) {
+  if (r->refine_restored) {
+    run_search_refine(r);
+    run_search_finish(r, r->search_stop);
+    return;
+  }
   int reason = run_search_stop_reason(r);
   while (reason == RUN_STOP_NONE && r->generation < r->settings.number_of_generations) {
     run_search_step(r);
@@ -46,7 +51,9 @@ void run_simulation_resume(const char* checkpoint_path, const run_resume_control
   run_stop_reset();
   orl_guard<checkpoint, checkpoint_delete> c(checkpoint_read(checkpoint_path));
   run_settings settings = c->settings;
-  if (controls->threads > 0) settings.number_of_threads = controls->threads;
+  // The refinement's chains are its threads: it goes on with as many as it had.
+  if (controls->threads > 0 && c->phase == CHECKPOINT_PHASE_SEARCH)
+    settings.number_of_threads = controls->threads;
   if (settings.number_of_threads > settings.population_size)
     settings.number_of_threads = settings.population_size;
   if (controls->time_limit > 0) settings.time_limit = controls->time_limit;

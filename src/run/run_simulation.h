@@ -39,10 +39,11 @@ struct run_resume_controls {
 };
 
 /* run_simulation_resume: goes on with the run saved in the checkpoint at checkpoint_path
- * (checkpoint_read) with the given controls (threads capped at N; a time limit counts from
- * this call) to the end, as run_simulation_settings does: the same output from the
- * checkpoint's generation on, so that with the same thread count the output files are byte
- * for byte those of a run that never stopped. Pending stop requests are forgotten at the
+ * (checkpoint_read) with the given controls (threads capped at N, and kept from a checkpoint
+ * of the refinement, whose chains they are; a time limit counts from this call) to the end,
+ * as run_simulation_settings does: the same output from the checkpoint's generation (or
+ * sharing point of the refinement) on, so that with the same thread count the output files
+ * are byte for byte those of a run that never stopped. Pending stop requests are forgotten at the
  * start. Abandons, before any file is written, with checkpoint_read's and
  * run_search_resume's refusals, and afterwards as run_simulation does. */
 void run_simulation_resume(const char* checkpoint_path, const run_resume_controls* controls);

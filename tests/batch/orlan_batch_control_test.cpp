@@ -2,6 +2,7 @@
 // killed with SIGKILL and resumed from their checkpoints, resumes refused, and output files
 // that cannot be written.
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/refined_line.h"
 #include "support/run_fixture.h"
 #include "support/test_support.h"
 
@@ -304,6 +306,165 @@ TEST(OrlanBatchControl, RefusedResumesNameTheFileAndTouchNothing) {
   process_result missing = run_batch({"--resume", f.dir.file("none.orl")});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "Couldn't read checkpoint file: " + f.dir.file("none.orl") + "\n");
+}
+
+// The phase a checkpoint file says (1 the search, 2 the refinement), or 0 while there is none.
+unsigned checkpoint_phase(const std::string& path) {
+  const std::string bytes = read_file(path);
+  if (bytes.size() < 27) return 0;
+  return static_cast<unsigned char>(bytes[23]) | static_cast<unsigned char>(bytes[24]) << 8;
+}
+
+// Waits (bounded) until the checkpoint at path is one of the refinement.
+bool wait_for_refinement(const std::string& path) {
+  for (int i = 0; i < 30000; i++) {
+    if (checkpoint_phase(path) == 2) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+// A seeded run of the example networks whose refinement has three sharing points (two full
+// stretches of 4 194 304 moves per thread and a short one), with a checkpoint at each.
+struct refine_kill_fixture {
+  run_fixture f;
+  std::string checkpoint = f.out + "/run_checkpoint.orl";
+  args_list args = {"--network1",         ORLAN_SOURCE_DIR "/examples/network1.gw",
+                    "--network2",         ORLAN_SOURCE_DIR "/examples/network2.sif",
+                    "--output-dir",       f.out,
+                    "--output-name",      "run",
+                    "--population-size",  "10",
+                    "--generations",      "2",
+                    "--output-frequency", "2",
+                    "--checkpoint-every", "1",
+                    "--refine-moves",     "8488608",
+                    "--seed",             "4",
+                    "--threads",          "2",
+                    "--quiet"};
+  void clear() {
+    for (const std::string& name : list_dir(f.out)) unlink((f.out + "/" + name).c_str());
+  }
+  // The run started again and stopped by signal_number once its first checkpoint of the
+  // refinement is there (two sharing points still to come).
+  process_result interrupted(int signal_number) {
+    clear();
+    batch_child child = batch_start(args);
+    EXPECT_TRUE(wait_for_refinement(checkpoint));
+    kill(child.pid, signal_number);
+    return batch_wait(&child);
+  }
+};
+
+// The log of a run resumed in its refinement: the unbroken run's network lines, the
+// resume's line, then the unbroken run's log from the refinement's line on.
+std::string resumed_log(const std::string& unbroken, const std::string& checkpoint) {
+  const size_t networks = unbroken.find('\n', unbroken.find('\n') + 1) + 1;
+  return unbroken.substr(0, networks) + "Resuming from checkpoint " + checkpoint +
+         " in the refinement after generation 2 of 2.\n" +
+         unbroken.substr(unbroken.find("Refined from "));
+}
+
+TEST(OrlanBatchControl, KilledDuringTheRefinementAndResumedEndsByteForByteAsTheUnbrokenRun) {
+  refine_kill_fixture k;
+  process_result unbroken = run_batch(k.args);
+  ASSERT_EQ(unbroken.status, 0) << unbroken.err;
+  EXPECT_NE(unbroken.out.find(" in 16977216 moves\n"), std::string::npos) << unbroken.out;
+  const std::string expected = all_files(k.f.out);
+  EXPECT_EQ(checkpoint_phase(k.checkpoint), 2u);  // the last one: the refinement's end
+
+  process_result killed = k.interrupted(SIGKILL);
+  ASSERT_EQ(killed.status, 128 + SIGKILL);
+  ASSERT_FALSE(file_present(k.f.out + "/run_final_stats.txt"));  // killed while refining
+  process_result resumed = run_batch({"--resume", k.checkpoint, "--quiet"});
+  ASSERT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_EQ(resumed.out, resumed_log(unbroken.out, k.checkpoint));
+  EXPECT_EQ(all_files(k.f.out), expected);
+  EXPECT_TRUE(part_files(k.f.out).empty());
+}
+
+TEST(OrlanBatchControl, AStopDuringTheRefinementSavesItAndTheResumedRunSpendsTheRestOfItsBudget) {
+  refine_kill_fixture k;
+  process_result unbroken = run_batch(k.args);
+  ASSERT_EQ(unbroken.status, 0) << unbroken.err;
+  refined_line whole;
+  ASSERT_TRUE(find_refined(unbroken.out, &whole));
+
+  process_result stopped = k.interrupted(SIGTERM);
+  EXPECT_EQ(stopped.status, 143) << stopped.err;
+  EXPECT_NE(stopped.out.find("\nStopped during refinement: interrupted\nCheckpoint saved to " +
+                             k.checkpoint + "\nRefined from "),
+            std::string::npos)
+      << stopped.out;
+  EXPECT_EQ(checkpoint_phase(k.checkpoint), 2u);
+  refined_line cut;
+  ASSERT_TRUE(find_refined(stopped.out, &cut));
+  EXPECT_LT(cut.moves, whole.moves);
+
+  process_result resumed = run_batch({"--resume", k.checkpoint, "--quiet"});
+  ASSERT_EQ(resumed.status, 0) << resumed.err;
+  refined_line rest;
+  ASSERT_TRUE(find_refined(resumed.out, &rest));
+  EXPECT_EQ(rest.from, whole.from);  // from the search's best, as the unbroken run
+  EXPECT_EQ(rest.moves, whole.moves);
+  EXPECT_GE(rest.to, cut.to);
+  EXPECT_EQ(resumed.out.find("Stopped"), std::string::npos);
+  EXPECT_EQ(rest.after.substr(0, rest.after.find("\n\n") + 2),
+            read_file(k.f.out + "/run_final_stats.txt"));
+}
+
+// The bytes of a checkpoint with their trailing checksum made right again.
+std::string resealed(std::string bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  EVP_Digest(bytes.data(), bytes.size() - 32, digest, &size, EVP_sha256(), nullptr);
+  bytes.replace(bytes.size() - 32, 32, reinterpret_cast<const char*>(digest), 32);
+  return bytes;
+}
+
+TEST(OrlanBatchControl, RefusedResumesInTheRefinementNameTheFileAndTouchNothing) {
+  run_fixture f;
+  const std::string p = f.out + "/run";
+  const std::string checkpoint = p + "_checkpoint.orl";
+  ASSERT_EQ(run_batch(with(fixture_args(f), {"--generations", "4", "--output-frequency", "2",
+                                             "--checkpoint-every", "1", "--threads", "2",
+                                             "--refine-moves", "1000"}))
+                .status,
+            0);
+  const std::string good = read_file(checkpoint);
+  ASSERT_EQ(checkpoint_phase(checkpoint), 2u);
+  // Without its refinement section (the last one): the body's length made shorter.
+  const size_t section = good.rfind("REFN", good.size() - 32);
+  std::string missing = good.substr(0, section) + good.substr(good.size() - 32);
+  const size_t body = good.size() - 32 - 35 - (good.size() - 32 - section);
+  for (int i = 0; i < 8; i++) missing[27 + i] = static_cast<char>(body >> (8 * i));
+  // Its text damaged ("refinement 1" made "refinement 7").
+  std::string damaged = good;
+  damaged[damaged.find("refinement 1") + 11] = '7';
+  struct {
+    std::string bytes;
+    std::string out;  // what the resume printed before it was refused
+    std::string message;
+  } cases[] = {
+      {resealed(missing), "", "Checkpoint " + checkpoint + " is corrupted: its refinement is missing"},
+      {resealed(damaged),
+       "Graph " + f.network1 + " read. 5 vertices, 5 edges.\nGraph " + f.network2 +
+           " read. 6 vertices, 6 edges.\n",
+       "Checkpoint " + checkpoint + " is corrupted: its refinement does not fit its run"},
+  };
+  for (const auto& c : cases) {
+    f.dir.write("out/run_checkpoint.orl", c.bytes);
+    const std::string before = all_files(f.out);
+    process_result r = run_batch({"--resume", checkpoint});
+    EXPECT_EQ(r.status, 1) << c.message;
+    EXPECT_EQ(r.err, c.message + "\n");
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(all_files(f.out), before) << c.message;
+  }
+  // The good one resumes, at another thread count too: the refinement keeps its two chains.
+  f.dir.write("out/run_checkpoint.orl", good);
+  process_result resumed = run_batch({"--resume", checkpoint, "--threads", "1", "--quiet"});
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_NE(resumed.out.find(" in 2000 moves\n"), std::string::npos) << resumed.out;
 }
 
 TEST(OrlanBatchControl, AFailedWriteLeavesNeitherAFileNorItsPart) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "align/alignment.h"
+#include "control/run_stop.h"
 #include "support/test_graphs.h"
 #include "support/test_support.h"
 
@@ -121,7 +122,9 @@ TEST(Checkpoint, EveryBadFileIsRefusedWithItsMessage) {
   not_perm[members_at] = 4;  // member 0's first two entries both 4
   not_perm[members_at + 4] = 4;
   std::string phase = good;
-  phase[23] = 2;
+  phase[23] = 3;
+  std::string refining = good;  // of the refinement, without its section
+  refining[23] = 2;
   std::string range = good;
   range.replace(good.find("population_size") + 15 + 4, 1, "9");  // 4 members, N = 9
   struct {
@@ -138,7 +141,8 @@ TEST(Checkpoint, EveryBadFileIsRefusedWithItsMessage) {
       {good + "x", "Checkpoint %s is corrupted: it has bytes after its end"},
       {good.substr(0, 60) + char(good[60] ^ 0x20) + good.substr(61),
        "Checkpoint %s is corrupted: its checksum does not match"},
-      {resealed(phase), "Checkpoint %s is of phase 2, which this program cannot resume"},
+      {resealed(phase), "Checkpoint %s is of phase 3, which this program cannot resume"},
+      {resealed(refining), "Checkpoint %s is corrupted: its refinement is missing"},
       {resealed(not_perm), "Checkpoint %s is corrupted: a member is not a permutation"},
       {resealed(range), "Checkpoint %s is corrupted: its settings are out of range"},
   };
@@ -150,6 +154,66 @@ TEST(Checkpoint, EveryBadFileIsRefusedWithItsMessage) {
   }
   EXPECT_EQ(abandon_message([&] { checkpoint_read(f.dir.path().c_str()); }),
             "Couldn't read checkpoint file: " + f.dir.path());
+}
+
+// A checkpoint of the refinement: the search stopped by its time limit at generation 20.
+std::string refinement_checkpoint(checkpoint_fixture* f, const std::string& name,
+                                  const std::string& text) {
+  f->c.phase = CHECKPOINT_PHASE_REFINE;
+  f->c.search_stop = RUN_STOP_TIME_LIMIT;
+  f->c.refinement = text.c_str();
+  f->c.refinement_size = text.size();
+  return f->write(name);
+}
+
+TEST(Checkpoint, TheRefinementReadsBackWithTheSearchsStopAndIsSkippedInASearchCheckpoint) {
+  checkpoint_fixture f;
+  const std::string path = refinement_checkpoint(&f, "r.orl", "refinement 1\nsettings 0x0p+0\n");
+  checkpoint_guard back(checkpoint_read(path.c_str()));
+  ASSERT_TRUE(back.get());
+  EXPECT_EQ(back->phase, CHECKPOINT_PHASE_REFINE);
+  EXPECT_EQ(back->search_stop, RUN_STOP_TIME_LIMIT);
+  EXPECT_EQ(back->refinement_size, 29u);
+  EXPECT_STREQ(back->refinement, "refinement 1\nsettings 0x0p+0\n");
+  EXPECT_EQ(back->generation, 20);
+  for (int i = 0; i < 5; i++) EXPECT_EQ(back->members[15 + i], f.members[3]->perm->elements[i]);
+  // The same file marked as one of the search: read as that, the refinement left aside.
+  std::string search = read_file(path);
+  search[23] = CHECKPOINT_PHASE_SEARCH;
+  const std::string search_path = f.dir.write("s.orl", resealed(search));
+  checkpoint_guard as_search(checkpoint_read(search_path.c_str()));
+  ASSERT_TRUE(as_search.get());
+  EXPECT_EQ(as_search->phase, CHECKPOINT_PHASE_SEARCH);
+  EXPECT_EQ(as_search->refinement, nullptr);
+  EXPECT_EQ(as_search->generation, 20);
+}
+
+TEST(Checkpoint, ABadRefinementSectionIsRefused) {
+  checkpoint_fixture f;
+  const std::string good = read_file(refinement_checkpoint(&f, "r.orl", "refinement 1\n"));
+  const size_t stop_at = good.size() - 32 - 13 - 4;  // the search's stop reason
+  std::string reason = good;
+  reason[stop_at] = 3;
+  std::string nul = good;
+  nul[good.size() - 32 - 2] = '\0';
+  std::string cut = good;  // the section's length one past the body's end
+  cut[stop_at - 8] = static_cast<char>(cut[stop_at - 8] + 1);
+  std::string finished = good;  // no stop, at generation 20 of 50
+  finished[stop_at] = RUN_STOP_NONE;
+  struct {
+    std::string bytes;
+    const char* what;
+  } cases[] = {
+      {resealed(reason), "its refinement is damaged"},
+      {resealed(nul), "its refinement is damaged"},
+      {resealed(cut), "a section is cut off"},
+      {resealed(finished), "its settings are out of range"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = f.dir.write("bad.orl", c.bytes);
+    EXPECT_EQ(abandon_message([&] { checkpoint_delete(checkpoint_read(path.c_str())); }),
+              "Checkpoint " + path + " is corrupted: " + c.what);
+  }
 }
 
 TEST(Checkpoint, InputsThatChangedAreRefused) {
