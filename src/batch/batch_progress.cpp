@@ -35,12 +35,12 @@ void draw_bar(int generation, int generations, float best_score, void*) {
   double elapsed = seconds_between(bar.start, now);
   char spent[32];
   char left[32] = "--";
-  batch_progress_time(elapsed, spent, sizeof spent);
+  run_time_text(elapsed, spent, sizeof spent);
   if (generation > 0) {
     double remaining = elapsed * (generations - generation) / generation;
     if (bar.time_limit > 0 && bar.time_limit - elapsed < remaining)
       remaining = bar.time_limit - elapsed;
-    batch_progress_time(remaining, left, sizeof left);
+    run_time_text(remaining, left, sizeof left);
   }
   fprintf(bar.stream, "\rgeneration %d of %d  best score %f  elapsed %s  left %s\033[K", generation,
           generations, static_cast<double>(best_score), spent, left);
@@ -54,7 +54,7 @@ void draw_refine(double done, float best_score, void*) {
   batch_clock::time_point now = batch_clock::now();
   if (bar.shown && seconds_between(bar.last_draw, now) < 0.1) return;
   char spent[32];
-  batch_progress_time(seconds_between(bar.start, now), spent, sizeof spent);
+  run_time_text(seconds_between(bar.start, now), spent, sizeof spent);
   fprintf(bar.stream, "\rrefining %3d%%  best score %f  elapsed %s\033[K",
           static_cast<int>(done * 100), static_cast<double>(best_score), spent);
   fflush(bar.stream);
@@ -63,14 +63,6 @@ void draw_refine(double done, float best_score, void*) {
 }
 
 }  // namespace
-
-void batch_progress_time(double seconds, char* text, int size) {
-  long whole = seconds > 0 ? static_cast<long>(seconds + 0.5) : 0;
-  if (whole >= 3600)
-    snprintf(text, size, "%ld:%02ld:%02ld", whole / 3600, whole / 60 % 60, whole % 60);
-  else
-    snprintf(text, size, "%ld:%02ld", whole / 60, whole % 60);
-}
 
 void batch_progress_start(FILE* stream, double time_limit) {
   bar = batch_progress{stream, batch_clock::now(), batch_clock::now(), 0, time_limit};

@@ -15,7 +15,5 @@ void batch_progress_start(FILE* stream, double time_limit);
 /* batch_progress_finish: erases the bar if it is shown and stops drawing it. */
 void batch_progress_finish(void);
 
-/* batch_progress_time: seconds as "m:ss", or "h:mm:ss" from one hour on, into text. */
-void batch_progress_time(double seconds, char* text, int size);
 
 #endif

@@ -20,15 +20,6 @@ const int chart_gap = 10;  // between the main window and the chart window
 
 const Fl_Color bar_color = fl_rgb_color(150, 185, 230);
 
-// m:ss, or h:mm:ss from an hour on.
-void time_text(double seconds, char* text, int size) {
-  long whole = seconds > 0 ? static_cast<long>(seconds + 0.5) : 0;
-  if (whole >= 3600)
-    snprintf(text, size, "%ld:%02ld:%02ld", whole / 3600, whole / 60 % 60, whole % 60);
-  else
-    snprintf(text, size, "%ld:%02ld", whole / 60, whole % 60);
-}
-
 double seconds_between(std::chrono::steady_clock::time_point a,
                        std::chrono::steady_clock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
@@ -184,8 +175,8 @@ void RunProgress::show_texts() {
   bar->redraw();
   const clock::time_point now = clock::now();
   char spent[32], left[32] = "--";
-  time_text(seconds_between(started_, now), spent, sizeof spent);
-  if (g > 0) time_text(seconds_between(first_, now) * (total - g) / g, left, sizeof left);
+  run_time_text(seconds_between(started_, now), spent, sizeof spent);
+  if (g > 0) run_time_text(seconds_between(first_, now) * (total - g) / g, left, sizeof left);
   if (stopping_)
     snprintf(status_text_, sizeof status_text_,
              "best score %f   elapsed %s   stopping after this generation",
