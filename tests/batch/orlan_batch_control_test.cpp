@@ -2,7 +2,6 @@
 // killed with SIGKILL and resumed from their checkpoints, resumes refused, and output files
 // that cannot be written.
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "support/refined_line.h"
+#include "support/resealed.h"
 #include "support/run_fixture.h"
 #include "support/test_support.h"
 
@@ -410,15 +410,6 @@ TEST(OrlanBatchControl, AStopDuringTheRefinementSavesItAndTheResumedRunSpendsThe
   EXPECT_EQ(resumed.out.find("Stopped"), std::string::npos);
   EXPECT_EQ(rest.after.substr(0, rest.after.find("\n\n") + 2),
             read_file(k.f.out + "/run_final_stats.txt"));
-}
-
-// The bytes of a checkpoint with their trailing checksum made right again.
-std::string resealed(std::string bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int size = 0;
-  EVP_Digest(bytes.data(), bytes.size() - 32, digest, &size, EVP_sha256(), nullptr);
-  bytes.replace(bytes.size() - 32, 32, reinterpret_cast<const char*>(digest), 32);
-  return bytes;
 }
 
 TEST(OrlanBatchControl, RefusedResumesInTheRefinementNameTheFileAndTouchNothing) {

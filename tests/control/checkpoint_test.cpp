@@ -1,7 +1,6 @@
 #include "control/checkpoint.h"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 
 #include "align/alignment.h"
 #include "control/run_stop.h"
+#include "support/resealed.h"
 #include "support/test_graphs.h"
 #include "support/test_support.h"
 
@@ -61,15 +61,6 @@ struct checkpoint_fixture {
 };
 
 using checkpoint_guard = orl_guard<checkpoint, checkpoint_delete>;
-
-// The bytes with their trailing checksum made right again.
-std::string resealed(std::string bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int size = 0;
-  EVP_Digest(bytes.data(), bytes.size() - 32, digest, &size, EVP_sha256(), nullptr);
-  bytes.replace(bytes.size() - 32, 32, reinterpret_cast<const char*>(digest), 32);
-  return bytes;
-}
 
 TEST(Checkpoint, ReadBackIsTheStateWritten) {
   checkpoint_fixture f;
