@@ -8,6 +8,13 @@
 #include "run/orl_guard.h"
 #include "perm/tensor.h"
 
+void alignment_networks_check(const graph* network1, const graph* network2) {
+  if (network1->n_vertices <= network2->n_vertices) return;
+  orl_error(
+      "The number of nodes in Network 1 need to be less or equal to to the nodes in Network 2");
+  orl_quit(1);
+}
+
 alignment* alignment_calloc(const graph* domain, const graph* range) {
   if (domain->n_vertices > range->n_vertices) {
     printf("alignment_malloc: Size of domain is larger than size of range\n");

@@ -24,6 +24,11 @@ struct alignment {
   int scored;  // 1 when counts and scores belong to the current perm
 };
 
+/* alignment_networks_check: abandons with "The number of nodes in Network 1 need to be less or
+ * equal to to the nodes in Network 2" when network1 has more nodes than network2: no
+ * alignment of the two exists. Equal counts pass. Cost: O(1). */
+void alignment_networks_check(const graph* network1, const graph* network2);
+
 /* alignment_calloc: identity map, unscored; null (after printing "alignment_malloc: Size of
  * domain is larger than size of range") when N1 > N2, which is no allocation failure: the
  * caller reports it with its own message. Abandons with "Error allocating alignment. Not
@@ -43,13 +48,19 @@ void alignment_randomize(alignment* a, rng* stream);
 int alignment_tensor(alignment* child, const alignment* parent1, const alignment* parent2,
                      tensor_aux_space* space, rng* stream);
 
-/* alignment_compare: +1 when b's score is greater than a's, -1 when smaller, 0 when equal or
- * either is NaN. Inline: the ranking sort calls it for every comparison. */
-inline int alignment_compare(const alignment* a, const alignment* b, const carrier*) {
-  float d = b->score - a->score;  // NaN when either is NaN: neither branch holds
+/* score_compare: +1 when score b is greater than score a, -1 when smaller, 0 when equal or
+ * either is NaN: the order of alignment_compare on the scores themselves. Inline: the ranking
+ * sort compares scores kept beside the members with it. */
+inline int score_compare(float a, float b) {
+  float d = b - a;  // NaN when either is NaN: neither branch holds
   if (d > 0.0f) return 1;
   if (d < 0.0f) return -1;
   return 0;
+}
+
+/* alignment_compare: score_compare of the two alignments' scores. */
+inline int alignment_compare(const alignment* a, const alignment* b, const carrier*) {
+  return score_compare(a->score, b->score);
 }
 
 /* alignment_node_correctness: share of Network 1 nodes whose image has the same name. */

@@ -114,24 +114,10 @@ bool rows_have(const edge_rows* rows, int u, int v) {
   return std::binary_search(rows->column + rows->start[u], rows->column + rows->start[u + 1], v);
 }
 
-// Number of pairs from..to-1 of pairs1 whose image is a pair of Network 2, by the square bit
-// matrix. pairs1 is (low, high) interleaved and grouped by low, so that consecutive lookups
-// fall in the same matrix row; image is the alignment's permutation.
-int square_bit_hits(const edge_lookup* l, const int* image, int from, int to) {
-  const int* pairs = l->pairs1;
-  const uint64_t* bits = l->bits2;
-  uint64_t n2 = static_cast<uint64_t>(l->n2);
-  int hits = 0;
-  for (int k = from; k < to; ++k) {
-    uint64_t b = static_cast<uint64_t>(image[pairs[2 * k]]) * n2 +
-                 static_cast<uint64_t>(image[pairs[2 * k + 1]]);
-    hits += static_cast<int>((bits[b >> 6] >> (b & 63)) & 1);
-  }
-  return hits;
-}
-
-// As square_bit_hits over groups from .. to-1 of pairs1: the image of a group's low end,
-// hence its matrix row, is found once per group.
+// Number of pairs in groups from .. to-1 of pairs1 whose image is a pair of Network 2, by the
+// square bit matrix; image is the alignment's permutation. pairs1 is (low, high) interleaved
+// and grouped by low, so the image of a group's low end, hence its matrix row, is found once
+// per group.
 int square_group_hits(const edge_lookup* l, const int* image, int from, int to) {
   const int* pairs = l->pairs1;
   const uint64_t* bits = l->bits2;
@@ -148,7 +134,8 @@ int square_group_hits(const edge_lookup* l, const int* image, int from, int to) 
   return hits;
 }
 
-// As square_bit_hits, by the triangular bit matrix (half the memory, one row per higher end).
+// Number of pairs from .. to-1 of pairs1 whose image is a pair of Network 2, by the
+// triangular bit matrix (half the memory, one row per higher end).
 int triangle_bit_hits(const edge_lookup* l, const int* image, int from, int to) {
   const int* pairs = l->pairs1;
   const uint64_t* bits = l->bits2;
@@ -164,7 +151,7 @@ int triangle_bit_hits(const edge_lookup* l, const int* image, int from, int to) 
   return hits;
 }
 
-// As square_bit_hits, by binary search in Network 2's rows (networks too large for the matrix).
+// The same count by binary search in Network 2's rows (networks too large for a matrix).
 int row_hits(const edge_lookup* l, const int* image, int from, int to) {
   int hits = 0;
   for (int k = from; k < to; ++k) {
@@ -173,11 +160,6 @@ int row_hits(const edge_lookup* l, const int* image, int from, int to) {
   return hits;
 }
 
-int image_hits(const edge_lookup* l, const int* image, int from, int to) {
-  if (!l->bits2) return row_hits(l, image, from, to);
-  return l->square_bits2 ? square_bit_hits(l, image, from, to)
-                         : triangle_bit_hits(l, image, from, to);
-}
 
 int row_length(const edge_rows* rows, int v) { return rows->start[v + 1] - rows->start[v]; }
 
@@ -277,7 +259,7 @@ edge_counts edge_lookup_count(const edge_lookup* l, const int* image, int* preim
                               uint64_t* in_image) {
   const int words = (l->n2 + 63) / 64;
   for (int w = 0; w < words; ++w) in_image[w] = 0;
-  for (int i = 0; i < l->n1; ++i) in_image[image[i] >> 6] |= uint64_t(1) << (image[i] & 63);
+  for (int i = 0; i < l->n1; ++i) set_bit(in_image, image[i]);
   // Only Network 2's repeated pairs need the preimages.
   if (l->repeated_count2 > 0) {
     for (int i = 0; i < l->n1; ++i) preimage[image[i]] = i;
@@ -306,9 +288,12 @@ edge_counts edge_lookup_count(const edge_lookup* l, const int* image, int* preim
   if (l->bits2 && l->square_bits2) {
     hits_repeated = square_group_hits(l, image, 0, l->group_split1);
     hits_single = square_group_hits(l, image, l->group_split1, l->group_count1);
+  } else if (l->bits2) {
+    hits_repeated = triangle_bit_hits(l, image, 0, l->repeated1);
+    hits_single = triangle_bit_hits(l, image, l->repeated1, l->pair_count1);
   } else {
-    hits_repeated = image_hits(l, image, 0, l->repeated1);
-    hits_single = image_hits(l, image, l->repeated1, l->pair_count1);
+    hits_repeated = row_hits(l, image, 0, l->repeated1);
+    hits_single = row_hits(l, image, l->repeated1, l->pair_count1);
   }
   // Network 2's repeated pairs inside the image, and those of them that are images too.
   int repeated_within = 0;

@@ -9,20 +9,12 @@
 #include "align/compute_aux_space.h"
 #include "evaluate/alignment_listing.h"
 #include "network/graph_read.h"
-#include "run/orl_alloc.h"
 #include "run/orl_error.h"
 #include "run/orl_guard.h"
 #include "run/orl_output.h"
 #include "similarity/similarity_carrier.h"
 
 namespace {
-
-void evaluate_check_sizes(const graph* network1, const graph* network2) {
-  if (network1->n_vertices <= network2->n_vertices) return;
-  orl_error(
-      "The number of nodes in Network 1 need to be less or equal to to the nodes in Network 2");
-  orl_quit(1);
-}
 
 // The statistics record and the three counts behind its measures.
 void evaluate_print(FILE* stream, const alignment* a) {
@@ -31,17 +23,8 @@ void evaluate_print(FILE* stream, const alignment* a) {
           a->induced_edges, a->union_edges);
 }
 
-char* evaluate_file_name(const char* prefix, const char* ending) {
-  char* name = orl_format("%s%s", prefix, ending);
-  if (!name) {
-    orl_error("Error allocating file name. Not enough memory?");
-    orl_quit(1);
-  }
-  return name;
-}
-
 void evaluate_write(const alignment* a, const char* prefix, compute_aux_space* space) {
-  orl_block_guard stats(evaluate_file_name(prefix, "_final_stats.txt"));
+  orl_block_guard stats(orl_output_name("%s_final_stats.txt", prefix));
   const char* stats_name = static_cast<const char*>(stats.get());
   orl_guard<orl_output, orl_output_discard> file(
       orl_output_open(stats_name, "evaluate_alignment", ORL_OUTPUT_PLAIN));
@@ -49,7 +32,7 @@ void evaluate_write(const alignment* a, const char* prefix, compute_aux_space* s
   orl_output_commit(file.release());
   printf("Statistics saved to %s\n", stats_name);
 
-  orl_block_guard subgraph(evaluate_file_name(prefix, "_final_visualize.sif"));
+  orl_block_guard subgraph(orl_output_name("%s_final_visualize.sif", prefix));
   const char* subgraph_name = static_cast<const char*>(subgraph.get());
   alignment_common_subgraph_write(a, subgraph_name, space);
   printf("Common conserved subgraph saved to %s\n", subgraph_name);
@@ -60,7 +43,7 @@ void evaluate_write(const alignment* a, const char* prefix, compute_aux_space* s
 void evaluate_alignment(const evaluate_request* r) {
   orl_guard<graph, graph_delete> network1(graph_read(r->network1_path));
   orl_guard<graph, graph_delete> network2(graph_read(r->network2_path));
-  evaluate_check_sizes(network1.get(), network2.get());
+  alignment_networks_check(network1.get(), network2.get());
   orl_guard<carrier, carrier_delete> scoring(similarity_carrier_create(
       network1.get(), network2.get(), r->edge_measure, r->alpha, r->matrix_path, r->pairs));
   orl_guard<alignment, alignment_delete> a(alignment_calloc(network1.get(), network2.get()));

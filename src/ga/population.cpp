@@ -42,7 +42,7 @@ population* population_shell(int size, int elite_count, int thread_count) {
   if (!p->wheel) population_no_memory();
   p->rank_keys = static_cast<keyed_member*>(orl_calloc(size, sizeof(keyed_member)));
   if (!p->rank_keys) population_no_memory();
-  p->draws = static_cast<breeding_draw*>(orl_calloc(size - elite_count, sizeof(breeding_draw)));
+  p->draws = static_cast<breeding_draw*>(orl_calloc(p->child_count, sizeof(breeding_draw)));
   if (!p->draws) population_no_memory();
   p->worker_streams = static_cast<rng*>(orl_calloc(thread_count, sizeof(rng)));
   if (!p->worker_streams) population_no_memory();
@@ -120,8 +120,7 @@ long population_save_member_stats(int generation, const alignment* member, const
   } else {
     snprintf(label, sizeof label, "%d", generation);
   }
-  const alignment* best = member;
-  orl_block_guard record(stats_record(label, best, alignment_node_correctness(best)));
+  orl_block_guard record(stats_record(label, member, alignment_node_correctness(member)));
   const char* text = static_cast<const char*>(record.get());
   const size_t length = strlen(text);
   fputs(text, stdout);

@@ -10,10 +10,9 @@ namespace {
 
 // True when a ranks strictly above b: a higher score, where NaN ranks below every number and
 // level with another NaN, so that a member without a meaningful score never becomes best.
-// The order of alignment_compare, on the scores themselves.
 bool score_above(float a, float b) {
   if (std::isnan(b)) return !std::isnan(a);
-  return b - a < 0.0f;
+  return score_compare(a, b) < 0;
 }
 
 // The entries the sort moves: the members themselves, or (for population_sort) each member

@@ -60,6 +60,18 @@ bool output_close(orl_output* out) {
 
 }  // namespace
 
+char* orl_output_name(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  char* name = orl_vformat(format, args);
+  va_end(args);
+  if (!name) {
+    orl_error("Error allocating file name. Not enough memory?");
+    orl_quit(1);
+  }
+  return name;
+}
+
 orl_output* orl_output_open(const char* path, const char* who, int flags) {
   orl_guard<orl_output, output_release> out(
       static_cast<orl_output*>(orl_calloc(1, sizeof(orl_output))));

@@ -5,6 +5,7 @@
 #ifndef ORLAN_RUN_ORL_OUTPUT_H
 #define ORLAN_RUN_ORL_OUTPUT_H
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdio>
 
@@ -19,6 +20,11 @@ struct orl_output {
 
 // How orl_output_open writes.
 enum { ORL_OUTPUT_PLAIN = 0, ORL_OUTPUT_DURABLE = 1 };
+
+/* orl_output_name: a heap copy of the printf-formatted name of an output file (the caller
+ * releases it with orl_free). Abandons with "Error allocating file name. Not enough memory?"
+ * when it cannot be had. Cost: one allocation. */
+char* orl_output_name(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 /* orl_output_open: starts the file path: its ".part" beside it, created or emptied, or path
  * itself when path exists and is neither a regular file nor a directory (a device such as

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -16,12 +15,11 @@
 #include "ga/population_step.h"
 #include "network/graph_read.h"
 #include "refine/refine_search.h"
-#include "align/alignment_compute.h"
 #include "run/orl_alloc.h"
 #include "run/orl_error.h"
 #include "run/orl_guard.h"
+#include "run/orl_output.h"
 #include "run/orl_seed.h"
-#include "similarity/similarity_carrier.h"
 #include "run/run_observer.h"
 #include "similarity/similarity_carrier.h"
 
@@ -37,20 +35,6 @@ const char* run_measure_tag(int measure) {
   if (measure == ORL_MEASURE_EC) return "EC";
   if (measure == ORL_MEASURE_ICS) return "ICS";
   return "S3";
-}
-
-// A heap copy of the formatted file name; abandons the run when it cannot be had.
-char* run_file_name(const char* format, ...) __attribute__((format(printf, 1, 2)));
-char* run_file_name(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  char* name = orl_vformat(format, args);
-  va_end(args);
-  if (!name) {
-    orl_error("Error allocating file name. Not enough memory?");
-    orl_quit(1);
-  }
-  return name;
 }
 
 // Appends text to the summary, cutting it where the summary buffer ends.
@@ -83,7 +67,7 @@ void run_write_generation(run_search* r, int generation) {
   const alignment* best = run_shown(r);
   if (r->settings.writes_elsewhere) return;
   const run_settings* s = &r->settings;
-  orl_block_guard name(run_file_name("%s_%s_%d_%d_%d.txt", s->output_file_prefix,
+  orl_block_guard name(orl_output_name("%s_%s_%d_%d_%d.txt", s->output_file_prefix,
                                      r->measure_tag, s->population_size,
                                      s->number_of_generations, generation));
   run_notify_log();
@@ -101,13 +85,6 @@ population* run_initial_population(const run_search* r, unsigned seed) {
                            r->network2, s->number_of_threads, seed);
 }
 
-void run_check_sizes(const graph* network1, const graph* network2) {
-  if (network1->n_vertices <= network2->n_vertices) return;
-  orl_error(
-      "The number of nodes in Network 1 need to be less or equal to to the nodes in Network 2");
-  orl_quit(1);
-}
-
 // The periodic output plan: a frequency above the generation count (never let through by
 // the launch) would give an interval of 0; it is taken as output at every generation.
 void run_plan_output(run_search* r) {
@@ -116,7 +93,7 @@ void run_plan_output(run_search* r) {
   if (s->output_frequency == 0) return;
   r->interval = s->number_of_generations / s->output_frequency;
   if (r->interval < 1) r->interval = 1;
-  r->stats_log = run_file_name("%s_stats.txt", s->output_file_prefix);
+  r->stats_log = orl_output_name("%s_stats.txt", s->output_file_prefix);
 }
 
 // The checkpoint file of the settings: the given path, or "%s_checkpoint.orl" of the prefix
@@ -125,9 +102,9 @@ void run_plan_checkpoints(run_search* r) {
   const run_settings* s = &r->settings;
   r->checkpointed = -1;
   if (s->checkpoint_path)
-    r->checkpoint_file = run_file_name("%s", s->checkpoint_path);
+    r->checkpoint_file = orl_output_name("%s", s->checkpoint_path);
   else if (s->checkpoint_every > 0)
-    r->checkpoint_file = run_file_name("%s_checkpoint.orl", s->output_file_prefix);
+    r->checkpoint_file = orl_output_name("%s_checkpoint.orl", s->output_file_prefix);
 }
 
 // The fingerprints of the input files, taken once they are read, for the checkpoints.
@@ -152,7 +129,7 @@ void run_read_networks(run_search* r) {
   r->measure_tag = run_measure_tag(s->edge_optimizing_measure);
   r->network1 = graph_read(s->source_graph_file);
   r->network2 = graph_read(s->target_graph_file);
-  run_check_sizes(r->network1, r->network2);
+  alignment_networks_check(r->network1, r->network2);
   r->scoring = similarity_carrier_create(
       r->network1, r->network2, s->edge_optimizing_measure, s->edge_node_weight,
       s->node_matrix_comparison_file, s->similarity_pairs.path ? &s->similarity_pairs : nullptr);
@@ -474,15 +451,15 @@ void run_search_finish(run_search* r, int reason) {
            static_cast<double>(r->refined_to), r->refine_moves);
   }
 
-  orl_block_guard stats(run_file_name("%s_final_stats.txt", prefix));
+  orl_block_guard stats(orl_output_name("%s_final_stats.txt", prefix));
   population_save_member_stats(-1, best, static_cast<const char*>(stats.get()));
   run_summary_line("Final alignment statistics saved to ", static_cast<const char*>(stats.get()));
 
-  orl_block_guard alignment_name(run_file_name("%s_final_alignment.txt", prefix));
+  orl_block_guard alignment_name(orl_output_name("%s_final_alignment.txt", prefix));
   alignment_write(best, static_cast<const char*>(alignment_name.get()));
   run_summary_line("Final alignment saved to ", static_cast<const char*>(alignment_name.get()));
 
-  orl_block_guard subgraph(run_file_name("%s_final_visualize.sif", prefix));
+  orl_block_guard subgraph(orl_output_name("%s_final_visualize.sif", prefix));
   alignment_common_subgraph_write(best, static_cast<const char*>(subgraph.get()),
                                   r->members->compute_spaces[0]);
   run_summary_line("Common conserved subgraph saved to ", static_cast<const char*>(subgraph.get()));
