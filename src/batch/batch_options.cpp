@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "batch/batch_evaluate.h"
 #include "batch/batch_options.h"
 #include "batch/batch_progress.h"
 #include "control/run_signals.h"
@@ -22,7 +21,6 @@ namespace {
 
 enum { EXIT_RUN_OK = 0, EXIT_RUN_FAILED = 1, EXIT_USAGE = 2 };
 
-void batch_warn(const char* text, void*) { fprintf(stderr, "warning: %s\n", text); }
 
 int batch_usage(const char* problem) {
   fprintf(stderr,
@@ -64,7 +62,7 @@ void batch_progress_on(const batch_options* options) {
 
 int batch_run(orlanparams* p, const batch_options* options) {
   if (options->has_seed) orl_seed_fix(options->seed);
-  if (launch_check(p, batch_warn, nullptr) != 0) {
+  if (launch_check(p, launch_warning, nullptr) != 0) {
     fprintf(stderr, "%s\n", orl_errstr);
     return EXIT_RUN_FAILED;
   }
@@ -114,8 +112,8 @@ int main(int argc, char** argv) {
     default:
       if (options.resume) return batch_resume(p.get(), &options);
       if (options.evaluate)
-        return batch_evaluate(p.get(), options.evaluate) != 0 ? EXIT_RUN_FAILED
-                                                               : batch_finish_log();
+        return batch_outcome(launch_check_evaluate(p.get()) != 0 ||
+                             launch_evaluate(p.get(), options.evaluate) != 0);
       return batch_run(p.get(), &options);
   }
 }

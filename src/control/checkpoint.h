@@ -83,7 +83,8 @@ void checkpoint_write(const char* path, const checkpoint* c, alignment* const* m
 /* checkpoint_read: the checkpoint at path, whole and checked: its checksum, every section of
  * its phase, every setting in range, every member a permutation of 0 .. N2-1, the stream
  * valid; of the refinement only that it is there, text without NUL bytes, with a stop reason
- * that fits the generation (its text is checked by refine_read on resume). Abandons with "Couldn't open checkpoint file: %s", "Not an ORLAN++ checkpoint: %s",
+ * that fits the generation (its text is checked by refine_read on resume). Abandons with
+ * "Couldn't read checkpoint file: %s", "Not an ORLAN++ checkpoint: %s",
  * "Checkpoint %s has format version %u; this program reads version 1", "Checkpoint %s is
  * truncated", "Checkpoint %s is corrupted: its checksum does not match", "Checkpoint %s is
  * corrupted: <what is wrong>" (for the refinement "its refinement is missing" or "its

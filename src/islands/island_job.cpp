@@ -19,8 +19,6 @@
 
 namespace {
 
-void island_warn(const char* text, void*) { fprintf(stderr, "warning: %s\n", text); }
-
 // The seed of this rank; every rank reads the clock, and all take the latest reading.
 void island_seed(const batch_options* options, island_link* link) {
   unsigned seed = options->seed;
@@ -150,7 +148,7 @@ int island_go(const run_settings* settings, const island_start& start,
 int island_check(orlanparams* p, const batch_options* options, island_plan* plan,
                  const island_link* link, char** checkpoint_name) {
   if (island_rank_population(p, link->rank) != 0) return 1;
-  if (launch_check(p, link->rank == 0 ? island_warn : nullptr, nullptr) != 0) return 1;
+  if (launch_check(p, link->rank == 0 ? launch_warning : nullptr, nullptr) != 0) return 1;
   if (island_check_migrants(plan, p->population_size) != 0) return 1;
   return island_checkpoint_name(options->checkpoint, "checkpoint", p->output_file_prefix,
                                 options->checkpoint_every, link, checkpoint_name);

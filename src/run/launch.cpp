@@ -126,8 +126,11 @@ int launch_check_output_and_threads(orlanparams* p, launch_advisory_fn advisory,
   return 0;
 }
 
-// Warnings of the similarity and alignment readers, which come before any progress display.
+}  // namespace
+
 void launch_warning(const char* text, void*) { fprintf(stderr, "warning: %s\n", text); }
+
+namespace {
 
 similarity_pairs_source launch_pairs_source(const orlanparams* p) {
   return similarity_pairs_source{p->similarity_pairs_file, p->similarity_raw, launch_warning,
@@ -166,18 +169,21 @@ int launch_catching(const F& f) {
     return 1;
   }
   fflush(stdout);
-  orlandonep = 1;
   return 0;
 }
 
 }  // namespace
 
 int launch_run_settings(const run_settings* s) {
-  return launch_catching([&] { run_simulation_settings(s); });
+  if (launch_catching([&] { run_simulation_settings(s); }) != 0) return 1;
+  orlandonep = 1;
+  return 0;
 }
 
 int launch_resume(const char* checkpoint_path, const run_resume_controls* controls) {
-  return launch_catching([&] { run_simulation_resume(checkpoint_path, controls); });
+  if (launch_catching([&] { run_simulation_resume(checkpoint_path, controls); }) != 0) return 1;
+  orlandonep = 1;
+  return 0;
 }
 
 int launch_run(const orlanparams* p) {
@@ -207,12 +213,5 @@ int launch_evaluate(const orlanparams* p, const char* alignment_path) {
                                  p->output_file_prefix,
                                  launch_warning,
                                  nullptr};
-  try {
-    evaluate_alignment(&request);
-  } catch (const orl_abandon&) {
-    fflush(stdout);
-    return 1;
-  }
-  fflush(stdout);
-  return 0;
+  return launch_catching([&] { evaluate_alignment(&request); });
 }

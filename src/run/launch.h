@@ -14,6 +14,10 @@
 // on once it returns.
 typedef void (*launch_advisory_fn)(const char* text, void* user);
 
+/* launch_warning: a launch_advisory_fn (also the readers' warning function) that prints
+ * "warning: <text>" on standard error, for the shell front ends. Never fails. */
+void launch_warning(const char* text, void* user);
+
 // The advisory handed to launch_advisory_fn.
 #define LAUNCH_ADVISORY_TEXT \
   "You probably want the \"Frequency of Output\" to divide the \"Number of Generations\"."

@@ -393,8 +393,7 @@ void run_search_refine(run_search* r) {
   orl_guard<refine_run, refine_delete> run(r->refine_restored);
   r->refine_restored = nullptr;
   if (!run.get()) {
-    r->search_stop = run_search_stop_reason(r);
-    // The search has acted on its stop; only a request made from now on ends the refinement.
+    // The search has acted on its stop (search_stop); only a request made from now on ends the refinement.
     run_stop_reset();
     run_stop_reset_lasting();
     const refine_settings settings = run_refine_settings(r);

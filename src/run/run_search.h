@@ -37,7 +37,7 @@ struct run_search {
   float refined_to;         // and after it (the same when it found nothing better)
   long long refine_moves;   // moves tried, all threads together
   int refine_stopped;       // the stop request that cut it short, or RUN_STOP_NONE
-  int search_stop;          // why the search ended (RUN_STOP_*), once the refinement began
+  int search_stop;          // why the search ended (RUN_STOP_*), set when its generations end
   refine_run* refine_restored;  // a refinement resumed from its checkpoint, not yet gone on
 };
 
@@ -99,7 +99,8 @@ void run_search_checkpoint(run_search* r);
  * the best member by local search on T threads under the run's objective (refine_search.h),
  * for refine_seconds (cut to what is left of the time limit) or refine_moves per thread, or
  * goes on with refine_restored; a stop request made before a new refinement, lasting ones
- * included, is forgotten (the search has acted on it; search_stop keeps why it ended), one
+ * included, is forgotten (the search has acted on it; the caller has set search_stop to why
+ * it ended), one
  * made during it ends it with the best found. With checkpoints on, saves one of the
  * refinement phase at every sharing point and when a stop request ends it. If the result
  * scores higher it replaces member 0's map and is scored by alignment_compute. Fills the

@@ -23,20 +23,19 @@ void run_simulation(const char* source_graph_file, const char* target_graph_file
 namespace {
 
 // The generations from r's own to G, or to the first stop, the refinement when asked for,
-// then the final output. A run resumed in its refinement has no generations left.
+// then the final output. A run resumed in its refinement has no generations left and knows
+// why its search ended.
 void run_search_to_end(run_search* r) {
-  if (r->refine_restored) {
-    run_search_refine(r);
-    run_search_finish(r, r->search_stop);
-    return;
-  }
-  int reason = run_search_stop_reason(r);
-  while (reason == RUN_STOP_NONE && r->generation < r->settings.number_of_generations) {
-    run_search_step(r);
-    reason = run_search_stop_reason(r);
+  if (!r->refine_restored) {
+    int reason = run_search_stop_reason(r);
+    while (reason == RUN_STOP_NONE && r->generation < r->settings.number_of_generations) {
+      run_search_step(r);
+      reason = run_search_stop_reason(r);
+    }
+    r->search_stop = reason;
   }
   run_search_refine(r);
-  run_search_finish(r, reason);
+  run_search_finish(r, r->search_stop);
 }
 
 }  // namespace

@@ -39,12 +39,23 @@ TEST(RunSignals, FirstSignalRequestsAStopAndTheSecondEndsTheProcessAtOnce) {
   }
 }
 
+// Catching afresh forgets a signal caught before, and its stop request: in a child, so that
+// there is one to forget.
 TEST(RunSignals, NothingCaughtBeforeASignal) {
-  run_signals_catch();
-  EXPECT_EQ(run_signals_caught(), 0);
-  EXPECT_EQ(run_signals_exit_status(), 0);
-  signal(SIGINT, SIG_DFL);
-  signal(SIGTERM, SIG_DFL);
+  fflush(stdout);
+  pid_t child = fork();
+  if (child == 0) {
+    run_signals_catch();
+    raise(SIGINT);
+    run_signals_catch();
+    const bool forgotten = run_signals_caught() == 0 && run_signals_exit_status() == 0 &&
+                           run_stop_pending() == RUN_STOP_NONE;
+    _exit(forgotten ? 0 : 3);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
