@@ -7,6 +7,14 @@
 
 enum { ORL_MEASURE_EC = 0, ORL_MEASURE_ICS = 1, ORL_MEASURE_S3 = 2 };
 
+/* carrier_measure_tag: the measure's name, "EC", "ICS" or "S3" (any other code is S3's), as
+ * output file names and displays give it. Never fails. */
+inline const char* carrier_measure_tag(int measure) {
+  if (measure == ORL_MEASURE_EC) return "EC";
+  if (measure == ORL_MEASURE_ICS) return "ICS";
+  return "S3";
+}
+
 struct carrier {
   int edge_measure;     // ORL_MEASURE_EC, ORL_MEASURE_ICS or ORL_MEASURE_S3
   int has_node_matrix;  // 1 when a matrix file was named

@@ -207,12 +207,10 @@ int island_resume(const orlanparams* p, const batch_options* options, island_pla
   orl_block_guard used_name(used);
   if (!c.get()) return 1;
 
-  run_settings settings = c->settings;
-  if (options->threads_given) settings.number_of_threads = p->number_of_threads;
-  if (settings.number_of_threads > settings.population_size)
-    settings.number_of_threads = settings.population_size;
-  if (options->time_limit > 0) settings.time_limit = options->time_limit;
-  if (options->checkpoint_every > 0) settings.checkpoint_every = options->checkpoint_every;
+  const run_resume_controls controls{options->threads_given ? p->number_of_threads : 0,
+                                     options->time_limit, options->checkpoint_every, nullptr};
+  run_settings settings;
+  run_resume_settings(c.get(), &controls, &settings);
   char* checkpoint_name = nullptr;
   refused = island_checkpoint_name(options->checkpoint, "checkpoint", nullptr, 0, link,
                                    &checkpoint_name);

@@ -31,12 +31,6 @@ void run_notify_log(void) {
   if (run_current_observer.log_follows) run_current_observer.log_follows(run_current_observer.user);
 }
 
-const char* run_measure_tag(int measure) {
-  if (measure == ORL_MEASURE_EC) return "EC";
-  if (measure == ORL_MEASURE_ICS) return "ICS";
-  return "S3";
-}
-
 // Appends text to the summary, cutting it where the summary buffer ends.
 void run_finalstr_append(const char* text) {
   size_t used = strlen(orl_finalstr);
@@ -126,7 +120,7 @@ bool run_checkpoint_due(const run_search* r) {
 
 void run_read_networks(run_search* r) {
   const run_settings* s = &r->settings;
-  r->measure_tag = run_measure_tag(s->edge_optimizing_measure);
+  r->measure_tag = carrier_measure_tag(s->edge_optimizing_measure);
   r->network1 = graph_read(s->source_graph_file);
   r->network2 = graph_read(s->target_graph_file);
   alignment_networks_check(r->network1, r->network2);

@@ -46,18 +46,24 @@ void run_simulation_settings(const run_settings* settings) {
   run_search_to_end(r.get());
 }
 
+void run_resume_settings(const checkpoint* c, const run_resume_controls* controls,
+                         run_settings* settings) {
+  *settings = c->settings;
+  // The refinement's chains are its threads: it goes on with as many as it had.
+  if (controls->threads > 0 && c->phase == CHECKPOINT_PHASE_SEARCH)
+    settings->number_of_threads = controls->threads;
+  if (settings->number_of_threads > settings->population_size)
+    settings->number_of_threads = settings->population_size;
+  if (controls->time_limit > 0) settings->time_limit = controls->time_limit;
+  if (controls->checkpoint_every > 0) settings->checkpoint_every = controls->checkpoint_every;
+  if (controls->checkpoint_path) settings->checkpoint_path = controls->checkpoint_path;
+}
+
 void run_simulation_resume(const char* checkpoint_path, const run_resume_controls* controls) {
   run_stop_reset();
   orl_guard<checkpoint, checkpoint_delete> c(checkpoint_read(checkpoint_path));
-  run_settings settings = c->settings;
-  // The refinement's chains are its threads: it goes on with as many as it had.
-  if (controls->threads > 0 && c->phase == CHECKPOINT_PHASE_SEARCH)
-    settings.number_of_threads = controls->threads;
-  if (settings.number_of_threads > settings.population_size)
-    settings.number_of_threads = settings.population_size;
-  if (controls->time_limit > 0) settings.time_limit = controls->time_limit;
-  if (controls->checkpoint_every > 0) settings.checkpoint_every = controls->checkpoint_every;
-  if (controls->checkpoint_path) settings.checkpoint_path = controls->checkpoint_path;
+  run_settings settings;
+  run_resume_settings(c.get(), controls, &settings);
   orl_guard<run_search, run_search_delete> r(
       run_search_resume(c.get(), checkpoint_path, &settings));
   run_search_to_end(r.get());

@@ -6,6 +6,8 @@
 #include "run/run_observer.h"
 #include "run/run_settings.h"
 
+struct checkpoint;
+
 /* run_simulation: seeds the run's stream with orl_seed_time(), reads Network 1 and Network 2,
  * builds the scoring context and the ranked initial population (from the list file, or random
  * when it is null), runs G generations writing the best alignment ("%s_%s_%d_%d_%d.txt":
@@ -37,6 +39,12 @@ struct run_resume_controls {
   int checkpoint_every;
   const char* checkpoint_path;
 };
+
+/* run_resume_settings: the settings of checkpoint c with the given controls applied (threads
+ * capped at N; a checkpoint of the refinement keeps its threads, which are its chains).
+ * Never fails. */
+void run_resume_settings(const checkpoint* c, const run_resume_controls* controls,
+                         run_settings* settings);
 
 /* run_simulation_resume: goes on with the run saved in the checkpoint at checkpoint_path
  * (checkpoint_read) with the given controls (threads capped at N, and kept from a checkpoint

@@ -50,8 +50,7 @@ void show_advisory(const char* text, void*) { fl_message("%s", text); }
 // What the run maximises, as the chart names it: the edge measure alone, the node similarity
 // alone (weight 0), or their weighted sum.
 void measure_name(const orlanparams* p, char* text, size_t size) {
-  const int m = p->edge_optimizing_measure;
-  const char* edge = m == ORL_MEASURE_EC ? "EC" : m == ORL_MEASURE_ICS ? "ICS" : "S3";
+  const char* edge = carrier_measure_tag(p->edge_optimizing_measure);
   const float alpha = p->edge_node_weight;
   if (!p->node_optimizing_measure || alpha == 1.0f)
     snprintf(text, size, "%s", edge);
