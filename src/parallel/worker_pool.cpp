@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <new>
+#include <thread>
 
 #include "run/orl_alloc.h"
 #include "run/orl_error.h"
@@ -35,16 +36,41 @@ struct worker_pool {
   bool stopping = false;
   int busy = 0;  // workers that have not finished the current job
   // The current job; written under the lock before job is advanced.
+  worker_pool_body first_body = nullptr;
   worker_pool_body body = nullptr;
   void* data = nullptr;
+  int first_count = 0;
   int item_count = 0;
   int chunk = 1;
-  std::atomic<int> next{0};  // first item not yet handed out
+  std::atomic<int> first_next{0};  // first first-stage item not yet handed out
+  std::atomic<int> first_done{0};  // first-stage items ended
+  std::atomic<int> next{0};        // first item not yet handed out
 };
 
 namespace {
 
+// A short pause while another worker ends its first-stage item (tens of microseconds).
+void spin_pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+void job_first_stage(worker_pool* pool, int worker) {
+  const int count = pool->first_count;
+  for (;;) {
+    const int i = pool->first_next.fetch_add(1, std::memory_order_relaxed);
+    if (i >= count) break;
+    pool->first_body(pool->data, i, worker);
+    pool->first_done.fetch_add(1, std::memory_order_release);
+  }
+  while (pool->first_done.load(std::memory_order_acquire) < count) spin_pause();
+}
+
 void job_items(worker_pool* pool, int worker) {
+  if (pool->first_count > 0) job_first_stage(pool, worker);
   const int count = pool->item_count;
   const int chunk = pool->chunk;
   for (;;) {
@@ -123,13 +149,24 @@ int worker_pool_threads(const worker_pool* pool) { return pool->count; }
 
 void worker_pool_run(worker_pool* pool, int count, int chunk, worker_pool_body body,
                      void* data) {
+  worker_pool_run_staged(pool, 0, nullptr, count, chunk, body, data);
+}
+
+void worker_pool_run_staged(worker_pool* pool, int first_count, worker_pool_body first_body,
+                            int count, int chunk, worker_pool_body body, void* data) {
+  if (first_count < 0) first_count = 0;
   if (serial_schedule) {
+    for (int i = 0; i < first_count; i++) first_body(data, i, 0);
     for (int i = 0; i < count; i++) body(data, i, 0);
     return;
   }
-  if (count <= 0) return;
+  if (count <= 0 && first_count == 0) return;
   {
     std::lock_guard<std::mutex> hold(pool->lock);
+    pool->first_body = first_body;
+    pool->first_count = first_count;
+    pool->first_next.store(0, std::memory_order_relaxed);
+    pool->first_done.store(0, std::memory_order_relaxed);
     pool->body = body;
     pool->data = data;
     pool->item_count = count;

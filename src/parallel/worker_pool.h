@@ -29,6 +29,16 @@ int worker_pool_threads(const worker_pool* pool);
  * items' work over T workers plus one wake-up and one wait. */
 void worker_pool_run(worker_pool* pool, int count, int chunk, worker_pool_body body, void* data);
 
+/* worker_pool_run_staged: one job in two stages: first_body(data, item, worker) for every
+ * item 0 .. first_count-1, one item at a time, then body(data, item, worker) for every item
+ * 0 .. count-1 in chunks as worker_pool_run; a worker begins the second stage only once every
+ * first-stage item has ended (it waits for those still running), and every write of the
+ * first stage is visible to the second. Saves the second wake-up and wait of two jobs. Under
+ * the serial schedule the first stage's items run in order, then the second's. Never fails,
+ * allocates nothing. Cost: as the two jobs, less one wake-up and one wait. */
+void worker_pool_run_staged(worker_pool* pool, int first_count, worker_pool_body first_body,
+                            int count, int chunk, worker_pool_body body, void* data);
+
 /* worker_pool_delete: stops and joins the threads, then releases the pool; null does nothing.
  * Not while a job runs. */
 void worker_pool_delete(worker_pool* pool);

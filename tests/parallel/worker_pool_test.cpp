@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -87,6 +88,62 @@ TEST(WorkerPool, SerialScheduleRunsTheItemsInOrderOnTheCaller) {
   tally after(20);
   worker_pool_run(pool.get(), 20, 4, count_item, &after);
   for (int i = 0; i < 20; i++) EXPECT_NE(after.thread[i], std::this_thread::get_id());
+}
+
+// A staged job: how many first-stage items had ended when each second-stage item began.
+struct staged_tally {
+  tally first;
+  tally second;
+  std::atomic<int> first_ended{0};
+  std::vector<int> first_ended_seen;
+  bool serial;  // the order of the first stage is recorded under the serial schedule only
+  staged_tally(int first_count, int count, bool in_order)
+      : first(first_count), second(count), first_ended_seen(count, -1), serial(in_order) {}
+};
+
+void staged_first(void* data, int item, int worker) {
+  staged_tally* t = static_cast<staged_tally*>(data);
+  // Long enough that the other workers reach the second stage's gate before it ends.
+  std::this_thread::sleep_for(std::chrono::microseconds(200));
+  if (t->serial)
+    record_order(&t->first, item, worker);
+  else
+    count_item(&t->first, item, worker);
+  t->first_ended++;
+}
+
+void staged_second(void* data, int item, int worker) {
+  staged_tally* t = static_cast<staged_tally*>(data);
+  t->first_ended_seen[item] = t->first_ended;
+  count_item(&t->second, item, worker);
+}
+
+TEST(WorkerPool, AStagedJobEndsEveryFirstItemBeforeAnySecondItemBegins) {
+  struct {
+    int threads, first_count, count, chunk;
+    bool serial;
+  } cases[] = {{4, 4, 400, 4, false}, {8, 3, 1000, 1, false}, {3, 7, 5, 2, false},
+               {2, 0, 30, 3, false},  {5, 5, 0, 1, false},    {3, 3, 12, 4, true}};
+  for (auto& c : cases) {
+    pool_ptr pool(worker_pool_create(c.threads));
+    worker_pool_serial_schedule(c.serial ? 1 : 0);
+    for (int job = 0; job < 20; job++) {
+      staged_tally t(c.first_count, c.count, c.serial);
+      worker_pool_run_staged(pool.get(), c.first_count, staged_first, c.count, c.chunk,
+                             staged_second, &t);
+      for (int i = 0; i < c.first_count; i++) ASSERT_EQ(t.first.runs[i], 1) << "first " << i;
+      for (int i = 0; i < c.count; i++) {
+        ASSERT_EQ(t.second.runs[i], 1) << "second " << i;
+        ASSERT_EQ(t.first_ended_seen[i], c.first_count) << c.threads << " threads, item " << i;
+      }
+      if (c.serial) {
+        for (int i = 0; i < c.first_count; i++) ASSERT_EQ(t.first.order[i], i);
+        for (int i = 0; i < c.count; i++)
+          ASSERT_EQ(t.second.thread[i], std::this_thread::get_id());
+      }
+    }
+    worker_pool_serial_schedule(0);
+  }
 }
 
 TEST(WorkerPool, FailedThreadStartStopsTheOthersAndNamesTheThread) {
