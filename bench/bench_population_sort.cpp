@@ -1,8 +1,9 @@
 // Ranking alone (every member already scored) of N = 2 000 and 15 000 members in the state a
 // generation step leaves them: the elite half ranked, the children's half in random order.
 // BM_PopulationRanking sorts the member pointers (sub_quick_locally_insertion), BM_PopulationSort
-// ranks a population as a run does (population_sort: the scores copied beside the members,
-// member records allocated one by one).
+// ranks a population as a run does (population_sort: each member's score and its order key
+// copied beside it, member records allocated one by one). D > 0 draws the scores from D
+// values, as ties are common in a search (about 40 % of neighbours tie in a default run).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -46,9 +47,11 @@ void BM_PopulationSort(benchmark::State& state) {
   orl_guard<population, population_delete> p(
       population_malloc(n, n / 2, networks.network1.get(), networks.network2.get(), 1));
   std::mt19937 rng(1);
+  const int distinct = static_cast<int>(state.range(1));
   std::uniform_real_distribution<float> score(0.0f, 1.0f);
+  std::uniform_int_distribution<int> value(0, distinct > 0 ? distinct - 1 : 0);
   for (int i = 0; i < n; ++i) {
-    p->members[i]->score = score(rng);
+    p->members[i]->score = distinct > 0 ? static_cast<float>(value(rng)) / distinct : score(rng);
     p->members[i]->scored = 1;
   }
   std::sort(p->members, p->members + n / 2,
@@ -66,5 +69,10 @@ void BM_PopulationSort(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PopulationSort)->ArgName("N")->Arg(2000)->Arg(15000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PopulationSort)
+    ->ArgNames({"N", "D"})
+    ->Args({2000, 0})
+    ->Args({15000, 0})
+    ->Args({15000, 500})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PopulationRanking)->ArgName("N")->Arg(2000)->Arg(15000)->Unit(benchmark::kMicrosecond);

@@ -89,8 +89,8 @@ int batch_options_parse_extra(int argc, char** argv, orlanparams* p, batch_optio
   "  --threads T                worker threads (default: online processors)\n" \
   "  --output-frequency K       also write the best alignment every G/K generations\n" \
   "                             (default 0: final files only)\n" \
-  "  --seed S                   seed instead of the clock (0 to 4294967295); with one\n" \
-  "                             thread the run is then repeatable\n" \
+  "  --seed S                   seed instead of the clock (0 to 4294967295); the run\n" \
+  "                             then repeats at the same thread count\n" \
   "  --time-limit SECONDS       stop the search at the end of the first generation\n" \
   "                             that ends past SECONDS, then write the final files\n"
 

@@ -40,8 +40,10 @@ population* population_shell(int size, int elite_count, int thread_count) {
   if (!p->compute_spaces) population_no_memory();
   p->wheel = static_cast<float*>(orl_calloc(size, sizeof(float)));
   if (!p->wheel) population_no_memory();
-  p->rank_keys = static_cast<keyed_member*>(orl_calloc(size, sizeof(keyed_member)));
-  if (!p->rank_keys) population_no_memory();
+  p->ranked = static_cast<rank_entry*>(orl_calloc(size, sizeof(rank_entry)));
+  if (!p->ranked) population_no_memory();
+  p->rank_scratch = static_cast<int*>(orl_calloc(2 * static_cast<size_t>(size), sizeof(int)));
+  if (!p->rank_scratch) population_no_memory();
   p->draws = static_cast<breeding_draw*>(orl_calloc(p->child_count, sizeof(breeding_draw)));
   if (!p->draws) population_no_memory();
   p->worker_streams = static_cast<rng*>(orl_calloc(thread_count, sizeof(rng)));
@@ -158,7 +160,8 @@ void population_delete(population* p) {
   orl_free(p->compute_spaces);
   orl_free(p->wheel);
   orl_free(p->draws);
-  orl_free(p->rank_keys);
+  orl_free(p->ranked);
+  orl_free(p->rank_scratch);
   orl_free(p->worker_streams);
   orl_free(p);
 }

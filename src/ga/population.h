@@ -6,6 +6,8 @@
 #ifndef ORLAN_GA_POPULATION_H
 #define ORLAN_GA_POPULATION_H
 
+#include <cstdint>
+
 #include "align/alignment.h"
 #include "align/carrier.h"
 #include "align/compute_aux_space.h"
@@ -21,8 +23,10 @@ struct breeding_draw {
   int offset;
 };
 
-// A member and a copy of its score, side by side for the ranking sort.
-struct keyed_member {
+// A member as the ranking sort moves it: its score, the score's order key (rank_key) and
+// the member, side by side in one flat array.
+struct rank_entry {
+  int32_t key;
   float score;
   alignment* member;
 };
@@ -36,7 +40,12 @@ struct population {
   tensor_aux_space** tensor_spaces;    // T, entry k used only by worker k
   compute_aux_space** compute_spaces;  // T, entry k used only by worker k
   float* wheel;  // N: the roulette wheel's running sums, rebuilt by each generation step
-  keyed_member* rank_keys;  // N: the ranking sort's entries
+  rank_entry* ranked;  // N: the ranking sort's entries, entry i for member i once ranked
+  // 1 while ranked[i] holds member i and its score for every i < N, as the last ranking or
+  // step left them, so that a step reads the scores there instead of in the members; code
+  // that changes the members or their scores outside population_sort sets it to 0.
+  int ranked_current;
+  int* rank_scratch;  // 2N: the positions one partition moves
   breeding_draw* draws;  // N - E: child slot N + j's draws, made by each generation step
   rng stream;    // the run's stream: shuffles, pivots, and breeding with one thread
   rng* worker_streams;  // T, entry k drawn from only by breeding share k

@@ -1,7 +1,10 @@
 #include "ga/population_sort.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 #include "align/alignment_compute.h"
 #include "parallel/worker_pool.h"
@@ -15,16 +18,19 @@ bool score_above(float a, float b) {
   return score_compare(a, b) < 0;
 }
 
-// The entries the sort moves: the members themselves, or (for population_sort) each member
-// with a copy of its score beside it, so that comparisons read one flat array instead of the
-// scattered member records. Both orders and moves are the same.
-float entry_score(const alignment* a) { return a->score; }
+// What the sort compares: the scores of the members themselves, or the order keys of the
+// rank entries (rank_key), which order exactly as the scores do. Both give the same moves.
+float entry_rank(const alignment* a) { return a->score; }
 
-float entry_score(const keyed_member& k) { return k.score; }
+int32_t entry_rank(const rank_entry& e) { return e.key; }
+
+bool rank_above(float a, float b) { return score_above(a, b); }
+
+bool rank_above(int32_t a, int32_t b) { return a > b; }
 
 template <class Entry>
 bool ranks_above(const Entry& a, const Entry& b) {
-  return score_above(entry_score(a), entry_score(b));
+  return rank_above(entry_rank(a), entry_rank(b));
 }
 
 template <class Entry>
@@ -44,11 +50,22 @@ void insertion_sort(Entry* members, int start, int end) {
   }
 }
 
-// Splits start .. end-1 around the pivot at start; returns where the pivot ends up. Entries
-// left of it do not rank below the pivot, entries right of it do not rank above it.
+// The sort's entries, its stream, and for rank entries the scratch of partition: 2 * length
+// positions.
 template <class Entry>
-int partition(Entry* members, int start, int end) {
-  const Entry pivot = members[start];
+struct sort_run {
+  Entry* members;
+  rng* stream;
+  int* scratch;
+};
+
+// Splits start .. end-1 around the pivot at start; returns where the pivot ends up. Entries
+// left of it do not rank below the pivot, entries right of it do not rank above it. The
+// right scan stops at an entry above the pivot, the left one at an entry below it; the two
+// are exchanged until the scans cross.
+int partition(const sort_run<alignment*>& run, int start, int end) {
+  alignment** members = run.members;
+  alignment* const pivot = members[start];
   int i = start + 1;
   int j = end - 1;
   for (;;) {
@@ -67,34 +84,75 @@ int partition(Entry* members, int start, int end) {
   }
 }
 
+// The same split with the same moves for rank entries, without a branch per entry. The
+// scans above exchange the k-th entry below the pivot from the left with the k-th entry
+// above it from the right while the first lies left of the second; so one branch-free pass
+// lists both kinds of position in order, and the exchanges and the pivot's place follow
+// from the two lists: after m exchanges the right scan stops at the next entry above the
+// pivot or at the m-th exchanged one, whichever lies further right.
+int partition(const sort_run<rank_entry>& run, int start, int end) {
+  rank_entry* members = run.members;
+  int* below = run.scratch;
+  int* above = run.scratch + (end - start);
+  const int32_t pivot = members[start].key;
+  int below_count = 0;
+  int above_count = 0;
+  for (int i = start + 1; i < end; i++) {
+    const int32_t key = members[i].key;
+    below[below_count] = i;
+    below_count += key < pivot ? 1 : 0;
+    above[above_count] = i;
+    above_count += key > pivot ? 1 : 0;
+  }
+  if (above_count == 0) return start;
+  if (below_count == 0) {
+    exchange(members, start, end - 1);
+    return end - 1;
+  }
+  int m = 0;
+  while (m < below_count && m < above_count && below[m] < above[above_count - 1 - m]) {
+    exchange(members, below[m], above[above_count - 1 - m]);
+    m++;
+  }
+  int split = m < above_count ? above[above_count - 1 - m] : start;
+  if (m > 0 && below[m - 1] > split) split = below[m - 1];
+  exchange(members, start, split);
+  return split;
+}
+
 // The best and the worst rank within a range, and how many entries share each. Partitioning
 // around a pivot of either rank moves just that pivot, so the sort handles those pivots
 // without a scan: a population full of equal scores (a converged search, or scores that are
 // all NaN) then sorts in about linear time instead of quadratic, with the same moves and
 // the same draws.
+template <class Rank>
 struct range_extremes {
-  float top;
-  float bottom;
+  Rank top;
+  Rank bottom;
   int top_count;
   int bottom_count;
 };
 
+// What entries of type Entry compare by.
 template <class Entry>
-range_extremes range_extremes_find(const Entry* members, int start, int end) {
-  const float first = entry_score(members[start]);
-  range_extremes r{first, first, 1, 1};
+using rank_of = decltype(entry_rank(std::declval<const Entry&>()));
+
+template <class Entry>
+range_extremes<rank_of<Entry>> range_extremes_find(const Entry* members, int start, int end) {
+  const rank_of<Entry> first = entry_rank(members[start]);
+  range_extremes<rank_of<Entry>> r{first, first, 1, 1};
   for (int i = start + 1; i < end; i++) {
-    const float a = entry_score(members[i]);
-    if (score_above(a, r.top)) {
+    const auto a = entry_rank(members[i]);
+    if (rank_above(a, r.top)) {
       r.top = a;
       r.top_count = 1;
-    } else if (!score_above(r.top, a)) {
+    } else if (!rank_above(r.top, a)) {
       r.top_count++;
     }
-    if (score_above(r.bottom, a)) {
+    if (rank_above(r.bottom, a)) {
       r.bottom = a;
       r.bottom_count = 1;
-    } else if (!score_above(a, r.bottom)) {
+    } else if (!rank_above(a, r.bottom)) {
       r.bottom_count++;
     }
   }
@@ -102,8 +160,9 @@ range_extremes range_extremes_find(const Entry* members, int start, int end) {
 }
 
 template <class Entry>
-void quick_locally_insertion(Entry* members, int start, int end, rng* stream) {
-  range_extremes extremes{};
+void quick_locally_insertion(const sort_run<Entry>& run, int start, int end) {
+  Entry* members = run.members;
+  range_extremes<rank_of<Entry>> extremes{};
   bool extremes_known = false;
   while (end - start > 1) {
     const int length = end - start;
@@ -115,30 +174,30 @@ void quick_locally_insertion(Entry* members, int start, int end, rng* stream) {
       insertion_sort(members, start, end);
       return;
     }
-    exchange(members, start, start + rng_next(stream) % length);
-    const float pivot = entry_score(members[start]);
-    if (extremes_known && !score_above(extremes.top, pivot)) {
+    exchange(members, start, start + rng_next(run.stream) % length);
+    const auto pivot = entry_rank(members[start]);
+    if (extremes_known && !rank_above(extremes.top, pivot)) {
       // Nothing outranks the pivot: it stays at start and the range goes on without it.
-      if (!score_above(pivot, extremes.bottom)) extremes.bottom_count--;
+      if (!rank_above(pivot, extremes.bottom)) extremes.bottom_count--;
       extremes_known = --extremes.top_count > 0;
       start++;
       continue;
     }
-    if (extremes_known && !score_above(pivot, extremes.bottom)) {
+    if (extremes_known && !rank_above(pivot, extremes.bottom)) {
       // The pivot outranks nothing but is outranked: it ends last.
       exchange(members, start, end - 1);
       extremes_known = --extremes.bottom_count > 0;
       end--;
       continue;
     }
-    const int split = partition(members, start, end);
+    const int split = partition(run, start, end);
     // A split at either end of its range hints at many equal ranks: the extremes of what is
     // left are noted so that the following pivots of those ranks need no scan.
     extremes_known = split == start || split == end - 1;
     if (split == end - 1) {
       end = split;  // nothing right of the pivot: sort the left part in this loop
     } else {
-      quick_locally_insertion(members, start, split, stream);
+      quick_locally_insertion(run, start, split);
       start = split + 1;
     }
     if (extremes_known && end - start > 1) {
@@ -147,12 +206,12 @@ void quick_locally_insertion(Entry* members, int start, int end, rng* stream) {
   }
 }
 
-// The ranking of members 0 .. N-1 through p's keyed scratch.
-void rank_members(population* p) {
-  keyed_member* keys = p->rank_keys;
-  for (int i = 0; i < p->size; i++) keys[i] = keyed_member{p->members[i]->score, p->members[i]};
-  quick_locally_insertion(keys, 0, p->size, &p->stream);
-  for (int i = 0; i < p->size; i++) p->members[i] = keys[i].member;
+// The ranking of members 0 .. N-1 from their entries in p->ranked.
+void rank_entries(population* p) {
+  rank_entry* entries = p->ranked;
+  quick_locally_insertion(sort_run<rank_entry>{entries, &p->stream, p->rank_scratch}, 0, p->size);
+  for (int i = 0; i < p->size; i++) p->members[i] = entries[i].member;
+  p->ranked_current = 1;
 }
 
 // Members handed to an idle worker at a time: small enough that the last chunks even out
@@ -189,12 +248,27 @@ void score_unscored(population* p, const carrier* scoring) {
 
 }  // namespace
 
+int32_t rank_key(float score) {
+  if (std::isnan(score)) return INT32_MIN;
+  uint32_t bits = 0;
+  memcpy(&bits, &score, sizeof bits);
+  const int32_t magnitude = static_cast<int32_t>(bits & 0x7FFFFFFFu);
+  return (bits >> 31) != 0 ? -magnitude : magnitude;
+}
+
+rank_entry rank_entry_of(alignment* member) {
+  return rank_entry{rank_key(member->score), member->score, member};
+}
+
 void population_sort(population* p, const carrier* scoring) {
   score_unscored(p, scoring);
-  rank_members(p);
+  for (int i = 0; i < p->size; i++) p->ranked[i] = rank_entry_of(p->members[i]);
+  rank_entries(p);
 }
+
+void population_rank_entries(population* p) { rank_entries(p); }
 
 void sub_quick_locally_insertion(alignment** members, const carrier*, int start, int end,
                                  rng* stream) {
-  quick_locally_insertion(members, start, end, stream);
+  quick_locally_insertion(sort_run<alignment*>{members, stream, nullptr}, start, end);
 }

@@ -41,8 +41,9 @@ void draw_share(void* data, int k, int) {
 }
 
 // Child slot N + j from its draws, then its score, with the worker's scratch: the result
-// does not depend on the worker. A crossover whose cycle map could not be allocated leaves
-// the child as it was; its space's failed flag is reported by the calling thread.
+// does not depend on the worker. The child's rank entry goes where the child will be ranked
+// from, entry E + j. A crossover whose cycle map could not be allocated leaves the child as
+// it was; its space's failed flag is reported by the calling thread.
 void breed_child(void* data, int j, int worker) {
   const breeding_job* job = static_cast<const breeding_job*>(data);
   population* p = job->p;
@@ -53,8 +54,10 @@ void breed_child(void* data, int j, int worker) {
     return;
   }
   alignment_compute(child, job->scoring, p->compute_spaces[worker]);
+  p->ranked[p->elite_count + j] = rank_entry_of(child);
 }
 
+// The draws of every share, then the crossovers and scores, in one job of the pool.
 void breed(population* p, const carrier* scoring, float total_score, int generation) {
   breeding_job job{p, scoring, total_score, 0};
   if (p->thread_count == 1) {
@@ -63,10 +66,9 @@ void breed(population* p, const carrier* scoring, float total_score, int generat
     return;
   }
   job.seed_base = static_cast<uint32_t>(generation) + orl_seed_time();
-  worker_pool* pool = population_workers(p);
-  worker_pool_run(pool, p->thread_count, 1, draw_share, &job);
+  worker_pool_run_staged(population_workers(p), p->thread_count, draw_share, p->child_count,
+                         BREEDING_CHUNK, breed_child, &job);
   p->stream = p->worker_streams[p->thread_count - 1];
-  worker_pool_run(pool, p->child_count, BREEDING_CHUNK, breed_child, &job);
 }
 
 // Reported once, on the run's own thread, after every worker has ended.
@@ -88,13 +90,23 @@ void replace_non_elite(population* p) {
   }
 }
 
+// The members' rank entries, unless the last ranking or step left them in place.
+void entries_current(population* p) {
+  if (p->ranked_current) return;
+  for (int i = 0; i < p->size; i++) p->ranked[i] = rank_entry_of(p->members[i]);
+  p->ranked_current = 1;
+}
+
 }  // namespace
 
 void population_step_roulette(population* p, const carrier* scoring, int generation) {
-  const float total_score = population_total_score(p);
-  roulette_wheel_build(p->wheel, p->members, p->size);
+  entries_current(p);
+  const float total_score = ranked_total_score(p->ranked, p->size);
+  roulette_wheel_build_ranked(p->wheel, p->ranked, p->size);
+  // Entries E .. N-1 are the children's from here on, until the ranking.
+  p->ranked_current = 0;
   breed(p, scoring, total_score, generation);
   breeding_failure_check(p);
   replace_non_elite(p);
-  population_sort(p, scoring);
+  population_rank_entries(p);
 }

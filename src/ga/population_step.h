@@ -31,10 +31,16 @@ int roulette(alignment* const* members, int count, float total_score, rng* strea
  * precision, a score that is not finite counting as 0. Cost: O(N). */
 float population_total_score(const population* p);
 
+/* ranked_total_score: the same sum over the scores of entries 0 .. count-1. Cost: O(count). */
+float ranked_total_score(const rank_entry* entries, int count);
+
 /* roulette_wheel_build: wheel[i] = the largest of the first i + 1 running sums of roulette's
  * walk (same single-precision order), so that the first entry above a value is at the first
  * index whose running sum is above it. Cost: O(count). */
 void roulette_wheel_build(float* wheel, alignment* const* members, int count);
+
+/* roulette_wheel_build_ranked: the same wheel from the scores of entries 0 .. count-1. */
+void roulette_wheel_build_ranked(float* wheel, const rank_entry* entries, int count);
 
 /* roulette_wheel_draw: the index roulette returns for the same draw, found by binary search
  * over a wheel from roulette_wheel_build; one draw from stream. Cost: O(log count). */

@@ -8,8 +8,32 @@ namespace {
 // Redraws of the second parent before it is drawn uniformly among the other members.
 enum { ROULETTE_REDRAW_LIMIT = 1000 };
 
-float roulette_weight(const alignment* a) {
-  return std::isfinite(a->score) ? 1.0f + a->score : 1.0f;
+float roulette_weight(float score) { return std::isfinite(score) ? 1.0f + score : 1.0f; }
+
+float member_score(const alignment* a) { return a->score; }
+
+float member_score(const rank_entry& e) { return e.score; }
+
+// The sum of the finite scores, in index order.
+template <class Member>
+float total_score_of(const Member* members, int count) {
+  float total = 0.0f;
+  for (int i = 0; i < count; i++) {
+    const float score = member_score(members[i]);
+    if (std::isfinite(score)) total += score;
+  }
+  return total;
+}
+
+template <class Member>
+void wheel_build(float* wheel, const Member* members, int count) {
+  float sum = 0.0f;
+  float top = -INFINITY;
+  for (int i = 0; i < count; i++) {
+    sum += roulette_weight(member_score(members[i]));
+    if (sum > top) top = sum;
+    wheel[i] = top;
+  }
 }
 
 // One point on the wheel, 0 <= x <= total_score + count, from one draw.
@@ -24,29 +48,26 @@ int roulette(alignment* const* members, int count, float total_score, rng* strea
   const float x = roulette_point(total_score, count, stream);
   float sum = 0.0f;
   for (int i = 0; i < count; i++) {
-    sum += roulette_weight(members[i]);
+    sum += roulette_weight(members[i]->score);
     if (sum > x) return i;
   }
   return count - 1;
 }
 
 float population_total_score(const population* p) {
-  float total = 0.0f;
-  for (int i = 0; i < p->size; i++) {
-    const float score = p->members[i]->score;
-    if (std::isfinite(score)) total += score;
-  }
-  return total;
+  return total_score_of(p->members, p->size);
+}
+
+float ranked_total_score(const rank_entry* entries, int count) {
+  return total_score_of(entries, count);
 }
 
 void roulette_wheel_build(float* wheel, alignment* const* members, int count) {
-  float sum = 0.0f;
-  float top = -INFINITY;
-  for (int i = 0; i < count; i++) {
-    sum += roulette_weight(members[i]);
-    if (sum > top) top = sum;
-    wheel[i] = top;
-  }
+  wheel_build(wheel, members, count);
+}
+
+void roulette_wheel_build_ranked(float* wheel, const rank_entry* entries, int count) {
+  wheel_build(wheel, entries, count);
 }
 
 int roulette_wheel_draw(const float* wheel, int count, float total_score, rng* stream) {

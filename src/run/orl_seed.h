@@ -1,6 +1,6 @@
 // Seeds of the process-wide pseudo-random generator. A run seeds from the clock; a fixed seed
 // (the batch tool's --seed, or a test) replaces every clock reading used as a seed, so a run
-// with one thread becomes repeatable.
+// repeats at any thread count (each thread count its own run).
 #ifndef ORLAN_RUN_ORL_SEED_H
 #define ORLAN_RUN_ORL_SEED_H
 

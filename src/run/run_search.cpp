@@ -406,6 +406,7 @@ void run_search_refine(run_search* r) {
   int* start = static_cast<int*>(kept.get());
   memcpy(start, best->perm->elements, sizeof(int) * n2);
   memcpy(best->perm->elements, winner->best_image, sizeof(int) * n2);
+  r->members->ranked_current = 0;
   alignment_compute(best, r->scoring, r->members->compute_spaces[0]);
   if (!run_refine_better(best->score, r->refined_from)) {
     memcpy(best->perm->elements, start, sizeof(int) * n2);

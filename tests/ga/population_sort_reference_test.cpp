@@ -99,6 +99,29 @@ TEST(SortMatchesPlainAlgorithm, SameOrderAndSameDrawsOnTiesAndNan) {
   }
 }
 
+// Ranks a population of the given scores with population_sort and with the plain algorithm
+// from the same seed; the orders and the next draws must agree.
+void expect_ranking_as_plain(const std::vector<float>& scores, unsigned seed) {
+  const int n = static_cast<int>(scores.size());
+  test_networks nets(3, 2, 4, 3);
+  population_guard p(population_malloc(n, 0, nets.network1, nets.network2, 1));
+  for (int i = 0; i < n; i++) {
+    p->members[i]->score = scores[i];
+    p->members[i]->scored = 1;
+  }
+  std::vector<alignment*> plain(p->members, p->members + n);
+  p->stream = seeded_rng(seed * 7919u);
+  population_sort(p.get(), &nets.scoring);
+  const int ranked_next = rng_next(&p->stream);
+  srand(seed * 7919u);
+  plain_sort(plain.data(), 0, n);
+  const int plain_next = rand();
+  ASSERT_EQ(std::vector<alignment*>(p->members, p->members + n), plain)
+      << "n " << n << " seed " << seed;
+  ASSERT_EQ(ranked_next, plain_next) << "draws differ, n " << n << " seed " << seed;
+  for (int i = 0; i < n; i++) ASSERT_EQ(p->ranked[i].member, p->members[i]) << "entry " << i;
+}
+
 // Every value that float comparison treats specially ranks as the plain comparison ranks it
 // when a whole population is ranked.
 TEST(SortMatchesPlainAlgorithm, PopulationRankingOnSignedZerosInfinitiesAndSubnormals) {
@@ -106,25 +129,25 @@ TEST(SortMatchesPlainAlgorithm, PopulationRankingOnSignedZerosInfinitiesAndSubno
                           -std::nanf(""), FLT_MIN,  -FLT_MIN,    FLT_TRUE_MIN, -FLT_TRUE_MIN,
                           FLT_MAX,  -FLT_MAX,     0.5f,        -0.5f,       1.0f};
   const int count = sizeof values / sizeof values[0];
-  test_networks nets(3, 2, 4, 3);
-  for (int n : {2, 7, 40, 600}) {
+  for (int n : {2, 7, 40, 600, 15000}) {
     for (unsigned seed = 1; seed <= 10; seed++) {
-      population_guard p(population_malloc(n, 0, nets.network1, nets.network2, 1));
+      std::vector<float> scores(n);
       srand(seed);
-      for (int i = 0; i < n; i++) {
-        p->members[i]->score = values[rand() % count];
-        p->members[i]->scored = 1;
-      }
-      std::vector<alignment*> plain(p->members, p->members + n);
-      p->stream = seeded_rng(seed * 7919u);
-      population_sort(p.get(), &nets.scoring);
-      const int ranked_next = rng_next(&p->stream);
-      srand(seed * 7919u);
-      plain_sort(plain.data(), 0, n);
-      const int plain_next = rand();
-      ASSERT_EQ(std::vector<alignment*>(p->members, p->members + n), plain)
-          << "n " << n << " seed " << seed;
-      ASSERT_EQ(ranked_next, plain_next) << "draws differ, n " << n << " seed " << seed;
+      for (float& s : scores) s = values[rand() % count];
+      expect_ranking_as_plain(scores, seed);
+    }
+  }
+}
+
+// A population the size of a default run, where scores tie as often as in a search (a
+// handful of distinct values, or one value in three shared), ranks as the plain algorithm.
+TEST(SortMatchesPlainAlgorithm, PopulationRankingOfAFullPopulationWithManyTies) {
+  const struct {
+    int distinct, nan_share;
+  } mixes[] = {{1, 0}, {2, 0}, {7, 10}, {5000, 0}, {100000, 0}, {3, 99}};
+  for (const auto& mix : mixes) {
+    for (unsigned seed = 1; seed <= 4; seed++) {
+      expect_ranking_as_plain(tied_scores(15000, mix.distinct, mix.nan_share, seed), seed);
     }
   }
 }
