@@ -10,7 +10,7 @@ namespace {
 
 using lookup_guard = orl_guard<edge_lookup, edge_lookup_delete>;
 
-// Row entries read at random cost about this many entries of a list read in order
+// Row entries read at random cost about this many entries of pairs read in node order
 // (measured on the benchmark pair of 2 400 against 9 000 nodes).
 const int64_t LIST_PER_ROW_ENTRY = 3;
 
@@ -79,12 +79,16 @@ void list_range_pairs(edge_lookup* l, int64_t square_bits, int64_t max_bits) {
     l->pair_count2 += 1;
     if (w >= 2) l->repeated_count2 += 1;
   });
-  l->pairs2 = aux_space_int_array(2LL * l->pair_count2);
+  l->low_start2 = aux_space_int_array(static_cast<long long>(l->n2) + 1);
+  l->high2 = aux_space_int_array(l->pair_count2);
+  for (int u = 0; u <= l->n2; ++u) l->low_start2[u] = 0;
   int listed = 0;
   each_pair(&l->rows2, [&](int low, int high, int) {
-    l->pairs2[listed++] = low;
-    l->pairs2[listed++] = high;
+    l->low_start2[low + 1] = ++listed;
+    l->high2[listed - 1] = high;
   });
+  // Nodes without a pair of their own start where the last node before them ended.
+  for (int u = 1; u <= l->n2; ++u) l->low_start2[u] = std::max(l->low_start2[u], l->low_start2[u - 1]);
   l->repeated2 = aux_space_int_array(2LL * l->repeated_count2);
   int at = 0;
   each_pair(&l->rows2, [&](int low, int high, int w) {
@@ -198,7 +202,8 @@ void edge_lookup_delete(edge_lookup* lookup) {
   edge_rows_free(&lookup->rows1);
   edge_rows_free(&lookup->rows2);
   orl_free(lookup->repeated2);
-  orl_free(lookup->pairs2);
+  orl_free(lookup->low_start2);
+  orl_free(lookup->high2);
   orl_free(lookup->bits2);
   orl_free(lookup);
 }
@@ -232,24 +237,15 @@ int edge_lookup_image_pairs_by_tail(const edge_lookup* l, const int* image,
   return l->pair_count2 - touching;
 }
 
-int edge_lookup_image_pairs_by_list(const edge_lookup* l, const uint64_t* in_image) {
-  const int* pairs = l->pairs2;
+int edge_lookup_image_pairs_by_low(const edge_lookup* l, const uint64_t* in_image) {
+  const int* start = l->low_start2;
+  const int* high = l->high2;
+  const int words = (l->n2 + 63) / 64;
   int within = 0;
-  for (int k = 0; k < l->pair_count2; ++k) {
-    within += image_bit(in_image, pairs[2 * k]) & image_bit(in_image, pairs[2 * k + 1]);
-  }
-  return within;
-}
-
-int edge_lookup_image_pairs_by_head(const edge_lookup* l, const int* image,
-                                    const uint64_t* in_image) {
-  const edge_rows* rows = &l->rows2;
-  int within = 0;
-  for (int i = 0; i < l->n1; ++i) {
-    int v = image[i];
-    for (int e = rows->start[v]; e < rows->start[v + 1]; ++e) {
-      int u = rows->column[e];
-      within += image_bit(in_image, u) & (u >= v ? 1 : 0);
+  for (int w = 0; w < words; ++w) {
+    for (uint64_t left = in_image[w]; left != 0; left &= left - 1) {
+      const int u = w * 64 + __builtin_ctzll(left);
+      for (int k = start[u]; k < start[u + 1]; ++k) within += image_bit(in_image, high[k]);
     }
   }
   return within;
@@ -273,16 +269,12 @@ edge_counts edge_lookup_count(const edge_lookup* l, const int* image, int* preim
   }
   const int head_cost = head_shorter ? counted : all_rows - counted;
   const int tail_cost = all_rows - head_cost;
-  // Rows are read at random, the list in order: a row entry costs about LIST_PER_ROW_ENTRY
-  // list entries.
-  int within = 0;
-  if (static_cast<int64_t>(l->pair_count2) < LIST_PER_ROW_ENTRY * std::min(tail_cost, head_cost)) {
-    within = edge_lookup_image_pairs_by_list(l, in_image);
-  } else if (tail_cost <= head_cost) {
-    within = edge_lookup_image_pairs_by_tail(l, image, in_image);
-  } else {
-    within = edge_lookup_image_pairs_by_head(l, image, in_image);
-  }
+  // Rows are read at random, the pairs by low end in order: a row entry costs about
+  // LIST_PER_ROW_ENTRY of those. Each pair that touches the head is in the head's rows once
+  // or twice, by low end only at its lower end: about half the head's row lengths.
+  const int within = LIST_PER_ROW_ENTRY * tail_cost < head_cost / 2
+                         ? edge_lookup_image_pairs_by_tail(l, image, in_image)
+                         : edge_lookup_image_pairs_by_low(l, in_image);
   int hits_repeated = 0;
   int hits_single = 0;
   if (l->bits2 && l->square_bits2) {

@@ -31,7 +31,10 @@ struct edge_lookup {
   edge_rows rows1;  // Network 1's distinct pairs (no weights), for the preimages of repeated pairs
   edge_rows rows2;  // Network 2's distinct pairs (no weights)
   int pair_count2;  // Network 2's distinct pairs
-  int* pairs2;      // the same pairs as (low, high) at pairs2[2k], pairs2[2k + 1], low <= high
+  // The same pairs by low end: those of low end u have the high ends
+  // high2[low_start2[u] .. low_start2[u + 1] - 1], increasing (u itself for a self-loop).
+  int* low_start2;  // N2 + 1
+  int* high2;       // pair_count2
   // Network 2's pairs of multiplicity 2 or more, (low, high) at repeated2[2k], [2k + 1].
   int repeated_count2;
   int* repeated2;
@@ -85,20 +88,15 @@ bool edge_lookup_fits(const edge_lookup* lookup, const graph* domain, const grap
 edge_counts edge_lookup_count(const edge_lookup* lookup, const int* image, int* preimage,
                               uint64_t* in_image);
 
-/* edge_lookup_image_pairs_by_tail, edge_lookup_image_pairs_by_head: the number of Network
- * 2's distinct pairs with both ends in the image, given in_image as edge_lookup_count fills
- * it; the first counts the pairs that touch the tail image[N1 .. N2 - 1] and subtracts, the
- * second counts among the head image[0 .. N1 - 1]. Same result; edge_lookup_count takes the
- * one that reads fewer rows (or the list below). Cost: the row lengths of the tail or of the
- * head. */
+/* edge_lookup_image_pairs_by_tail: the number of Network 2's distinct pairs with both ends in
+ * the image, given in_image as edge_lookup_count fills it, as all pairs less those that touch
+ * the tail image[N1 .. N2 - 1]. Cost: the row lengths of the tail, rows read at random. */
 int edge_lookup_image_pairs_by_tail(const edge_lookup* lookup, const int* image,
                                     const uint64_t* in_image);
-int edge_lookup_image_pairs_by_head(const edge_lookup* lookup, const int* image,
-                                    const uint64_t* in_image);
 
-/* edge_lookup_image_pairs_by_list: the same number, from Network 2's whole list of distinct
- * pairs read in order; edge_lookup_count takes it when the rows of head and tail together
- * would cost more. Cost: Network 2's distinct pairs. */
-int edge_lookup_image_pairs_by_list(const edge_lookup* lookup, const uint64_t* in_image);
+/* edge_lookup_image_pairs_by_low: the same number from the pairs whose low end is in the
+ * image, read in node order; edge_lookup_count takes it unless the tail's rows are much
+ * shorter. Cost: those pairs, about half the row lengths of the head, plus N2 / 64 words. */
+int edge_lookup_image_pairs_by_low(const edge_lookup* lookup, const uint64_t* in_image);
 
 #endif

@@ -161,7 +161,7 @@ TEST(AlignmentComputeFast, EveryLookupFormAgrees) {
   }
 }
 
-TEST(AlignmentComputeFast, HeadAndTailGiveTheSameImagePairs) {
+TEST(AlignmentComputeFast, TailAndLowEndsGiveTheImagePairs) {
   std::mt19937 rng(99);
   for (const random_case& c : CASES) {
     pair_under_test t(c, &rng, ORL_MEASURE_S3);
@@ -170,10 +170,18 @@ TEST(AlignmentComputeFast, HeadAndTailGiveTheSameImagePairs) {
       shuffle_perm(t.a.get(), &rng);
       const int* image = t.a->perm->elements;
       edge_lookup_count(l, image, t.space->preimage, t.space->in_image);
-      int from_head = edge_lookup_image_pairs_by_head(l, image, t.space->in_image);
-      EXPECT_EQ(edge_lookup_image_pairs_by_tail(l, image, t.space->in_image), from_head)
+      std::vector<bool> in_head(c.n2, false);
+      for (int i = 0; i < c.n1; ++i) in_head[image[i]] = true;
+      int within = 0;
+      for (int u = 0; u < c.n2; ++u) {
+        for (int e = l->rows2.start[u]; e < l->rows2.start[u + 1]; ++e) {
+          const int v = l->rows2.column[e];
+          within += v >= u && in_head[u] && in_head[v] ? 1 : 0;
+        }
+      }
+      EXPECT_EQ(edge_lookup_image_pairs_by_tail(l, image, t.space->in_image), within)
           << case_name(c, trial);
-      EXPECT_EQ(edge_lookup_image_pairs_by_list(l, t.space->in_image), from_head)
+      EXPECT_EQ(edge_lookup_image_pairs_by_low(l, t.space->in_image), within)
           << case_name(c, trial);
       for (int i = 0; i < c.n2; ++i) {
         if (l->repeated_count2 > 0 && i < c.n1) {
@@ -198,6 +206,8 @@ TEST(AlignmentComputeFast, LookupListsDistinctPairs) {
   EXPECT_EQ(std::vector<int>(l->repeated2, l->repeated2 + 2), (std::vector<int>{0, 2}));
   EXPECT_EQ(std::vector<int>(l->rows2.start, l->rows2.start + 5), (std::vector<int>{0, 1, 1, 2, 3}));
   EXPECT_EQ(std::vector<int>(l->rows2.column, l->rows2.column + 3), (std::vector<int>{2, 0, 3}));
+  EXPECT_EQ(std::vector<int>(l->low_start2, l->low_start2 + 5), (std::vector<int>{0, 1, 1, 1, 2}));
+  EXPECT_EQ(std::vector<int>(l->high2, l->high2 + 2), (std::vector<int>{2, 3}));
   // Identity map: pairs inside {0, 1, 2} are 0-1 (twice in Network 1), 1-1 (twice), 1-2 and
   // 0-2 (three times in Network 2): all four in the union, all but 1-2 conserved.
   alignment_guard a(alignment_calloc(g1.get(), g2.get()));
@@ -275,8 +285,8 @@ TEST(AlignmentComputeFast, EveryFailedLookupAllocationIsReported) {
   }
   // The carrier, the lookup record, for each network its row starts, rows, fill marks and
   // multiplicities, Network 1's pair list and its groups' low ends and ends, Network 2's
-  // pair list, repeated pairs and bit matrix.
-  EXPECT_EQ(reported, 1 + 1 + 4 + 1 + 2 + 4 + 3);
+  // pairs by low end (their starts and high ends), repeated pairs and bit matrix.
+  EXPECT_EQ(reported, 1 + 1 + 4 + 1 + 2 + 4 + 4);
   edge_lookup_delete(nullptr);
 }
 
