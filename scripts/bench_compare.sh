@@ -17,9 +17,9 @@
 #   OUT_DIR  builds, networks, runs and results.tsv (default /tmp/orlan-bench-compare)
 # Environment: BEFORE (commit, default c457f06), THREADS (default "1 2 4 8 15"), REPEAT
 # (default 3), G_SHORT (default 1), G_LONG_SMALL and G_LONG_LARGE (the long runs'
-# generations, default 21 and 6: about a quarter of a second of generations at 15 threads or
-# more, so that the start of a run weighs little), JOBS (build jobs, default 8), PAIRS
-# (default "small large").
+# generations, default 41 and 21: about a quarter of a second of generations at 15 threads
+# or more, so that the start of a run and its jitter weigh little), JOBS (build jobs,
+# default 8), PAIRS (default "small large").
 #
 # The pairs, made by orlan-generate (duplication-divergence, Network 2 a noisy copy):
 #   small  --seed 2 --nodes 1000 --retain 0.605 --link 0.3: 1 000 / 8 117 against 1 020 / 8 162
@@ -37,8 +37,8 @@ BEFORE=${BEFORE:-c457f06}
 THREADS=${THREADS:-"1 2 4 8 15"}
 REPEAT=${REPEAT:-3}
 G_SHORT=${G_SHORT:-1}
-G_LONG_SMALL=${G_LONG_SMALL:-21}
-G_LONG_LARGE=${G_LONG_LARGE:-6}
+G_LONG_SMALL=${G_LONG_SMALL:-41}
+G_LONG_LARGE=${G_LONG_LARGE:-21}
 JOBS=${JOBS:-8}
 PAIRS=${PAIRS:-"small large"}
 TIME=/usr/bin/time
