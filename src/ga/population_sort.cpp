@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "align/alignment_compute.h"
+#include "ga/rank_list.h"
 #include "parallel/worker_pool.h"
 
 namespace {
@@ -94,16 +95,10 @@ int partition(const sort_run<rank_entry>& run, int start, int end) {
   rank_entry* members = run.members;
   int* below = run.scratch;
   int* above = run.scratch + (end - start);
-  const int32_t pivot = members[start].key;
-  int below_count = 0;
-  int above_count = 0;
-  for (int i = start + 1; i < end; i++) {
-    const int32_t key = members[i].key;
-    below[below_count] = i;
-    below_count += key < pivot ? 1 : 0;
-    above[above_count] = i;
-    above_count += key > pivot ? 1 : 0;
-  }
+  const rank_list_counts counts =
+      rank_list_split(members, start + 1, end, members[start].key, below, above);
+  const int below_count = counts.below;
+  const int above_count = counts.above;
   if (above_count == 0) return start;
   if (below_count == 0) {
     exchange(members, start, end - 1);
