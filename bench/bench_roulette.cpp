@@ -21,7 +21,7 @@ struct selection_case {
   float total = 0.0f;
   rng stream{};
 
-  explicit selection_case(int n) : records(n), members(n), wheel(n) {
+  explicit selection_case(int n) : records(n), members(n), wheel(roulette_wheel_size(n)) {
     rng_seed(&stream, 1);
     srand(1);
     for (int i = 0; i < n; ++i) {

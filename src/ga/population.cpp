@@ -8,6 +8,7 @@
 #include "align/alignment_file.h"
 #include "align/alignment_stats.h"
 #include "ga/population_sort.h"
+#include "ga/population_step.h"
 #include "run/orl_alloc.h"
 #include "run/orl_error.h"
 #include "run/orl_guard.h"
@@ -38,7 +39,7 @@ population* population_shell(int size, int elite_count, int thread_count) {
   p->compute_spaces =
       static_cast<compute_aux_space**>(orl_calloc(thread_count, sizeof(compute_aux_space*)));
   if (!p->compute_spaces) population_no_memory();
-  p->wheel = static_cast<float*>(orl_calloc(size, sizeof(float)));
+  p->wheel = static_cast<float*>(orl_calloc(roulette_wheel_size(size), sizeof(float)));
   if (!p->wheel) population_no_memory();
   p->ranked = static_cast<rank_entry*>(orl_calloc(size, sizeof(rank_entry)));
   if (!p->ranked) population_no_memory();

@@ -39,7 +39,7 @@ struct population {
   int thread_count;     // T
   tensor_aux_space** tensor_spaces;    // T, entry k used only by worker k
   compute_aux_space** compute_spaces;  // T, entry k used only by worker k
-  float* wheel;  // N: the roulette wheel's running sums, rebuilt by each generation step
+  float* wheel;  // roulette_wheel_size(N): the roulette wheel, rebuilt by each generation step
   rank_entry* ranked;  // N: the ranking sort's entries, entry i for member i once ranked
   // 1 while ranked[i] holds member i and its score for every i < N, as the last ranking or
   // step left them, so that a step reads the scores there instead of in the members; code

@@ -34,16 +34,26 @@ float population_total_score(const population* p);
 /* ranked_total_score: the same sum over the scores of entries 0 .. count-1. Cost: O(count). */
 float ranked_total_score(const rank_entry* entries, int count);
 
-/* roulette_wheel_build: wheel[i] = the largest of the first i + 1 running sums of roulette's
- * walk (same single-precision order), so that the first entry above a value is at the first
- * index whose running sum is above it. Cost: O(count). */
+/* The roulette wheel of count members, roulette_wheel_size(count) floats: wheel[i] for
+ * i < count is the largest of the first i + 1 running sums of roulette's walk (same
+ * single-precision order), so that the first entry above a value is at the first index whose
+ * running sum is above it; then wheel[count + b] is the last of block b of ROULETTE_BLOCK
+ * such entries (the last block may be shorter), the block's largest, so that a draw
+ * searches the few block tops, which stay in cache, and then one block. */
+enum { ROULETTE_BLOCK = 16 };
+
+/* roulette_wheel_size: the floats of the wheel of count members. */
+int roulette_wheel_size(int count);
+
+/* roulette_wheel_build: the wheel of members 0 .. count-1 into wheel. Cost: O(count). */
 void roulette_wheel_build(float* wheel, alignment* const* members, int count);
 
 /* roulette_wheel_build_ranked: the same wheel from the scores of entries 0 .. count-1. */
 void roulette_wheel_build_ranked(float* wheel, const rank_entry* entries, int count);
 
 /* roulette_wheel_draw: the index roulette returns for the same draw, found by binary search
- * over a wheel from roulette_wheel_build; one draw from stream. Cost: O(log count). */
+ * over the block tops of a wheel from roulette_wheel_build, then within the block; one draw
+ * from stream. Cost: O(log count). */
 int roulette_wheel_draw(const float* wheel, int count, float total_score, rng* stream);
 
 /* roulette_pair: the parents of one child from p's wheel: the first by one draw, the second

@@ -34,7 +34,14 @@ void wheel_build(float* wheel, const Member* members, int count) {
     if (sum > top) top = sum;
     wheel[i] = top;
   }
+  float* block_tops = wheel + count;
+  for (int b = 0; b * ROULETTE_BLOCK < count; b++) {
+    const int last = b * ROULETTE_BLOCK + ROULETTE_BLOCK - 1;
+    block_tops[b] = wheel[last < count ? last : count - 1];
+  }
 }
+
+int block_count(int count) { return (count + ROULETTE_BLOCK - 1) / ROULETTE_BLOCK; }
 
 // One point on the wheel, 0 <= x <= total_score + count, from one draw.
 float roulette_point(float total_score, int count, rng* stream) {
@@ -70,19 +77,30 @@ void roulette_wheel_build_ranked(float* wheel, const rank_entry* entries, int co
   wheel_build(wheel, entries, count);
 }
 
+int roulette_wheel_size(int count) { return count + block_count(count); }
+
 int roulette_wheel_draw(const float* wheel, int count, float total_score, rng* stream) {
   const float x = roulette_point(total_score, count, stream);
+  // The first block whose top is above x holds the first sum above it.
+  const float* block_tops = wheel + count;
+  const int blocks = block_count(count);
   int low = 0;
-  int high = count;
+  int high = blocks;
   while (low < high) {
     const int middle = low + (high - low) / 2;
-    if (wheel[middle] > x) {
+    if (block_tops[middle] > x) {
       high = middle;
     } else {
       low = middle + 1;
     }
   }
-  return low < count ? low : count - 1;
+  if (low == blocks) return count - 1;
+  // The sums do not decrease, so those not above x come first in the block.
+  const int from = low * ROULETTE_BLOCK;
+  const int to = from + ROULETTE_BLOCK < count ? from + ROULETTE_BLOCK : count;
+  int not_above = 0;
+  for (int i = from; i < to; i++) not_above += wheel[i] > x ? 0 : 1;
+  return from + not_above;
 }
 
 void roulette_pair(const population* p, float total_score, int* first, int* second,

@@ -19,7 +19,7 @@ struct wheel_case {
   std::vector<float> wheel;
 
   explicit wheel_case(const std::vector<float>& scores)
-      : records(scores.size()), wheel(scores.size()) {
+      : records(scores.size()), wheel(roulette_wheel_size(static_cast<int>(scores.size()))) {
     for (size_t i = 0; i < scores.size(); i++) {
       records[i].score = scores[i];
       members.push_back(&records[i]);
