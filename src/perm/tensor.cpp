@@ -12,15 +12,15 @@ namespace {
 const int SHORT_DEGREE = 65535;
 const uint16_t SHORT_VISITED = 0xFFFF;
 
-// The decomposition's visited map (and, up to SHORT_DEGREE, the 16-bit quotient), made on
-// the space's first crossover and kept with it. Returns 0 when either cannot be allocated;
+// The decomposition's visited map (and, up to SHORT_DEGREE, the 16-bit quotient and its
+// inverse), made on the space's first crossover and kept with it. Returns 0 when either cannot be allocated;
 // the space is then marked failed.
 int tensor_visited_ready(tensor_aux_space* aux) {
   if (aux->visited) return 1;
   const int n = aux->quotient->degree;
   if (n <= SHORT_DEGREE && !aux->short_quotient) {
     aux->short_quotient =
-        static_cast<uint16_t*>(orl_malloc_array(static_cast<size_t>(n), sizeof(uint16_t)));
+        static_cast<uint16_t*>(orl_malloc_array(2 * static_cast<size_t>(n), sizeof(uint16_t)));
     if (!aux->short_quotient) {
       aux->failed = 1;
       return 0;
@@ -126,25 +126,50 @@ void half_from_quotient(int* h, const int* q, int* cyc, int* visited, int n, int
   half_from_cycles(h, cyc, n, r, [&](int e) { return visited[cyc[e - 1]]; });
 }
 
-// The same for n up to SHORT_DEGREE, from parent1 (a) and parent2 (b): Q is built in 16-bit
-// entries and a visited number is marked in Q itself, so the walk, which waits on each read
-// of Q, reads one half-size array that stays in the first-level cache; the lengths go to
-// lengths in walk order.
+// The same for n up to SHORT_DEGREE, from parent1 (a) and parent2 (b): Q and its inverse are
+// built in 16-bit entries (q[0 .. n-1], q[n .. 2n-1]) and a visited number is marked in Q
+// itself, so the walk, which waits on each read, reads half-size arrays that stay in the
+// first-level cache. Each cycle is walked from both ends at once, forwards through Q and
+// backwards through the inverse, two independent chains of reads instead of one; the
+// backward half is kept in h (written only afterwards) and appended reversed. The lengths go
+// to lengths in walk order.
 void half_from_short_quotient(int* h, uint16_t* q, const int* a, const int* b, int* cyc,
                               int* lengths, int n, int r) {
-  for (int i = 0; i < n; i++) q[a[i]] = static_cast<uint16_t>(b[i]);
+  uint16_t* inverse = q + n;
+  for (int i = 0; i < n; i++) {
+    q[a[i]] = static_cast<uint16_t>(b[i]);
+    inverse[b[i]] = static_cast<uint16_t>(a[i]);
+  }
+  int* back = h;
   int end = 0;
   int count = 0;
   for (int i = 0; i < n; i++) {
     if (q[i] == SHORT_VISITED) continue;
-    int x = i;
     const int start = end;
-    do {
-      const int next = q[x];
-      q[x] = SHORT_VISITED;
-      cyc[end++] = x;
-      x = next;
-    } while (x != i);
+    int x = q[i];  // the next number forwards
+    q[i] = SHORT_VISITED;
+    cyc[end++] = i;
+    if (x != i) {
+      int y = inverse[i];  // the next number backwards, the cycle's last at first
+      int backs = 0;
+      for (;;) {
+        if (x == y) {  // the two ends meet at one number
+          q[x] = SHORT_VISITED;
+          cyc[end++] = x;
+          break;
+        }
+        const int after = q[x];
+        const int before = inverse[y];
+        q[x] = SHORT_VISITED;
+        q[y] = SHORT_VISITED;
+        cyc[end++] = x;
+        back[backs++] = y;
+        if (after == y) break;  // the two ends are neighbours
+        x = after;
+        y = before;
+      }
+      while (backs > 0) cyc[end++] = back[--backs];
+    }
     lengths[count++] = end - start;
   }
   half_from_cycles(h, cyc, n, r, [&](int) { return lengths[--count]; });

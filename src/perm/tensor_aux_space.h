@@ -12,7 +12,7 @@ struct tensor_aux_space {
   cycle_representation* cycles;  // the cycles of Q
   permutation* half;             // H: the half-cycle permutation
   int* visited;                  // the decomposition's visited map, allocated on first use
-  uint16_t* short_quotient;      // Q in 16 bits for degrees up to 65 535, allocated with it
+  uint16_t* short_quotient;      // 2n: Q, then its inverse, 16-bit, degrees up to 65 535
   int failed;                    // 1 once the visited map could not be allocated
 };
 
