@@ -81,19 +81,19 @@ int roulette_wheel_size(int count) { return count + block_count(count); }
 
 int roulette_wheel_draw(const float* wheel, int count, float total_score, rng* stream) {
   const float x = roulette_point(total_score, count, stream);
-  // The first block whose top is above x holds the first sum above it.
+  // The first block whose top is above x holds the first sum above it. The search keeps
+  // that block within base[0 .. left] and halves left without a branch to mispredict.
   const float* block_tops = wheel + count;
   const int blocks = block_count(count);
-  int low = 0;
-  int high = blocks;
-  while (low < high) {
-    const int middle = low + (high - low) / 2;
-    if (block_tops[middle] > x) {
-      high = middle;
-    } else {
-      low = middle + 1;
-    }
+  if (blocks == 0) return count - 1;
+  const float* base = block_tops;
+  int left = blocks;
+  while (left > 1) {
+    const int half = left / 2;
+    base += base[half - 1] > x ? 0 : half;
+    left -= half;
   }
+  const int low = static_cast<int>(base - block_tops) + (base[0] > x ? 0 : 1);
   if (low == blocks) return count - 1;
   // The sums do not decrease, so those not above x come first in the block.
   const int from = low * ROULETTE_BLOCK;
