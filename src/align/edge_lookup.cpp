@@ -80,7 +80,8 @@ void list_range_pairs(edge_lookup* l, int64_t square_bits, int64_t max_bits) {
     if (w >= 2) l->repeated_count2 += 1;
   });
   l->low_start2 = aux_space_int_array(static_cast<long long>(l->n2) + 1);
-  l->high2 = aux_space_int_array(l->pair_count2);
+  l->high2 = aux_space_int_array(static_cast<long long>(l->pair_count2) + HIGH2_PADDING);
+  for (int k = 0; k < HIGH2_PADDING; ++k) l->high2[l->pair_count2 + k] = 0;
   for (int u = 0; u <= l->n2; ++u) l->low_start2[u] = 0;
   int listed = 0;
   each_pair(&l->rows2, [&](int low, int high, int) {
@@ -245,7 +246,17 @@ int edge_lookup_image_pairs_by_low(const edge_lookup* l, const uint64_t* in_imag
   for (int w = 0; w < words; ++w) {
     for (uint64_t left = in_image[w]; left != 0; left &= left - 1) {
       const int u = w * 64 + __builtin_ctzll(left);
-      for (int k = start[u]; k < start[u + 1]; ++k) within += image_bit(in_image, high[k]);
+      // Four entries at a time, those past the node's own masked out: most nodes have
+      // four pairs or fewer by low end, so the loop's end is mostly foreseen.
+      const int end = start[u + 1];
+      int k = start[u];
+      do {
+        within += (k < end ? 1 : 0) & image_bit(in_image, high[k]);
+        within += (k + 1 < end ? 1 : 0) & image_bit(in_image, high[k + 1]);
+        within += (k + 2 < end ? 1 : 0) & image_bit(in_image, high[k + 2]);
+        within += (k + 3 < end ? 1 : 0) & image_bit(in_image, high[k + 3]);
+        k += 4;
+      } while (k < end);
     }
   }
   return within;

@@ -34,7 +34,7 @@ struct edge_lookup {
   // The same pairs by low end: those of low end u have the high ends
   // high2[low_start2[u] .. low_start2[u + 1] - 1], increasing (u itself for a self-loop).
   int* low_start2;  // N2 + 1
-  int* high2;       // pair_count2
+  int* high2;       // pair_count2, then HIGH2_PADDING zeros that a read of four may reach
   // Network 2's pairs of multiplicity 2 or more, (low, high) at repeated2[2k], [2k + 1].
   int repeated_count2;
   int* repeated2;
@@ -45,6 +45,8 @@ struct edge_lookup {
   int square_bits2;
   uint64_t* bits2;
 };
+
+const int HIGH2_PADDING = 4;
 
 // The square matrix is used while it fits in 8 MB (a Network 2 of up to 8 192 nodes), so
 // that it stays well inside the processor's last-level cache; the triangle up to 32 MB
