@@ -28,7 +28,10 @@
 #
 # Writes OUT_DIR/results.tsv, tab separated:
 #   pair build threads s_per_generation(median) runs(all, comma separated)
-#   cpu_s_per_generation(median) peak_MiB(max) load(1-minute load average before the runs)
+#   cpu_s_per_generation(median) peak_MiB(max) load(lowest-highest 1-minute load average
+#   before the runs)
+# and OUT_DIR/runs.tsv, one line per repetition: pair build threads s_per_generation
+#   cpu_s_per_generation peak_kB load.
 set -eu
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -88,43 +91,38 @@ median() { tr ',' '\n' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1
 printf 'pair\tbuild\tthreads\ts_per_generation\truns\tcpu_s_per_generation\tpeak_MiB\tload\n' \
   > "$OUT/results.tsv"
 echo "load before: $(uptime)"
+# Each repetition runs every thread count and both builds, so that a change of the machine's
+# speed during the script (other virtual machines on the host) reaches every setting alike.
+RUNS=$OUT/runs.tsv
+: > "$RUNS"
 for pair in $PAIRS; do
   if [ "$pair" = small ]; then G_LONG=$G_LONG_SMALL; else G_LONG=$G_LONG_LARGE; fi
-  for threads in $THREADS; do
-    before_runs=""; after_runs=""; before_peak=0; after_peak=0; before_cpu=""; after_cpu=""
-    load=$(cut -d' ' -f1 /proc/loadavg)
-    for r in $(seq "$REPEAT"); do
+  for r in $(seq "$REPEAT"); do
+    for threads in $THREADS; do
+      load=$(cut -d' ' -f1 /proc/loadavg)
       for build in before after; do
         set -- $(run_once $build $pair "$threads" "$G_SHORT")
         short=$1; short_cpu=$3
         set -- $(run_once $build $pair "$threads" "$G_LONG")
         long=$1; peak=$2; long_cpu=$3
-        per=$(awk -v a="$short" -v b="$long" -v g=$((G_LONG - G_SHORT)) \
-          'BEGIN { printf "%.5f", (b - a) / g }')
-        cpu=$(awk -v a="$short_cpu" -v b="$long_cpu" -v g=$((G_LONG - G_SHORT)) \
-          'BEGIN { printf "%.5f", (b - a) / g }')
-        if [ $build = before ]; then
-          before_runs="$before_runs${before_runs:+,}$per"
-          before_cpu="$before_cpu${before_cpu:+,}$cpu"
-          [ "$peak" -gt "$before_peak" ] && before_peak=$peak
-        else
-          after_runs="$after_runs${after_runs:+,}$per"
-          after_cpu="$after_cpu${after_cpu:+,}$cpu"
-          [ "$peak" -gt "$after_peak" ] && after_peak=$peak
-        fi
+        awk -v a="$short" -v b="$long" -v ca="$short_cpu" -v cb="$long_cpu" \
+          -v g=$((G_LONG - G_SHORT)) -v p="$pair" -v bu=$build -v t="$threads" -v k="$peak" \
+          -v l="$load" 'BEGIN { printf "%s\t%s\t%s\t%.5f\t%.5f\t%d\t%s\n",
+                                p, bu, t, (b - a) / g, (cb - ca) / g, k, l }' >> "$RUNS"
       done
     done
+  done
+  for threads in $THREADS; do
     for build in before after; do
-      if [ $build = before ]; then
-        runs=$before_runs; peak=$before_peak; cpus=$before_cpu
-      else
-        runs=$after_runs; peak=$after_peak; cpus=$after_cpu
-      fi
+      awk -F'\t' -v p="$pair" -v bu=$build -v t="$threads" \
+        '$1 == p && $2 == bu && $3 == t' "$RUNS" > "$OUT/setting.tsv"
+      runs=$(cut -f4 "$OUT/setting.tsv" | paste -sd, -)
       med=$(echo "$runs" | median)
-      cpu_med=$(echo "$cpus" | median)
-      mb=$(awk -v k="$peak" 'BEGIN { printf "%.1f", k / 1024 }')
+      cpu_med=$(cut -f5 "$OUT/setting.tsv" | paste -sd, - | median)
+      mb=$(cut -f6 "$OUT/setting.tsv" | sort -n | tail -1 | awk '{ printf "%.1f", $1 / 1024 }')
+      loads=$(cut -f7 "$OUT/setting.tsv" | sort -g | sed -n '1p;$p' | paste -sd- -)
       printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$pair" $build "$threads" "$med" "$runs" \
-        "$cpu_med" "$mb" "$load" \
+        "$cpu_med" "$mb" "$loads" \
         | tee -a "$OUT/results.tsv"
     done
   done
