@@ -53,9 +53,9 @@ struct population {
 };
 
 /* population_malloc: 2N - E new unscored alignments, T scratch spaces of each kind and
- * worker streams, the N-entry roulette wheel, the N - E children's draws, the N
- * ranking entries and the run's stream seeded with 1; nothing
- * scored or ranked. Abandons with "Error allocating alignment
+ * worker streams, the roulette wheel, the N - E children's draws, the N rank entries and
+ * the sort's 2N positions, and the run's stream seeded with 1; nothing scored or ranked.
+ * Abandons with "Error allocating alignment
  * population. Not enough memory?" (also for N < 1, T < 1, E outside 0 .. N, 2N - E beyond
  * INT_MAX, or a Network 1 larger than Network 2) or the message of the record that failed,
  * releasing what it had made. Cost: O((2N - E) * N2 + T * (N2 + E1 + E2)) time and memory. */
