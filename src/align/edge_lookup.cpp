@@ -89,7 +89,9 @@ void list_range_pairs(edge_lookup* l, int64_t square_bits, int64_t max_bits) {
     l->high2[listed - 1] = high;
   });
   // Nodes without a pair of their own start where the last node before them ended.
-  for (int u = 1; u <= l->n2; ++u) l->low_start2[u] = std::max(l->low_start2[u], l->low_start2[u - 1]);
+  for (int u = 1; u <= l->n2; ++u) {
+    l->low_start2[u] = std::max(l->low_start2[u], l->low_start2[u - 1]);
+  }
   l->repeated2 = aux_space_int_array(2LL * l->repeated_count2);
   int at = 0;
   each_pair(&l->rows2, [&](int low, int high, int w) {

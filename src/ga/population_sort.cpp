@@ -257,8 +257,15 @@ rank_entry rank_entry_of(alignment* member) {
 
 void population_sort(population* p, const carrier* scoring) {
   score_unscored(p, scoring);
-  for (int i = 0; i < p->size; i++) p->ranked[i] = rank_entry_of(p->members[i]);
+  p->ranked_current = 0;
+  population_rank_entries_ready(p);
   rank_entries(p);
+}
+
+void population_rank_entries_ready(population* p) {
+  if (p->ranked_current) return;
+  for (int i = 0; i < p->size; i++) p->ranked[i] = rank_entry_of(p->members[i]);
+  p->ranked_current = 1;
 }
 
 void population_rank_entries(population* p) { rank_entries(p); }

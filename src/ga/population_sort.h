@@ -27,6 +27,11 @@ rank_entry rank_entry_of(alignment* member);
  * unscored members plus the sort. */
 void population_sort(population* p, const carrier* scoring);
 
+/* population_rank_entries_ready: p->ranked[i] = rank_entry_of(members[i]) for every i < N
+ * unless ranked_current says the last ranking or step left them so; ranked_current is then
+ * 1. Cost: O(N), nothing when they are current. */
+void population_rank_entries_ready(population* p);
+
 /* population_rank_entries: the ranking of population_sort for scored members whose entries
  * p->ranked[i] are already those of members i (rank_entry_of), without reading the members:
  * sorts the entries as population_sort does and puts the members in their order. Cost: the

@@ -90,17 +90,10 @@ void replace_non_elite(population* p) {
   }
 }
 
-// The members' rank entries, unless the last ranking or step left them in place.
-void entries_current(population* p) {
-  if (p->ranked_current) return;
-  for (int i = 0; i < p->size; i++) p->ranked[i] = rank_entry_of(p->members[i]);
-  p->ranked_current = 1;
-}
-
 }  // namespace
 
 void population_step_roulette(population* p, const carrier* scoring, int generation) {
-  entries_current(p);
+  population_rank_entries_ready(p);
   const float total_score = ranked_total_score(p->ranked, p->size);
   roulette_wheel_build_ranked(p->wheel, p->ranked, p->size);
   // Entries E .. N-1 are the children's from here on, until the ranking.

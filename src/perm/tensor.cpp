@@ -13,8 +13,8 @@ const int SHORT_DEGREE = 65535;
 const uint16_t SHORT_VISITED = 0xFFFF;
 
 // The decomposition's visited map (and, up to SHORT_DEGREE, the 16-bit quotient and its
-// inverse), made on the space's first crossover and kept with it. Returns 0 when either cannot be allocated;
-// the space is then marked failed.
+// inverse), made on the space's first crossover and kept with it. Returns 0 when either
+// cannot be allocated; the space is then marked failed.
 int tensor_visited_ready(tensor_aux_space* aux) {
   if (aux->visited) return 1;
   const int n = aux->quotient->degree;
