@@ -102,15 +102,16 @@ void list_range_pairs(edge_lookup* l, int64_t square_bits, int64_t max_bits) {
   });
   int64_t n2 = l->n2;
   l->square_bits2 = n2 * n2 <= square_bits ? 1 : 0;
-  int64_t bit_count = l->square_bits2 ? n2 * n2 : n2 * (n2 + 1) / 2;
+  l->row_words2 = l->square_bits2 ? (l->n2 + 63) / 64 : 0;
+  int64_t bit_count = l->square_bits2 ? n2 * l->row_words2 * 64 : n2 * (n2 + 1) / 2;
   if (bit_count > max_bits) return;
   l->bits2 = static_cast<uint64_t*>(
       orl_calloc(static_cast<size_t>((bit_count + 63) / 64), sizeof(uint64_t)));
   if (!l->bits2) aux_space_no_memory();
   each_pair(&l->rows2, [&](int low, int high, int) {
     if (l->square_bits2) {
-      set_bit(l->bits2, static_cast<int64_t>(low) * n2 + high);
-      set_bit(l->bits2, static_cast<int64_t>(high) * n2 + low);
+      set_bit(l->bits2, (static_cast<int64_t>(low) * l->row_words2 << 6) + high);
+      set_bit(l->bits2, (static_cast<int64_t>(high) * l->row_words2 << 6) + low);
     } else {
       set_bit(l->bits2, static_cast<int64_t>(high) * (high + 1) / 2 + low);
     }
@@ -121,24 +122,44 @@ bool rows_have(const edge_rows* rows, int u, int v) {
   return std::binary_search(rows->column + rows->start[u], rows->column + rows->start[u + 1], v);
 }
 
+// hits plus bit b % 64 of word. On x86-64 one bit test and one add with carry, where the
+// compiler's shift, mask and add make the scoring loops below about a sixth slower.
+inline int add_bit(int hits, uint64_t word, uint64_t b) {
+#if defined(__x86_64__)
+  asm("btq %2, %1\n\tadcl $0, %0" : "+r"(hits) : "r"(word), "r"(b) : "cc");
+  return hits;
+#else
+  return hits + static_cast<int>((word >> (b & 63)) & 1);
+#endif
+}
+
 // Number of pairs in groups from .. to-1 of pairs1 whose image is a pair of Network 2, by the
 // square bit matrix; image is the alignment's permutation. pairs1 is (low, high) interleaved
-// and grouped by low, so the image of a group's low end, hence its matrix row, is found once
-// per group.
+// and grouped by low, so the matrix row of a group's low end's image is found once per
+// group; rows start on a word, so a high end's image picks its word within the row. Two
+// pairs at a time into two sums, so that the two bit tests do not wait on each other.
 int square_group_hits(const edge_lookup* l, const int* image, int from, int to) {
   const int* pairs = l->pairs1;
-  const uint64_t* bits = l->bits2;
-  const uint64_t n2 = static_cast<uint64_t>(l->n2);
-  int hits = 0;
+  const size_t row_words = static_cast<size_t>(l->row_words2);
+  int hits0 = 0;
+  int hits1 = 0;
   int k = from == 0 ? 0 : l->group_end1[from - 1];
   for (int g = from; g < to; ++g) {
-    const uint64_t row = static_cast<uint64_t>(image[l->group_low1[g]]) * n2;
-    for (const int end = l->group_end1[g]; k < end; ++k) {
-      const uint64_t b = row + static_cast<uint64_t>(image[pairs[2 * k + 1]]);
-      hits += static_cast<int>((bits[b >> 6] >> (b & 63)) & 1);
+    const uint64_t* row = l->bits2 + static_cast<size_t>(image[l->group_low1[g]]) * row_words;
+    const int end = l->group_end1[g];
+    for (; k + 1 < end; k += 2) {
+      const uint64_t c = static_cast<uint32_t>(image[pairs[2 * k + 1]]);
+      const uint64_t d = static_cast<uint32_t>(image[pairs[2 * k + 3]]);
+      hits0 = add_bit(hits0, row[c >> 6], c);
+      hits1 = add_bit(hits1, row[d >> 6], d);
+    }
+    if (k < end) {
+      const uint64_t c = static_cast<uint32_t>(image[pairs[2 * k + 1]]);
+      hits0 = add_bit(hits0, row[c >> 6], c);
+      ++k;
     }
   }
-  return hits;
+  return hits0 + hits1;
 }
 
 // Number of pairs from .. to-1 of pairs1 whose image is a pair of Network 2, by the
@@ -153,7 +174,7 @@ int triangle_bit_hits(const edge_lookup* l, const int* image, int from, int to) 
     uint64_t low = x < y ? x : y;
     uint64_t high = x < y ? y : x;
     uint64_t b = high * (high + 1) / 2 + low;
-    hits += static_cast<int>((bits[b >> 6] >> (b & 63)) & 1);
+    hits = add_bit(hits, bits[b >> 6], b);
   }
   return hits;
 }

@@ -38,11 +38,13 @@ struct edge_lookup {
   // Network 2's pairs of multiplicity 2 or more, (low, high) at repeated2[2k], [2k + 1].
   int repeated_count2;
   int* repeated2;
-  // Network 2's pairs as a bit matrix, 64 bits to a word: with square_bits2 = 1 bits
-  // u * N2 + v and v * N2 + u are set for each pair {u, v}; with 0 (a larger network) only
-  // bit high * (high + 1) / 2 + low. Null when even the triangle would exceed
+  // Network 2's pairs as a bit matrix, 64 bits to a word: with square_bits2 = 1 one row of
+  // row_words2 = (N2 + 63) / 64 words per node, bit v of row u and bit u of row v set for
+  // each pair {u, v}; with 0 (a larger network; row_words2 is then 0) only bit
+  // high * (high + 1) / 2 + low. Null when even the triangle would exceed
   // EDGE_LOOKUP_MAX_BITS; rows2 is then searched instead.
   int square_bits2;
+  int row_words2;
   uint64_t* bits2;
 };
 
@@ -65,8 +67,8 @@ struct edge_counts {
 
 /* edge_lookup_create: the lookups of the pair. Abandons with "Error allocating auxiliary
  * space. Not enough memory?", releasing what it had made. Cost: O(N1 + N2 + E1 log E1 +
- * E2 log E2) time, O(N1 + N2 + E1 + E2) memory plus the bit matrix (N2^2 / 8 bytes up to
- * 16 MB, else N2^2 / 16 bytes up to 32 MB, else none). */
+ * E2 log E2) time, O(N1 + N2 + E1 + E2) memory plus the bit matrix (N2 rows of
+ * (N2 + 63) / 64 words up to 8 MB, else N2^2 / 16 bytes up to 32 MB, else none). */
 edge_lookup* edge_lookup_create(const graph* network1, const graph* network2);
 
 /* edge_lookup_create_limited: as edge_lookup_create with other bounds for the square and the
