@@ -285,11 +285,30 @@ int edge_lookup_image_pairs_by_low(const edge_lookup* l, const uint64_t* in_imag
   return within;
 }
 
+namespace {
+
+// Bit v of in_image set exactly for the head's images image[0 .. N1 - 1]. When the tail is
+// the shorter, every bit below N2 is set and the tail's images cleared: fewer scattered
+// writes, and each one waits on the last write to its word.
+void image_bits_fill(const edge_lookup* l, const int* image, uint64_t* in_image) {
+  const int words = (l->n2 + 63) / 64;
+  if (l->n1 <= l->n2 - l->n1) {
+    for (int w = 0; w < words; ++w) in_image[w] = 0;
+    for (int i = 0; i < l->n1; ++i) set_bit(in_image, image[i]);
+    return;
+  }
+  for (int w = 0; w < words; ++w) in_image[w] = ~uint64_t(0);
+  if (l->n2 % 64 != 0) in_image[words - 1] = (uint64_t(1) << (l->n2 % 64)) - 1;
+  for (int i = l->n1; i < l->n2; ++i) {
+    in_image[image[i] >> 6] &= ~(uint64_t(1) << (image[i] & 63));
+  }
+}
+
+}  // namespace
+
 edge_counts edge_lookup_count(const edge_lookup* l, const int* image, int* preimage,
                               uint64_t* in_image) {
-  const int words = (l->n2 + 63) / 64;
-  for (int w = 0; w < words; ++w) in_image[w] = 0;
-  for (int i = 0; i < l->n1; ++i) set_bit(in_image, image[i]);
+  image_bits_fill(l, image, in_image);
   // Only Network 2's repeated pairs need the preimages.
   if (l->repeated_count2 > 0) {
     for (int i = 0; i < l->n1; ++i) preimage[image[i]] = i;
