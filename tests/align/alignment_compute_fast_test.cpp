@@ -95,6 +95,7 @@ const random_case CASES[] = {
     {8, 0, 10, 12, 0.1, 0.1},       {8, 12, 10, 0, 0.1, 0.1},   // an empty edge list
     {0, 0, 5, 6, 0.1, 0.1},         {12, 0, 12, 0, 0.0, 0.0},   // no Network 1 nodes; no edges
     {40, 400, 45, 500, 0.0, 0.6},   {60, 120, 120, 240, 0.0, 0.0},
+    {64, 200, 64, 230, 0.05, 0.1},  {100, 300, 128, 420, 0.05, 0.1},  // whole words of nodes
 };
 
 struct pair_under_test {
