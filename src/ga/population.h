@@ -49,7 +49,7 @@ struct population {
   breeding_draw* draws;  // N - E: child slot N + j's draws, made by each generation step
   rng stream;    // the run's stream: shuffles, pivots, and breeding with one thread
   rng* worker_streams;  // T, entry k drawn from only by breeding share k
-  worker_pool* pool;    // T threads, started by the first ranking or breeding with T > 1
+  worker_pool* pool;    // T workers, started by the first ranking or breeding with T > 1
 };
 
 /* population_malloc: 2N - E new unscored alignments, T scratch spaces of each kind and
@@ -101,7 +101,7 @@ long population_save_member_stats(int generation, const alignment* member, const
 
 /* population_workers: p's worker pool, started on the first call (T > 1 only) and kept until
  * population_delete, so that a run starts its threads once. Abandons as worker_pool_create
- * does, leaving p without a pool. Cost: T thread starts on the first call, O(1) after. */
+ * does, leaving p without a pool. Cost: T - 1 thread starts on the first call, O(1) after. */
 worker_pool* population_workers(population* p);
 
 /* population_delete: stops the worker pool, releases every alignment, every scratch space,

@@ -1,8 +1,10 @@
 #include "parallel/worker_pool.h"
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <new>
@@ -18,6 +20,13 @@ namespace {
 int starts_until_failure = 0;
 bool serial_schedule = false;
 
+// How long an idle thread keeps watching for the next job before it sleeps. A step's serial
+// part between two jobs (the ranking, the wheel) takes well under this, so during a run the
+// threads see each job at once instead of being woken one after another by the system, which
+// takes tens of microseconds per thread. A pool with more threads than processors does not
+// watch: a watching thread would hold a processor that a working one needs.
+const std::chrono::microseconds SPIN_BEFORE_SLEEP(2000);
+
 }  // namespace
 
 struct worker_slot {
@@ -27,15 +36,17 @@ struct worker_slot {
 };
 
 struct worker_pool {
-  int count;
-  worker_slot* slots;  // count
+  int count;           // T: the calling thread is worker 0, threads run workers 1 .. T-1
+  worker_slot* slots;  // count; slot 0 has no thread
+  std::chrono::microseconds spin;  // SPIN_BEFORE_SLEEP, or 0 with more threads than processors
   std::mutex lock;
-  std::condition_variable wake;  // a new job or the stop
-  std::condition_variable done;  // the last worker left the job
-  unsigned long job = 0;         // number of jobs published so far
-  bool stopping = false;
-  int busy = 0;  // workers that have not finished the current job
-  // The current job; written under the lock before job is advanced.
+  std::condition_variable wake;  // a new job or the stop, for sleeping threads
+  std::condition_variable done;  // the last thread left the job, for a sleeping caller
+  std::atomic<unsigned long> job{0};  // jobs published so far; advanced under the lock
+  std::atomic<bool> stopping{false};
+  int sleepers = 0;         // threads waiting on wake, under the lock
+  std::atomic<int> busy{0};  // threads that have not left the current job
+  // The current job; written before job is advanced.
   worker_pool_body first_body = nullptr;
   worker_pool_body body = nullptr;
   void* data = nullptr;
@@ -49,13 +60,28 @@ struct worker_pool {
 
 namespace {
 
-// A short pause while another worker ends its first-stage item (tens of microseconds).
+// A short pause while watching a value another thread will change.
 void spin_pause() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_ia32_pause();
 #else
   std::this_thread::yield();
 #endif
+}
+
+// Watches until ready() holds, for at most spin; true when it did.
+template <class Ready>
+bool spin_until(std::chrono::microseconds spin, const Ready& ready) {
+  if (ready()) return true;
+  if (spin.count() == 0) return false;
+  const auto deadline = std::chrono::steady_clock::now() + spin;
+  for (;;) {
+    for (int k = 0; k < 64; k++) {
+      if (ready()) return true;
+      spin_pause();
+    }
+    if (std::chrono::steady_clock::now() > deadline) return false;
+  }
 }
 
 void job_first_stage(worker_pool* pool, int worker) {
@@ -81,21 +107,38 @@ void job_items(worker_pool* pool, int worker) {
   }
 }
 
+// Waits for a job after the one numbered seen, or the stop; false on the stop.
+bool job_wait(worker_pool* pool, unsigned long seen) {
+  auto ready = [&] {
+    return pool->stopping.load(std::memory_order_acquire) ||
+           pool->job.load(std::memory_order_acquire) != seen;
+  };
+  if (!spin_until(pool->spin, ready)) {
+    std::unique_lock<std::mutex> hold(pool->lock);
+    pool->sleepers++;
+    pool->wake.wait(hold, ready);
+    pool->sleepers--;
+  }
+  return !pool->stopping.load(std::memory_order_acquire);
+}
+
+// The thread's leaving of a job; the last one to leave wakes a caller that sleeps.
+void job_leave(worker_pool* pool) {
+  if (pool->busy.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  std::lock_guard<std::mutex> hold(pool->lock);
+  pool->done.notify_one();
+}
+
 void* worker_main(void* arg) {
   worker_slot* self = static_cast<worker_slot*>(arg);
   worker_pool* pool = self->pool;
   unsigned long seen = 0;
-  for (;;) {
-    {
-      std::unique_lock<std::mutex> hold(pool->lock);
-      pool->wake.wait(hold, [&] { return pool->stopping || pool->job != seen; });
-      if (pool->stopping) return nullptr;
-      seen = pool->job;
-    }
+  while (job_wait(pool, seen)) {
+    seen = pool->job.load(std::memory_order_acquire);
     job_items(pool, self->index);
-    std::lock_guard<std::mutex> hold(pool->lock);
-    if (--pool->busy == 0) pool->done.notify_one();
+    job_leave(pool);
   }
+  return nullptr;
 }
 
 int thread_start(worker_slot* slot) {
@@ -103,14 +146,14 @@ int thread_start(worker_slot* slot) {
   return pthread_create(&slot->handle, nullptr, worker_main, slot);
 }
 
-// Stops and joins the first started threads, then releases the pool.
+// Stops and joins the threads of workers 1 .. started-1, then releases the pool.
 void pool_release(worker_pool* pool, int started) {
   {
     std::lock_guard<std::mutex> hold(pool->lock);
-    pool->stopping = true;
+    pool->stopping.store(true, std::memory_order_release);
   }
   pool->wake.notify_all();
-  for (int k = 0; k < started; k++) pthread_join(pool->slots[k].handle, nullptr);
+  for (int k = 1; k < started; k++) pthread_join(pool->slots[k].handle, nullptr);
   orl_free(pool->slots);
   pool->~worker_pool();
   orl_free(pool);
@@ -121,6 +164,27 @@ void pool_release(worker_pool* pool, int started) {
   orl_quit(1);
 }
 
+// Publishes the job whose fields are set: threads watching see it at once, sleeping ones
+// are woken.
+void job_publish(worker_pool* pool) {
+  pool->busy.store(pool->count - 1, std::memory_order_relaxed);
+  bool sleeping = false;
+  {
+    std::lock_guard<std::mutex> hold(pool->lock);
+    pool->job.fetch_add(1, std::memory_order_release);
+    sleeping = pool->sleepers > 0;
+  }
+  if (sleeping) pool->wake.notify_all();
+}
+
+// Waits, after the caller's own part of the job, until every thread has left it.
+void job_join(worker_pool* pool) {
+  auto left = [&] { return pool->busy.load(std::memory_order_acquire) == 0; };
+  if (spin_until(pool->spin, left)) return;
+  std::unique_lock<std::mutex> hold(pool->lock);
+  pool->done.wait(hold, left);
+}
+
 }  // namespace
 
 worker_pool* worker_pool_create(int count) {
@@ -128,6 +192,8 @@ worker_pool* worker_pool_create(int count) {
   if (!block) pool_no_memory();
   worker_pool* pool = new (block) worker_pool;
   pool->count = count;
+  pool->spin = count <= sysconf(_SC_NPROCESSORS_ONLN) ? SPIN_BEFORE_SLEEP
+                                                       : std::chrono::microseconds(0);
   pool->slots = static_cast<worker_slot*>(orl_malloc_array(count, sizeof(worker_slot)));
   if (!pool->slots) {
     pool_release(pool, 0);
@@ -136,7 +202,7 @@ worker_pool* worker_pool_create(int count) {
   for (int k = 0; k < count; k++) {
     pool->slots[k].pool = pool;
     pool->slots[k].index = k;
-    if (thread_start(&pool->slots[k]) != 0) {
+    if (k > 0 && thread_start(&pool->slots[k]) != 0) {
       pool_release(pool, k);
       orl_error("Error creating thread %d. Too many threads?", k);
       orl_quit(1);
@@ -161,23 +227,18 @@ void worker_pool_run_staged(worker_pool* pool, int first_count, worker_pool_body
     return;
   }
   if (count <= 0 && first_count == 0) return;
-  {
-    std::lock_guard<std::mutex> hold(pool->lock);
-    pool->first_body = first_body;
-    pool->first_count = first_count;
-    pool->first_next.store(0, std::memory_order_relaxed);
-    pool->first_done.store(0, std::memory_order_relaxed);
-    pool->body = body;
-    pool->data = data;
-    pool->item_count = count;
-    pool->chunk = chunk < 1 ? 1 : chunk;
-    pool->next.store(0, std::memory_order_relaxed);
-    pool->busy = pool->count;
-    pool->job++;
-  }
-  pool->wake.notify_all();
-  std::unique_lock<std::mutex> hold(pool->lock);
-  pool->done.wait(hold, [&] { return pool->busy == 0; });
+  pool->first_body = first_body;
+  pool->first_count = first_count;
+  pool->first_next.store(0, std::memory_order_relaxed);
+  pool->first_done.store(0, std::memory_order_relaxed);
+  pool->body = body;
+  pool->data = data;
+  pool->item_count = count;
+  pool->chunk = chunk < 1 ? 1 : chunk;
+  pool->next.store(0, std::memory_order_relaxed);
+  job_publish(pool);
+  job_items(pool, 0);
+  job_join(pool);
 }
 
 void worker_pool_delete(worker_pool* pool) {

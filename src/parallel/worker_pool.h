@@ -1,7 +1,9 @@
 // A pool of worker threads started once and handed one job after another: a parallel loop
 // over items 0 .. count-1 whose body gets the item and the index of the worker running it,
 // so that each worker keeps scratch of its own. Idle workers take the next chunk of items
-// from a shared counter, so a slow core never holds the others back.
+// from a shared counter, so a slow core never holds the others back. The calling thread is
+// worker 0 of each job; between jobs the threads watch for the next one for a short while
+// before they sleep, so that the jobs of a step do not wait for threads to be woken.
 #ifndef ORLAN_PARALLEL_WORKER_POOL_H
 #define ORLAN_PARALLEL_WORKER_POOL_H
 
@@ -12,30 +14,32 @@ struct worker_pool;
 // the worker's scratch and reported by the caller after worker_pool_run returns.
 typedef void (*worker_pool_body)(void* data, int item, int worker);
 
-/* worker_pool_create: starts count threads (count >= 1) that wait for jobs. Abandons with
- * "Allocation error." when the record cannot be obtained, or with "Error creating thread %d.
- * Too many threads?" (k) when thread k cannot be started, after stopping and joining the
- * threads already started. Cost: count thread starts. */
+/* worker_pool_create: a pool of count workers (count >= 1): starts the count - 1 threads of
+ * workers 1 .. count-1, which wait for jobs. Abandons with "Allocation error." when the
+ * record cannot be obtained, or with "Error creating thread %d. Too many threads?" (k) when
+ * the thread of worker k cannot be started, after stopping and joining the threads already
+ * started. Cost: count - 1 thread starts. */
 worker_pool* worker_pool_create(int count);
 
-/* worker_pool_threads: the pool's thread count T. */
+/* worker_pool_threads: the pool's worker count T (the calling thread included). */
 int worker_pool_threads(const worker_pool* pool);
 
 /* worker_pool_run: calls body(data, item, worker) for every item 0 .. count-1, handing the
  * items out in chunks of chunk (at least 1) consecutive items to whichever worker is free,
- * and returns once all are done; the calling thread waits. Every write of the job is visible
- * to the caller afterwards. Under the serial schedule (worker_pool_serial_schedule) the items
- * run in order on the calling thread, as worker 0. Never fails, allocates nothing. Cost: the
- * items' work over T workers plus one wake-up and one wait. */
+ * the calling thread as worker 0, and returns once all are done. Every write of the job is
+ * visible to the caller afterwards. Under the serial schedule (worker_pool_serial_schedule)
+ * the items run in order on the calling thread, as worker 0. Never fails, allocates nothing.
+ * Cost: the items' work over T workers, plus waking the threads that have gone to sleep
+ * (those idle for more than about 2 ms). */
 void worker_pool_run(worker_pool* pool, int count, int chunk, worker_pool_body body, void* data);
 
 /* worker_pool_run_staged: one job in two stages: first_body(data, item, worker) for every
  * item 0 .. first_count-1, one item at a time, then body(data, item, worker) for every item
  * 0 .. count-1 in chunks as worker_pool_run; a worker begins the second stage only once every
  * first-stage item has ended (it waits for those still running), and every write of the
- * first stage is visible to the second. Saves the second wake-up and wait of two jobs. Under
- * the serial schedule the first stage's items run in order, then the second's. Never fails,
- * allocates nothing. Cost: as the two jobs, less one wake-up and one wait. */
+ * first stage is visible to the second. Under the serial schedule the first stage's items run
+ * in order, then the second's. Never fails, allocates nothing. Cost: as the two jobs, less
+ * one hand-over. */
 void worker_pool_run_staged(worker_pool* pool, int first_count, worker_pool_body first_body,
                             int count, int chunk, worker_pool_body body, void* data);
 

@@ -198,9 +198,9 @@ TEST(PopulationStepRoulette, StepsAllocateNothingOnceEveryWorkerHasBred) {
 TEST(PopulationStepRoulette, FailedThreadStartJoinsTheOthersAndNamesTheWorker) {
   // The pool starts on the population's first parallel use: here the first step.
   step_fixture f;
-  for (int k = 0; k < 4; k++) {
+  for (int k = 1; k < 4; k++) {
     population_guard p(population_malloc(10, 2, f.nets.network1, f.nets.network2, 4));
-    worker_pool_fail_after(k + 1);
+    worker_pool_fail_after(k);
     EXPECT_EQ(abandon_message([&] { f.step(p.get(), 1); }),
               "Error creating thread " + std::to_string(k) + ". Too many threads?");
     worker_pool_fail_after(0);
@@ -223,9 +223,9 @@ TEST(PopulationStepRoulette, WorkersStartOncePerPopulation) {
 
 TEST(PopulationSort, FailedThreadStartAndArraysAbandon) {
   step_fixture f;
-  for (int k = 0; k < 3; k++) {
+  for (int k = 1; k < 3; k++) {
     population_guard p(population_malloc(9, 3, f.nets.network1, f.nets.network2, 3));
-    worker_pool_fail_after(k + 1);
+    worker_pool_fail_after(k);
     EXPECT_EQ(abandon_message([&] { population_sort(p.get(), &f.nets.scoring); }),
               "Error creating thread " + std::to_string(k) + ". Too many threads?");
     worker_pool_fail_after(0);

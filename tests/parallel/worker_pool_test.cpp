@@ -54,7 +54,8 @@ TEST(WorkerPool, EveryItemRunsOnceOnAWorkerOfThePool) {
       EXPECT_EQ(t.runs[i], 1) << "item " << i << " of " << c.count;
       EXPECT_GE(t.worker[i], 0);
       EXPECT_LT(t.worker[i], c.threads);
-      EXPECT_NE(t.thread[i], std::this_thread::get_id()) << "the caller only waits";
+      EXPECT_EQ(t.thread[i] == std::this_thread::get_id(), t.worker[i] == 0)
+          << "worker 0 is the caller, the others the pool's threads";
     }
   }
 }
@@ -63,6 +64,9 @@ TEST(WorkerPool, OnePoolServesManyJobsWithTheSameThreads) {
   pool_ptr pool(worker_pool_create(4));
   std::vector<std::thread::id> seen_by_worker(4);
   for (int job = 0; job < 300; job++) {
+    // Now and then a pause long enough for the idle threads to go to sleep, so that jobs
+    // find them both watching and sleeping.
+    if (job % 50 == 49) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     tally t(64);
     worker_pool_run(pool.get(), 64, 2, count_item, &t);
     for (int i = 0; i < 64; i++) {
@@ -87,7 +91,9 @@ TEST(WorkerPool, SerialScheduleRunsTheItemsInOrderOnTheCaller) {
   }
   tally after(20);
   worker_pool_run(pool.get(), 20, 4, count_item, &after);
-  for (int i = 0; i < 20; i++) EXPECT_NE(after.thread[i], std::this_thread::get_id());
+  for (int i = 0; i < 20; i++) {
+    EXPECT_EQ(after.thread[i] == std::this_thread::get_id(), after.worker[i] == 0);
+  }
 }
 
 // A staged job: how many first-stage items had ended when each second-stage item began.
@@ -147,8 +153,9 @@ TEST(WorkerPool, AStagedJobEndsEveryFirstItemBeforeAnySecondItemBegins) {
 }
 
 TEST(WorkerPool, FailedThreadStartStopsTheOthersAndNamesTheThread) {
-  for (int k = 0; k < 4; k++) {
-    worker_pool_fail_after(k + 1);
+  // Workers 1 .. 3 have threads of their own; worker 0 is the caller.
+  for (int k = 1; k < 4; k++) {
+    worker_pool_fail_after(k);
     EXPECT_EQ(abandon_message([] { worker_pool_create(4); }),
               "Error creating thread " + std::to_string(k) + ". Too many threads?");
     worker_pool_fail_after(0);
