@@ -19,7 +19,11 @@
 # (default 3), G_SHORT (default 1), G_LONG_SMALL and G_LONG_LARGE (the long runs'
 # generations, default 41 and 21: about a quarter of a second of generations at 15 threads
 # or more, so that the start of a run and its jitter weigh little), JOBS (build jobs,
-# default 8), PAIRS (default "small large").
+# default 8), PAIRS (default "small large"), ONE_THREAD_ON_EACH (default 0; with 1, each
+# repetition's one-thread figure is the mean of one-thread runs pinned to each online
+# processor in turn with taskset, every processor's figure also written to OUT_DIR/cpus.tsv:
+# on a virtual machine whose processors differ in speed a single one-thread run measures
+# whichever processor it lands on, while T threads run on several).
 #
 # The pairs, made by orlan-generate (duplication-divergence, Network 2 a noisy copy):
 #   small  --seed 2 --nodes 1000 --retain 0.605 --link 0.3: 1 000 / 8 117 against 1 020 / 8 162
@@ -75,7 +79,7 @@ run_once() {
   mkdir -p "$dir"
   log=$dir/time_T${threads}_G${generations}.txt
   started=$(date +%s%N)
-  $TIME -v "$OUT/$build-build/orlan-batch" --network1 "$OUT/$pair/network1.gw" \
+  $TIME -v $PIN "$OUT/$build-build/orlan-batch" --network1 "$OUT/$pair/network1.gw" \
     --network2 "$OUT/$pair/network2.sif" --output-dir "$dir" \
     --output-name "T${threads}_G${generations}" --seed 7 --quiet --measure S3 \
     --population-size 15000 --elite-fraction 0.5 --generations "$generations" \
@@ -88,6 +92,34 @@ run_once() {
 
 median() { tr ',' '\n' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
+# Seconds and CPU seconds per generation and peak kB of one setting: build, pair, threads.
+PIN=
+per_generation() {
+  of_build=$1; of_pair=$2; of_threads=$3
+  set -- $(run_once "$of_build" "$of_pair" "$of_threads" "$G_SHORT")
+  short=$1; short_cpu=$3
+  set -- $(run_once "$of_build" "$of_pair" "$of_threads" "$G_LONG")
+  awk -v a="$short" -v b="$1" -v ca="$short_cpu" -v cb="$3" -v g=$((G_LONG - G_SHORT)) \
+    -v k="$2" 'BEGIN { printf "%.5f %.5f %d\n", (b - a) / g, (cb - ca) / g, k }'
+}
+
+# The same for one thread as the mean over every online processor, each run pinned to one.
+per_generation_each_processor() {
+  each_build=$1; each_pair=$2
+  sum=0; sum_cpu=0; peak=0
+  for cpu in $(seq 0 $(($(nproc) - 1))); do
+    PIN="taskset -c $cpu"
+    set -- $(per_generation "$each_build" "$each_pair" 1)
+    PIN=
+    printf '%s\t%s\t%s\t%s\n' "$each_pair" "$each_build" "$cpu" "$1" >> "$OUT/cpus.tsv"
+    sum=$(awk -v a="$sum" -v b="$1" 'BEGIN { print a + b }')
+    sum_cpu=$(awk -v a="$sum_cpu" -v b="$2" 'BEGIN { print a + b }')
+    if [ "$3" -gt "$peak" ]; then peak=$3; fi
+  done
+  awk -v s="$sum" -v c="$sum_cpu" -v k="$peak" -v n="$(nproc)" \
+    'BEGIN { printf "%.5f %.5f %d\n", s / n, c / n, k }'
+}
+
 printf 'pair\tbuild\tthreads\ts_per_generation\truns\tcpu_s_per_generation\tpeak_MiB\tload\n' \
   > "$OUT/results.tsv"
 echo "load before: $(uptime)"
@@ -95,20 +127,20 @@ echo "load before: $(uptime)"
 # speed during the script (other virtual machines on the host) reaches every setting alike.
 RUNS=$OUT/runs.tsv
 : > "$RUNS"
+: > "$OUT/cpus.tsv"
 for pair in $PAIRS; do
   if [ "$pair" = small ]; then G_LONG=$G_LONG_SMALL; else G_LONG=$G_LONG_LARGE; fi
   for r in $(seq "$REPEAT"); do
     for threads in $THREADS; do
       load=$(cut -d' ' -f1 /proc/loadavg)
       for build in before after; do
-        set -- $(run_once $build $pair "$threads" "$G_SHORT")
-        short=$1; short_cpu=$3
-        set -- $(run_once $build $pair "$threads" "$G_LONG")
-        long=$1; peak=$2; long_cpu=$3
-        awk -v a="$short" -v b="$long" -v ca="$short_cpu" -v cb="$long_cpu" \
-          -v g=$((G_LONG - G_SHORT)) -v p="$pair" -v bu=$build -v t="$threads" -v k="$peak" \
-          -v l="$load" 'BEGIN { printf "%s\t%s\t%s\t%.5f\t%.5f\t%d\t%s\n",
-                                p, bu, t, (b - a) / g, (cb - ca) / g, k, l }' >> "$RUNS"
+        if [ "$threads" = 1 ] && [ "${ONE_THREAD_ON_EACH:-0}" = 1 ]; then
+          set -- $(per_generation_each_processor $build $pair)
+        else
+          set -- $(per_generation $build $pair "$threads")
+        fi
+        printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$pair" $build "$threads" "$1" "$2" "$3" \
+          "$load" >> "$RUNS"
       done
     done
   done
