@@ -71,6 +71,8 @@ void group_domain_pairs(edge_lookup* l) {
 
 void set_bit(uint64_t* bits, int64_t b) { bits[b >> 6] |= uint64_t(1) << (b & 63); }
 
+void clear_bit(uint64_t* bits, int64_t b) { bits[b >> 6] &= ~(uint64_t(1) << (b & 63)); }
+
 // Network 2's pair count, its repeated pairs and, when small enough, its bit matrix.
 void list_range_pairs(edge_lookup* l, int64_t square_bits, int64_t max_bits) {
   l->pair_count2 = 0;
@@ -299,9 +301,7 @@ void image_bits_fill(const edge_lookup* l, const int* image, uint64_t* in_image)
   }
   for (int w = 0; w < words; ++w) in_image[w] = ~uint64_t(0);
   if (l->n2 % 64 != 0) in_image[words - 1] = (uint64_t(1) << (l->n2 % 64)) - 1;
-  for (int i = l->n1; i < l->n2; ++i) {
-    in_image[image[i] >> 6] &= ~(uint64_t(1) << (image[i] & 63));
-  }
+  for (int i = l->n1; i < l->n2; ++i) clear_bit(in_image, image[i]);
 }
 
 }  // namespace

@@ -25,6 +25,8 @@ float total_score_of(const Member* members, int count) {
   return total;
 }
 
+int block_count(int count) { return (count + ROULETTE_BLOCK - 1) / ROULETTE_BLOCK; }
+
 template <class Member>
 void wheel_build(float* wheel, const Member* members, int count) {
   float sum = 0.0f;
@@ -35,13 +37,11 @@ void wheel_build(float* wheel, const Member* members, int count) {
     wheel[i] = top;
   }
   float* block_tops = wheel + count;
-  for (int b = 0; b * ROULETTE_BLOCK < count; b++) {
+  for (int b = 0; b < block_count(count); b++) {
     const int last = b * ROULETTE_BLOCK + ROULETTE_BLOCK - 1;
     block_tops[b] = wheel[last < count ? last : count - 1];
   }
 }
-
-int block_count(int count) { return (count + ROULETTE_BLOCK - 1) / ROULETTE_BLOCK; }
 
 // One point on the wheel, 0 <= x <= total_score + count, from one draw.
 float roulette_point(float total_score, int count, rng* stream) {
