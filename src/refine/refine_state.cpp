@@ -54,6 +54,101 @@ pair_tally node_pairs(refine_state* s, int v, bool higher_only) {
   return t;
 }
 
+// Whether Network 2 joins u and v, from the lookups' bit matrix (square rows, or the
+// triangle's bit high * (high + 1) / 2 + low).
+inline int joined2(const refine_graphs* g, int u, int v) {
+  if (g->square) {
+    const uint64_t word = g->bits2[static_cast<size_t>(u) * g->words + (v >> 6)];
+    return static_cast<int>(word >> (v & 63) & 1);
+  }
+  const int64_t low = u < v ? u : v;
+  const int64_t high = u < v ? v : u;
+  const int64_t bit = high * (high + 1) / 2 + low;
+  return static_cast<int>(g->bits2[bit >> 6] >> (bit & 63)) & 1;
+}
+
+// How many of Network 1 node a's neighbours other than skip have images that Network 2
+// joins to v; *met is set to 1 when skip is one of a's neighbours.
+inline int images_joined(const refine_state* s, int a, int skip, int v, int* met) {
+  const refine_graphs* g = s->graphs;
+  const int* column = g->rows1.column;
+  const int end = g->rows1.start[a + 1];
+  int count = 0;
+  if (g->square) {
+    const uint64_t* row = g->bits2 + static_cast<size_t>(v) * g->words;
+    for (int e = g->rows1.start[a]; e < end; ++e) {
+      const int b = column[e];
+      if (b == skip) {
+        *met = 1;
+        continue;
+      }
+      const int z = s->image[b];
+      count += static_cast<int>(row[z >> 6] >> (z & 63) & 1);
+    }
+    return count;
+  }
+  for (int e = g->rows1.start[a]; e < end; ++e) {
+    const int b = column[e];
+    if (b == skip) {
+      *met = 1;
+      continue;
+    }
+    count += joined2(g, v, s->image[b]);
+  }
+  return count;
+}
+
+// The change in conserved pairs at Network 1 node a when its image x becomes v and its
+// neighbour skip (if it is one) trades images with it: the pair {a, skip} keeps its image.
+inline int kept_change(const refine_state* s, int a, int skip, int x, int v) {
+  int met = 0;
+  const int after = images_joined(s, a, skip, v, &met);
+  return after - (s->kept[a] - (met ? joined2(s->graphs, x, v) : 0));
+}
+
+// The change of a move in simple networks. Swapping two Network 1 nodes keeps the image set,
+// so only conserved pairs change (and the union by as much the other way); giving p the
+// unused y changes the pairs inside the image by y's neighbours there (x excluded) less x's.
+refine_delta simple_delta(const refine_state* s, int p, int q) {
+  const int n1 = s->graphs->network1->n_vertices;
+  const int x = s->image[p];
+  const int y = s->image[q];
+  refine_delta d{0, 0, 0.0};
+  d.conserved = kept_change(s, p, q, x, y);
+  if (q < n1) {
+    d.conserved += kept_change(s, q, p, y, x);
+    d.joined = -d.conserved;
+  } else {
+    const int inside = s->inner[y] - joined2(s->graphs, x, y) - s->inner[x];
+    d.joined = inside - d.conserved;
+  }
+  return d;
+}
+
+// The conserved pairs at Network 1 node a, counted afresh.
+int count_kept(const refine_state* s, int a) {
+  int met = 0;
+  return images_joined(s, a, -1, s->image[a], &met);
+}
+
+// Before a moves from image x to v: its neighbours other than skip learn how their pair
+// with a changes.
+void tell_kept(refine_state* s, int a, int skip, int x, int v) {
+  const edge_rows* r1 = &s->graphs->rows1;
+  for (int e = r1->start[a]; e < r1->start[a + 1]; ++e) {
+    const int b = r1->column[e];
+    if (b == skip) continue;
+    const int z = s->image[b];
+    s->kept[b] += joined2(s->graphs, v, z) - joined2(s->graphs, x, z);
+  }
+}
+
+// Network 2 node v's neighbours learn that v entered (by +1) or left (-1) the image.
+void tell_neighbours(refine_state* s, int v, int by) {
+  const edge_rows* r2 = &s->graphs->rows2;
+  for (int e = r2->start[v]; e < r2->start[v + 1]; ++e) s->inner[r2->column[e]] += by;
+}
+
 void exchange(refine_state* s, int p, int q) {
   int x = s->image[p];
   int y = s->image[q];
@@ -68,6 +163,23 @@ double cell(const refine_state* s, int i, int v) {
   return static_cast<double>(s->graphs->scoring->node_matrix[static_cast<size_t>(i) * n2 + v]);
 }
 
+// The change of the similarity sum when p and q exchange their partners.
+double node_change(const refine_state* s, int p, int q) {
+  if (!s->graphs->scoring->has_node_matrix) return 0.0;
+  const int x = s->image[p];
+  const int y = s->image[q];
+  double change = cell(s, p, y) - cell(s, p, x);
+  if (q < s->graphs->network1->n_vertices) change += cell(s, q, x) - cell(s, q, y);
+  return change;
+}
+
+bool has_self_loop(const edge_rows* rows) {
+  for (int v = 0; v < rows->n_rows; ++v)
+    for (int e = rows->start[v]; e < rows->start[v + 1]; ++e)
+      if (rows->column[e] == v) return true;
+  return false;
+}
+
 }  // namespace
 
 refine_graphs* refine_graphs_create(const graph* network1, const graph* network2,
@@ -79,6 +191,13 @@ refine_graphs* refine_graphs_create(const graph* network1, const graph* network2
   g->scoring = scoring;
   edge_rows_build(network1, &g->rows1);
   edge_rows_build(network2, &g->rows2);
+  const edge_lookup* lookup = scoring->lookup;
+  if (lookup && lookup->bits2 && lookup->repeated1 == 0 && lookup->repeated_count2 == 0 &&
+      !has_self_loop(&g->rows1) && !has_self_loop(&g->rows2)) {
+    g->bits2 = lookup->bits2;
+    g->square = lookup->square_bits2;
+    g->words = lookup->row_words2;
+  }
   return g.release();
 }
 
@@ -100,6 +219,10 @@ refine_state* refine_state_create(const refine_graphs* graphs, const int* image)
   s->position = aux_space_int_array(n2);
   s->mark = aux_space_int_array(n2);
   for (int v = 0; v < n2; ++v) s->mark[v] = 0;
+  if (graphs->bits2) {
+    s->inner = aux_space_int_array(n2);
+    s->kept = aux_space_int_array(graphs->network1->n_vertices);
+  }
   refine_state_set(s.get(), image);
   return s.release();
 }
@@ -109,6 +232,8 @@ void refine_state_delete(refine_state* s) {
   alignment_delete(s->view);
   orl_free(s->position);
   orl_free(s->mark);
+  orl_free(s->inner);
+  orl_free(s->kept);
   orl_free(s);
 }
 
@@ -129,10 +254,18 @@ void refine_state_set(refine_state* s, const int* image) {
   s->node_sum = 0.0;
   if (s->graphs->scoring->has_node_matrix)
     for (int i = 0; i < n1; ++i) s->node_sum += cell(s, i, s->image[i]);
+  if (!s->inner) return;
+  for (int v = 0; v < n2; ++v) s->inner[v] = 0;
+  for (int k = 0; k < n1; ++k) tell_neighbours(s, s->image[k], 1);
+  for (int a = 0; a < n1; ++a) s->kept[a] = count_kept(s, a);
 }
 
 refine_delta refine_move_delta(refine_state* s, int p, int q) {
-  const int n1 = s->graphs->network1->n_vertices;
+  if (s->graphs->bits2) {
+    refine_delta d = simple_delta(s, p, q);
+    d.node_sum = node_change(s, p, q);
+    return d;
+  }
   const int x = s->image[p];
   const int y = s->image[q];
   // Only pairs at x and y change; the pair {x, y} itself, counted at both, keeps its
@@ -146,16 +279,28 @@ refine_delta refine_move_delta(refine_state* s, int p, int q) {
   refine_delta d;
   d.conserved = after_x.conserved + after_y.conserved - before_x.conserved - before_y.conserved;
   d.joined = after_x.joined + after_y.joined - before_x.joined - before_y.joined;
-  d.node_sum = 0.0;
-  if (s->graphs->scoring->has_node_matrix) {
-    d.node_sum = cell(s, p, y) - cell(s, p, x);
-    if (q < n1) d.node_sum += cell(s, q, x) - cell(s, q, y);
-  }
+  d.node_sum = node_change(s, p, q);
   return d;
 }
 
 void refine_move_apply(refine_state* s, int p, int q, const refine_delta& d) {
+  const int n1 = s->graphs->network1->n_vertices;
+  const int x = s->image[p];
+  const int y = s->image[q];
+  if (s->kept) {
+    tell_kept(s, p, q, x, y);
+    if (q < n1) {
+      tell_kept(s, q, p, y, x);
+    } else {
+      tell_neighbours(s, x, -1);
+      tell_neighbours(s, y, 1);
+    }
+  }
   exchange(s, p, q);
+  if (s->kept) {
+    s->kept[p] = count_kept(s, p);
+    if (q < n1) s->kept[q] = count_kept(s, q);
+  }
   s->conserved += d.conserved;
   s->joined += d.joined;
   s->node_sum += d.node_sum;

@@ -3,9 +3,14 @@
 // exchanges entries p and q of the permutation, p < N1: with q < N1 two Network 1 nodes swap
 // their partners, with q >= N1 Network 1 node p takes the unused Network 2 node image[q].
 // Its effect on the counts is found from the rows of the four nodes involved, never by a
-// full scoring.
+// full scoring. When neither network has repeated pairs or self-loops and the run's edge
+// lookups hold Network 2's bit matrix, a move reads only the Network 1 rows of p and q and
+// tests their images' bits in the rows of image[p] and image[q]; otherwise it walks the
+// Network 2 rows of both images as well, with multiplicities.
 #ifndef ORLAN_REFINE_REFINE_STATE_H
 #define ORLAN_REFINE_REFINE_STATE_H
+
+#include <cstdint>
 
 #include "align/alignment.h"
 #include "align/carrier.h"
@@ -21,6 +26,11 @@ struct refine_graphs {
   const carrier* scoring;
   edge_rows rows1;
   edge_rows rows2;
+  // Network 2's bit matrix of the scoring context's lookups, used when both networks are
+  // simple (no repeated pairs, no self-loops); null otherwise. square: rows of words words.
+  const uint64_t* bits2;
+  int square;
+  int words;
 };
 
 struct refine_state {
@@ -29,6 +39,8 @@ struct refine_state {
   int* image;       // N2: image[i] is Network 1 node i's partner for i < N1, then the unused
   int* position;    // N2: position[image[k]] = k, so Network 2 node v is used when < N1
   int* mark;        // N2 scratch, all zero between calls
+  int* inner;       // N2, with bits2 only: inner[v], Network 2 neighbours of v in the image
+  int* kept;        // N1, with bits2 only: kept[a], conserved pairs at Network 1 node a
   int conserved;    // image pairs of multiplicity 2 or more (both networks together)
   int joined;       // image pairs of multiplicity 1 or more: the union count
   double node_sum;  // sum of the similarity cells of Network 1 nodes and their partners
@@ -64,12 +76,16 @@ void refine_state_delete(refine_state* s);
 void refine_state_set(refine_state* s, const int* image);
 
 /* refine_move_delta: the change that exchanging entries p and q would make (0 <= p < N1,
- * 0 <= q < N2, q != p); the state is left as it was. Never fails. Cost: O(the degrees of
- * image[p] and image[q] in Network 2 and of p and q in Network 1). */
+ * 0 <= q < N2, q != p); the state is left as it was. With the bit matrix it only reads the
+ * state, so that several threads may weigh moves of one state at once; without, it uses the
+ * state's scratch (one thread at a time). Never fails. Cost: O(the degrees of p and q
+ * in Network 1) with the bit matrix, else also O(the degrees of image[p] and image[q] in
+ * Network 2). */
 refine_delta refine_move_delta(refine_state* s, int p, int q);
 
 /* refine_move_apply: exchanges entries p and q and adds d, which must be their
- * refine_move_delta. Never fails. Cost: O(1). */
+ * refine_move_delta. Never fails. Cost: O(1), or O(the Network 2 degrees of the two images)
+ * when the bit matrix is used and q >= N1. */
 void refine_move_apply(refine_state* s, int p, int q, const refine_delta& d);
 
 /* refine_state_counts: the three counts as alignment_compute gives them for the same map

@@ -1,7 +1,8 @@
 // The tracked counts of a local search against full scoring: long random move sequences on
-// random networks with repeated edges and self-loops, N1 < N2 and N1 = N2, every measure,
-// node similarity on and off; after every move the counts and the score must be those of the
-// composite graph, bit for bit.
+// random networks with repeated edges and self-loops, and on simple networks through Network
+// 2's bit matrix (square and triangle), N1 < N2 and N1 = N2, every measure, node similarity
+// on and off; after every move the counts and the score must be those of the composite
+// graph, bit for bit.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -28,19 +29,42 @@ uint32_t bits_of(float x) {
   return b;
 }
 
+// How Network 2 is looked up: its rows only (no lookups), or the bit matrix as a square or
+// a triangle; the bit matrix serves simple networks only.
+enum lookup_kind { ROWS_ONLY, SQUARE, TRIANGLE };
+
 struct move_case {
   int n1, e1, n2, e2;
-  double loops, repeats;
+  double loops, repeats;  // negative: a simple network
+  lookup_kind lookup;
 };
 
 const move_case move_cases[] = {
-    {12, 30, 12, 30, 0.1, 0.2},   // N1 = N2, loops and repeats
-    {10, 25, 16, 40, 0.1, 0.2},   // N1 < N2
-    {30, 60, 45, 90, 0.0, 0.0},   // plain networks
-    {8, 40, 9, 45, 0.2, 0.4},     // dense, many repeats
-    {2, 1, 5, 3, 0.5, 0.0},       // tiny
-    {6, 0, 8, 10, 0.0, 0.0},      // Network 1 without edges (NaN scores)
+    {12, 30, 12, 30, 0.1, 0.2, ROWS_ONLY},    // N1 = N2, loops and repeats
+    {10, 25, 16, 40, 0.1, 0.2, ROWS_ONLY},    // N1 < N2
+    {30, 60, 45, 90, 0.0, 0.0, ROWS_ONLY},    // plain networks
+    {8, 40, 9, 45, 0.2, 0.4, ROWS_ONLY},      // dense, many repeats
+    {2, 1, 5, 3, 0.5, 0.0, ROWS_ONLY},        // tiny
+    {6, 0, 8, 10, 0.0, 0.0, ROWS_ONLY},       // Network 1 without edges (NaN scores)
+    {10, 25, 16, 40, 0.1, 0.2, SQUARE},       // not simple: the rows are walked anyway
+    {30, 60, 45, 90, -1, -1, SQUARE},         // simple, N1 < N2
+    {40, 150, 40, 200, -1, -1, SQUARE},       // simple, N1 = N2
+    {70, 120, 130, 300, -1, -1, SQUARE},      // rows of three words
+    {9, 30, 10, 40, -1, -1, SQUARE},          // dense
+    {30, 60, 45, 90, -1, -1, TRIANGLE},       // the triangle
+    {6, 0, 8, 10, -1, -1, TRIANGLE},          // Network 1 without edges
 };
+
+graph* case_graph(int n, int m, const move_case& c, std::mt19937* rng) {
+  if (c.loops < 0) return random_simple_graph(n, m, rng);
+  return random_graph(n, m, c.loops, c.repeats, rng);
+}
+
+edge_lookup* case_lookup(const graph* g1, const graph* g2, lookup_kind kind) {
+  if (kind == ROWS_ONLY) return nullptr;
+  if (kind == SQUARE) return edge_lookup_create(g1, g2);
+  return edge_lookup_create_limited(g1, g2, -1, EDGE_LOOKUP_MAX_BITS);
+}
 
 struct scoring_case {
   int measure;
@@ -70,21 +94,24 @@ void expect_matches(refine_state* s, alignment* a, const carrier* c, compute_aux
 TEST(RefineState, TrackedCountsAgreeWithFullScoringAfterEveryMove) {
   std::mt19937 rng(20240611);
   for (const move_case& m : move_cases) {
-    graph_guard g1(random_graph(m.n1, m.e1, m.loops, m.repeats, &rng));
-    graph_guard g2(random_graph(m.n2, m.e2, m.loops, m.repeats, &rng));
+    graph_guard g1(case_graph(m.n1, m.e1, m, &rng));
+    graph_guard g2(case_graph(m.n2, m.e2, m, &rng));
+    orl_guard<edge_lookup, edge_lookup_delete> lookup(case_lookup(g1.get(), g2.get(), m.lookup));
     std::vector<float> matrix(static_cast<size_t>(m.n1) * m.n2);
     for (float& cell : matrix) cell = std::uniform_real_distribution<float>(0.0f, 1.0f)(rng);
     for (const scoring_case& sc : scoring_cases) {
       SCOPED_TRACE(testing::Message() << "n1 " << m.n1 << " n2 " << m.n2 << " measure "
                                       << sc.measure << " matrix " << sc.matrix << " alpha "
                                       << sc.alpha);
-      carrier c{sc.measure, sc.matrix, sc.alpha, sc.matrix ? matrix.data() : nullptr};
+      carrier c{sc.measure, sc.matrix, sc.alpha, sc.matrix ? matrix.data() : nullptr,
+                lookup.get()};
       space_guard space(compute_aux_space_malloc(g1.get(), g2.get()));
       alignment_guard a(alignment_calloc(g1.get(), g2.get()));
       std::vector<int> start(m.n2);
       for (int k = 0; k < m.n2; ++k) start[k] = k;
       std::shuffle(start.begin(), start.end(), rng);
       graphs_guard graphs(refine_graphs_create(g1.get(), g2.get(), &c));
+      ASSERT_EQ(graphs->bits2 != nullptr, m.lookup != ROWS_ONLY && m.loops < 0);
       state_guard s(refine_state_create(graphs.get(), start.data()));
       expect_matches(s.get(), a.get(), &c, space.get(), 0);
       std::uniform_int_distribution<int> head(0, m.n1 - 1);
