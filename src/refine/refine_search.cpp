@@ -4,19 +4,15 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
 #include <new>
-#include <thread>
-#include <vector>
 
 #include "align/compute_aux_space.h"
 #include "control/run_stop.h"
 #include "run/orl_alloc.h"
 #include "run/orl_guard.h"
 
-// What a chain publishes for the watching thread.
+// What a chain publishes for the progress reports.
 struct refine_news {
   std::atomic<double> best{0.0};
   std::atomic<long long> moves{0};
@@ -26,17 +22,22 @@ namespace {
 
 using run_guard = orl_guard<refine_run, refine_delete>;
 
-// At the start temperature the median worsening move of the start is accepted with at least
-// START_ACCEPT and the loss of one conserved edge with at least ONE_EDGE_ACCEPT; at the end
-// the smallest worsening move sampled with END_ACCEPT. Measured on yeast-sized generated
-// pairs (docs/performance.md): 0.6 for one edge reaches the true map's S3 from a random
-// start where 0.05 freezes at a third of it.
+// A chain's temperature is its edge unit (edge_unit) times a share that falls geometrically
+// from START_SHARE to END_SHARE over the budget: at the start a lost conserved pair is
+// accepted with START_EDGE_ACCEPT, at the end with END_EDGE_ACCEPT. Measured on the real
+// pairs (docs/performance.md).
+const double START_EDGE_ACCEPT = 0.3;
+const double END_EDGE_ACCEPT = 1e-3;
+// The share of guided proposals (propose).
+const double GUIDED_SHARE = 0.5;
+// Without an edge term: the median worsening move of the start accepted with START_ACCEPT
+// at the start, the smallest sampled with END_ACCEPT at the end.
 const double START_ACCEPT = 0.05;
-const double ONE_EDGE_ACCEPT = 0.6;
 const double END_ACCEPT = 1e-4;
 const int SAMPLED_MOVES = 1000;
-// Moves between two looks at the clock, the stop flag and the temperature.
-const int MOVES_PER_LOOK = 1024;
+// A chain is cut into levels of LEVEL_MOVES proposals, each at one temperature; between two
+// levels it looks at the clock, the stop flag and its news.
+const long long LEVEL_MOVES = 1024;
 
 double clock_seconds(void) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
@@ -48,11 +49,59 @@ int n2_of(const refine_run* run) { return run->graphs->network2->n_vertices; }
 
 bool has_moves(const refine_run* run) { return n2_of(run) >= 2 && n1_of(run) >= 1; }
 
-// A uniform move: p a Network 1 node, q any other entry (an unused node when q >= N1).
-void draw_move(rng* stream, int n1, int n2, int* p, int* q) {
-  *p = rng_next(stream) % n1;
-  int other = rng_next(stream) % (n2 - 1);
-  *q = other >= *p ? other + 1 : other;
+// The chains' counter-based streams: value k of the stream with key K is a mix of K and k.
+uint64_t mix64(uint64_t z) {
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+  return z ^ (z >> 31);
+}
+
+const uint64_t GOLDEN = 0x9e3779b97f4a7c15ull;
+const uint64_t DECIDING = 0xd1b54a32d192ed03ull;  // the deciding numbers
+const uint64_t GUIDING = 0x2545f4914f6cdd1dull;   // the guided proposals' choices
+const uint64_t SAMPLING = 0x8cb92ba72f3d8dd7ull;  // the temperature samples
+
+uint64_t value_at(uint64_t key, long long k) {
+  return mix64(key + GOLDEN * static_cast<uint64_t>(k));
+}
+
+struct proposal {
+  int p, q;
+};
+
+// A uniform proposal from 64 random bits: p a Network 1 node, q any other entry (an unused
+// node when q >= N1).
+proposal uniform_move(uint64_t h, int n1, int n2) {
+  proposal m;
+  m.p = static_cast<int>(((h & 0xffffffffu) * static_cast<uint64_t>(n1)) >> 32);
+  const int other = static_cast<int>(((h >> 32) * static_cast<uint64_t>(n2 - 1)) >> 32);
+  m.q = other >= m.p ? other + 1 : other;
+  return m;
+}
+
+// One of count entries from 20 random bits.
+int pick(uint64_t bits20, int count) {
+  return static_cast<int>((bits20 * static_cast<uint64_t>(count)) >> 20);
+}
+
+// Proposal k of a chain at its current state. A guided proposal gives p a Network 2
+// neighbour of the image of one of p's neighbours, so that their pair may become conserved:
+// in sparse networks a uniform partner is almost never next to it.
+proposal propose(const refine_chain* c, const refine_graphs* g, long long k) {
+  const int n1 = g->network1->n_vertices;
+  proposal m = uniform_move(value_at(c->key, k), n1, g->network2->n_vertices);
+  const uint64_t h = value_at(c->key ^ GUIDING, k);
+  if (static_cast<double>(h >> 40) * 0x1.0p-24 >= GUIDED_SHARE) return m;
+  const int* start1 = g->rows1.start;
+  const int d1 = start1[m.p + 1] - start1[m.p];
+  if (d1 == 0) return m;
+  const int z = c->state->image[g->rows1.column[start1[m.p] + pick(h & 0xfffff, d1)]];
+  const int* start2 = g->rows2.start;
+  const int d2 = start2[z + 1] - start2[z];
+  if (d2 == 0) return m;
+  const int q = c->state->position[g->rows2.column[start2[z] + pick(h >> 20 & 0xfffff, d2)]];
+  if (q != m.p) m.q = q;
+  return m;
 }
 
 double move_objective(const refine_state* s, const refine_delta& d) {
@@ -60,41 +109,89 @@ double move_objective(const refine_state* s, const refine_delta& d) {
                           s->node_sum + d.node_sum);
 }
 
-void set_temperatures(refine_run* run, unsigned seed) {
+// Whether u < exp(x) for x < 0, with exp taken only where its bounds do not decide:
+// 1 + x <= exp(x) <= 1 / (1 - x + x * x / 2).
+bool below_exp(double u, double x) {
+  if (u < 1.0 + x) return true;
+  if (u * (1.0 - x + 0.5 * x * x) >= 1.0) return false;
+  return u < std::exp(x);
+}
+
+// Whether chain c accepts its proposal k at temperature t: always when it does not worsen
+// the objective, else by the Metropolis rule.
+bool accepts(refine_chain* c, long long k, double t, proposal* m, refine_delta* d) {
+  refine_state* s = c->state;
+  *m = propose(c, s->graphs, k);
+  *d = refine_move_delta(s, m->p, m->q);
+  if (d->conserved == 0 && d->joined == 0 && d->node_sum == 0.0) return true;
+  const double change = move_objective(s, *d) - c->objective;
+  if (change >= 0) return true;
+  const double u = static_cast<double>(value_at(c->key ^ DECIDING, k) >> 11) * 0x1.0p-53;
+  return below_exp(u, change / t);
+}
+
+void keep_best(refine_chain* c, int n2) {
+  if (!c->at_best) return;
+  memcpy(c->best_image, c->state->image, sizeof(int) * n2);
+  c->at_best = 0;
+}
+
+// Applies an accepted move. The best map is copied only when the chain leaves it, so that a
+// run of improvements costs no copies.
+void take(refine_chain* c, const proposal& m, const refine_delta& d, int n2) {
+  const double next = move_objective(c->state, d);
+  if (next < c->objective) keep_best(c, n2);
+  refine_move_apply(c->state, m.p, m.q, d);
+  c->objective = next;
+  c->accepted += 1;
+  if (next > c->best_objective) {
+    c->best_objective = next;
+    c->at_best = 1;
+  }
+}
+
+void set_temperatures(refine_run* run) {
   run->start_temperature = 1e-12;
   run->end_temperature = 1e-12;
   if (!has_moves(run)) return;
-  refine_state* s = run->chains[0].state;
-  rng stream;
-  rng_seed(&stream, seed);
-  std::vector<double> worse;
-  const double now = refine_state_objective(s);
+  refine_chain* c = &run->chains[0];
+  refine_state* s = c->state;
+  const uint64_t key = c->key ^ SAMPLING;
+  double worse[SAMPLED_MOVES];
+  int count = 0;
   for (int k = 0; k < SAMPLED_MOVES; ++k) {
-    int p, q;
-    draw_move(&stream, n1_of(run), n2_of(run), &p, &q);
-    double change = move_objective(s, refine_move_delta(s, p, q)) - now;
-    if (change < 0) worse.push_back(-change);
+    const proposal m = uniform_move(value_at(key, k), n1_of(run), n2_of(run));
+    const double change = move_objective(s, refine_move_delta(s, m.p, m.q)) - c->objective;
+    if (change < 0) worse[count++] = -change;
   }
-  if (worse.empty()) return;
-  std::sort(worse.begin(), worse.end());
-  run->start_temperature = worse[worse.size() / 2] / -std::log(START_ACCEPT);
+  if (count == 0) return;
+  std::sort(worse, worse + count);
+  run->start_temperature = worse[count / 2] / -std::log(START_ACCEPT);
   run->end_temperature = std::min(worse[0] / -std::log(END_ACCEPT), run->start_temperature);
-  // At a poor start most worsening moves lose a single edge, and a temperature set from
-  // them alone freezes the chain at once; so the start is hot enough for one edge too.
-  const double one_edge =
-      refine_objective(run->graphs, s->conserved + 1, s->joined, s->node_sum) - now;
-  if (one_edge > 0)
-    run->start_temperature =
-        std::max(run->start_temperature, one_edge / -std::log(ONE_EDGE_ACCEPT));
 }
 
-double temperature_at(const refine_run* run, double done) {
+// The objective's gain from one more conserved pair (the union one smaller) at the chain's
+// counts, the unit of its temperature; 0 when the measure has no edge term.
+double edge_unit(const refine_chain* c) {
+  const refine_state* s = c->state;
+  if (s->joined <= 1) return 0.0;
+  return refine_objective(s->graphs, s->conserved + 1, s->joined - 1, s->node_sum) -
+         c->objective;
+}
+
+double temperature_at(const refine_run* run, const refine_chain* c, double done) {
   if (done < 0) done = 0;
   if (done > 1) done = 1;
+  const double unit = edge_unit(c);
+  if (unit > 0) {
+    const double start = -1.0 / std::log(START_EDGE_ACCEPT);
+    const double end = -1.0 / std::log(END_EDGE_ACCEPT);
+    return unit * start * std::pow(end / start, done);
+  }
   return run->start_temperature * std::pow(run->end_temperature / run->start_temperature, done);
 }
 
-// One stretch between two sharing points.
+// One stretch between two save points.
 struct stretch {
   long long move_end;  // per chain (moves budget)
   double time_end;     // refinement seconds (time budget)
@@ -105,70 +202,71 @@ double refinement_seconds(const refine_run* run, const stretch* plan) {
   return run->spent + clock_seconds() - plan->clock_start;
 }
 
-double budget_done(const refine_run* run, const refine_chain* c, const stretch* plan) {
-  if (run->settings.moves > 0) return static_cast<double>(c->moves) / run->settings.moves;
+double budget_done(const refine_run* run, long long moves, const stretch* plan) {
+  if (run->settings.moves > 0) return static_cast<double>(moves) / run->settings.moves;
   return refinement_seconds(run, plan) / run->settings.seconds;
 }
 
-void keep_best(refine_chain* c, int n2) {
-  if (!c->at_best) return;
-  memcpy(c->best_image, c->state->image, sizeof(int) * n2);
-  c->at_best = 0;
+void report(const refine_run* run, const refine_watch* watch, const stretch* plan) {
+  if (!watch || !watch->progress) return;
+  const refine_news* news = run->news;
+  double best = news[0].best.load(std::memory_order_relaxed);
+  long long moves = news[0].moves.load(std::memory_order_relaxed);
+  for (int k = 1; k < run->chain_count; ++k)
+    best = std::max(best, news[k].best.load(std::memory_order_relaxed));
+  watch->progress(std::min(budget_done(run, moves, plan), 1.0), best, watch->user);
 }
 
-// The chain's annealing until the stretch ends or a stop is requested. The best map is
-// copied only when the chain leaves it, so that a run of improvements costs no copies.
-void chain_stretch(refine_run* run, int k, const stretch* plan, refine_news* news) {
+struct stretch_job {
+  refine_run* run;
+  const stretch* plan;
+  const refine_watch* watch;
+  double reported;  // the clock at the last report, the calling thread's own
+};
+
+// Chain k over the stretch, a level at a time. A level's temperature comes from its number
+// (moves budget) or the clock (time budget). The calling thread (worker 0) also reports.
+void chain_stretch(void* data, int k, int worker) {
+  stretch_job* job = static_cast<stretch_job*>(data);
+  refine_run* run = job->run;
+  const stretch* plan = job->plan;
   refine_chain* c = &run->chains[k];
-  refine_state* s = c->state;
-  const int n1 = n1_of(run);
-  const int n2 = n2_of(run);
+  refine_news* news = &run->news[k];
   const bool by_moves = run->settings.moves > 0;
-  double temperature = temperature_at(run, budget_done(run, c, plan));
+  const int n2 = n2_of(run);
   for (;;) {
-    if (c->moves % MOVES_PER_LOOK == 0) {
-      news->best.store(c->best_objective, std::memory_order_relaxed);
-      news->moves.store(c->moves, std::memory_order_relaxed);
-      if (run_stop_pending() != RUN_STOP_NONE) break;
-      if (!by_moves && refinement_seconds(run, plan) >= plan->time_end) break;
-      temperature = temperature_at(run, budget_done(run, c, plan));
+    news->best.store(c->best_objective, std::memory_order_relaxed);
+    news->moves.store(c->moves, std::memory_order_relaxed);
+    if (worker == 0 && clock_seconds() - job->reported >= 0.1) {
+      report(run, job->watch, plan);
+      job->reported = clock_seconds();
     }
+    if (run_stop_pending() != RUN_STOP_NONE) break;
     if (by_moves && c->moves >= plan->move_end) break;
-    int p, q;
-    draw_move(&c->stream, n1, n2, &p, &q);
-    refine_delta d = refine_move_delta(s, p, q);
-    double next = move_objective(s, d);
-    double change = next - c->objective;
-    c->moves += 1;
-    if (change < 0) {
-      double u = rng_next(&c->stream) * (1.0 / 2147483648.0);
-      if (u >= std::exp(change / temperature)) continue;
-      keep_best(c, n2);
+    if (!by_moves && refinement_seconds(run, plan) >= plan->time_end) break;
+    const long long level = c->moves / LEVEL_MOVES;
+    long long end = (level + 1) * LEVEL_MOVES;
+    if (by_moves) end = std::min(end, plan->move_end);
+    const double t = temperature_at(run, c, budget_done(run, level * LEVEL_MOVES, plan));
+    for (long long j = c->moves; j < end; ++j) {
+      proposal m;
+      refine_delta d;
+      if (accepts(c, j, t, &m, &d)) take(c, m, d, n2);
     }
-    refine_move_apply(s, p, q, d);
-    c->objective = next;
-    c->accepted += 1;
-    if (next > c->best_objective) {
-      c->best_objective = next;
-      c->at_best = 1;
-    }
+    c->moves = end;
   }
   keep_best(c, n2);
 }
 
-// The chains' bests shared: every other chain goes on from the best chain's best map.
-void share(refine_run* run) {
-  const refine_chain* best = refine_best(run);
-  const int n2 = n2_of(run);
-  for (int k = 0; k < run->chain_count; ++k) {
-    refine_chain* c = &run->chains[k];
-    if (c == best) continue;
-    refine_state_set(c->state, best->best_image);
-    memcpy(c->best_image, best->best_image, sizeof(int) * n2);
-    c->objective = refine_state_objective(c->state);
-    c->best_objective = best->best_objective;
+// Every chain over the stretch, on the pool's workers or one after another here.
+void run_stretch(refine_run* run, worker_pool* pool, const stretch* plan,
+                 const refine_watch* watch) {
+  stretch_job job{run, plan, watch, clock_seconds()};
+  if (pool) {
+    worker_pool_run(pool, run->chain_count, 1, chain_stretch, &job);
+    return;
   }
-  run->share_points += 1;
+  for (int k = 0; k < run->chain_count; ++k) chain_stretch(&job, k, 0);
 }
 
 bool budget_spent(const refine_run* run, double seconds) {
@@ -179,55 +277,6 @@ bool budget_spent(const refine_run* run, double seconds) {
     return true;
   }
   return seconds >= run->settings.seconds;
-}
-
-void report(const refine_run* run, const refine_watch* watch, const refine_news* news,
-            const stretch* plan) {
-  if (!watch || !watch->progress) return;
-  double best = news[0].best.load(std::memory_order_relaxed);
-  long long moves = news[0].moves.load(std::memory_order_relaxed);
-  for (int k = 1; k < run->chain_count; ++k)
-    best = std::max(best, news[k].best.load(std::memory_order_relaxed));
-  double done = run->settings.moves > 0
-                    ? static_cast<double>(moves) / run->settings.moves
-                    : refinement_seconds(run, plan) / run->settings.seconds;
-  watch->progress(std::min(done, 1.0), best, watch->user);
-}
-
-// Runs every chain over the stretch, on threads (a thread that cannot be started runs its
-// chain here afterwards), reporting progress about ten times a second.
-void run_stretch(refine_run* run, const stretch* plan, const refine_watch* watch,
-                 refine_news* news) {
-  std::mutex lock;
-  std::condition_variable finished;
-  int done = 0;
-  auto body = [&](int k) {
-    chain_stretch(run, k, plan, &news[k]);
-    std::lock_guard<std::mutex> hold(lock);
-    done += 1;
-    finished.notify_one();
-  };
-  std::vector<std::thread> threads;
-  std::vector<int> unstarted;
-  threads.reserve(run->chain_count);
-  for (int k = 0; k < run->chain_count; ++k) {
-    try {
-      threads.emplace_back(body, k);
-    } catch (const std::system_error&) {
-      unstarted.push_back(k);
-    }
-  }
-  for (int k : unstarted) body(k);
-  {
-    std::unique_lock<std::mutex> hold(lock);
-    while (done < run->chain_count) {
-      finished.wait_for(hold, std::chrono::milliseconds(100));
-      hold.unlock();
-      report(run, watch, news, plan);
-      hold.lock();
-    }
-  }
-  for (std::thread& t : threads) t.join();
 }
 
 }  // namespace
@@ -247,7 +296,7 @@ refine_run* refine_begin(const graph* network1, const graph* network2, const car
     c->best_image = aux_space_int_array(n2);
     memcpy(c->best_image, start, sizeof(int) * n2);
     c->state = refine_state_create(run->graphs, start);
-    rng_seed(&c->stream, settings->seed + 1u + static_cast<unsigned>(k));
+    c->key = mix64(mix64(settings->seed) + static_cast<uint64_t>(k));
     c->objective = refine_state_objective(c->state);
     c->best_objective = c->objective;
   }
@@ -255,7 +304,7 @@ refine_run* refine_begin(const graph* network1, const graph* network2, const car
   if (!run->news) aux_space_no_memory();
   for (int k = 0; k < settings->threads; ++k) new (&run->news[k]) refine_news;
   run->start_objective = run->chains[0].objective;
-  set_temperatures(run.get(), settings->seed);
+  set_temperatures(run.get());
   return run.release();
 }
 
@@ -284,10 +333,11 @@ long long refine_moves_tried(const refine_run* run) {
   return moves;
 }
 
-int refine_go(refine_run* run, const refine_watch* watch, long long max_shares) {
+int refine_go(refine_run* run, worker_pool* pool, const refine_watch* watch,
+              long long max_saves) {
   const double clock_start = clock_seconds();
   int finished = 0;
-  for (long long passed = 0; max_shares < 0 || passed < max_shares; ++passed) {
+  for (long long passed = 0; max_saves < 0 || passed < max_saves; ++passed) {
     stretch plan{0, 0.0, clock_start};
     if (budget_spent(run, refinement_seconds(run, &plan))) {
       finished = 1;
@@ -297,11 +347,12 @@ int refine_go(refine_run* run, const refine_watch* watch, long long max_shares) 
       run->stopped = run_stop_pending();
       break;
     }
-    plan.move_end = std::min(run->settings.moves, (run->share_points + 1) * run->settings.share_moves);
+    plan.move_end =
+        std::min(run->settings.moves, (run->save_points + 1) * run->settings.save_moves);
     plan.time_end =
-        std::min(run->settings.seconds, (run->share_points + 1) * REFINE_SHARE_SECONDS);
-    run_stretch(run, &plan, watch, run->news);
-    share(run);
+        std::min(run->settings.seconds, (run->save_points + 1) * REFINE_SAVE_SECONDS);
+    run_stretch(run, pool, &plan, watch);
+    run->save_points += 1;
   }
   if (run->settings.moves == 0) run->spent += clock_seconds() - clock_start;
   return finished;
@@ -320,38 +371,34 @@ bool read_label(FILE* in, const char* label) {
   return fscanf(in, " %31s", word) == 1 && strcmp(word, label) == 0;
 }
 
-// A map of n entries that must be a permutation of 0 .. n - 1.
-bool read_map(FILE* in, const char* label, int* map, int n) {
+// A map of n entries that must be a permutation of 0 .. n - 1; seen is n zeros, left so.
+bool read_map(FILE* in, const char* label, int* map, int n, int* seen) {
   if (!read_label(in, label)) return false;
-  std::vector<char> seen(n, 0);
-  for (int k = 0; k < n; ++k) {
-    if (fscanf(in, "%d", &map[k]) != 1 || map[k] < 0 || map[k] >= n || seen[map[k]]) return false;
+  int k = 0;
+  for (; k < n; ++k) {
+    if (fscanf(in, "%d", &map[k]) != 1 || map[k] < 0 || map[k] >= n || seen[map[k]]) break;
     seen[map[k]] = 1;
   }
-  return true;
+  for (int j = 0; j < k; ++j) seen[map[j]] = 0;
+  return k == n;
 }
 
-// One chain as refine_write wrote it; its counts must be those of its map.
+// One chain as refine_write wrote it; its counts must be those of its map. The current map
+// is read into best_image first, the best map after it.
 bool read_chain(FILE* in, refine_run* run, refine_chain* c) {
   const int n2 = n2_of(run);
   int conserved, joined;
   double node_sum;
-  rng stream;
+  refine_state* s = c->state;
   if (!read_label(in, "chain") ||
       fscanf(in, "%lld %lld %la %la %d %d %la", &c->moves, &c->accepted, &c->objective,
-             &c->best_objective, &conserved, &joined, &node_sum) != 7 ||
-      !read_label(in, "stream"))
+             &c->best_objective, &conserved, &joined, &node_sum) != 7)
     return false;
-  for (int w = 0; w < RNG_DEGREE; ++w)
-    if (fscanf(in, "%d", &stream.state[w]) != 1) return false;
-  if (fscanf(in, "%d %d", &stream.front, &stream.rear) != 2 || !rng_valid(&stream)) return false;
-  c->stream = stream;
-  std::vector<int> image(n2);
-  if (!read_map(in, "image", image.data(), n2) || !read_map(in, "best", c->best_image, n2))
-    return false;
-  refine_state_set(c->state, image.data());
-  if (c->state->conserved != conserved || c->state->joined != joined) return false;
-  c->state->node_sum = node_sum;
+  if (!read_map(in, "image", c->best_image, n2, s->mark)) return false;
+  refine_state_set(s, c->best_image);
+  if (!read_map(in, "best", c->best_image, n2, s->mark)) return false;
+  if (s->conserved != conserved || s->joined != joined) return false;
+  s->node_sum = node_sum;
   c->at_best = 0;
   return c->moves >= 0 && c->accepted >= 0 && c->accepted <= c->moves;
 }
@@ -360,17 +407,15 @@ bool read_chain(FILE* in, refine_run* run, refine_chain* c) {
 
 int refine_write(const refine_run* run, FILE* out) {
   const refine_settings* s = &run->settings;
-  fprintf(out, "refinement 1\nsettings %a %lld %d %u %lld %d\n", s->seconds, s->moves,
-          s->threads, s->seed, s->share_moves, n2_of(run));
+  fprintf(out, "refinement 2\nsettings %a %lld %d %u %lld %d\n", s->seconds, s->moves,
+          s->threads, s->seed, s->save_moves, n2_of(run));
   fprintf(out, "temperatures %a %a %a\nprogress %lld %a %d\n", run->start_temperature,
-          run->end_temperature, run->start_objective, run->share_points, run->spent,
+          run->end_temperature, run->start_objective, run->save_points, run->spent,
           run->stopped);
   for (int k = 0; k < run->chain_count; ++k) {
     const refine_chain* c = &run->chains[k];
-    fprintf(out, "chain %lld %lld %a %a %d %d %a\nstream", c->moves, c->accepted, c->objective,
+    fprintf(out, "chain %lld %lld %a %a %d %d %a\n", c->moves, c->accepted, c->objective,
             c->best_objective, c->state->conserved, c->state->joined, c->state->node_sum);
-    for (int w = 0; w < RNG_DEGREE; ++w) fprintf(out, " %d", c->stream.state[w]);
-    fprintf(out, " %d %d\n", c->stream.front, c->stream.rear);
     write_map(out, "image", c->state->image, n2_of(run));
     write_map(out, "best", c->best_image, n2_of(run));
   }
@@ -380,21 +425,24 @@ int refine_write(const refine_run* run, FILE* out) {
 int refine_read(refine_run* run, FILE* in) {
   refine_settings s;
   int n2;
-  if (!read_label(in, "refinement") || !read_label(in, "1") || !read_label(in, "settings") ||
+  if (!read_label(in, "refinement") || !read_label(in, "2") || !read_label(in, "settings") ||
       fscanf(in, "%la %lld %d %u %lld %d", &s.seconds, &s.moves, &s.threads, &s.seed,
-             &s.share_moves, &n2) != 6)
+             &s.save_moves, &n2) != 6)
     return 1;
   if (s.threads != run->chain_count || n2 != n2_of(run) || s.moves < 0 || !(s.seconds >= 0) ||
-      s.share_moves < 1)
+      s.save_moves < 1)
     return 1;
   run->settings = s;
   if (!read_label(in, "temperatures") ||
       fscanf(in, "%la %la %la", &run->start_temperature, &run->end_temperature,
              &run->start_objective) != 3 ||
       !read_label(in, "progress") ||
-      fscanf(in, "%lld %la %d", &run->share_points, &run->spent, &run->stopped) != 3)
+      fscanf(in, "%lld %la %d", &run->save_points, &run->spent, &run->stopped) != 3)
     return 1;
-  for (int k = 0; k < run->chain_count; ++k)
-    if (!read_chain(in, run, &run->chains[k])) return 1;
+  for (int k = 0; k < run->chain_count; ++k) {
+    refine_chain* c = &run->chains[k];
+    if (!read_chain(in, run, c)) return 1;
+    c->key = mix64(mix64(s.seed) + static_cast<uint64_t>(k));
+  }
   return 0;
 }

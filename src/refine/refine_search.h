@@ -1,34 +1,40 @@
 // Refinement of one alignment by simulated annealing on every thread: one chain per thread,
-// each from the same start with its own stream, a start temperature set from sampled move
-// deltas, cooling geometrically to near-greedy at the end of the budget, and the chains'
-// bests shared at fixed points (the best chain's best alignment copied to the others). The
-// budget is wall time or a number of moves per chain; with moves, sharing happens at fixed
-// move counts, so that a run repeats exactly at a fixed thread count.
+// each from the same start with a stream of its own, so that the chains end in different
+// basins and the best of them is kept. A chain's temperature is a share of the objective's
+// gain from one more conserved pair at its current counts, cooling geometrically from a share
+// at which a lost pair is often accepted to one at which it practically never is, over the
+// budget (wall time, or a number of moves per chain). Half the proposals are guided: they
+// give a node the partner next to the image of one of its neighbours.
+//
+// A chain's k-th proposal and the number that decides it are drawn from its seed and k alone
+// (a counter-based stream), so with a moves budget a run repeats exactly at a fixed thread
+// count, however the threads are scheduled.
 #ifndef ORLAN_REFINE_REFINE_SEARCH_H
 #define ORLAN_REFINE_REFINE_SEARCH_H
 
+#include <cstdint>
 #include <cstdio>
 
-#include "random/rng.h"
+#include "parallel/worker_pool.h"
 #include "refine/refine_state.h"
 
-// Sharing points: every REFINE_SHARE_SECONDS of wall time, or every REFINE_SHARE_MOVES moves
-// of each chain (about three seconds at the speed measured on yeast-sized networks).
-const double REFINE_SHARE_SECONDS = 2.0;
-const long long REFINE_SHARE_MOVES = 1LL << 22;
+// Save points, where refine_go can return for a checkpoint: every REFINE_SAVE_SECONDS of wall
+// time, or every REFINE_SAVE_MOVES moves of each chain.
+const double REFINE_SAVE_SECONDS = 2.0;
+const long long REFINE_SAVE_MOVES = 1LL << 22;
 
 struct refine_settings {
   double seconds;   // wall-time budget, or 0 when moves is given
   long long moves;  // moves per chain, or 0 when seconds is given
-  int threads;      // chains, one per thread
-  unsigned seed;    // chain k's stream is seeded with seed + 1 + k
-  long long share_moves = REFINE_SHARE_MOVES;  // moves between sharing points (moves budget)
+  int threads;      // chains
+  unsigned seed;    // chain k's stream is drawn from seed and k
+  long long save_moves = REFINE_SAVE_MOVES;  // moves between save points (moves budget)
 };
 
 struct refine_chain {
   refine_state* state;
-  rng stream;
-  long long moves;     // tried
+  uint64_t key;        // the chain's stream
+  long long moves;     // proposals decided: the next proposal's number
   long long accepted;
   double objective;    // of the current state
   double best_objective;
@@ -36,18 +42,20 @@ struct refine_chain {
   int at_best;         // 1 while the current state is the best found, not yet copied
 };
 
-struct refine_news;  // what the chains publish for the watching thread
+struct refine_news;  // what the chains publish for the progress reports
 
-// The whole refinement, small enough to be saved and restored between sharing points.
+// The whole refinement, small enough to be saved and restored between save points.
 struct refine_run {
   refine_graphs* graphs;  // owned
   refine_settings settings;
   int chain_count;
   refine_chain* chains;
+  // The temperatures where the objective has no edge term (similarity alone), from sampled
+  // move deltas.
   double start_temperature;
   double end_temperature;
   double start_objective;
-  long long share_points;  // sharing points passed
+  long long save_points;   // save points passed
   double spent;            // seconds spent in earlier sessions (restored runs) of a time
                            // budget; 0 with moves, so that a saved state repeats exactly
   int stopped;             // the stop request that ended it (RUN_STOP_*), or 0
@@ -61,9 +69,10 @@ struct refine_watch {
 };
 
 /* refine_begin: a refinement of the map start (N2 entries) under the carrier's objective:
- * every chain at start, the temperatures from 1 000 sampled moves. Abandons with "Error
- * allocating auxiliary space. Not enough memory?" or "Error allocating alignment. Not
- * enough memory?", releasing what it had made. Cost: O(T * (N2 + E1 + E2)) time and memory. */
+ * every chain at start, the fallback temperatures from 1 000 sampled moves. Abandons with
+ * "Error allocating auxiliary space. Not enough memory?" or "Error allocating alignment.
+ * Not enough memory?", releasing what it had made. Cost: O(T * (N2 + E1 + E2)) time and
+ * memory. */
 refine_run* refine_begin(const graph* network1, const graph* network2, const carrier* scoring,
                          const int* start, const refine_settings* settings);
 
@@ -71,11 +80,12 @@ refine_run* refine_begin(const graph* network1, const graph* network2, const car
 void refine_delete(refine_run* run);
 
 /* refine_go: runs the chains until the budget is spent or a stop request (run_stop_pending)
- * arrives, then shares a last time; with max_shares >= 0 it returns after that many more
- * sharing points instead (for saving the state between them). Returns 1 when the budget is
- * spent, 0 otherwise. Chain threads that cannot be started run on the calling thread. Never
- * abandons. Cost: the budget. */
-int refine_go(refine_run* run, const refine_watch* watch, long long max_shares);
+ * arrives; with max_saves >= 0 it returns after that many more save points instead (for
+ * saving the state between them). The chains run on the pool's workers (null: one after
+ * another on the calling thread); the result does not depend on how. Returns 1 when the
+ * budget is spent, 0 otherwise. Never abandons, allocates nothing. Cost: the budget. */
+int refine_go(refine_run* run, worker_pool* pool, const refine_watch* watch,
+              long long max_saves);
 
 /* refine_best: the chain whose best is the best (lowest number among equals). Cost: O(T). */
 const refine_chain* refine_best(const refine_run* run);
@@ -84,13 +94,14 @@ const refine_chain* refine_best(const refine_run* run);
 long long refine_moves_tried(const refine_run* run);
 
 /* refine_write: the run's state (settings, temperatures, progress, and per chain its
- * stream, counters, current and best map) as text lines; with a moves budget the same
- * state gives the same text. Returns 0, or 1 when writing failed. Cost: O(T * N2). */
+ * counters, current and best map) as text lines; with a moves budget the same state gives
+ * the same text. Returns 0, or 1 when writing failed. Cost: O(T * N2). */
 int refine_write(const refine_run* run, FILE* out);
 
 /* refine_read: restores into run (made by refine_begin for the same networks and thread
  * count) the state refine_write wrote. Returns 0, or 1 when the text is not such a state
- * (the run is then unusable and is to be deleted). Cost: O(T * (N2 + E1 + E2)). */
+ * (the run is then unusable and is to be deleted). Allocates nothing. Cost:
+ * O(T * (N2 + E1 + E2)). */
 int refine_read(refine_run* run, FILE* in);
 
 #endif

@@ -180,7 +180,7 @@ double run_clock_seconds(void) {
 refine_settings run_refine_settings(const run_search* r) {
   const run_settings* s = &r->settings;
   refine_settings rs{s->refine_seconds, s->refine_moves, s->number_of_threads,
-                     orl_seed_time() ^ 0x52454649u, REFINE_SHARE_MOVES};
+                     orl_seed_time() ^ 0x52454649u, REFINE_SAVE_MOVES};
   if (rs.moves > 0) rs.seconds = 0.0;
   if (rs.moves == 0 && s->time_limit > 0) {
     const double left = s->time_limit - run_search_elapsed(r);
@@ -355,14 +355,15 @@ void run_refine_checkpoint(run_search* r, const refine_run* run) {
 }
 
 // The refinement to the end of its budget or to a stop request; with checkpoints on, one
-// sharing point at a time, each followed by a checkpoint.
+// save point at a time, each followed by a checkpoint.
 void run_refine_go(run_search* r, refine_run* run) {
   const refine_watch watch{run_refine_progress, nullptr};
+  worker_pool* pool = r->settings.number_of_threads > 1 ? population_workers(r->members) : nullptr;
   if (!r->checkpoint_file) {
-    refine_go(run, &watch, -1);
+    refine_go(run, pool, &watch, -1);
     return;
   }
-  while (!refine_go(run, &watch, 1)) {
+  while (!refine_go(run, pool, &watch, 1)) {
     run_refine_checkpoint(r, run);
     if (run->stopped != RUN_STOP_NONE) return;
   }

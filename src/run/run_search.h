@@ -102,7 +102,7 @@ void run_search_checkpoint(run_search* r);
  * included, is forgotten (the search has acted on it; the caller has set search_stop to why
  * it ended), one
  * made during it ends it with the best found. With checkpoints on, saves one of the
- * refinement phase at every sharing point and when a stop request ends it. If the result
+ * refinement phase at every save point and when a stop request ends it. If the result
  * scores higher it replaces member 0's map and is scored by alignment_compute. Fills the
  * refined_* fields. Abandons with "Error allocating auxiliary space. Not enough memory?",
  * "Error allocating alignment. Not enough memory?", "Error allocating checkpoint. Not

@@ -50,7 +50,7 @@ void run_resume_settings(const checkpoint* c, const run_resume_controls* control
  * (checkpoint_read) with the given controls (threads capped at N, and kept from a checkpoint
  * of the refinement, whose chains they are; a time limit counts from this call) to the end,
  * as run_simulation_settings does: the same output from the checkpoint's generation (or
- * sharing point of the refinement) on, so that with the same thread count the output files
+ * save point of the refinement) on, so that with the same thread count the output files
  * are byte for byte those of a run that never stopped. Pending stop requests are forgotten at the
  * start. Abandons, before any file is written, with checkpoint_read's and
  * run_search_resume's refusals, and afterwards as run_simulation does. */

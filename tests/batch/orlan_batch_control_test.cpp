@@ -324,7 +324,7 @@ bool wait_for_refinement(const std::string& path) {
   return false;
 }
 
-// A seeded run of the example networks whose refinement has three sharing points (two full
+// A seeded run of the example networks whose refinement has three save points (two full
 // stretches of 4 194 304 moves per thread and a short one), with a checkpoint at each.
 struct refine_kill_fixture {
   run_fixture f;
@@ -345,7 +345,7 @@ struct refine_kill_fixture {
     for (const std::string& name : list_dir(f.out)) unlink((f.out + "/" + name).c_str());
   }
   // The run started again and stopped by signal_number once its first checkpoint of the
-  // refinement is there (two sharing points still to come).
+  // refinement is there (two save points still to come).
   process_result interrupted(int signal_number) {
     clear();
     batch_child child = batch_start(args);
@@ -428,9 +428,9 @@ TEST(OrlanBatchControl, RefusedResumesInTheRefinementNameTheFileAndTouchNothing)
   std::string missing = good.substr(0, section) + good.substr(good.size() - 32);
   const size_t body = good.size() - 32 - 35 - (good.size() - 32 - section);
   for (int i = 0; i < 8; i++) missing[27 + i] = static_cast<char>(body >> (8 * i));
-  // Its text damaged ("refinement 1" made "refinement 7").
+  // Its text damaged ("refinement 2" made "refinement 7").
   std::string damaged = good;
-  damaged[damaged.find("refinement 1") + 11] = '7';
+  damaged[damaged.find("refinement 2") + 11] = '7';
   struct {
     std::string bytes;
     std::string out;  // what the resume printed before it was refused
