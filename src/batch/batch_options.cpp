@@ -127,9 +127,21 @@ int apply_time_limit(orlanparams*, batch_options* o, const char* v) {
   return read_seconds(v, &o->time_limit);
 }
 
+// Seconds, or a share of the time limit: a percentage above 0 and at most 100 ("90%").
 int apply_refine(orlanparams*, batch_options* o, const char* v) {
   o->refine_moves = 0;
-  return read_seconds(v, &o->refine_seconds);
+  o->refine_share = 0.0;
+  const size_t length = strlen(v);
+  if (length == 0 || v[length - 1] != '%') return read_seconds(v, &o->refine_seconds);
+  char number[32];
+  if (length - 1 >= sizeof number) return APPLY_BAD_VALUE;
+  memcpy(number, v, length - 1);
+  number[length - 1] = '\0';
+  double percent;
+  if (read_seconds(number, &percent) != APPLY_OK || percent > 100.0) return APPLY_BAD_VALUE;
+  o->refine_share = percent / 100.0;
+  o->refine_seconds = 0.0;
+  return APPLY_OK;
 }
 
 // A number of moves: a positive whole number with nothing after it.
@@ -139,6 +151,7 @@ int apply_refine_moves(orlanparams*, batch_options* o, const char* v) {
   const long long m = strtoll(v, &end, 10);
   if (end == v || *end != '\0' || m < 1 || errno == ERANGE) return APPLY_BAD_VALUE;
   o->refine_seconds = 0.0;
+  o->refine_share = 0.0;
   o->refine_moves = m;
   return APPLY_OK;
 }
@@ -325,6 +338,11 @@ int batch_options_parse_extra(int argc, char** argv, orlanparams* p, batch_optio
   if (options->resume && options->fixed_by_resume)
     return usage_error(problem, problem_size, "option not allowed with --resume: --",
                        options->fixed_by_resume);
+  if (options->refine_share > 0) {
+    if (!(options->time_limit > 0))
+      return usage_error(problem, problem_size, "--refine with a share needs --time-limit", "");
+    options->refine_seconds = options->refine_share * options->time_limit;
+  }
   return BATCH_RUN;
 }
 
@@ -335,14 +353,15 @@ const char* batch_help_text(void) {
          "to standard error.\n"
          "\n"
          BATCH_HELP_RUN_OPTIONS
-         "  --refine SECONDS           after the search, improve the best alignment by local\n"
-         "                             search on every thread for SECONDS (within\n"
-         "                             --time-limit when both are given)\n"
+         "  --refine SECONDS           after the search, improve the best alignment by\n"
+         "                             simulated annealing on every thread for SECONDS\n"
+         "                             (within --time-limit when both are given); P% gives\n"
+         "                             P per cent of --time-limit (90% is recommended)\n"
          "  --refine-moves M           the same with a budget of M moves per thread instead,\n"
          "                             repeatable with --seed at a fixed thread count\n"
          "  --checkpoint-every K       save the whole search state every K generations (and\n"
          "                             at generation 0, and the refinement's at each of its\n"
-         "                             sharing points) to DIR/NAME_checkpoint.orl\n"
+         "                             save points) to DIR/NAME_checkpoint.orl\n"
          "  --checkpoint PATH          save checkpoints to PATH instead; also saves one when\n"
          "                             the search stops early\n"
          "  --resume FILE              go on with the run saved in the checkpoint FILE; only\n"

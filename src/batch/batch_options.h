@@ -32,6 +32,8 @@ struct batch_options {
                                 // checkpoint, or null
   double refine_seconds = 0.0;  // local search of the best member, seconds (0 for none)
   long long refine_moves = 0;   // ... or moves per thread (0 for none); the later option wins
+  double refine_share = 0.0;    // ... or a share of time_limit (0 for none), made seconds at
+                                // the end of the parse
 };
 
 /* batch_options_parse: reads argv[1 ..] with getopt_long ("--name VALUE" or "--name=VALUE",
@@ -40,7 +42,9 @@ struct batch_options {
  * except that a value with no leading number is bad usage. Returns a batch_action; for
  * BATCH_USAGE_ERROR a one-line problem ("unknown option: --x", "option needs a value: --x",
  * "bad value for --x: y", "unexpected argument: y", "--similarity-pairs cannot be combined
- * with --node-similarity", "option not allowed with --resume: --x") is left in problem. With
+ * with --node-similarity", "option not allowed with --resume: --x", "--refine with a share
+ * needs --time-limit") is left in problem. "--refine P%" sets refine_seconds to P % of the
+ * time limit. With
  * --resume only --threads, --time-limit, --checkpoint-every, --checkpoint and --quiet may be
  * given. Cost: O(argc). */
 int batch_options_parse(int argc, char** argv, orlanparams* p, batch_options* options,

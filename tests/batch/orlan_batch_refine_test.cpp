@@ -86,6 +86,12 @@ TEST(OrlanBatchRefine, BadValuesAreBadUsage) {
       {{"--refine-moves", "many"}, "bad value for --refine-moves: many"},
       {{"--refine-moves", "99999999999999999999"},
        "bad value for --refine-moves: 99999999999999999999"},
+      {{"--refine", "0%", "--time-limit", "5"}, "bad value for --refine: 0%"},
+      {{"--refine", "101%", "--time-limit", "5"}, "bad value for --refine: 101%"},
+      {{"--refine", "%", "--time-limit", "5"}, "bad value for --refine: %"},
+      {{"--refine", "half%", "--time-limit", "5"}, "bad value for --refine: half%"},
+      {{"--refine", "50%%", "--time-limit", "5"}, "bad value for --refine: 50%%"},
+      {{"--refine", "90%"}, "--refine with a share needs --time-limit"},
   };
   for (const auto& c : cases) {
     process_result r = run_batch(with(example_args(f), c.extra));
@@ -98,6 +104,18 @@ TEST(OrlanBatchRefine, BadValuesAreBadUsage) {
   process_result help = run_batch({"--help"});
   EXPECT_NE(help.out.find("--refine SECONDS"), std::string::npos);
   EXPECT_NE(help.out.find("--refine-moves M"), std::string::npos);
+}
+
+// A share of the whole limit: with 100 % the search stops after its first ranking and the
+// refinement has the rest, as with --refine of the limit itself.
+TEST(OrlanBatchRefine, AShareOfTheTimeLimitIsThatMuchOfIt) {
+  run_fixture f;
+  process_result r =
+      run_batch(with(example_args(f), {"--time-limit", "0.5", "--refine", "100%", "--quiet"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Stopped at generation 0 of "), std::string::npos) << r.out;
+  refined_line line;
+  EXPECT_TRUE(find_refined(r.out, &line)) << r.out;
 }
 
 // The refinement's budget is part of the checkpoint: a run resumed from the checkpoint of its
