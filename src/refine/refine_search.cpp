@@ -425,7 +425,10 @@ int refine_write(const refine_run* run, FILE* out) {
 int refine_read(refine_run* run, FILE* in) {
   refine_settings s;
   int n2;
-  if (!read_label(in, "refinement") || !read_label(in, "2") || !read_label(in, "settings") ||
+  char version[32];
+  if (!read_label(in, "refinement") || fscanf(in, " %31s", version) != 1) return 1;
+  if (strcmp(version, "1") == 0) return 2;
+  if (strcmp(version, "2") != 0 || !read_label(in, "settings") ||
       fscanf(in, "%la %lld %d %u %lld %d", &s.seconds, &s.moves, &s.threads, &s.seed,
              &s.save_moves, &n2) != 6)
     return 1;

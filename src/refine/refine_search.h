@@ -81,8 +81,10 @@ void refine_delete(refine_run* run);
 
 /* refine_go: runs the chains until the budget is spent or a stop request (run_stop_pending)
  * arrives; with max_saves >= 0 it returns after that many more save points instead (for
- * saving the state between them). The chains run on the pool's workers (null: one after
- * another on the calling thread); the result does not depend on how. Returns 1 when the
+ * saving the state between them). The chains run on the pool's workers, or with a null pool
+ * one after another on the calling thread (with a time budget, then, the first chain takes
+ * the whole stretch: give a pool for more than one chain); with a moves budget the result
+ * does not depend on which. Returns 1 when the
  * budget is spent, 0 otherwise. Never abandons, allocates nothing. Cost: the budget. */
 int refine_go(refine_run* run, worker_pool* pool, const refine_watch* watch,
               long long max_saves);
@@ -99,8 +101,9 @@ long long refine_moves_tried(const refine_run* run);
 int refine_write(const refine_run* run, FILE* out);
 
 /* refine_read: restores into run (made by refine_begin for the same networks and thread
- * count) the state refine_write wrote. Returns 0, or 1 when the text is not such a state
- * (the run is then unusable and is to be deleted). Allocates nothing. Cost:
+ * count) the state refine_write wrote. Returns 0; 2 when the text is the state of the earlier
+ * refinement (sharing chains, "refinement 1"), which cannot be gone on with; 1 when it is not
+ * such a state (in both cases the run is then unusable and is to be deleted). Allocates nothing. Cost:
  * O(T * (N2 + E1 + E2)). */
 int refine_read(refine_run* run, FILE* in);
 

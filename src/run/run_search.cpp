@@ -198,9 +198,15 @@ void run_restore_refinement(run_search* r, const checkpoint* c, const char* chec
                                     r->members->members[0]->perm->elements, &settings);
   // Opened with its NUL, so that an empty text opens too and reads as no state.
   FILE* text = fmemopen(const_cast<char*>(c->refinement), c->refinement_size + 1, "r");
-  const int failed = !text || refine_read(r->refine_restored, text) != 0;
+  const int read = text ? refine_read(r->refine_restored, text) : 1;
   if (text) fclose(text);
-  if (failed) {
+  if (read == 2) {
+    orl_error("Checkpoint %s was taken during the refinement of an earlier version, which this "
+              "version cannot go on with",
+              checkpoint_path);
+    orl_quit(1);
+  }
+  if (read != 0) {
     orl_error("Checkpoint %s is corrupted: its refinement does not fit its run",
               checkpoint_path);
     orl_quit(1);

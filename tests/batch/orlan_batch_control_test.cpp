@@ -431,6 +431,9 @@ TEST(OrlanBatchControl, RefusedResumesInTheRefinementNameTheFileAndTouchNothing)
   // Its text damaged ("refinement 2" made "refinement 7").
   std::string damaged = good;
   damaged[damaged.find("refinement 2") + 11] = '7';
+  // Taken during the earlier refinement (its section's first line "refinement 1").
+  std::string earlier = good;
+  earlier[earlier.find("refinement 2") + 11] = '1';
   struct {
     std::string bytes;
     std::string out;  // what the resume printed before it was refused
@@ -441,6 +444,12 @@ TEST(OrlanBatchControl, RefusedResumesInTheRefinementNameTheFileAndTouchNothing)
        "Graph " + f.network1 + " read. 5 vertices, 5 edges.\nGraph " + f.network2 +
            " read. 6 vertices, 6 edges.\n",
        "Checkpoint " + checkpoint + " is corrupted: its refinement does not fit its run"},
+      {resealed(earlier),
+       "Graph " + f.network1 + " read. 5 vertices, 5 edges.\nGraph " + f.network2 +
+           " read. 6 vertices, 6 edges.\n",
+       "Checkpoint " + checkpoint +
+           " was taken during the refinement of an earlier version, which this version cannot "
+           "go on with"},
   };
   for (const auto& c : cases) {
     f.dir.write("out/run_checkpoint.orl", c.bytes);

@@ -169,7 +169,7 @@ TEST(RefineSearch, ReadRefusesWhatIsNotASavedState) {
   std::string old_version = good;
   old_version.replace(0, 12, "refinement 1");
   const std::string cases[] = {
-      "", "refinement 2\n", good.substr(0, good.size() / 2), twice_used, old_version,
+      "", "refinement 2\n", "refinement 3\n", good.substr(0, good.size() / 2), twice_used,
   };
   for (const std::string& text : cases) {
     FILE* file = tmpfile();
@@ -179,6 +179,13 @@ TEST(RefineSearch, ReadRefusesWhatIsNotASavedState) {
     EXPECT_EQ(refine_read(target.get(), file), 1) << text.substr(0, 40);
     fclose(file);
   }
+  // The earlier refinement's state is told apart.
+  FILE* earlier = tmpfile();
+  fputs(old_version.c_str(), earlier);
+  rewind(earlier);
+  run_guard old_target(begin(p, s));
+  EXPECT_EQ(refine_read(old_target.get(), earlier), 2);
+  fclose(earlier);
   // The good text reads back, into the same text.
   FILE* file = tmpfile();
   fputs(good.c_str(), file);
