@@ -1,0 +1,68 @@
+// The refinement's moves per second on one thread: a whole chain of 2^23 moves (proposal,
+// delta from the bit matrix, Metropolis test, and the accepted moves applied) from a shuffled
+// start, with the temperature falling over the budget as in a run. On the real fission yeast
+// network against its copy with 15 % more edges (the files in ORLAN_BENCH_DATA, default the
+// folder ../shared/data beside the project; skipped when they are not there), and on a random
+// yeast-sized pair (1 004 nodes, 8 323 edges against 1 004 nodes and 9 571 edges).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench_networks.h"
+#include "network/graph_read.h"
+#include "refine/refine_search.h"
+
+namespace {
+
+using run_guard = orl_guard<refine_run, refine_delete>;
+
+const long long CHAIN_MOVES = 1LL << 23;
+
+void run_chains(benchmark::State& state, const graph* g1, const graph* g2) {
+  bench_carrier_guard scoring(carrier_create(g1, g2, ORL_MEASURE_S3, 1.0f, nullptr));
+  std::vector<int> start(g2->n_vertices);
+  for (int k = 0; k < g2->n_vertices; ++k) start[k] = k;
+  std::shuffle(start.begin(), start.end(), std::mt19937(1));
+  const refine_settings settings{0.0, CHAIN_MOVES, 1, 1, REFINE_SAVE_MOVES};
+  double accepted = 0;
+  for (auto _ : state) {
+    run_guard run(refine_begin(g1, g2, scoring.get(), start.data(), &settings));
+    refine_go(run.get(), nullptr, nullptr, -1);
+    accepted += static_cast<double>(run->chains[0].accepted);
+    benchmark::DoNotOptimize(run->chains[0].best_objective);
+  }
+  state.SetItemsProcessed(state.iterations() * CHAIN_MOVES);
+  state.counters["accepted"] = accepted / (state.iterations() * CHAIN_MOVES);
+}
+
+std::string data_path(const char* name) {
+  const char* folder = getenv("ORLAN_BENCH_DATA");
+  return std::string(folder ? folder : ORLAN_SOURCE_DIR "/../shared/data") + "/" + name;
+}
+
+void BM_RefineSpombe15(benchmark::State& state) {
+  const std::string p1 = data_path("spombe.el"), p2 = data_path("spombe+15.el");
+  FILE* probe = fopen(p2.c_str(), "r");
+  if (!probe) {
+    state.SkipWithError(("no file " + p2 + " (set ORLAN_BENCH_DATA)").c_str());
+    return;
+  }
+  fclose(probe);
+  bench_graph_guard g1(graph_read(p1.c_str()));
+  bench_graph_guard g2(graph_read(p2.c_str()));
+  run_chains(state, g1.get(), g2.get());
+}
+
+void BM_RefineYeastSized(benchmark::State& state) {
+  bench_pair networks(1004, 8323, 1004, 9571);
+  run_chains(state, networks.network1.get(), networks.network2.get());
+}
+
+}  // namespace
+
+BENCHMARK(BM_RefineSpombe15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefineYeastSized)->Unit(benchmark::kMillisecond);
