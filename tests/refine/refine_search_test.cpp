@@ -168,39 +168,26 @@ TEST(RefineSearch, ReadRefusesWhatIsNotASavedState) {
   twice_used.replace(second + 1, third - second - 1, first_entry);
   std::string old_version = good;
   old_version.replace(0, 12, "refinement 1");
-  const std::string cases[] = {
-      "", "refinement 2\n", "refinement 3\n", good.substr(0, good.size() / 2), twice_used,
-  };
-  for (const std::string& text : cases) {
+  // What refine_read gives for text, into a run with threads chains; kept is that run.
+  auto read_into = [&](const std::string& text, int threads, run_guard* kept) {
     FILE* file = tmpfile();
     fputs(text.c_str(), file);
     rewind(file);
-    run_guard target(begin(p, s));
-    EXPECT_EQ(refine_read(target.get(), file), 1) << text.substr(0, 40);
+    kept->reset(begin(p, by_moves(1000, threads)));
+    const int read = refine_read(kept->get(), file);
     fclose(file);
-  }
-  // The earlier refinement's state is told apart.
-  FILE* earlier = tmpfile();
-  fputs(old_version.c_str(), earlier);
-  rewind(earlier);
-  run_guard old_target(begin(p, s));
-  EXPECT_EQ(refine_read(old_target.get(), earlier), 2);
-  fclose(earlier);
-  // The good text reads back, into the same text.
-  FILE* file = tmpfile();
-  fputs(good.c_str(), file);
-  rewind(file);
-  run_guard target(begin(p, s));
-  EXPECT_EQ(refine_read(target.get(), file), 0);
-  fclose(file);
-  EXPECT_EQ(written(target.get()), good);
-  // Another thread count's state does not fit.
-  FILE* other = tmpfile();
-  fputs(good.c_str(), other);
-  rewind(other);
-  run_guard three(begin(p, by_moves(1000, 3)));
-  EXPECT_EQ(refine_read(three.get(), other), 1);
-  fclose(other);
+    return read;
+  };
+  run_guard target;
+  const std::string cases[] = {
+      "", "refinement 2\n", "refinement 3\n", good.substr(0, good.size() / 2), twice_used,
+  };
+  for (const std::string& text : cases)
+    EXPECT_EQ(read_into(text, 2, &target), 1) << text.substr(0, 40);
+  EXPECT_EQ(read_into(good, 3, &target), 1);          // another thread count's
+  EXPECT_EQ(read_into(old_version, 2, &target), 2);   // the earlier refinement's, told apart
+  EXPECT_EQ(read_into(good, 2, &target), 0);          // the good text reads back,
+  EXPECT_EQ(written(target.get()), good);             // into the same text
 }
 
 void stop_at_once(double, double, void*) { run_stop_request(RUN_STOP_INTERRUPTED); }
