@@ -131,14 +131,10 @@ int apply_time_limit(orlanparams*, batch_options* o, const char* v) {
 int apply_refine(orlanparams*, batch_options* o, const char* v) {
   o->refine_moves = 0;
   o->refine_share = 0.0;
-  const size_t length = strlen(v);
-  if (length == 0 || v[length - 1] != '%') return read_seconds(v, &o->refine_seconds);
-  char number[32];
-  if (length - 1 >= sizeof number) return APPLY_BAD_VALUE;
-  memcpy(number, v, length - 1);
-  number[length - 1] = '\0';
-  double percent;
-  if (read_seconds(number, &percent) != APPLY_OK || percent > 100.0) return APPLY_BAD_VALUE;
+  char* end;
+  const double percent = strtod(v, &end);
+  if (end == v || strcmp(end, "%") != 0) return read_seconds(v, &o->refine_seconds);
+  if (!(percent > 0.0) || percent > 100.0) return APPLY_BAD_VALUE;
   o->refine_share = percent / 100.0;
   o->refine_seconds = 0.0;
   return APPLY_OK;

@@ -23,9 +23,8 @@ namespace {
 using run_guard = orl_guard<refine_run, refine_delete>;
 
 // A chain's temperature is its edge unit (edge_unit) times a share that falls geometrically
-// from START_SHARE to END_SHARE over the budget: at the start a lost conserved pair is
-// accepted with START_EDGE_ACCEPT, at the end with END_EDGE_ACCEPT. Measured on the real
-// pairs (docs/performance.md).
+// over the budget: at the start a lost conserved pair is accepted with START_EDGE_ACCEPT, at
+// the end with END_EDGE_ACCEPT. Measured on the real pairs (docs/performance.md).
 const double START_EDGE_ACCEPT = 0.3;
 const double END_EDGE_ACCEPT = 1e-3;
 // The share of guided proposals (propose).
@@ -63,6 +62,11 @@ const uint64_t SAMPLING = 0x8cb92ba72f3d8dd7ull;  // the temperature samples
 
 uint64_t value_at(uint64_t key, long long k) {
   return mix64(key + GOLDEN * static_cast<uint64_t>(k));
+}
+
+// The key of chain k's stream in a run seeded with seed.
+uint64_t chain_key(unsigned seed, int k) {
+  return mix64(mix64(seed) + static_cast<uint64_t>(k));
 }
 
 struct proposal {
@@ -296,7 +300,7 @@ refine_run* refine_begin(const graph* network1, const graph* network2, const car
     c->best_image = aux_space_int_array(n2);
     memcpy(c->best_image, start, sizeof(int) * n2);
     c->state = refine_state_create(run->graphs, start);
-    c->key = mix64(mix64(settings->seed) + static_cast<uint64_t>(k));
+    c->key = chain_key(settings->seed, k);
     c->objective = refine_state_objective(c->state);
     c->best_objective = c->objective;
   }
@@ -366,9 +370,11 @@ void write_map(FILE* out, const char* label, const int* map, int n) {
   fputc('\n', out);
 }
 
+bool read_word(FILE* in, char (&word)[32]) { return fscanf(in, " %31s", word) == 1; }
+
 bool read_label(FILE* in, const char* label) {
   char word[32];
-  return fscanf(in, " %31s", word) == 1 && strcmp(word, label) == 0;
+  return read_word(in, word) && strcmp(word, label) == 0;
 }
 
 // A map of n entries that must be a permutation of 0 .. n - 1; seen is n zeros, left so.
@@ -426,7 +432,7 @@ int refine_read(refine_run* run, FILE* in) {
   refine_settings s;
   int n2;
   char version[32];
-  if (!read_label(in, "refinement") || fscanf(in, " %31s", version) != 1) return 1;
+  if (!read_label(in, "refinement") || !read_word(in, version)) return 1;
   if (strcmp(version, "1") == 0) return 2;
   if (strcmp(version, "2") != 0 || !read_label(in, "settings") ||
       fscanf(in, "%la %lld %d %u %lld %d", &s.seconds, &s.moves, &s.threads, &s.seed,
@@ -445,7 +451,7 @@ int refine_read(refine_run* run, FILE* in) {
   for (int k = 0; k < run->chain_count; ++k) {
     refine_chain* c = &run->chains[k];
     if (!read_chain(in, run, c)) return 1;
-    c->key = mix64(mix64(s.seed) + static_cast<uint64_t>(k));
+    c->key = chain_key(s.seed, k);
   }
   return 0;
 }

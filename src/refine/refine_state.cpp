@@ -68,7 +68,9 @@ inline int joined2(const refine_graphs* g, int u, int v) {
 }
 
 // How many of Network 1 node a's neighbours other than skip have images that Network 2
-// joins to v; *met is set to 1 when skip is one of a's neighbours.
+// joins to v; *met is set to 1 when skip is one of a's neighbours. The square matrix has a
+// loop of its own with v's row found once: through joined2 the moves are about a quarter
+// slower (BM_RefineSpombe15).
 inline int images_joined(const refine_state* s, int a, int skip, int v, int* met) {
   const refine_graphs* g = s->graphs;
   const int* column = g->rows1.column;
