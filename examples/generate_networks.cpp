@@ -14,13 +14,15 @@
 // reader numbers Network 2's nodes). The same options always give the same files: the
 // generator has its own pseudo-random generator (splitmix64) and does not use rand().
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "run/orl_number.h"
 
 namespace {
 
@@ -35,6 +37,16 @@ struct generator_options {
   int decoys = 3;
   std::string out = ".";
 };
+
+// The bounds of the sizes: the similarity file has N × (N + X) values (at most 800 million,
+// about 1.6 GB), and the decoys are drawn for each of its rows.
+const long long kMaxNodes = 20000;
+const long long kMaxExtra = 20000;
+const long long kMaxDecoys = 20000;
+
+// The duplication-divergence graph can grow as the square of its nodes (--retain 1); past this
+// many edges (about 1 GB with both networks) the generator stops instead.
+const size_t kMaxEdges = 10000000;
 
 struct splitmix {
   uint64_t state;
@@ -70,8 +82,10 @@ std::string node_name(char letter, int index) {
   return text;
 }
 
-network duplication_divergence(const generator_options& o, splitmix* rng) {
+// Network 1 into *g; false when it would have more than kMaxEdges edges.
+bool duplication_divergence(const generator_options& o, splitmix* rng, network* g) {
   std::vector<std::vector<int>> adjacent{{1}, {0}};
+  size_t edges = 1;
   while (static_cast<int>(adjacent.size()) < o.nodes) {
     int original = rng->below(static_cast<int>(adjacent.size()));
     int copy = static_cast<int>(adjacent.size());
@@ -80,15 +94,16 @@ network duplication_divergence(const generator_options& o, splitmix* rng) {
       if (rng->uniform() < o.retain) links.push_back(u);
     if (rng->uniform() < o.link) links.push_back(original);
     if (links.empty()) continue;
+    edges += links.size();
+    if (edges > kMaxEdges) return false;
     adjacent.emplace_back(links);
     for (int u : links) adjacent[u].push_back(copy);
   }
-  network g;
-  g.degree.assign(adjacent.size(), 0);
-  for (size_t v = 0; v < adjacent.size(); ++v) g.names.push_back(node_name('P', int(v)));
+  g->degree.assign(adjacent.size(), 0);
+  for (size_t v = 0; v < adjacent.size(); ++v) g->names.push_back(node_name('P', int(v)));
   for (size_t v = 0; v < adjacent.size(); ++v)
-    for (int u : adjacent[v]) add_edge(&g, int(v), u);
-  return g;
+    for (int u : adjacent[v]) add_edge(g, int(v), u);
+  return true;
 }
 
 void remove_edges(network* g, int count, splitmix* rng) {
@@ -103,8 +118,12 @@ void remove_edges(network* g, int count, splitmix* rng) {
   }
 }
 
-network noisy_copy(const network& original, const generator_options& o, splitmix* rng) {
-  network g = original;
+// Network 2 into *g; false, with the problem, when it would have more edges than its nodes can
+// have (the random edges would be drawn for ever) or than kMaxEdges.
+bool noisy_copy(const network& original, const generator_options& o, splitmix* rng, network* out,
+                std::string* problem) {
+  network& g = *out;
+  g = original;
   int n = int(g.names.size());
   int edges = int(g.edges.size());
   remove_edges(&g, int(o.remove * edges + 0.5), rng);
@@ -116,8 +135,14 @@ network noisy_copy(const network& original, const generator_options& o, splitmix
   }
   int total = n + o.extra;
   size_t target = g.edges.size() + size_t(o.add * edges + 0.5);
+  const size_t most = std::min(size_t(total) * size_t(total - 1) / 2, kMaxEdges);
+  if (target > most) {
+    *problem = "Network 2 would have " + std::to_string(target) + " edges, more than " +
+               std::to_string(most) + " (lower --add)";
+    return false;
+  }
   while (g.edges.size() < target) add_edge(&g, rng->below(total), rng->below(total));
-  return g;
+  return true;
 }
 
 bool write_gw(const network& g, const std::string& path) {
@@ -183,51 +208,94 @@ bool write_similarity(const network& g1, const network& g2, const std::vector<in
   return fclose(out) == 0;
 }
 
-int usage() {
-  fputs(
-      "usage: orlan-generate [--seed S] [--nodes N] [--extra X] [--retain Q] [--link P]\n"
-      "                      [--remove R] [--add A] [--decoys D] [--out DIR]\n",
-      stderr);
+int usage(const std::string& problem) {
+  fprintf(stderr,
+          "orlan-generate: %s\n"
+          "usage: orlan-generate [--seed S] [--nodes N] [--extra X] [--retain Q] [--link P]\n"
+          "                      [--remove R] [--add A] [--decoys D] [--out DIR]\n",
+          problem.c_str());
   return 2;
 }
 
-bool parse(int argc, char** argv, generator_options* o) {
-  for (int i = 1; i < argc; i += 2) {
-    if (i + 1 >= argc) return false;
-    std::string name = argv[i];
-    const char* v = argv[i + 1];
-    if (name == "--seed")
-      o->seed = strtoull(v, nullptr, 10);
-    else if (name == "--nodes")
-      o->nodes = atoi(v);
-    else if (name == "--extra")
-      o->extra = atoi(v);
-    else if (name == "--retain")
-      o->retain = atof(v);
-    else if (name == "--link")
-      o->link = atof(v);
-    else if (name == "--remove")
-      o->remove = atof(v);
-    else if (name == "--add")
-      o->add = atof(v);
-    else if (name == "--decoys")
-      o->decoys = atoi(v);
-    else if (name == "--out")
-      o->out = v;
-    else
-      return false;
+bool read_whole(const char* v, long long least, long long most, long long* out) {
+  return orl_number_integer(v, least, most, out) == ORL_NUMBER_OK;
+}
+
+bool read_count(const char* v, long long least, long long most, int* out) {
+  long long n = 0;
+  if (!read_whole(v, least, most, &n)) return false;
+  *out = static_cast<int>(n);
+  return true;
+}
+
+// A decimal from least to most; above_least makes least itself out of range.
+bool read_share(const char* v, double least, double most, bool above_least, double* out) {
+  double x = 0.0;
+  if (orl_number_decimal(v, &x) != ORL_NUMBER_OK) return false;
+  if (!(above_least ? x > least : x >= least) || !(x <= most)) return false;
+  *out = x;
+  return true;
+}
+
+// Applies one option and its value; false when the value is not of the option's kind or range.
+bool apply(const std::string& name, const char* v, generator_options* o) {
+  long long seed = 0;
+  if (name == "--seed") {
+    if (!read_whole(v, 0, LLONG_MAX, &seed)) return false;
+    o->seed = static_cast<uint64_t>(seed);
+    return true;
   }
-  return o->nodes >= 2 && o->extra >= 0 && o->decoys >= 0 && o->retain > 0 && o->retain <= 1;
+  if (name == "--nodes") return read_count(v, 2, kMaxNodes, &o->nodes);
+  if (name == "--extra") return read_count(v, 0, kMaxExtra, &o->extra);
+  if (name == "--decoys") return read_count(v, 0, kMaxDecoys, &o->decoys);
+  if (name == "--retain") return read_share(v, 0.0, 1.0, true, &o->retain);
+  if (name == "--link") return read_share(v, 0.0, 1.0, false, &o->link);
+  if (name == "--remove") return read_share(v, 0.0, 1.0, false, &o->remove);
+  if (name == "--add") return read_share(v, 0.0, 10.0, false, &o->add);
+  o->out = v;
+  return true;
+}
+
+bool known(const std::string& name) {
+  for (const char* option : {"--seed", "--nodes", "--extra", "--retain", "--link", "--remove",
+                             "--add", "--decoys", "--out"})
+    if (name == option) return true;
+  return false;
+}
+
+// Reads the options into o; on bad usage returns false with the problem.
+bool parse(int argc, char** argv, generator_options* o, std::string* problem) {
+  for (int i = 1; i < argc; i += 2) {
+    const std::string name = argv[i];
+    if (!known(name)) {
+      *problem = "unknown option: " + name;
+      return false;
+    }
+    if (i + 1 >= argc) {
+      *problem = "option needs a value: " + name;
+      return false;
+    }
+    if (!apply(name, argv[i + 1], o)) {
+      *problem = "bad value for " + name + ": " + argv[i + 1];
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   generator_options o;
-  if (!parse(argc, argv, &o)) return usage();
+  std::string problem;
+  if (!parse(argc, argv, &o, &problem)) return usage(problem);
   splitmix rng{o.seed};
-  network g1 = duplication_divergence(o, &rng);
-  network g2 = noisy_copy(g1, o, &rng);
+  network g1;
+  if (!duplication_divergence(o, &rng, &g1))
+    return usage("Network 1 would have more than " + std::to_string(kMaxEdges) +
+                 " edges (lower --retain or --nodes)");
+  network g2;
+  if (!noisy_copy(g1, o, &rng, &g2, &problem)) return usage(problem);
   const bool gw_ok = write_gw(g1, o.out + "/network1.gw");
   bool sif_ok = false;
   std::vector<int> columns = write_sif(g2, o.out + "/network2.sif", &rng, &sif_ok);

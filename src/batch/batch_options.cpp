@@ -2,14 +2,14 @@
 
 #include <getopt.h>
 
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "run/field_value.h"
+#include "run/orl_number.h"
 
 namespace {
 
@@ -105,10 +105,8 @@ int apply_output_frequency(orlanparams* p, batch_options*, const char* v) {
 
 // A seed is a whole number from 0 to 4294967295; anything else would be silently changed.
 int apply_seed(orlanparams*, batch_options* o, const char* v) {
-  char* end;
-  long long s = strtoll(v, &end, 10);
-  if (end == v || *end != '\0' || s < 0 || s > static_cast<long long>(UINT_MAX))
-    return APPLY_BAD_VALUE;
+  long long s = 0;
+  if (orl_number_integer(v, 0, UINT_MAX, &s) != ORL_NUMBER_OK) return APPLY_BAD_VALUE;
   o->has_seed = 1;
   o->seed = static_cast<unsigned>(s);
   return APPLY_OK;
@@ -116,9 +114,9 @@ int apply_seed(orlanparams*, batch_options* o, const char* v) {
 
 // A number of seconds: a positive decimal with nothing after it.
 int read_seconds(const char* v, double* seconds) {
-  char* end;
-  const double s = strtod(v, &end);
-  if (end == v || *end != '\0' || !(s > 0.0) || !std::isfinite(s)) return APPLY_BAD_VALUE;
+  double s = 0.0;
+  if (orl_number_decimal(v, &s) != ORL_NUMBER_OK || !(s > 0.0) || !std::isfinite(s))
+    return APPLY_BAD_VALUE;
   *seconds = s;
   return APPLY_OK;
 }
@@ -131,10 +129,12 @@ int apply_time_limit(orlanparams*, batch_options* o, const char* v) {
 int apply_refine(orlanparams*, batch_options* o, const char* v) {
   o->refine_moves = 0;
   o->refine_share = 0.0;
-  char* end;
-  const double percent = strtod(v, &end);
-  if (end == v || strcmp(end, "%") != 0) return read_seconds(v, &o->refine_seconds);
-  if (!(percent > 0.0) || percent > 100.0) return APPLY_BAD_VALUE;
+  const size_t length = strlen(v);
+  if (length == 0 || v[length - 1] != '%') return read_seconds(v, &o->refine_seconds);
+  double percent = 0.0;
+  if (orl_number_decimal(std::string(v, length - 1).c_str(), &percent) != ORL_NUMBER_OK ||
+      !(percent > 0.0) || percent > 100.0)
+    return APPLY_BAD_VALUE;
   o->refine_share = percent / 100.0;
   o->refine_seconds = 0.0;
   return APPLY_OK;
@@ -142,24 +142,18 @@ int apply_refine(orlanparams*, batch_options* o, const char* v) {
 
 // A number of moves: a positive whole number with nothing after it.
 int apply_refine_moves(orlanparams*, batch_options* o, const char* v) {
-  char* end;
-  errno = 0;
-  const long long m = strtoll(v, &end, 10);
-  if (end == v || *end != '\0' || m < 1 || errno == ERANGE) return APPLY_BAD_VALUE;
+  long long m = 0;
+  if (orl_number_integer(v, 1, LLONG_MAX, &m) != ORL_NUMBER_OK) return APPLY_BAD_VALUE;
   o->refine_seconds = 0.0;
   o->refine_share = 0.0;
   o->refine_moves = m;
   return APPLY_OK;
 }
 
-// A whole number of generations from 1 on, digits only.
+// A whole number of generations from 1 on.
 int apply_checkpoint_every(orlanparams*, batch_options* o, const char* v) {
-  char* end;
-  errno = 0;
-  const long k = strtol(v, &end, 10);
-  if (end == v || *end != '\0' || errno != 0 || k < 1 || k > INT_MAX || v[0] == '+' ||
-      v[0] == ' ')
-    return APPLY_BAD_VALUE;
+  long long k = 0;
+  if (orl_number_integer(v, 1, INT_MAX, &k) != ORL_NUMBER_OK) return APPLY_BAD_VALUE;
   o->checkpoint_every = static_cast<int>(k);
   return APPLY_OK;
 }

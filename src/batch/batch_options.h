@@ -37,9 +37,11 @@ struct batch_options {
 };
 
 /* batch_options_parse: reads argv[1 ..] with getopt_long ("--name VALUE" or "--name=VALUE",
- * names shortened while unambiguous; a later option replaces an earlier one) into p and options, texts trimmed as the window trims them and
- * numbers read as the window reads them (a number beyond the int range held at its bound),
- * except that a value with no leading number is bad usage. Returns a batch_action; for
+ * names shortened while unambiguous; a later option replaces an earlier one) into p and
+ * options, texts trimmed as the window trims them and numbers read as the window reads them
+ * (field_value_int and field_value_float: a number beyond the int range held at its bound),
+ * except that a value that is not a number alone ("", "abc", "2e4" for an integer, "10k",
+ * "0.5x") is bad usage. Returns a batch_action; for
  * BATCH_USAGE_ERROR a one-line problem ("unknown option: --x", "option needs a value: --x",
  * "bad value for --x: y", "unexpected argument: y", "--similarity-pairs cannot be combined
  * with --node-similarity", "option not allowed with --resume: --x", "--refine with a share

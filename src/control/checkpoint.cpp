@@ -3,8 +3,8 @@
 #include <openssl/evp.h>
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cinttypes>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -15,6 +15,7 @@
 #include "run/orl_alloc.h"
 #include "run/orl_error.h"
 #include "run/orl_guard.h"
+#include "run/orl_number.h"
 #include "run/orl_output.h"
 
 namespace {
@@ -294,29 +295,18 @@ char* reader_text(reader* r) {
 
 // The whole text must be the number.
 bool parse_int(const char* text, int* value) {
-  char* end;
-  errno = 0;
-  const long v = strtol(text, &end, 10);
-  if (end == text || *end != '\0' || errno != 0 || v < INT32_MIN || v > INT32_MAX) return false;
+  long long v = 0;
+  if (orl_number_integer(text, INT32_MIN, INT32_MAX, &v) != ORL_NUMBER_OK) return false;
   *value = static_cast<int>(v);
   return true;
 }
 
 bool parse_long(const char* text, long long* value) {
-  char* end;
-  errno = 0;
-  const long long v = strtoll(text, &end, 10);
-  if (end == text || *end != '\0' || errno != 0) return false;
-  *value = v;
-  return true;
+  return orl_number_integer(text, LLONG_MIN, LLONG_MAX, value) == ORL_NUMBER_OK;
 }
 
 bool parse_double(const char* text, double* value) {
-  char* end;
-  const double v = strtod(text, &end);
-  if (end == text || *end != '\0') return false;
-  *value = v;
-  return true;
+  return orl_number_decimal(text, value) == ORL_NUMBER_OK;
 }
 
 // Stores one setting; false for a value that is not of its kind.

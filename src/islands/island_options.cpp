@@ -2,18 +2,17 @@
 
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "run/orl_alloc.h"
+#include "run/orl_number.h"
 
 namespace {
 
 // A whole number from least to INT_MAX with nothing after it.
 int read_count(const char* v, int least, int* value) {
-  char* end;
-  const long long n = strtoll(v, &end, 10);
-  if (end == v || *end != '\0' || n < least || n > INT_MAX) return 1;
+  long long n = 0;
+  if (orl_number_integer(v, least, INT_MAX, &n) != ORL_NUMBER_OK) return 1;
   *value = static_cast<int>(n);
   return 0;
 }

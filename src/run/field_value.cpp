@@ -3,21 +3,22 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
+
+#include "run/orl_number.h"
 
 int field_value_int(const char* text, bool* found) {
-  char* end = nullptr;
-  long v = strtol(text, &end, 10);
-  if (found) *found = end != text;
-  if (v > INT_MAX) return INT_MAX;
-  if (v < INT_MIN) return INT_MIN;
+  long long v = 0;
+  const int read = orl_number_integer(text, INT_MIN, INT_MAX, &v);
+  if (found) *found = read != ORL_NUMBER_NONE;
+  if (read == ORL_NUMBER_NONE) return text[0] == '\0' ? 0 : INT_MIN;
   return static_cast<int>(v);
 }
 
 float field_value_float(const char* text, bool* found) {
-  char* end = nullptr;
-  double v = strtod(text, &end);
-  if (found) *found = end != text;
+  double v = 0.0;
+  const int read = orl_number_decimal(text, &v);
+  if (found) *found = read == ORL_NUMBER_OK;
+  if (read != ORL_NUMBER_OK) return text[0] == '\0' ? 0.0f : NAN;
   // Converting a double beyond the float range is undefined, so such values are mapped here.
   if (v > FLT_MAX) return HUGE_VALF;
   if (v < -FLT_MAX) return -HUGE_VALF;

@@ -166,6 +166,8 @@ TEST(OrlanIslands, ARefusedJobIsReportedOnceAndEveryRankExits) {
        "\"Initial Population File\". No such file: " + lists + "/pop2.txt"},
       {"bad interval", {"--migration-interval", "0"}, 2,
        "orlan-islands: bad value for --migration-interval: 0"},
+      {"number with trailing text", {"--generations", "10k"}, 2,
+       "orlan-islands: bad value for --generations: 10k"},
       {"evaluate", {"--evaluate", f.network1}, 2,
        "orlan-islands: --evaluate runs no search: use orlan-batch"},
   };

@@ -1,11 +1,13 @@
 // The example generator: the command of examples/README.md makes the committed files again,
-// and a file it cannot write makes it fail instead of reporting the networks.
+// a file it cannot write makes it fail instead of reporting the networks, and a value it
+// cannot use is bad usage before anything is made.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -52,6 +54,57 @@ TEST(OrlanGenerate, FileThatCannotBeWrittenFailsTheRun) {
     EXPECT_EQ(g.status, 1) << blocked;
     EXPECT_EQ(g.out, "") << blocked;
     EXPECT_EQ(g.err, "orlan-generate: cannot write into " + out.path() + "\n") << blocked;
+  }
+}
+
+TEST(OrlanGenerate, BadValuesAreUsageErrorsThatWriteNothing) {
+  struct {
+    std::vector<std::string> args;
+    std::string problem;
+  } cases[] = {
+      {{"--link", "x"}, "bad value for --link: x"},
+      {{"--link", "0.2x"}, "bad value for --link: 0.2x"},
+      {{"--link", "-0.1"}, "bad value for --link: -0.1"},
+      {{"--remove", "1.5"}, "bad value for --remove: 1.5"},
+      {{"--retain", "0"}, "bad value for --retain: 0"},
+      {{"--retain", "1.01"}, "bad value for --retain: 1.01"},
+      {{"--add", "11"}, "bad value for --add: 11"},
+      {{"--add", "nan"}, "bad value for --add: nan"},
+      {{"--nodes", "2000000000"}, "bad value for --nodes: 2000000000"},
+      {{"--nodes", "20001"}, "bad value for --nodes: 20001"},
+      {{"--nodes", "1"}, "bad value for --nodes: 1"},
+      {{"--nodes", "12abc"}, "bad value for --nodes: 12abc"},
+      {{"--nodes", "1e3"}, "bad value for --nodes: 1e3"},
+      {{"--extra", "-1"}, "bad value for --extra: -1"},
+      {{"--extra", "20001"}, "bad value for --extra: 20001"},
+      {{"--decoys", "3x"}, "bad value for --decoys: 3x"},
+      {{"--seed", "-1"}, "bad value for --seed: -1"},
+      {{"--seed", "1.5"}, "bad value for --seed: 1.5"},
+      {{"--seed", ""}, "bad value for --seed: "},
+      {{"--bogus", "1"}, "unknown option: --bogus"},
+      {{"--nodes"}, "option needs a value: --nodes"},
+      // Values that are each in range but together ask for too much.
+      {{"--nodes", "2", "--extra", "0", "--add", "1"},
+       "Network 2 would have 2 edges, more than 1 (lower --add)"},
+      {{"--nodes", "8000", "--retain", "1", "--decoys", "0"},
+       "Network 1 would have more than 10000000 edges (lower --retain or --nodes)"},
+  };
+  for (const auto& c : cases) {
+    scratch_dir capture;
+    scratch_dir out;
+    std::string command = std::string(ORLAN_BINARY_DIR "/orlan-generate --out '") + out.path() + "'";
+    for (const std::string& word : c.args) command += " '" + word + "'";
+    command += " >'" + capture.file("stdout") + "' 2>'" + capture.file("stderr") + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << c.problem;
+    EXPECT_EQ(read_file(capture.file("stderr")),
+              "orlan-generate: " + c.problem +
+                  "\nusage: orlan-generate [--seed S] [--nodes N] [--extra X] [--retain Q] "
+                  "[--link P]\n                      [--remove R] [--add A] [--decoys D] "
+                  "[--out DIR]\n");
+    EXPECT_EQ(read_file(capture.file("stdout")), "") << c.problem;
+    for (const char* name : {"network1.gw", "network2.sif", "similarity.txt"})
+      EXPECT_FALSE(file_present(out.file(name))) << c.problem << " " << name;
   }
 }
 

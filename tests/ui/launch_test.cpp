@@ -116,6 +116,16 @@ TEST_F(LaunchTest, EachBadFieldIsRefusedWithItsMessage) {
        "generations"},
       {[&](OrlanUI* u) { ui_type(u->n_threads_disp, "0"); },
        "\"Number of Threads\" must be a positive integer"},
+      // Texts that are not numbers alone, refused instead of read in part.
+      {[&](OrlanUI* u) { ui_type(u->freq_output_disp, "0x1"); },
+       "\"Frequency of Output\" must be a non-negative integer no more than the number of "
+       "generations"},
+      {[&](OrlanUI* u) { ui_type(u->pop_size_disp, "0x10"); },
+       "\"Population Size\" must be a positive integer"},
+      {[&](OrlanUI* u) { ui_type(u->alpha_disp, "0.5e"); },
+       "\"Edge-Node Weight\" needs to be between 0 and 1 inclusive"},
+      {[&](OrlanUI* u) { ui_type(u->frac_elite_disp, "0.5.5"); },
+       "\"Fraction of Elite Members\" must be between 0 and 1 exclusive"},
   };
   for (const case_& c : cases) {
     SCOPED_TRACE(c.message);

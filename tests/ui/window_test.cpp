@@ -229,6 +229,17 @@ TEST_F(WindowTest, TypedNumbersReachTheRecord) {
   EXPECT_EQ(ui->params->number_of_generations, INT_MIN);
   ui_type(ui->frac_elite_disp, "1e39");
   EXPECT_EQ(ui->params->fraction_elite, HUGE_VALF);
+
+  // A text that is not a number alone is never taken in part: it is stored below every
+  // integer field's range, or as NaN, and the launch refuses it with the field's message.
+  ui_type(ui->freq_output_disp, "0x1");
+  EXPECT_EQ(ui->params->output_frequency, INT_MIN);
+  ui_type(ui->pop_size_disp, "-");
+  EXPECT_EQ(ui->params->population_size, INT_MIN);
+  ui_type(ui->alpha_disp, "0.5e");
+  EXPECT_TRUE(std::isnan(ui->params->edge_node_weight));
+  ui_type(ui->frac_elite_disp, "0.5.5");
+  EXPECT_TRUE(std::isnan(ui->params->fraction_elite));
 }
 
 TEST_F(WindowTest, EdgeMeasureButtons) {
