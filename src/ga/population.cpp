@@ -1,5 +1,6 @@
 #include "ga/population.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,7 +73,42 @@ char* stats_record(const char* label, const alignment* best, float correctness) 
   return record;
 }
 
+// One heap block of bytes with the allocator's bookkeeping (glibc's header, rounded).
+double population_block(double bytes) { return bytes + 16.0; }
+
+// A permutation of degree n: its record and its elements.
+double population_permutation(double n) {
+  return population_block(sizeof(permutation)) + population_block(n * sizeof(int));
+}
+
 }  // namespace
+
+double population_memory(int size, int elite_count, const graph* network1,
+                         const graph* network2, int thread_count) {
+  const double n = size;
+  const double slots = 2.0 * size - elite_count;
+  const double n2 = network2->n_vertices;
+  const double listed = static_cast<double>(network1->n_edges) + network2->n_edges;
+  const double member = population_block(sizeof(alignment)) + population_permutation(n2);
+  const double arrays = population_block(sizeof(population)) +
+                        population_block(slots * sizeof(alignment*)) +
+                        population_block(roulette_wheel_size(size) * sizeof(float)) +
+                        population_block(n * sizeof(rank_entry)) +
+                        population_block(2.0 * n * sizeof(int)) +
+                        population_block((n - elite_count) * sizeof(breeding_draw));
+  // The quotient, the cycles, the half-cycle map, the visited map and the 16-bit quotient.
+  const double crossover = population_block(sizeof(tensor_aux_space)) +
+                           2 * population_permutation(n2) +
+                           population_block(sizeof(cycle_representation)) +
+                           3 * population_block(n2 * sizeof(int));
+  const double scoring = population_block(sizeof(compute_aux_space)) +
+                         4 * population_block(listed * sizeof(int)) +
+                         population_block((n2 + 1) * sizeof(int)) +
+                         4 * population_block(n2 * sizeof(int)) +
+                         population_block(std::ceil(n2 / 64) * sizeof(uint64_t));
+  const double per_thread = crossover + scoring + sizeof(rng) + 2 * sizeof(void*);
+  return slots * member + arrays + thread_count * per_thread;
+}
 
 population* population_malloc(int size, int elite_count, const graph* network1,
                               const graph* network2, int thread_count) {

@@ -62,6 +62,16 @@ struct population {
 population* population_malloc(int size, int elite_count, const graph* network1,
                               const graph* network2, int thread_count);
 
+/* population_memory: about how many bytes population_malloc(size, elite_count, network1,
+ * network2, thread_count) takes, counted from the same records: the 2N - E alignments (4 × N2
+ * bytes and two records each), the arrays of N entries, and each thread's scratch (its
+ * crossover's, made complete by the first crossover, and its scoring's, 16 × (E1 + E2) + 20 ×
+ * N2 bytes), with 16 bytes of the allocator's bookkeeping per block. A double, since the
+ * product may pass every integer type for a size that will be refused. Checks nothing and
+ * never fails. Cost: O(1). */
+double population_memory(int size, int elite_count, const graph* network1,
+                         const graph* network2, int thread_count);
+
 /* population_random: the run's stream seeded with seed, then N random members (shuffled in
  * index order from that stream), scored and ranked (population_sort). Abandons as
  * population_malloc and population_sort do, releasing the population. Cost: O(N * (N2 + E1 +

@@ -15,6 +15,7 @@
 #include "ga/population_step.h"
 #include "network/graph_read.h"
 #include "refine/refine_search.h"
+#include "run/launch_memory.h"
 #include "run/orl_alloc.h"
 #include "run/orl_error.h"
 #include "run/orl_guard.h"
@@ -127,6 +128,14 @@ void run_read_networks(run_search* r) {
   r->scoring = similarity_carrier_create(
       r->network1, r->network2, s->edge_optimizing_measure, s->edge_node_weight,
       s->node_matrix_comparison_file, s->similarity_pairs.path ? &s->similarity_pairs : nullptr);
+}
+
+// Refuses a population that cannot fit in memory, before any of it is allocated.
+void run_check_memory(const run_search* r) {
+  const run_settings* s = &r->settings;
+  const double needed = population_memory(s->population_size, s->elite_count, r->network1,
+                                          r->network2, s->number_of_threads);
+  if (launch_memory_check(s->population_size, needed) != 0) orl_quit(1);
 }
 
 run_search* run_allocate(const run_settings* settings, double started) {
@@ -259,6 +268,7 @@ run_search* run_search_open(const run_settings* settings) {
   const unsigned seed = orl_seed_time();
   orl_guard<run_search, run_search_delete> r(run_allocate(settings, started));
   run_read_networks(r.get());
+  run_check_memory(r.get());
   r->members = run_initial_population(r.get(), seed);
   run_plan_output(r.get());
   run_plan_checkpoints(r.get());
@@ -283,6 +293,7 @@ run_search* run_search_resume(const checkpoint* c, const char* checkpoint_path,
     orl_error("Checkpoint %s does not fit its networks", checkpoint_path);
     orl_quit(1);
   }
+  run_check_memory(r.get());
   r->members = run_restore_population(r.get(), c);
   const bool refining = c->phase == CHECKPOINT_PHASE_REFINE;
   if (refining) {

@@ -1,6 +1,7 @@
 #include "ga/population.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstdlib>
 #include <set>
@@ -96,6 +97,23 @@ TEST(PopulationMalloc, EveryFailedAllocationAbandonsWithoutLeaking) {
     }
   }
   EXPECT_GT(abandoned, 5);
+}
+
+// The estimate of the launch's memory check against what the allocations take from the heap
+// (glibc's count of the bytes in use; AddressSanitizer's allocator keeps no such count).
+TEST(PopulationMemory, EstimateIsWithinAFewPerCentOfTheHeapTaken) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator does not keep glibc's count";
+#else
+  test_networks nets(300, 900, 400, 1200);
+  for (int threads : {1, 4}) {
+    const size_t before = mallinfo2().uordblks;
+    population_guard p(population_malloc(500, 250, nets.network1, nets.network2, threads));
+    const double taken = static_cast<double>(mallinfo2().uordblks - before);
+    const double estimate = population_memory(500, 250, nets.network1, nets.network2, threads);
+    EXPECT_NEAR(estimate, taken, 0.03 * taken) << threads;
+  }
+#endif
 }
 
 TEST(PopulationDelete, NullDoesNothing) { population_delete(nullptr); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "islands/islands_fixture.h"
+#include "support/memory_refusal.h"
 
 namespace {
 
@@ -183,6 +184,23 @@ TEST(OrlanIslands, ARefusedJobIsReportedOnceAndEveryRankExits) {
   // mpirun itself exits with the status of the ranks.
   EXPECT_EQ(run_islands(2, with(base_args(f), cases[0].more)).status, 1);
   EXPECT_EQ(run_islands(2, with(base_args(f), cases[3].more)).status, 2);
+}
+
+// Each rank checks its own population against the machine's memory before allocating it.
+TEST(OrlanIslands, APopulationBeyondMemoryIsRefusedOnceBeforeItIsAllocated) {
+  run_fixture f;
+  const std::string chain = f.dir.write("chain.txt", chain_network());
+  process_result r = run_each_rank_status(
+      3, with(base_args(f), {"--network2", chain, "--population-size",
+                             std::to_string(kHugePopulation), "--threads", "1"}));
+  const std::string message = huge_population_refusal(1);
+  ASSERT_NE(message, "");
+  EXPECT_EQ(r.out, "Islands: 3 ranks of 1 thread\nGraph " + f.network1 +
+                       " read. 5 vertices, 5 edges.\nGraph " + chain +
+                       " read. 2000 vertices, 1999 edges.\n");
+  EXPECT_EQ(occurrences("\n" + r.err, "\n" + message + "\n"), 1) << r.err;
+  EXPECT_EQ(occurrences(r.err, "rank exit 1\n"), 3) << r.err;
+  EXPECT_EQ(list_dir(f.out), std::vector<std::string>());
 }
 
 // A rank that dies (killed here once the job is under way) ends the whole job: mpirun

@@ -17,6 +17,7 @@
 
 #include "run/launch.h"
 #include "run/orl_alloc.h"
+#include "support/memory_refusal.h"
 #include "support/run_fixture.h"
 #include "support/test_support.h"
 
@@ -187,6 +188,18 @@ TEST_F(LaunchTest, ReaderFailureIsShownAndASecondRunSucceeds) {
   ui_type(ui->load_graph1_disp, n1);
   EXPECT_EQ(run_button(), std::vector<std::string>{summary(dir.path() + "/run")});
   expect_idle();
+}
+
+TEST_F(LaunchTest, HugePopulationIsRefusedWithTheMemoryItNeeds) {
+  type_small_job();
+  ui_type(ui->load_graph1_disp, dir.write("fixture1.txt", "a b\nb c\nc d\nd e\ne a\n"));
+  ui_type(ui->load_graph2_disp, dir.write("chain.txt", chain_network()));
+  ui_type(ui->pop_size_disp, std::to_string(kHugePopulation));
+  const std::string message = huge_population_refusal(2);
+  ASSERT_NE(message, "");
+  EXPECT_EQ(run_button(), std::vector<std::string>{message});
+  expect_idle();
+  EXPECT_FALSE(file_present(dir.file("run_final_alignment.txt")));
 }
 
 TEST_F(LaunchTest, UnwritableOutputShowsNoBoxAndKeepsTheRunningTitle) {
