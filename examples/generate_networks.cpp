@@ -239,8 +239,8 @@ bool read_share(const char* v, double least, double most, bool above_least, doub
 
 // Applies one option and its value; false when the value is not of the option's kind or range.
 bool apply(const std::string& name, const char* v, generator_options* o) {
-  long long seed = 0;
   if (name == "--seed") {
+    long long seed = 0;
     if (!read_whole(v, 0, LLONG_MAX, &seed)) return false;
     o->seed = static_cast<uint64_t>(seed);
     return true;
