@@ -264,22 +264,31 @@ struct align_result {
   std::string stop_reason;
 };
 
-// A run watched from Python: the progress callback once a generation, and Ctrl-C. Called on
-// the run's thread with the GIL released; a stop is requested, never an abandon.
-struct run_watch {
-  py::object progress;
+// A job watched from Python: the readers' warnings, and for a run the progress callback once
+// a generation and Ctrl-C. Called on the job's thread, which may have released the GIL; what
+// Python raises there stops the run (a stop request, never an abandon) and is raised once the
+// job has ended.
+struct job_watch {
+  py::object progress = py::none();
   bool stopped_by_progress = false;
-  PyObject* error[3] = {nullptr, nullptr, nullptr};  // what a callback or Ctrl-C raised
+  PyObject* error[3] = {nullptr, nullptr, nullptr};  // what a callback, a warning or Ctrl-C
+                                                     // raised
+  job_watch() = default;
+  job_watch(const job_watch&) = delete;
+  job_watch& operator=(const job_watch&) = delete;
+  ~job_watch() {
+    for (PyObject* o : error) Py_XDECREF(o);
+  }
 };
 
 // Keeps the exception just raised and asks the run to stop.
-void watch_keep_error(run_watch* w) {
+void watch_keep_error(job_watch* w) {
   PyErr_Fetch(&w->error[0], &w->error[1], &w->error[2]);
   run_stop_request(RUN_STOP_INTERRUPTED);
 }
 
 void watch_generation(int generation, int, float best_score, void* user) {
-  run_watch* w = static_cast<run_watch*>(user);
+  job_watch* w = static_cast<job_watch*>(user);
   py::gil_scoped_acquire held;
   if (w->error[0] || w->stopped_by_progress) return;
   if (PyErr_CheckSignals() != 0) {
@@ -299,23 +308,39 @@ void watch_generation(int generation, int, float best_score, void* user) {
   }
 }
 
+// A warning of the core's readers as a Python UserWarning; one that the warnings filter turns
+// into an error stops the job.
+void watch_warning(const char* text, void* user) {
+  job_watch* w = static_cast<job_watch*>(user);
+  py::gil_scoped_acquire held;
+  if (!w->error[0] && PyErr_WarnEx(PyExc_UserWarning, text, 1) != 0) watch_keep_error(w);
+}
+
+// Raises what a watched job kept, if anything.
+void watch_raise(job_watch* w) {
+  if (!w->error[0]) return;
+  PyErr_Restore(w->error[0], w->error[1], w->error[2]);
+  for (PyObject*& o : w->error) o = nullptr;
+  throw py::error_already_set();
+}
+
 // The refinement forgets the search's stop request when it starts: a stop asked for is asked
 // for again, and Ctrl-C is looked at about ten times a second.
 void watch_refinement(double, float, void* user) {
-  run_watch* w = static_cast<run_watch*>(user);
+  job_watch* w = static_cast<job_watch*>(user);
   py::gil_scoped_acquire held;
   if (!w->error[0] && PyErr_CheckSignals() != 0) watch_keep_error(w);
   if (w->error[0] || w->stopped_by_progress) run_stop_request(RUN_STOP_INTERRUPTED);
 }
 
-std::string stop_reason_of(const run_search* r, const run_watch& w) {
+std::string stop_reason_of(const run_search* r, const job_watch& w) {
   if (r->search_stop == RUN_STOP_NONE) return "finished";
   if (w.stopped_by_progress) return "progress";
   return run_stop_text(r->search_stop);
 }
 
 // The run of the record and networks, kept until its result is taken.
-run_search* align_run(const run_settings& settings, run_watch* watch) {
+run_search* align_run(const run_settings& settings, job_watch* watch) {
   const run_observer observer{watch_generation, nullptr, watch, watch_refinement};
   run_simulation_observe(&observer);
   run_search* r = nullptr;
@@ -330,10 +355,7 @@ run_search* align_run(const run_settings& settings, run_watch* watch) {
     fflush(stdout);
   }
   run_simulation_observe(nullptr);
-  if (abandoned) {
-    for (PyObject*& o : watch->error) Py_XDECREF(o);
-    raise_channel_error();
-  }
+  if (abandoned) raise_channel_error();
   return r;
 }
 
@@ -392,9 +414,10 @@ align_result align_job(const py::object& network1, const py::object& network2,
   settings.network1 = g1.get();
   settings.network2 = g2.get();
   if (pairs) settings.similarity_pairs.stream = pairs->stream();
-
-  run_watch watch;
+  job_watch watch;
   watch.progress = progress;
+  settings.similarity_pairs.warn = watch_warning;
+  settings.similarity_pairs.user = &watch;
   orl_guard<run_search, run_search_delete> r(align_run(settings, &watch));
   const alignment* best = r->members->members[0];
   align_result result{mapping_of(best), stats_of(best), r->generation,
@@ -407,8 +430,8 @@ align_result align_job(const py::object& network1, const py::object& network2,
     result.stop_reason = "interrupted";
     PyObject_SetAttrString(watch.error[1], "result", py::cast(result).ptr());
   }
-  PyErr_Restore(watch.error[0], watch.error[1], watch.error[2]);
-  throw py::error_already_set();
+  watch_raise(&watch);
+  return result;
 }
 
 py::dict evaluate_job(const py::object& network1, const py::object& network2,
@@ -441,7 +464,8 @@ py::dict evaluate_job(const py::object& network1, const py::object& network2,
   const std::unique_ptr<memory_file> listed =
       in_memory ? std::make_unique<memory_file>(listing) : nullptr;
   const std::string alignment_path = in_memory ? kMappingLabel : path_text(mapping);
-  similarity_pairs_source source{p->similarity_pairs_file, 0, launch_warning, nullptr,
+  job_watch watch;
+  similarity_pairs_source source{p->similarity_pairs_file, 0, watch_warning, &watch,
                                  pairs ? pairs->stream() : nullptr};
   evaluate_request request{alignment_path.c_str(),
                            p->source_graph_file,
@@ -451,14 +475,15 @@ py::dict evaluate_job(const py::object& network1, const py::object& network2,
                            p->node_optimizing_measure ? p->node_matrix_comparison_file : nullptr,
                            pairs ? &source : nullptr,
                            nullptr,
-                           launch_warning,
-                           nullptr,
+                           watch_warning,
+                           &watch,
                            listed ? listed->stream() : nullptr};
   py::dict stats;
   channel_call([&] {
     orl_guard<alignment, alignment_delete> a(evaluate_score(&request, g1.get(), g2.get()));
     stats = stats_of(a.get());
   });
+  watch_raise(&watch);
   return stats;
 }
 

@@ -283,3 +283,45 @@ def test_the_search_releases_the_gil():
     finally:
         sys.setswitchinterval(interval)
     assert order == ["other thread", "align returned"]
+
+
+def test_an_initial_population_gives_the_batch_run(tmp_path):
+    (tmp_path / "member.txt").write_text(open(OTHER_RUN).read())
+    listing = write(tmp_path, "initial.txt", "member.txt\n")
+    done = batch("--network1", NET1, "--network2", NET2, "--output-dir", str(tmp_path),
+                 "--output-name", "run", "--initial-population", listing, "--population-size",
+                 "50", "--generations", "5", "--seed", "9", "--threads", "1")
+    assert done.returncode == 0, done.stderr
+    result = orlan.align(NET1, NET2, initial=listing, population_size=50, generations=5, seed=9,
+                         threads=1)
+    assert mapping_text(result.mapping) == (tmp_path / "run_final_alignment.txt").read_text()
+
+
+def test_the_readers_warnings_are_python_warnings():
+    similarity = {("a", "a"): 4.0, ("b", "b"): 2.0}
+    message = ("similarity values in (similarity table) go up to 4: all are divided by 4 to lie "
+               "between 0 and 1 (--similarity-raw keeps them as they are)")
+    with pytest.warns(UserWarning) as caught:
+        stats = orlan.evaluate(SMALL, SMALL, {n: n for n in "abcd"}, similarity=similarity)
+    assert [str(w.message) for w in caught] == [message]
+    assert stats["node_score"] == (1.0 + 0.5) / 4
+    with pytest.warns(UserWarning, match="^alignment file \\(mapping\\) names Network 2's nodes "
+                                         "first: its columns are read swapped$"):
+        orlan.evaluate(SMALL, [("x", "y"), ("y", "z"), ("z", "x"), ("z", "w")],
+                       {"x": "a", "y": "b", "z": "c", "w": "d"})
+
+
+def test_a_warning_made_an_error_stops_the_run_and_is_raised():
+    import warnings
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        with pytest.raises(UserWarning, match="^similarity values in"):
+            orlan.align(SMALL, SMALL, similarity={("a", "b"): 3.0}, population_size=10,
+                        generations=10 ** 7)
+
+
+def test_the_time_limit_ends_the_search():
+    result = orlan.align(ring(30), ring(35), population_size=40, generations=10 ** 7,
+                         time_limit=0.2, threads=1)
+    assert result.stop_reason == "time limit"
+    assert 0 < result.generations < 10 ** 7
