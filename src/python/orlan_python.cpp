@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -359,30 +360,29 @@ run_search* align_run(const run_settings& settings, job_watch* watch) {
   return r;
 }
 
-void apply_seed(const py::object& seed) {
-  if (seed.is_none()) {
+void apply_seed(std::optional<long long> seed) {
+  if (!seed) {
     orl_seed_unfix();
     return;
   }
-  const long long value = seed.cast<long long>();
-  if (value < 0 || value > 4294967295LL)
-    throw py::value_error("bad value for seed: " + std::to_string(value));
-  orl_seed_fix(static_cast<unsigned>(value));
+  if (*seed < 0 || *seed > 4294967295LL)
+    throw py::value_error("bad value for seed: " + std::to_string(*seed));
+  orl_seed_fix(static_cast<unsigned>(*seed));
 }
 
-double seconds_of(const py::object& value, const char* name) {
-  if (value.is_none()) return 0.0;
-  const double seconds = value.cast<double>();
-  if (!(seconds > 0.0))
+double seconds_of(std::optional<double> seconds, const char* name) {
+  if (!seconds) return 0.0;
+  if (!(*seconds > 0.0))
     throw py::value_error(std::string("bad value for ") + name + ": " +
-                          py::repr(value).cast<std::string>());
-  return seconds;
+                          py::repr(py::float_(*seconds)).cast<std::string>());
+  return *seconds;
 }
 
 align_result align_job(const py::object& network1, const py::object& network2,
                    const std::string& measure, int population_size, int generations,
-                   float elite_fraction, const py::object& threads, const py::object& seed,
-                   const py::object& time_limit, const py::object& refine,
+                   float elite_fraction, std::optional<int> threads,
+                   std::optional<long long> seed, std::optional<double> time_limit,
+                   std::optional<double> refine,
                    const py::object& similarity, float alpha, const py::object& initial,
                    const py::object& progress) {
   const network_input in1 = network_from(network1);
@@ -394,7 +394,7 @@ align_result align_job(const py::object& network1, const py::object& network2,
   p->population_size = population_size;
   p->number_of_generations = generations;
   p->fraction_elite = elite_fraction;
-  if (!threads.is_none()) p->number_of_threads = threads.cast<int>();
+  if (threads) p->number_of_threads = *threads;
   p->edge_node_weight = alpha;
   store_text(&p->source_graph_file, in1.path);
   store_text(&p->target_graph_file, in2.path);

@@ -169,6 +169,8 @@ def refusals(tmp_path):
          '"Node Comparison File". No such file: /no/such.txt'),
         (lambda: orlan.align(NET1, NET2, measure="XX"), ValueError, "bad value for measure: XX"),
         (lambda: orlan.align(NET1, NET2, seed=-1), ValueError, "bad value for seed: -1"),
+        (lambda: orlan.align(NET1, NET2, time_limit=-1), ValueError,
+         "bad value for time_limit: -1.0"),
         (lambda: orlan.align(NET2, SMALL, generations=1), ValueError,
          "The number of nodes in Network 1 need to be less or equal to to the nodes in "
          "Network 2"),
