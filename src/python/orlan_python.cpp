@@ -94,7 +94,8 @@ std::string path_text(const py::handle& value) {
 
 // A network given as a path, or held in memory as names and pairs of names.
 struct network_input {
-  std::string path;  // empty for a network in memory
+  bool in_memory = false;
+  std::string path;
   std::vector<std::string> names;
   std::vector<std::string> ends;  // two per edge
 };
@@ -107,6 +108,7 @@ network_input network_from(const py::handle& value) {
     in.path = path_text(value);
     return in;
   }
+  in.in_memory = true;
   py::iterable pairs;
   if (py::hasattr(value, "nodes") && py::hasattr(value, "edges")) {
     for (const py::handle node : value.attr("nodes")) in.names.push_back(py::str(node));
@@ -134,7 +136,7 @@ std::vector<const char*> c_texts(const std::vector<std::string>& texts) {
 
 // The graph of a network in memory (null for a path, which the job reads itself).
 graph* network_build(const network_input& in, const char* label) {
-  if (!in.path.empty()) return nullptr;
+  if (!in.in_memory) return nullptr;
   const std::vector<const char*> names = c_texts(in.names);
   const std::vector<const char*> ends = c_texts(in.ends);
   graph* g = nullptr;
@@ -145,10 +147,9 @@ graph* network_build(const network_input& in, const char* label) {
   return g;
 }
 
-graph* network_read(const network_input& in, const char* label) {
-  if (in.path.empty()) return network_build(in, label);
+graph* network_read(const std::string& path) {
   graph* g = nullptr;
-  channel_call([&] { g = graph_read(in.path.c_str()); });
+  channel_call([&] { g = graph_read(path.c_str()); });
   return g;
 }
 
@@ -403,9 +404,9 @@ align_result align_job(const py::object& network1, const py::object& network2,
   const double time_limit_seconds = seconds_of(time_limit, "time_limit");
   const double refine_seconds = seconds_of(refine, "refine");
   apply_seed(seed);
-  raise_if_refused(launch_check_library(p.get(), 1));
   graph_guard g1(network_build(in1, "Network 1"));
   graph_guard g2(network_build(in2, "Network 2"));
+  raise_if_refused(launch_check_library(p.get(), 1, g1.get(), g2.get()));
   run_settings settings;
   launch_settings(p.get(), &settings);
   settings.time_limit = time_limit_seconds;
@@ -458,9 +459,11 @@ py::dict evaluate_job(const py::object& network1, const py::object& network2,
   store_text(&p->source_graph_file, in1.path);
   store_text(&p->target_graph_file, in2.path);
   const std::unique_ptr<memory_file> pairs = similarity_into(p.get(), similarity);
-  raise_if_refused(launch_check_library(p.get(), 0));
-  graph_guard g1(network_read(in1, "Network 1"));
-  graph_guard g2(network_read(in2, "Network 2"));
+  graph_guard g1(network_build(in1, "Network 1"));
+  graph_guard g2(network_build(in2, "Network 2"));
+  raise_if_refused(launch_check_library(p.get(), 0, g1.get(), g2.get()));
+  if (!in1.in_memory) g1.reset(network_read(in1.path));
+  if (!in2.in_memory) g2.reset(network_read(in2.path));
   const std::unique_ptr<memory_file> listed =
       in_memory ? std::make_unique<memory_file>(listing) : nullptr;
   const std::string alignment_path = in_memory ? kMappingLabel : path_text(mapping);
@@ -490,9 +493,7 @@ py::dict evaluate_job(const py::object& network1, const py::object& network2,
 py::tuple read_network_job(const py::object& path) {
   const std::string text = path_text(path);
   core_job job;
-  network_input in;
-  in.path = text;
-  graph_guard g(network_read(in, "Network"));
+  graph_guard g(network_read(text));
   py::list names;
   for (int k = 0; k < g->n_vertices; ++k) names.append(py::str(g->vertices_by_number[k]->name));
   py::list edges;

@@ -43,15 +43,14 @@ int launch_build_prefix(orlanparams* p) {
   return 0;
 }
 
-// The network files of p; with in_memory, an empty path stands for a network held in memory
-// and is not checked.
-int launch_check_networks(const orlanparams* p, bool in_memory = false) {
-  const auto named = [in_memory](const char* path) { return !in_memory || path[0] != '\0'; };
-  if (named(p->source_graph_file) && !file_exists(p->source_graph_file)) {
+// The network files of p, but not the path of a network given already built.
+int launch_check_networks(const orlanparams* p, const graph* given1 = nullptr,
+                          const graph* given2 = nullptr) {
+  if (!given1 && !file_exists(p->source_graph_file)) {
     orl_error("\"Network 1\". No such file: %s", p->source_graph_file);
     return 1;
   }
-  if (named(p->target_graph_file) && !file_exists(p->target_graph_file)) {
+  if (!given2 && !file_exists(p->target_graph_file)) {
     orl_error("\"Network 2\". No such file: %s", p->target_graph_file);
     return 1;
   }
@@ -207,8 +206,9 @@ int launch_check_evaluate(orlanparams* p) {
   return launch_check_weight(p);
 }
 
-int launch_check_library(orlanparams* p, int search) {
-  if (launch_check_networks(p, true) != 0) return 1;
+int launch_check_library(orlanparams* p, int search, const graph* network1,
+                         const graph* network2) {
+  if (launch_check_networks(p, network1, network2) != 0) return 1;
   orlanparams_clear_text(&p->output_file_prefix);
   if (!search) return launch_check_weight(p);
   if (launch_check_initial(p) != 0 || launch_check_weight(p) != 0 || launch_check_sizes(p) != 0)

@@ -157,6 +157,9 @@ def refusals(tmp_path):
     return [
         (lambda: orlan.align("/no/such.gw", NET2), FileNotFoundError,
          '"Network 1". No such file: /no/such.gw'),
+        (lambda: orlan.align(SMALL, ""), FileNotFoundError, '"Network 2". No such file: '),
+        (lambda: orlan.evaluate("/no/such.gw", SMALL, {}), FileNotFoundError,
+         '"Network 1". No such file: /no/such.gw'),
         (lambda: orlan.align(NET1, NET2, population_size=0), ValueError,
          '"Population Size" must be a positive integer'),
         (lambda: orlan.align(NET1, NET2, alpha=1.5), ValueError,

@@ -21,6 +21,10 @@ struct launch_fixture {
   scratch_dir dir;
   params_guard p{orlanparams_create()};
   std::vector<std::string> advisories;
+  // Networks given built to launch_check_library (only their presence counts).
+  graph built{nullptr, nullptr, 0, nullptr, 0};
+  const graph* given1 = nullptr;
+  const graph* given2 = nullptr;
 
   launch_fixture() {
     orlanparams_store_text(&p->source_graph_file, dir.write("n1.gw", "x").c_str());
@@ -245,8 +249,15 @@ TEST(LaunchCheck, LibraryChecksSkipTheOutputAndNetworksInMemory) {
          orlanparams_store_text(&f.p->source_graph_file, "");
          orlanparams_store_text(&f.p->target_graph_file, "");
          orlanparams_store_text(&f.p->output_dir, "/nonexistent/orlan-dir");
+         f.given1 = f.given2 = &f.built;
        },
        ""},
+      {"an empty path of a network not in memory", 1,
+       [](launch_fixture& f) {
+         orlanparams_store_text(&f.p->target_graph_file, "");
+         f.given1 = &f.built;
+       },
+       "\"Network 2\". No such file: "},
       {"a named network that is missing", 1,
        [](launch_fixture& f) {
          orlanparams_store_text(&f.p->target_graph_file, "/nonexistent/orlan-file");
@@ -269,7 +280,7 @@ TEST(LaunchCheck, LibraryChecksSkipTheOutputAndNetworksInMemory) {
     c.change(f);
     orl_outcome_clear();
     orl_errstr[0] = '\0';
-    const int refused = launch_check_library(f.p.get(), c.search);
+    const int refused = launch_check_library(f.p.get(), c.search, f.given1, f.given2);
     EXPECT_EQ(refused, c.message.empty() ? 0 : 1) << c.what;
     EXPECT_EQ(std::string(refused ? orl_errstr : ""), c.message) << c.what;
     EXPECT_EQ(f.p->output_file_prefix, nullptr) << c.what;
