@@ -200,7 +200,8 @@ std::string similarity_text(const py::handle& value) {
     const std::string b = py::str(second);
     check_pair_name(a, kPairSeparators, "the similarity table");
     check_pair_name(b, kPairSeparators, "the similarity table");
-    text += a + "\t" + b + "\t" + py::repr(py::float_(py::reinterpret_borrow<py::object>(v))).cast<std::string>() + "\n";
+    const py::float_ number(py::reinterpret_borrow<py::object>(v));
+    text += a + "\t" + b + "\t" + py::repr(number).cast<std::string>() + "\n";
   };
   if (py::isinstance<py::dict>(value)) {
     for (const auto item : py::reinterpret_borrow<py::dict>(value)) {
