@@ -1,6 +1,7 @@
-// The edge-list and SIF readers. Both turn each line into pairs of names and fill the graph
-// the same way: vertices numbered in order of first occurrence, edges stored as (smaller,
-// larger) number, self-loops dropped, arrays grown by doubling and trimmed at the end.
+// The edge-list and SIF readers, and the builder of a network held in memory as names and
+// pairs of names. All fill the graph the same way: vertices numbered in order of first
+// occurrence, edges stored as (smaller, larger) number, self-loops dropped, arrays grown by
+// doubling and trimmed at the end.
 #include <cctype>
 #include <climits>
 #include <cstring>
