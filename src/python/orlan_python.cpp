@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,14 +35,20 @@ namespace {
 // job of the core at a time. It is taken with the GIL released, so that a run's callbacks,
 // which take the GIL, can never wait for a thread that waits for this lock.
 std::mutex core_lock;
+thread_local bool in_core_job = false;  // a callback of this thread's job calls the module
 
 class core_job {
  public:
   core_job() {
+    if (in_core_job) throw std::runtime_error("orlan is already running a job on this thread");
     py::gil_scoped_release released;
     core_lock.lock();
+    in_core_job = true;
   }
-  ~core_job() { core_lock.unlock(); }
+  ~core_job() {
+    in_core_job = false;
+    core_lock.unlock();
+  }
   core_job(const core_job&) = delete;
   core_job& operator=(const core_job&) = delete;
 };

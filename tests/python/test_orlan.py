@@ -236,6 +236,14 @@ def test_an_exception_of_progress_is_raised_after_the_run():
         orlan.align(ring(10), ring(10), population_size=10, generations=1000, progress=progress)
 
 
+def test_a_progress_callback_cannot_start_another_job():
+    def progress(generation, best):
+        orlan.evaluate(SMALL, SMALL, {n: n for n in "abcd"})
+
+    with pytest.raises(RuntimeError, match="^orlan is already running a job on this thread$"):
+        orlan.align(ring(10), ring(10), population_size=10, generations=5, progress=progress)
+
+
 def test_keyboard_interrupt_from_another_thread_stops_the_run_with_its_best():
     started = threading.Event()
 
