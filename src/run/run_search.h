@@ -47,10 +47,11 @@ run_search* run_search_begin(const run_settings* settings);
 /* run_search_open: seeds the run's stream with orl_seed_time(), reads Network 1 and
  * Network 2 (or takes those of the settings), refuses a Network 1 larger than Network 2,
  * builds the scoring context and the ranked initial population, plans the outputs and
- * checkpoints; writes no file (only the reads' log lines). Abandons (releasing what it built) with "The number of nodes in Network
- * 1 need to be less or equal to to the nodes in Network 2", "Error allocating file name. Not
- * enough memory?", "Error allocating run. Not enough memory?" or the message of the
- * operation that failed. Cost: the reads plus the initial ranking. */
+ * checkpoints; writes no file (only the reads' log lines). Abandons (releasing what it
+ * built) with "The number of nodes in Network 1 need to be less or equal to to the nodes in
+ * Network 2", "Error allocating file name. Not enough memory?", "Error allocating run. Not
+ * enough memory?" or the message of the operation that failed. Cost: the reads plus the
+ * initial ranking. */
 run_search* run_search_open(const run_settings* settings);
 
 /* run_search_start: the output of generation 0 (when F is not 0), its checkpoint (when
