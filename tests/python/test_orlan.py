@@ -202,6 +202,13 @@ def test_bad_inputs_raise_the_tools_messages(tmp_path):
         assert str(caught.value) == message
 
 
+def test_a_matrix_beyond_the_cell_limit_is_a_memory_error():
+    # 46342 x 46342 cells exceed the matrix's INT_MAX cells: refused before any allocation.
+    wide = [("a%d" % k, "b%d" % k) for k in range(23171)]
+    with pytest.raises(MemoryError, match="^Error allocating matrix. Not enough memory\\?$"):
+        orlan.evaluate(wide, wide, {}, similarity={("a0", "a0"): 1.0})
+
+
 def test_a_node_named_twice_by_str_is_refused():
     nx = pytest.importorskip("networkx")
     graph = nx.Graph([(1, "1")])
