@@ -7,7 +7,7 @@
 #include <pybind11/stl.h>
 
 #include <cstdio>
-#include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -35,7 +35,7 @@ namespace {
 // job of the core at a time. It is taken with the GIL released, so that a run's callbacks,
 // which take the GIL, can never wait for a thread that waits for this lock.
 std::mutex core_lock;
-thread_local bool in_core_job = false;  // a callback of this thread's job calls the module
+thread_local bool in_core_job = false;  // this thread runs a job: its callbacks may not start one
 
 class core_job {
  public:
@@ -388,12 +388,11 @@ double seconds_of(std::optional<double> seconds, const char* name) {
 }
 
 align_result align_job(const py::object& network1, const py::object& network2,
-                   const std::string& measure, int population_size, int generations,
-                   float elite_fraction, std::optional<int> threads,
-                   std::optional<long long> seed, std::optional<double> time_limit,
-                   std::optional<double> refine,
-                   const py::object& similarity, float alpha, const py::object& initial,
-                   const py::object& progress) {
+                       const std::string& measure, int population_size, int generations,
+                       float elite_fraction, std::optional<int> threads,
+                       std::optional<long long> seed, std::optional<double> time_limit,
+                       std::optional<double> refine, const py::object& similarity, float alpha,
+                       const py::object& initial, const py::object& progress) {
   const network_input in1 = network_from(network1);
   const network_input in2 = network_from(network2);
   core_job job;
@@ -444,8 +443,8 @@ align_result align_job(const py::object& network1, const py::object& network2,
 }
 
 py::dict evaluate_job(const py::object& network1, const py::object& network2,
-                  const py::object& mapping, const std::string& measure,
-                  const py::object& similarity, float alpha) {
+                      const py::object& mapping, const std::string& measure,
+                      const py::object& similarity, float alpha) {
   const network_input in1 = network_from(network1);
   const network_input in2 = network_from(network2);
   std::string listing;
