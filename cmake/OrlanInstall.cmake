@@ -119,12 +119,19 @@ children of each generation are scored on worker threads.
 The package holds the window (orlan, with a desktop menu entry), the same job
 from a shell (orlan-batch), the job on the ranks of an MPI job (orlan-islands,
 started with Open MPI's mpirun), the generator of test network pairs
-(orlan-generate), their manual pages, the manual and example networks.")
+(orlan-generate), their manual pages, the manual and example networks, and
+the Python module orlan (import orlan) when it was built.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The Python module is built for one version of the interpreter.
+if(ORLAN_BUILD_PYTHON)
+  math(EXPR orlan_python_next "${Python_VERSION_MINOR} + 1")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+      "python3 (>= ${Python_VERSION_MAJOR}.${Python_VERSION_MINOR}), python3 (<< ${Python_VERSION_MAJOR}.${orlan_python_next})")
+endif()
 # orlan-islands is started by Open MPI's mpirun, which its libraries do not bring.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS openmpi-bin)
 include(CPack)

@@ -3,7 +3,8 @@
 # runs the installed orlan-batch (--version, then the example job of scripts/run_example.sh on
 # the installed example networks), checks the desktop entry with desktop-file-validate and
 # every man page with mandoc and man, and that every installed program has a man page, finds
-# its libraries and names no file of the source tree.
+# its libraries and names no file of the source tree, and that Debian's python3 imports the
+# installed module.
 #
 #   scripts/check_package.sh [DEB]   DEB: the package (default: the one scripts/package.sh made)
 set -euo pipefail
@@ -72,4 +73,11 @@ done
 [ "$(wc -l <"$out/example_final_alignment.txt")" -eq 500 ] ||
   fail "the final alignment does not have 500 lines"
 grep '^node_correctness' "$out/example_final_stats.txt"
+echo "== the Python module from the installed files"
+module_dir=$usr/lib/python3/dist-packages
+ls "$module_dir"/orlan.cpython-*.so "$module_dir/orlan.pyi" >/dev/null ||
+  fail "the Python module or its type hints are not installed"
+grep -q 'python3 (>=' <<<"$depends" || fail "the package does not depend on python3: $depends"
+(cd "$root" && PYTHONPATH=$module_dir /usr/bin/python3 -c "import orlan; print(orlan.__doc__)") ||
+  fail "python3 cannot import orlan from the package"
 echo "package checks passed"

@@ -7,18 +7,25 @@ packages=(build-essential cmake libgtest-dev libbenchmark-dev libfltk1.3-dev lib
 # Man pages (help2man, checked with mandoc), the desktop entry check, the icon renderer, and
 # dpkg-shlibdeps (dpkg-dev, which uses file) for the Debian package's dependencies.
 packages+=(help2man mandoc desktop-file-utils librsvg2-bin dpkg-dev file)
+# The Python module (pybind11) and its tests (pytest, networkx; pandas is used when present).
+# pybind11's and networkx's recommendations (Eigen, matplotlib, NumPy, GDAL) are not needed.
+packages+=(python3-dev python3-pytest)
+lean=(pybind11-dev python3-networkx)
 # Open MPI for orlan-islands (its compiler wrappers and mpirun).
 packages+=(libopenmpi-dev openmpi-bin)
 [ "${ORLAN_FUZZ:-0}" = 1 ] && packages+=(clang libclang-rt-14-dev)
 
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
+missing_lean=()
+for p in "${lean[@]}"; do installed "$p" || missing_lean+=("$p"); done
+[ ${#missing[@]} -eq 0 ] && [ ${#missing_lean[@]} -eq 0 ] && exit 0
 
 as_root=()
 [ "$(id -u)" -ne 0 ] && as_root=(sudo)
-echo "Installing: ${missing[*]}"
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+echo "Installing: ${missing[*]} ${missing_lean[*]}"
+apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get)
+"${apt[@]}" update -qq
+[ ${#missing[@]} -eq 0 ] || "${apt[@]}" install -y -qq "${missing[@]}"
+[ ${#missing_lean[@]} -eq 0 ] || "${apt[@]}" install -y -qq --no-install-recommends "${missing_lean[@]}"

@@ -126,15 +126,20 @@ void alignment_listing_read(alignment* a, const char* path, similarity_warn_fn w
     orl_error("Couldn't open alignment file: %s", path);
     orl_quit(1);
   }
+  alignment_listing_read_stream(a, stream.get(), path, warn, user);
+}
+
+void alignment_listing_read_stream(alignment* a, FILE* stream, const char* path,
+                                   similarity_warn_fn warn, void* user) {
   orl_block_guard own_image(listing_map_malloc(a->domain->n_vertices));
   orl_block_guard image_own(listing_map_malloc(a->range->n_vertices));
   listing_maps maps{static_cast<int*>(own_image.get()), static_cast<int*>(image_own.get())};
   orl_guard<line_buffer, line_buffer_delete> line(line_buffer_malloc());
   pair_order order{0, 0, 0};
   listing_maps_clear(a, &maps);
-  while (!listing_file_read(stream.get(), line.get(), path, a, &order, &maps)) {
+  while (!listing_file_read(stream, line.get(), path, a, &order, &maps)) {
     // Only a swapped file whose first lines name nodes of both networks comes here, once.
-    if (fseek(stream.get(), 0, SEEK_SET) != 0) {
+    if (fseek(stream, 0, SEEK_SET) != 0) {
       orl_error("Error reading alignment file: %s", path);
       orl_quit(1);
     }

@@ -3,6 +3,8 @@
 #ifndef ORLAN_EVALUATE_ALIGNMENT_LISTING_H
 #define ORLAN_EVALUATE_ALIGNMENT_LISTING_H
 
+#include <cstdio>
+
 #include "align/alignment.h"
 #include "similarity/similarity_pairs.h"
 
@@ -23,5 +25,11 @@
  * Cost: O(lines * (log N1 + log N2) + N2); memory: two maps and one line. */
 void alignment_listing_read(alignment* a, const char* path, similarity_warn_fn warn,
                             void* user);
+
+/* alignment_listing_read_stream: alignment_listing_read from stream (seekable; the caller
+ * closes it), path naming it in the messages and the log line; "Couldn't open alignment
+ * file: %s" aside, it fails as alignment_listing_read does. Cost: the same. */
+void alignment_listing_read_stream(alignment* a, FILE* stream, const char* path,
+                                   similarity_warn_fn warn, void* user);
 
 #endif

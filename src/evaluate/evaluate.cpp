@@ -40,17 +40,30 @@ void evaluate_write(const alignment* a, const char* prefix, compute_aux_space* s
 
 }  // namespace
 
+alignment* evaluate_score(const evaluate_request* r, const graph* network1,
+                          const graph* network2) {
+  alignment_networks_check(network1, network2);
+  orl_guard<carrier, carrier_delete> scoring(similarity_carrier_create(
+      network1, network2, r->edge_measure, r->alpha, r->matrix_path, r->pairs));
+  orl_guard<alignment, alignment_delete> a(alignment_calloc(network1, network2));
+  if (r->alignment_stream)
+    alignment_listing_read_stream(a.get(), r->alignment_stream, r->alignment_path, r->warn,
+                                  r->user);
+  else
+    alignment_listing_read(a.get(), r->alignment_path, r->warn, r->user);
+  orl_guard<compute_aux_space, compute_aux_space_delete> space(
+      compute_aux_space_malloc(network1, network2));
+  alignment_compute(a.get(), scoring.get(), space.get());
+  return a.release();
+}
+
 void evaluate_alignment(const evaluate_request* r) {
   orl_guard<graph, graph_delete> network1(graph_read(r->network1_path));
   orl_guard<graph, graph_delete> network2(graph_read(r->network2_path));
-  alignment_networks_check(network1.get(), network2.get());
-  orl_guard<carrier, carrier_delete> scoring(similarity_carrier_create(
-      network1.get(), network2.get(), r->edge_measure, r->alpha, r->matrix_path, r->pairs));
-  orl_guard<alignment, alignment_delete> a(alignment_calloc(network1.get(), network2.get()));
-  alignment_listing_read(a.get(), r->alignment_path, r->warn, r->user);
+  orl_guard<alignment, alignment_delete> a(evaluate_score(r, network1.get(), network2.get()));
+  evaluate_print(stdout, a.get());
+  if (!r->output_prefix) return;
   orl_guard<compute_aux_space, compute_aux_space_delete> space(
       compute_aux_space_malloc(network1.get(), network2.get()));
-  alignment_compute(a.get(), scoring.get(), space.get());
-  evaluate_print(stdout, a.get());
-  if (r->output_prefix) evaluate_write(a.get(), r->output_prefix, space.get());
+  evaluate_write(a.get(), r->output_prefix, space.get());
 }

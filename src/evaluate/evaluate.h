@@ -4,6 +4,10 @@
 #ifndef ORLAN_EVALUATE_EVALUATE_H
 #define ORLAN_EVALUATE_EVALUATE_H
 
+#include <cstdio>
+
+#include "align/alignment.h"
+#include "network/graph.h"
 #include "similarity/similarity_pairs.h"
 
 // What to score and how: the networks, measure, weight and node similarity of a run.
@@ -19,6 +23,8 @@ struct evaluate_request {
                                          // or null for standard output only
   similarity_warn_fn warn;               // warnings of the alignment read; null drops them
   void* user;
+  FILE* alignment_stream = nullptr;      // read instead of alignment_path (which then only
+                                         // names it); seekable, closed by the caller
 };
 
 /* evaluate_alignment: reads both networks, builds the run's scoring context
@@ -33,5 +39,13 @@ struct evaluate_request {
  * or writer that failed, releasing everything. Cost: the two network reads, the similarity
  * read, O(alignment lines * log N) and one scoring, O(N1 + N2 + E1 + E2). */
 void evaluate_alignment(const evaluate_request* request);
+
+/* evaluate_score: the alignment of the request's listing (alignment_stream when set, else the
+ * file at alignment_path) between network1 and network2, already read, scored by
+ * alignment_compute in the run's scoring context (the request's measure, weight and node
+ * similarity). The caller releases it. Abandons as evaluate_alignment does, its reads of the
+ * networks aside. Cost: the similarity read, O(alignment lines * log N) and one scoring. */
+alignment* evaluate_score(const evaluate_request* request, const graph* network1,
+                          const graph* network2);
 
 #endif

@@ -43,4 +43,16 @@ void graph_edge_list_read(graph* g, FILE* stream, const char* path);
  * tokens, a read error) or an allocation message. Cost: as graph_edge_list_read. */
 void graph_sif_read(graph* g, FILE* stream, const char* path);
 
+/* graph_from_names: a new final graph from names and pairs held in memory (a library
+ * caller's network), filled as the edge-list reader fills it: the name_count names first, as
+ * vertices 0, 1, ... in the order given (so a network may have vertices without edges), then
+ * one edge per pair ends[2k], ends[2k + 1] (pair_count pairs), a name not listed before
+ * becoming the next vertex; self-loops are dropped and edges stored smaller number first.
+ * label names the network in messages. Prints "Graph %s read. %d vertices, %d edges.\n" with
+ * the label. Abandons with "Empty node name in %s", "Node %s is listed twice in %s" or an
+ * allocation message, releasing what it built. Cost: O(total length of the names) expected,
+ * plus the sorts. */
+graph* graph_from_names(const char* label, const char* const* names, int name_count,
+                        const char* const* ends, int pair_count);
+
 #endif

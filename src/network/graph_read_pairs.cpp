@@ -1,6 +1,7 @@
-// The edge-list and SIF readers. Both turn each line into pairs of names and fill the graph
-// the same way: vertices numbered in order of first occurrence, edges stored as (smaller,
-// larger) number, self-loops dropped, arrays grown by doubling and trimmed at the end.
+// The edge-list and SIF readers, and the builder of a network held in memory as names and
+// pairs of names. All fill the graph the same way: vertices numbered in order of first
+// occurrence, edges stored as (smaller, larger) number, self-loops dropped, arrays grown by
+// doubling and trimmed at the end.
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -84,14 +85,19 @@ void add_edge(filler* f, int a, int b) {
   g->edges[g->n_edges++] = edge_malloc(a < b ? a : b, a < b ? b : a);
 }
 
-// After the last line: a read error is reported; otherwise the arrays are trimmed to their
-// contents and sorted.
-void finish(filler* f, FILE* stream, const char* path) {
-  if (ferror(stream)) read_error(path);
+// The arrays trimmed to their contents and sorted.
+void finish_filled(filler* f) {
   graph_vertex_realloc(f->g, f->g->n_vertices);
   graph_edge_realloc(f->g, f->g->n_edges);
   graph_sort_vertices(f->g);
   graph_sort_edges(f->g);
+}
+
+// After the last line: a read error is reported; otherwise the arrays are trimmed to their
+// contents and sorted.
+void finish(filler* f, FILE* stream, const char* path) {
+  if (ferror(stream)) read_error(path);
+  finish_filled(f);
 }
 
 // The next word of *p (white space as isspace), terminated in place; *p moves past it. Null
@@ -129,6 +135,15 @@ void sif_line(filler* f, char* line, const char* path) {
   for (; target; target = strtok_r(nullptr, delimiters, &save)) add_edge(f, a, resolve(f, target));
 }
 
+// A name held in memory, refused when empty: no file could name that node.
+const char* memory_name(const char* name, const char* label) {
+  if (name[0] == '\0') {
+    orl_error("Empty node name in %s", label);
+    orl_quit(1);
+  }
+  return name;
+}
+
 }  // namespace
 
 void graph_edge_list_read(graph* g, FILE* stream, const char* path) {
@@ -150,4 +165,26 @@ void graph_sif_read(graph* g, FILE* stream, const char* path) {
     sif_line(&f, static_cast<char*>(line.get()), path);
   }
   finish(&f, stream, path);
+}
+
+graph* graph_from_names(const char* label, const char* const* names, int name_count,
+                        const char* const* ends, int pair_count) {
+  orl_guard<graph, graph_delete> g(graph_malloc());
+  index_guard index(name_index_malloc(INITIAL_ROOM));
+  filler f;
+  start(&f, g.get(), index.get());
+  for (int k = 0; k < name_count; ++k) {
+    const int known = g->n_vertices;
+    if (resolve(&f, memory_name(names[k], label)) < known) {
+      orl_error("Node %s is listed twice in %s", names[k], label);
+      orl_quit(1);
+    }
+  }
+  for (int k = 0; k < pair_count; ++k) {
+    const int a = resolve(&f, memory_name(ends[2 * k], label));
+    add_edge(&f, a, resolve(&f, memory_name(ends[2 * k + 1], label)));
+  }
+  finish_filled(&f);
+  printf("Graph %s read. %d vertices, %d edges.\n", label, g->n_vertices, g->n_edges);
+  return g.release();
 }

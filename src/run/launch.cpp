@@ -43,13 +43,23 @@ int launch_build_prefix(orlanparams* p) {
   return 0;
 }
 
-int launch_check_networks(const orlanparams* p) {
-  if (!file_exists(p->source_graph_file)) {
+// The network files of p, but not the path of a network given already built.
+int launch_check_networks(const orlanparams* p, const graph* given1 = nullptr,
+                          const graph* given2 = nullptr) {
+  if (!given1 && !file_exists(p->source_graph_file)) {
     orl_error("\"Network 1\". No such file: %s", p->source_graph_file);
     return 1;
   }
-  if (!file_exists(p->target_graph_file)) {
+  if (!given2 && !file_exists(p->target_graph_file)) {
     orl_error("\"Network 2\". No such file: %s", p->target_graph_file);
+    return 1;
+  }
+  return 0;
+}
+
+int launch_check_initial(const orlanparams* p) {
+  if (p->initial_population_file && !file_exists(p->initial_population_file)) {
+    orl_error("\"Initial Population File\". No such file: %s", p->initial_population_file);
     return 1;
   }
   return 0;
@@ -58,11 +68,7 @@ int launch_check_networks(const orlanparams* p) {
 int launch_check_files(orlanparams* p) {
   if (launch_check_networks(p) != 0) return 1;
   if (launch_check_output_dir(p) != 0 || launch_build_prefix(p) != 0) return 1;
-  if (p->initial_population_file && !file_exists(p->initial_population_file)) {
-    orl_error("\"Initial Population File\". No such file: %s", p->initial_population_file);
-    return 1;
-  }
-  return 0;
+  return launch_check_initial(p);
 }
 
 // Written so that a weight that is not a number is refused too: it would make every score NaN.
@@ -198,6 +204,16 @@ int launch_check_evaluate(orlanparams* p) {
   if (p->output_dir[0] != '\0' && (launch_check_output_dir(p) != 0 || launch_build_prefix(p) != 0))
     return 1;
   return launch_check_weight(p);
+}
+
+int launch_check_library(orlanparams* p, int search, const graph* network1,
+                         const graph* network2) {
+  if (launch_check_networks(p, network1, network2) != 0) return 1;
+  orlanparams_clear_text(&p->output_file_prefix);
+  if (!search) return launch_check_weight(p);
+  if (launch_check_initial(p) != 0 || launch_check_weight(p) != 0 || launch_check_sizes(p) != 0)
+    return 1;
+  return launch_check_output_and_threads(p, nullptr, nullptr);
 }
 
 int launch_evaluate(const orlanparams* p, const char* alignment_path) {

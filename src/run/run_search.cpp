@@ -122,8 +122,8 @@ bool run_checkpoint_due(const run_search* r) {
 void run_read_networks(run_search* r) {
   const run_settings* s = &r->settings;
   r->measure_tag = carrier_measure_tag(s->edge_optimizing_measure);
-  r->network1 = graph_read(s->source_graph_file);
-  r->network2 = graph_read(s->target_graph_file);
+  r->network1 = s->network1 ? s->network1 : graph_read(s->source_graph_file);
+  r->network2 = s->network2 ? s->network2 : graph_read(s->target_graph_file);
   alignment_networks_check(r->network1, r->network2);
   r->scoring = similarity_carrier_create(
       r->network1, r->network2, s->edge_optimizing_measure, s->edge_node_weight,
@@ -483,8 +483,9 @@ void run_search_delete(run_search* r) {
   if (!r) return;
   refine_delete(r->refine_restored);
   carrier_delete(r->scoring);
-  graph_delete(r->network1);
-  graph_delete(r->network2);
+  // Networks of the settings are the caller's.
+  if (r->network1 != r->settings.network1) graph_delete(r->network1);
+  if (r->network2 != r->settings.network2) graph_delete(r->network2);
   population_delete(r->members);
   orl_free(r->stats_log);
   orl_free(r->checkpoint_file);

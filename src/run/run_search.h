@@ -45,12 +45,13 @@ struct run_search {
 run_search* run_search_begin(const run_settings* settings);
 
 /* run_search_open: seeds the run's stream with orl_seed_time(), reads Network 1 and
- * Network 2, refuses a Network 1 larger than Network 2, builds the scoring context and the
- * ranked initial population, plans the outputs and checkpoints; writes no file (only the
- * reads' log lines). Abandons (releasing what it built) with "The number of nodes in Network
- * 1 need to be less or equal to to the nodes in Network 2", "Error allocating file name. Not
- * enough memory?", "Error allocating run. Not enough memory?" or the message of the
- * operation that failed. Cost: the reads plus the initial ranking. */
+ * Network 2 (or takes those of the settings), refuses a Network 1 larger than Network 2,
+ * builds the scoring context and the ranked initial population, plans the outputs and
+ * checkpoints; writes no file (only the reads' log lines). Abandons (releasing what it
+ * built) with "The number of nodes in Network 1 need to be less or equal to to the nodes in
+ * Network 2", "Error allocating file name. Not enough memory?", "Error allocating run. Not
+ * enough memory?" or the message of the operation that failed. Cost: the reads plus the
+ * initial ranking. */
 run_search* run_search_open(const run_settings* settings);
 
 /* run_search_start: the output of generation 0 (when F is not 0), its checkpoint (when
@@ -124,7 +125,8 @@ void run_search_refine(run_search* r);
 void run_search_finish(run_search* r, int reason);
 
 /* run_search_delete: releases a restored refinement, the scoring context, Network 1, Network
- * 2 and the population, in that order, then the record; null does nothing. */
+ * 2 (not networks of the settings, which are the caller's) and the population, in that
+ * order, then the record; null does nothing. */
 void run_search_delete(run_search* r);
 
 /* run_search_notify: reports the current generation and best score to the observer. */

@@ -7,6 +7,7 @@
 #include "similarity/similarity_pairs.h"
 
 struct alignment;
+struct graph;
 struct run_search;
 
 /* run_shown_fn: the member that an output of run r (periodic or final) shows. Called at every
@@ -42,9 +43,14 @@ struct run_settings {
   run_shown_fn shown = nullptr;  // null: every output shows member 0 of the run's own population
   void* shown_user = nullptr;    // handed to shown
   int writes_elsewhere = 0;  // 1: another process writes this run's files and log (one of
-                             // several runs that share one output): this one writes none and
+                             // several runs that share one output), or a library caller takes
+                             // the result from the run's record: this one writes none and
                              // leaves the statistics log alone, also when it resumes; it still
                              // writes its own checkpoints
+  // Networks already built (a library caller's, held in memory), used instead of reading
+  // source_graph_file and target_graph_file; borrowed: they must outlive the run.
+  graph* network1 = nullptr;
+  graph* network2 = nullptr;
 };
 
 // The most input files a run reads.

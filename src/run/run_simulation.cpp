@@ -41,9 +41,14 @@ void run_search_to_end(run_search* r) {
 }  // namespace
 
 void run_simulation_settings(const run_settings* settings) {
+  run_search_delete(run_simulation_kept(settings));
+}
+
+run_search* run_simulation_kept(const run_settings* settings) {
   run_stop_reset();
   orl_guard<run_search, run_search_delete> r(run_search_begin(settings));
   run_search_to_end(r.get());
+  return r.release();
 }
 
 void run_resume_settings(const checkpoint* c, const run_resume_controls* controls,

@@ -7,6 +7,7 @@
 #include "run/run_settings.h"
 
 struct checkpoint;
+struct run_search;
 
 /* run_simulation: seeds the run's stream with orl_seed_time(), reads Network 1 and Network 2,
  * builds the scoring context and the ranked initial population (from the list file, or random
@@ -31,6 +32,12 @@ void run_simulation(const char* source_graph_file, const char* target_graph_file
  * time limit) ends the search at the end of the current generation, and the final files are
  * then those of that generation (run_search_finish). Abandons as run_simulation does. */
 void run_simulation_settings(const run_settings* settings);
+
+/* run_simulation_kept: run_simulation_settings, handing the run's record over at its end
+ * instead of releasing it, so that a library caller takes the best member (members->members[0]),
+ * the generation reached and why the search ended (search_stop) from it; the caller releases it
+ * with run_search_delete. Abandons as run_simulation does, releasing everything. */
+run_search* run_simulation_kept(const run_settings* settings);
 
 // What a resumed run may change; 0 or null keeps the checkpoint's value.
 struct run_resume_controls {

@@ -178,18 +178,19 @@ float* similarity_pairs_read(const similarity_pairs_source* source, const graph*
   const int columns = network2->n_vertices;
   orl_block_guard matrix(pairs_matrix_malloc(rows, columns));
   float* m = static_cast<float*>(matrix.get());
-  orl_file_guard stream(fopen(source->path, "r"));
-  if (!stream.get()) {
+  orl_file_guard opened(source->stream ? nullptr : fopen(source->path, "r"));
+  FILE* stream = source->stream ? source->stream : opened.get();
+  if (!stream) {
     orl_error("Error opening similarity file: %s", source->path);
     orl_quit(1);
   }
   orl_guard<line_buffer, line_buffer_delete> line(line_buffer_malloc());
   pairs_tally tally;
   pairs_start(m, rows, columns, &tally);
-  while (!pairs_file_read(stream.get(), line.get(), source->path, network1, network2, m,
+  while (!pairs_file_read(stream, line.get(), source->path, network1, network2, m,
                           &tally)) {
     // Only a swapped file whose first lines name nodes of both networks comes here, once.
-    if (fseek(stream.get(), 0, SEEK_SET) != 0) {
+    if (fseek(stream, 0, SEEK_SET) != 0) {
       orl_error("Error reading similarity file: %s", source->path);
       orl_quit(1);
     }

@@ -5,6 +5,8 @@
 #ifndef ORLAN_SIMILARITY_SIMILARITY_PAIRS_H
 #define ORLAN_SIMILARITY_SIMILARITY_PAIRS_H
 
+#include <cstdio>
+
 #include "network/graph.h"
 
 // Receives each warning of a read, one line of text without a line end.
@@ -16,10 +18,12 @@ struct similarity_pairs_source {
   int raw;                  // 1: values above 1 are kept as they are, not scaled
   similarity_warn_fn warn;  // null: warnings are dropped
   void* user;               // handed to warn
+  FILE* stream = nullptr;   // read instead of opening path (which then only names it in
+                            // messages); must be seekable; the caller closes it
 };
 
 /* similarity_pairs_read: a new N1 x N2 matrix (cell i * N2 + j) from the file at
- * source->path, read one line at a time. A line holds two names and a value separated by
+ * source->path (or from source->stream), read one line at a time. A line holds two names and a value separated by
  * blanks, tabs, commas or double quotes (CR LF accepted, further words ignored); blank lines
  * and lines whose first word begins with "#" are skipped. The names may come in either order
  * (pair_order_place; a swapped file whose first lines fit both orders is read twice, so it

@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "align/alignment.h"
 #include "align/carrier.h"
+#include "network/graph_read.h"
 #include "run/orl_alloc.h"
 #include "run/orl_error.h"
 #include "support/test_support.h"
@@ -126,6 +128,34 @@ TEST_F(Evaluate, EveryFormMatchesTheRecount) {
       EXPECT_EQ(warnings, wanted) << f.text;
     }
   }
+}
+
+TEST_F(Evaluate, AListingHeldInMemoryScoresAsItsFile) {
+  // Swapped, with a first line that fits both orders: the stream is read twice.
+  std::string text = "b d\ny b\nx a\nz c\n";
+  FILE* stream = fmemopen(&text[0], text.size(), "r");
+  ASSERT_NE(stream, nullptr);
+  evaluate_request r = request("(mapping)");
+  r.alignment_stream = stream;
+  stdout_capture out;
+  graph* g1 = graph_read(network1.c_str());
+  graph* g2 = graph_read(network2.c_str());
+  alignment* a = evaluate_score(&r, g1, g2);
+  const std::string log = out.stop();
+  fclose(stream);
+  char figures[160];
+  snprintf(figures, sizeof figures,
+           "generation final\nscore %f\n|conserved_edges %d\ninduced_edges %d\nunion_edges %d\n",
+           static_cast<double>(a->score), a->conserved_edges, a->induced_edges, a->union_edges);
+  const std::string expected = expected_record(kMap, ORL_MEASURE_S3);
+  EXPECT_EQ(figures, expected.substr(0, expected.find("node_score")) + "|" +
+                         expected.substr(expected.find("conserved_edges")));
+  alignment_delete(a);
+  graph_delete(g1);
+  graph_delete(g2);
+  EXPECT_NE(log.find("Alignment (mapping) read.\n"), std::string::npos);
+  EXPECT_EQ(warnings, std::vector<std::string>({"alignment file (mapping) names Network 2's "
+                                                "nodes first: its columns are read swapped"}));
 }
 
 TEST_F(Evaluate, OtherMapsMatchTheRecount) {

@@ -21,6 +21,10 @@ struct launch_fixture {
   scratch_dir dir;
   params_guard p{orlanparams_create()};
   std::vector<std::string> advisories;
+  // Networks given built to launch_check_library (only their presence counts).
+  graph built{nullptr, nullptr, 0, nullptr, 0};
+  const graph* given1 = nullptr;
+  const graph* given2 = nullptr;
 
   launch_fixture() {
     orlanparams_store_text(&p->source_graph_file, dir.write("n1.gw", "x").c_str());
@@ -228,6 +232,60 @@ TEST(LaunchCheck, AdvisesWhenTheFrequencyDoesNotDivideAndGoesOn) {
                 "You probably want the \"Frequency of Output\" to divide the \"Number of "
                 "Generations\".");
     }
+  }
+}
+
+// The checks of a library caller: no output directory, empty network paths for networks held
+// in memory; with search 0 only those that scoring needs.
+TEST(LaunchCheck, LibraryChecksSkipTheOutputAndNetworksInMemory) {
+  struct {
+    const char* what;
+    int search;
+    std::function<void(launch_fixture&)> change;
+    std::string message;  // "" when accepted
+  } cases[] = {
+      {"networks in memory, no output directory", 1,
+       [](launch_fixture& f) {
+         orlanparams_store_text(&f.p->source_graph_file, "");
+         orlanparams_store_text(&f.p->target_graph_file, "");
+         orlanparams_store_text(&f.p->output_dir, "/nonexistent/orlan-dir");
+         f.given1 = f.given2 = &f.built;
+       },
+       ""},
+      {"an empty path of a network not in memory", 1,
+       [](launch_fixture& f) {
+         orlanparams_store_text(&f.p->target_graph_file, "");
+         f.given1 = &f.built;
+       },
+       "\"Network 2\". No such file: "},
+      {"a named network that is missing", 1,
+       [](launch_fixture& f) {
+         orlanparams_store_text(&f.p->target_graph_file, "/nonexistent/orlan-file");
+       },
+       "\"Network 2\". No such file: /nonexistent/orlan-file"},
+      {"a missing initial population", 1,
+       [](launch_fixture& f) {
+         orlanparams_store_text(&f.p->initial_population_file, "/nonexistent/orlan-list");
+       },
+       "\"Initial Population File\". No such file: /nonexistent/orlan-list"},
+      {"a bad size", 1, [](launch_fixture& f) { f.p->population_size = 0; },
+       "\"Population Size\" must be a positive integer"},
+      {"a bad size when scoring", 0, [](launch_fixture& f) { f.p->population_size = 0; }, ""},
+      {"a bad weight when scoring", 0, [](launch_fixture& f) { f.p->edge_node_weight = 2.0f; },
+       "\"Edge-Node Weight\" needs to be between 0 and 1 inclusive"},
+  };
+  for (const auto& c : cases) {
+    launch_fixture f;
+    f.p->output_frequency = 3;  // no advisory: the library's runs write no periodic output
+    c.change(f);
+    orl_outcome_clear();
+    orl_errstr[0] = '\0';
+    const int refused = launch_check_library(f.p.get(), c.search, f.given1, f.given2);
+    EXPECT_EQ(refused, c.message.empty() ? 0 : 1) << c.what;
+    EXPECT_EQ(std::string(refused ? orl_errstr : ""), c.message) << c.what;
+    EXPECT_EQ(f.p->output_file_prefix, nullptr) << c.what;
+    EXPECT_TRUE(f.advisories.empty()) << c.what;
+    orl_outcome_clear();
   }
 }
 

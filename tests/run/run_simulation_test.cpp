@@ -12,9 +12,11 @@
 
 #include "align/carrier.h"
 #include "control/run_stop.h"
+#include "network/graph_read.h"
 #include "run/orl_alloc.h"
 #include "run/orl_error.h"
 #include "run/orl_seed.h"
+#include "run/run_search.h"
 #include "support/run_fixture.h"
 #include "support/test_support.h"
 
@@ -394,6 +396,48 @@ std::string stats_record(const std::string& text, const std::string& label) {
 }
 
 std::string without_label(const std::string& record) { return record.substr(record.find('\n')); }
+
+// The same seeded run from the files and from networks already read, kept to the end: the same
+// best member, nothing written, and the networks left to their owner.
+TEST(RunSimulation, AKeptRunOfNetworksInMemoryIsTheRunOfTheFiles) {
+  run_fixture f;
+  run_args a;
+  a.prefix = f.out + "/files";
+  orl_seed_fix(2024);
+  ASSERT_EQ(run(f, a), finished);
+  const std::string written = all_files(f.out);
+  std::string listing;
+  for (const name_pair& p : read_pairs(a.prefix + "_final_alignment.txt"))
+    listing += p.first + " " + p.second + "\n";
+
+  stdout_capture quiet;
+  graph* network1 = graph_read(f.network1.c_str());
+  graph* network2 = graph_read(f.network2.c_str());
+  run_settings s = settings_of(f, a, 0.0);
+  s.source_graph_file = nullptr;
+  s.target_graph_file = nullptr;
+  s.network1 = network1;
+  s.network2 = network2;
+  s.writes_elsewhere = 1;
+  orl_seed_fix(2024);
+  run_search* r = nullptr;
+  EXPECT_EQ(abandon_message([&] { r = run_simulation_kept(&s); }), finished);
+  quiet.stop();
+  orl_seed_unfix();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->generation, a.generations);
+  EXPECT_EQ(r->search_stop, RUN_STOP_NONE);
+  const alignment* best = r->members->members[0];
+  std::string kept;
+  for (int i = 0; i < network1->n_vertices; ++i)
+    kept += std::string(network1->vertices_by_number[i]->name) + " " +
+            network2->vertices_by_number[best->perm->elements[i]]->name + "\n";
+  EXPECT_EQ(kept, listing);
+  run_search_delete(r);
+  EXPECT_EQ(all_files(f.out), written);
+  graph_delete(network1);
+  graph_delete(network2);
+}
 
 TEST(RunSimulation, AStopRequestEndsTheSearchAfterItsGeneration) {
   // The observer asks for the stop while generation 4 of 10 ends.

@@ -119,6 +119,29 @@ TEST_F(SimilarityPairs, Network2NamesFirstAreReadSwappedWithAWarning) {
                                                 "are read swapped"}));
 }
 
+TEST_F(SimilarityPairs, AStreamIsReadAsTheFileItHolds) {
+  graph_guard same1(build_graph({"a", "x"}, {}));
+  graph_guard same2(build_graph({"x", "a", "z"}, {}));
+  // Swapped, with a first line that fits both orders: the stream is read twice.
+  std::string text = "x a 0.5\nz x 3\n";
+  FILE* stream = fmemopen(&text[0], text.size(), "r");
+  ASSERT_NE(stream, nullptr);
+  similarity_pairs_source s{"(table)", 0, collect, &warnings, stream};
+  stdout_capture out;
+  float* m = similarity_pairs_read(&s, same1.get(), same2.get());
+  const std::string log_text = out.stop();
+  fclose(stream);
+  EXPECT_EQ(std::vector<float>(m, m + 6), std::vector<float>({0.5f / 3, 0, 0, 0, 0, 1}));
+  orl_free(m);
+  EXPECT_EQ(log_text, "Similarity file (table) read. 2 pairs, 2 of 2 Network 1 nodes with one.\n");
+  EXPECT_EQ(warnings,
+            std::vector<std::string>(
+                {"similarity file (table) names Network 2's nodes first: its columns are read "
+                 "swapped",
+                 "similarity values in (table) go up to 3: all are divided by 3 to lie between 0 "
+                 "and 1 (--similarity-raw keeps them as they are)"}));
+}
+
 TEST_F(SimilarityPairs, NamesBothNetworksShareAreReadInTheGivenOrder) {
   graph_guard same1(build_graph({"a", "x"}, {}));
   graph_guard same2(build_graph({"x", "a", "z"}, {}));

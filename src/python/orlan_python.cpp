@@ -1,0 +1,594 @@
+// The Python module `orlan`: the batch tool's jobs (a search, the scoring of an alignment,
+// the read of a network) called from Python, with Python's own data as input. A thin layer:
+// the parameter record, its defaults and checks, the readers and the run are the core's; this
+// file only turns Python objects into the core's inputs and its outcomes into Python values
+// and exceptions.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "align/alignment_compute.h"
+#include "control/run_stop.h"
+#include "evaluate/evaluate.h"
+#include "network/graph_read.h"
+#include "run/launch.h"
+#include "run/orl_error.h"
+#include "run/orl_guard.h"
+#include "run/orl_seed.h"
+#include "run/orlanparams.h"
+#include "run/run_observer.h"
+#include "run/run_search.h"
+#include "run/run_simulation.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// The error channel, the stop requests, the run observer and the seed are process-wide: one
+// job of the core at a time. It is taken with the GIL released, so that a run's callbacks,
+// which take the GIL, can never wait for a thread that waits for this lock.
+std::mutex core_lock;
+thread_local bool in_core_job = false;  // this thread runs a job: its callbacks may not start one
+
+class core_job {
+ public:
+  core_job() {
+    if (in_core_job) throw std::runtime_error("orlan is already running a job on this thread");
+    py::gil_scoped_release released;
+    core_lock.lock();
+    in_core_job = true;
+  }
+  ~core_job() {
+    in_core_job = false;
+    core_lock.unlock();
+  }
+  core_job(const core_job&) = delete;
+  core_job& operator=(const core_job&) = delete;
+};
+
+using params_guard = orl_guard<orlanparams, orlanparams_delete>;
+using graph_guard = orl_guard<graph, graph_delete>;
+
+// The message of the channel as the Python exception that fits it: memory, a missing or
+// unreadable file, or a bad value.
+[[noreturn]] void raise_channel_error(void) {
+  const std::string text = orlanerrorp ? orl_errstr : "The job was abandoned";
+  orl_outcome_clear();
+  PyObject* type = PyExc_ValueError;
+  if (text.find("Not enough memory?") != std::string::npos)
+    type = PyExc_MemoryError;
+  else if (text.find("No such file") != std::string::npos ||
+           text.find("No such directory") != std::string::npos)
+    type = PyExc_FileNotFoundError;
+  else if (text.rfind("Couldn't open", 0) == 0 || text.rfind("Error opening", 0) == 0)
+    type = PyExc_OSError;
+  PyErr_SetString(type, text.c_str());
+  throw py::error_already_set();
+}
+
+// Runs f, which may abandon through the channel; an abandoned job raises its message.
+template <class F>
+void channel_call(const F& f) {
+  bool abandoned = false;
+  try {
+    f();
+  } catch (const orl_abandon&) {
+    abandoned = true;
+  }
+  fflush(stdout);
+  if (abandoned) raise_channel_error();
+}
+
+// A launch check that refused: its message is in the channel.
+void raise_if_refused(int refused) {
+  if (refused) raise_channel_error();
+}
+
+bool is_path(const py::handle& value) {
+  return py::isinstance<py::str>(value) || py::hasattr(value, "__fspath__");
+}
+
+std::string path_text(const py::handle& value) {
+  return py::str(py::module_::import("os").attr("fspath")(value)).cast<std::string>();
+}
+
+// A network given as a path, or held in memory as names and pairs of names.
+struct network_input {
+  bool in_memory = false;
+  std::string path;
+  std::vector<std::string> names;
+  std::vector<std::string> ends;  // two per edge
+};
+
+// A path; a graph with nodes and edges (networkx), its nodes named by str(); or an iterable
+// of pairs of names.
+network_input network_from(const py::handle& value) {
+  network_input in;
+  if (is_path(value)) {
+    in.path = path_text(value);
+    return in;
+  }
+  in.in_memory = true;
+  py::iterable pairs;
+  if (py::hasattr(value, "nodes") && py::hasattr(value, "edges")) {
+    for (const py::handle node : value.attr("nodes")) in.names.push_back(py::str(node));
+    pairs = value.attr("edges");
+  } else {
+    pairs = py::reinterpret_borrow<py::iterable>(value);
+  }
+  for (const py::handle pair : pairs) {
+    const py::tuple ends = py::tuple(py::reinterpret_borrow<py::object>(pair));
+    if (ends.size() != 2)
+      throw py::value_error("A network's pair must hold two names: " +
+                            py::repr(pair).cast<std::string>());
+    in.ends.push_back(py::str(ends[0]));
+    in.ends.push_back(py::str(ends[1]));
+  }
+  return in;
+}
+
+std::vector<const char*> c_texts(const std::vector<std::string>& texts) {
+  std::vector<const char*> c;
+  c.reserve(texts.size());
+  for (const std::string& t : texts) c.push_back(t.c_str());
+  return c;
+}
+
+// The graph of a network in memory (null for a path, which the job reads itself).
+graph* network_build(const network_input& in, const char* label) {
+  if (!in.in_memory) return nullptr;
+  const std::vector<const char*> names = c_texts(in.names);
+  const std::vector<const char*> ends = c_texts(in.ends);
+  graph* g = nullptr;
+  channel_call([&] {
+    g = graph_from_names(label, names.data(), static_cast<int>(names.size()), ends.data(),
+                         static_cast<int>(ends.size() / 2));
+  });
+  return g;
+}
+
+graph* network_read(const std::string& path) {
+  graph* g = nullptr;
+  channel_call([&] { g = graph_read(path.c_str()); });
+  return g;
+}
+
+void store_text(char** field, const std::string& text) {
+  if (orlanparams_store_text(field, text.c_str()) != 0) throw std::bad_alloc();
+}
+
+int measure_code(const std::string& measure) {
+  for (int code : {ORL_MEASURE_EC, ORL_MEASURE_ICS, ORL_MEASURE_S3})
+    if (measure == carrier_measure_tag(code)) return code;
+  throw py::value_error("bad value for measure: " + measure);
+}
+
+// Names that the pair files cannot hold (their separators) would be read as other names.
+void check_pair_name(const std::string& name, const char* separators, const char* what) {
+  if (name.empty() || name.find_first_of(separators) != std::string::npos)
+    throw py::value_error(std::string("Bad node name in ") + what + ": " + name);
+}
+
+// A text read by the core's readers as the file it stands for; seekable, as they need.
+class memory_file {
+ public:
+  explicit memory_file(std::string text) : text_(text.empty() ? "\n" : std::move(text)) {
+    stream_ = fmemopen(&text_[0], text_.size(), "r");
+    if (!stream_) throw std::bad_alloc();
+  }
+  ~memory_file() { fclose(stream_); }
+  memory_file(const memory_file&) = delete;
+  memory_file& operator=(const memory_file&) = delete;
+  FILE* stream() const { return stream_; }
+
+ private:
+  std::string text_;
+  FILE* stream_;
+};
+
+const char kSimilarityLabel[] = "(similarity table)";
+const char kMappingLabel[] = "(mapping)";
+const char kPairSeparators[] = " \t\",\r\n";
+
+// The "name1 name2 value" lines of similarity pairs: from a dict {(name1, name2): value}, a
+// table of three columns (pandas' itertuples) or an iterable of triples. Values are written as
+// Python writes them, so that they read as the same text in a file would.
+std::string similarity_text(const py::handle& value) {
+  std::string text;
+  auto line = [&](const py::handle& first, const py::handle& second, const py::handle& v) {
+    const std::string a = py::str(first);
+    const std::string b = py::str(second);
+    check_pair_name(a, kPairSeparators, "the similarity table");
+    check_pair_name(b, kPairSeparators, "the similarity table");
+    const py::float_ number(py::reinterpret_borrow<py::object>(v));
+    text += a + "\t" + b + "\t" + py::repr(number).cast<std::string>() + "\n";
+  };
+  if (py::isinstance<py::dict>(value)) {
+    for (const auto item : py::reinterpret_borrow<py::dict>(value)) {
+      const py::tuple key = py::tuple(py::reinterpret_borrow<py::object>(item.first));
+      if (key.size() != 2) throw py::value_error("A similarity key must hold two names");
+      line(key[0], key[1], item.second);
+    }
+    return text;
+  }
+  py::iterable rows = py::hasattr(value, "itertuples")
+                          ? py::iterable(value.attr("itertuples")(py::arg("index") = false))
+                          : py::reinterpret_borrow<py::iterable>(value);
+  for (const py::handle row : rows) {
+    const py::tuple cells = py::tuple(py::reinterpret_borrow<py::object>(row));
+    if (cells.size() != 3) throw py::value_error("A similarity row must hold three columns");
+    line(cells[0], cells[1], cells[2]);
+  }
+  return text;
+}
+
+// The similarity of a job in the record: a path is the node similarity file (dense or named
+// triples, as --node-similarity), anything else similarity pairs (as --similarity-pairs).
+std::unique_ptr<memory_file> similarity_into(orlanparams* p, const py::object& similarity) {
+  if (similarity.is_none()) return nullptr;
+  if (is_path(similarity)) {
+    p->node_optimizing_measure = 1;
+    store_text(&p->node_matrix_comparison_file, path_text(similarity));
+    return nullptr;
+  }
+  auto file = std::make_unique<memory_file>(similarity_text(similarity));
+  store_text(&p->similarity_pairs_file, kSimilarityLabel);
+  return file;
+}
+
+// The statistics record of a scored alignment, as --evaluate prints it.
+py::dict stats_of(const alignment* a) {
+  py::dict stats;
+  stats["score"] = a->score;
+  stats["node_score"] = a->node_score;
+  stats["EC_score"] = edge_measure_score(a, ORL_MEASURE_EC);
+  stats["ICS_score"] = edge_measure_score(a, ORL_MEASURE_ICS);
+  stats["S3_score"] = edge_measure_score(a, ORL_MEASURE_S3);
+  stats["node_correctness"] = alignment_node_correctness(a);
+  stats["conserved_edges"] = a->conserved_edges;
+  stats["induced_edges"] = a->induced_edges;
+  stats["union_edges"] = a->union_edges;
+  return stats;
+}
+
+py::dict mapping_of(const alignment* a) {
+  py::dict mapping;
+  for (int i = 0; i < a->domain->n_vertices; ++i)
+    mapping[py::str(a->domain->vertices_by_number[i]->name)] =
+        py::str(a->range->vertices_by_number[a->perm->elements[i]]->name);
+  return mapping;
+}
+
+// What align returns.
+struct align_result {
+  py::dict mapping;
+  py::dict stats;
+  int generations;
+  std::string stop_reason;
+};
+
+// A job watched from Python: the readers' warnings, and for a run the progress callback once
+// a generation and Ctrl-C. Called on the job's thread, which may have released the GIL; what
+// Python raises there stops the run (a stop request, never an abandon) and is raised once the
+// job has ended.
+struct job_watch {
+  py::object progress = py::none();
+  bool stopped_by_progress = false;
+  PyObject* error[3] = {nullptr, nullptr, nullptr};  // what a callback, a warning or Ctrl-C
+                                                     // raised
+  job_watch() = default;
+  job_watch(const job_watch&) = delete;
+  job_watch& operator=(const job_watch&) = delete;
+  ~job_watch() {
+    for (PyObject* o : error) Py_XDECREF(o);
+  }
+};
+
+// Keeps the exception just raised and asks the run to stop.
+void watch_keep_error(job_watch* w) {
+  PyErr_Fetch(&w->error[0], &w->error[1], &w->error[2]);
+  run_stop_request(RUN_STOP_INTERRUPTED);
+}
+
+void watch_generation(int generation, int, float best_score, void* user) {
+  job_watch* w = static_cast<job_watch*>(user);
+  py::gil_scoped_acquire held;
+  if (w->error[0] || w->stopped_by_progress) return;
+  if (PyErr_CheckSignals() != 0) {
+    watch_keep_error(w);
+    return;
+  }
+  if (w->progress.is_none()) return;
+  try {
+    py::object go = w->progress(generation, best_score);
+    if (go.is(py::bool_(false))) {
+      w->stopped_by_progress = true;
+      run_stop_request(RUN_STOP_INTERRUPTED);
+    }
+  } catch (py::error_already_set& e) {
+    e.restore();
+    watch_keep_error(w);
+  }
+}
+
+// A warning of the core's readers as a Python UserWarning; one that the warnings filter turns
+// into an error stops the job.
+void watch_warning(const char* text, void* user) {
+  job_watch* w = static_cast<job_watch*>(user);
+  py::gil_scoped_acquire held;
+  if (!w->error[0] && PyErr_WarnEx(PyExc_UserWarning, text, 1) != 0) watch_keep_error(w);
+}
+
+// Raises what a watched job kept, if anything.
+void watch_raise(job_watch* w) {
+  if (!w->error[0]) return;
+  PyErr_Restore(w->error[0], w->error[1], w->error[2]);
+  for (PyObject*& o : w->error) o = nullptr;
+  throw py::error_already_set();
+}
+
+// The refinement forgets the search's stop request when it starts: a stop asked for is asked
+// for again, and Ctrl-C is looked at about ten times a second.
+void watch_refinement(double, float, void* user) {
+  job_watch* w = static_cast<job_watch*>(user);
+  py::gil_scoped_acquire held;
+  if (!w->error[0] && PyErr_CheckSignals() != 0) watch_keep_error(w);
+  if (w->error[0] || w->stopped_by_progress) run_stop_request(RUN_STOP_INTERRUPTED);
+}
+
+std::string stop_reason_of(const run_search* r, const job_watch& w) {
+  if (r->search_stop == RUN_STOP_NONE) return "finished";
+  if (w.stopped_by_progress) return "progress";
+  return run_stop_text(r->search_stop);
+}
+
+// The run of the record and networks, kept until its result is taken.
+run_search* align_run(const run_settings& settings, job_watch* watch) {
+  const run_observer observer{watch_generation, nullptr, watch, watch_refinement};
+  run_simulation_observe(&observer);
+  run_search* r = nullptr;
+  bool abandoned = false;
+  {
+    py::gil_scoped_release released;
+    try {
+      r = run_simulation_kept(&settings);
+    } catch (const orl_abandon&) {
+      abandoned = true;
+    }
+    fflush(stdout);
+  }
+  run_simulation_observe(nullptr);
+  if (abandoned) raise_channel_error();
+  return r;
+}
+
+void apply_seed(std::optional<long long> seed) {
+  if (!seed) {
+    orl_seed_unfix();
+    return;
+  }
+  if (*seed < 0 || *seed > 4294967295LL)
+    throw py::value_error("bad value for seed: " + std::to_string(*seed));
+  orl_seed_fix(static_cast<unsigned>(*seed));
+}
+
+double seconds_of(std::optional<double> seconds, const char* name) {
+  if (!seconds) return 0.0;
+  if (!(*seconds > 0.0))
+    throw py::value_error(std::string("bad value for ") + name + ": " +
+                          py::repr(py::float_(*seconds)).cast<std::string>());
+  return *seconds;
+}
+
+align_result align_job(const py::object& network1, const py::object& network2,
+                       const std::string& measure, int population_size, int generations,
+                       float elite_fraction, std::optional<int> threads,
+                       std::optional<long long> seed, std::optional<double> time_limit,
+                       std::optional<double> refine, const py::object& similarity, float alpha,
+                       const py::object& initial, const py::object& progress) {
+  const network_input in1 = network_from(network1);
+  const network_input in2 = network_from(network2);
+  core_job job;
+  params_guard p(orlanparams_create());
+  if (!p.get()) throw std::bad_alloc();
+  p->edge_optimizing_measure = measure_code(measure);
+  p->population_size = population_size;
+  p->number_of_generations = generations;
+  p->fraction_elite = elite_fraction;
+  if (threads) p->number_of_threads = *threads;
+  p->edge_node_weight = alpha;
+  store_text(&p->source_graph_file, in1.path);
+  store_text(&p->target_graph_file, in2.path);
+  if (!initial.is_none()) store_text(&p->initial_population_file, path_text(initial));
+  const std::unique_ptr<memory_file> pairs = similarity_into(p.get(), similarity);
+  const double time_limit_seconds = seconds_of(time_limit, "time_limit");
+  const double refine_seconds = seconds_of(refine, "refine");
+  apply_seed(seed);
+  graph_guard g1(network_build(in1, "Network 1"));
+  graph_guard g2(network_build(in2, "Network 2"));
+  raise_if_refused(launch_check_library(p.get(), 1, g1.get(), g2.get()));
+  run_settings settings;
+  launch_settings(p.get(), &settings);
+  settings.time_limit = time_limit_seconds;
+  settings.refine_seconds = refine_seconds;
+  settings.writes_elsewhere = 1;
+  settings.network1 = g1.get();
+  settings.network2 = g2.get();
+  if (pairs) settings.similarity_pairs.stream = pairs->stream();
+  job_watch watch;
+  watch.progress = progress;
+  settings.similarity_pairs.warn = watch_warning;
+  settings.similarity_pairs.user = &watch;
+  orl_guard<run_search, run_search_delete> r(align_run(settings, &watch));
+  const alignment* best = r->members->members[0];
+  align_result result{mapping_of(best), stats_of(best), r->generation,
+                      stop_reason_of(r.get(), watch)};
+  if (!watch.error[0]) return result;
+  // Ctrl-C (or the callback's own exception) ends the run with its best member kept; a
+  // KeyboardInterrupt carries it as its `result`.
+  PyErr_NormalizeException(&watch.error[0], &watch.error[1], &watch.error[2]);
+  if (PyErr_GivenExceptionMatches(watch.error[0], PyExc_KeyboardInterrupt)) {
+    result.stop_reason = "interrupted";
+    PyObject_SetAttrString(watch.error[1], "result", py::cast(result).ptr());
+  }
+  watch_raise(&watch);
+  return result;
+}
+
+py::dict evaluate_job(const py::object& network1, const py::object& network2,
+                      const py::object& mapping, const std::string& measure,
+                      const py::object& similarity, float alpha) {
+  const network_input in1 = network_from(network1);
+  const network_input in2 = network_from(network2);
+  std::string listing;
+  const bool in_memory = !is_path(mapping);
+  if (in_memory) {
+    for (const auto item : py::dict(mapping)) {
+      const std::string a = py::str(item.first);
+      const std::string b = py::str(item.second);
+      check_pair_name(a, " \t\r\n", "the mapping");
+      check_pair_name(b, " \t\r\n", "the mapping");
+      listing += a + " " + b + "\n";
+    }
+  }
+  core_job job;
+  params_guard p(orlanparams_create());
+  if (!p.get()) throw std::bad_alloc();
+  p->edge_optimizing_measure = measure_code(measure);
+  p->edge_node_weight = alpha;
+  store_text(&p->source_graph_file, in1.path);
+  store_text(&p->target_graph_file, in2.path);
+  const std::unique_ptr<memory_file> pairs = similarity_into(p.get(), similarity);
+  graph_guard g1(network_build(in1, "Network 1"));
+  graph_guard g2(network_build(in2, "Network 2"));
+  raise_if_refused(launch_check_library(p.get(), 0, g1.get(), g2.get()));
+  if (!in1.in_memory) g1.reset(network_read(in1.path));
+  if (!in2.in_memory) g2.reset(network_read(in2.path));
+  const std::unique_ptr<memory_file> listed =
+      in_memory ? std::make_unique<memory_file>(listing) : nullptr;
+  const std::string alignment_path = in_memory ? kMappingLabel : path_text(mapping);
+  job_watch watch;
+  similarity_pairs_source source{p->similarity_pairs_file, 0, watch_warning, &watch,
+                                 pairs ? pairs->stream() : nullptr};
+  evaluate_request request{alignment_path.c_str(),
+                           p->source_graph_file,
+                           p->target_graph_file,
+                           p->edge_optimizing_measure,
+                           p->edge_node_weight,
+                           p->node_optimizing_measure ? p->node_matrix_comparison_file : nullptr,
+                           pairs ? &source : nullptr,
+                           nullptr,
+                           watch_warning,
+                           &watch,
+                           listed ? listed->stream() : nullptr};
+  py::dict stats;
+  channel_call([&] {
+    orl_guard<alignment, alignment_delete> a(evaluate_score(&request, g1.get(), g2.get()));
+    stats = stats_of(a.get());
+  });
+  watch_raise(&watch);
+  return stats;
+}
+
+py::tuple read_network_job(const py::object& path) {
+  const std::string text = path_text(path);
+  core_job job;
+  graph_guard g(network_read(text));
+  py::list names;
+  for (int k = 0; k < g->n_vertices; ++k) names.append(py::str(g->vertices_by_number[k]->name));
+  py::list edges;
+  for (int k = 0; k < g->n_edges; ++k) {
+    const edge* e = g->edges[k];
+    edges.append(py::make_tuple(names[e->first], names[e->second]));
+  }
+  return py::make_tuple(names, edges);
+}
+
+}  // namespace
+
+PYBIND11_MODULE(orlan, m) {
+  m.doc() =
+      "ORLAN++ from Python: align two undirected networks with the genetic search of "
+      "orlan-batch, score an existing alignment, read a network file.";
+
+  py::class_<align_result>(m, "Result",
+                           "The outcome of align(): the best alignment found and its statistics.")
+      .def_readonly("mapping", &align_result::mapping,
+                    "dict: each Network 1 node's name to its Network 2 node's name.")
+      .def_readonly("stats", &align_result::stats,
+                    "dict: score, node_score, EC_score, ICS_score, S3_score, node_correctness, "
+                    "conserved_edges, induced_edges, union_edges (as --evaluate prints them).")
+      .def_readonly("generations", &align_result::generations, "int: the generations done.")
+      .def_readonly("stop_reason", &align_result::stop_reason,
+                    "str: 'finished' (all generations), 'time limit', 'progress' (the callback "
+                    "returned False) or 'interrupted' (Ctrl-C).")
+      .def("__repr__", [](const align_result& r) {
+        return "<orlan.Result score=" + py::repr(r.stats["score"]).cast<std::string>() +
+               " generations=" + std::to_string(r.generations) + " stop_reason='" +
+               r.stop_reason + "'>";
+      });
+
+  // The defaults are the batch tool's, from its parameter record.
+  params_guard d(orlanparams_create());
+  if (!d.get()) throw std::bad_alloc();
+  const char* default_measure = carrier_measure_tag(d->edge_optimizing_measure);
+
+  m.def("align", &align_job, py::arg("network1"), py::arg("network2"),
+        py::arg("measure") = default_measure, py::kw_only(),
+        py::arg("population_size") = d->population_size,
+        py::arg("generations") = d->number_of_generations,
+        py::arg("elite_fraction") = d->fraction_elite, py::arg("threads") = py::none(),
+        py::arg("seed") = py::none(), py::arg("time_limit") = py::none(),
+        py::arg("refine") = py::none(), py::arg("similarity") = py::none(),
+        py::arg("alpha") = d->edge_node_weight, py::arg("initial") = py::none(),
+        py::arg("progress") = py::none(),
+        R"(Align network1 onto network2 with the genetic search of orlan-batch.
+
+A network is a path (.gw, .sif or an edge list, as the tools read them), a networkx graph
+(its nodes named by str(), numbered in the graph's node order) or an iterable of pairs of
+names. Network 1 must not have more nodes than Network 2.
+
+measure: "S3", "EC" or "ICS". population_size, generations, elite_fraction, alpha: as
+orlan-batch's options, with its defaults. threads: worker threads (None: the online
+processors). seed: 0 to 4294967295 for a repeatable run (the same result as orlan-batch
+--seed at the same thread count), None for the clock. time_limit: seconds, the search stops
+at the end of the first generation past it. refine: seconds of simulated annealing of the
+best alignment after the search. similarity: a node similarity file (as --node-similarity),
+or similarity pairs as a dict {(name1, name2): value}, a pandas table of three columns or an
+iterable of triples (as --similarity-pairs: pairs not given are 0, values above 1 are divided
+by the largest). initial: an initial population list file. progress: called as
+progress(generation, best_score) after generation 0 and every generation; returning False
+stops the search at the end of that generation.
+
+The search runs with the GIL released; one job of the core runs at a time per process. The
+core's log lines go to the process's standard output, its warnings to standard error.
+Ctrl-C stops the search at the end of the current generation and raises KeyboardInterrupt
+whose `result` attribute holds the best alignment found so far.
+
+Raises ValueError (bad values, malformed input), FileNotFoundError / OSError (files) or
+MemoryError with the tools' messages. Returns a Result.)");
+
+  m.def("evaluate", &evaluate_job, py::arg("network1"), py::arg("network2"), py::arg("mapping"),
+        py::arg("measure") = default_measure, py::kw_only(),
+        py::arg("similarity") = py::none(), py::arg("alpha") = d->edge_node_weight,
+        R"(Score an existing alignment as orlan-batch --evaluate does, without a search.
+
+network1, network2 and similarity are given as to align(). mapping is a dict from Network 1
+names to Network 2 names, or the path of an alignment file ("name1 name2" lines, in either
+column order); every Network 1 node must be aligned. Returns the statistics dict of
+Result.stats. Raises as align() does.)");
+
+  m.def("read_network", &read_network_job, py::arg("path"),
+        R"(Read a network file as the tools read it.
+
+Returns (names, edges): the node names in node number order, and the edges as pairs of names
+in the order the core keeps them (each edge once, self-loops dropped for edge lists and SIF).
+Raises OSError or ValueError with the reader's message.)");
+}
