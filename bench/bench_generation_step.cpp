@@ -6,7 +6,6 @@
 //   step = children x (crossover + scoring + parent pair) / T + ranking + wheel
 //          + 2 x handing a job to the worker pool.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "ga/population.h"
 #include "ga/population_sort.h"
 #include "ga/population_step.h"
+#include "parallel/processors.h"
 #include "parallel/worker_pool.h"
 
 namespace {
@@ -107,10 +107,10 @@ void BM_PoolDispatch(benchmark::State& state) {
   for (auto _ : state) worker_pool_run(pool.get(), count, 1, idle_item, nullptr);
 }
 
-// T = 1, 2, 4, 8 and every core.
+// T = 1, 2, 4, 8 and every core the benchmark may run on.
 std::vector<long> thread_list() {
   std::vector<long> list{1, 2, 4, 8};
-  const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+  const long cores = numprocs();
   if (cores > 8) list.push_back(cores);
   return list;
 }

@@ -15,7 +15,8 @@
 #
 # usage: scripts/bench_compare.sh [OUT_DIR]
 #   OUT_DIR  builds, networks, runs and results.tsv (default /tmp/orlan-bench-compare)
-# Environment: BEFORE (commit, default c457f06), THREADS (default "1 2 4 8 15"), REPEAT
+# Environment: BEFORE (commit, default c457f06), THREADS (default "1 2 4 8 15"; the word
+# "default" runs without --threads, at the build's default thread count), REPEAT
 # (default 3), G_SHORT (default 1), G_LONG_SMALL and G_LONG_LARGE (the long runs'
 # generations, default 41 and 21: about a quarter of a second of generations at 15 threads
 # or more, so that the start of a run and its jitter weigh little), JOBS (build jobs,
@@ -78,12 +79,14 @@ run_once() {
   dir=$OUT/runs/$pair/$build
   mkdir -p "$dir"
   log=$dir/time_T${threads}_G${generations}.txt
+  threads_option="--threads $threads"
+  if [ "$threads" = default ]; then threads_option=; fi
   started=$(date +%s%N)
   $TIME -v $PIN "$OUT/$build-build/orlan-batch" --network1 "$OUT/$pair/network1.gw" \
     --network2 "$OUT/$pair/network2.sif" --output-dir "$dir" \
     --output-name "T${threads}_G${generations}" --seed 7 --quiet --measure S3 \
     --population-size 15000 --elite-fraction 0.5 --generations "$generations" \
-    --threads "$threads" > "$dir/stdout.txt" 2> "$log"
+    $threads_option > "$dir/stdout.txt" 2> "$log"
   ended=$(date +%s%N)
   awk -v ns=$((ended - started)) '/Maximum resident set size/ { rss = $NF }
                                   /User time|System time/ { cpu += $NF }

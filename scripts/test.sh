@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Builds the project and runs every test: an optimised build, then an AddressSanitizer +
-# UBSan build. "--normal" or "--sanitize" runs just one of them.
+# Builds the project and runs every test: an optimised build, an AddressSanitizer + UBSan
+# build, then a portable build (ORLAN_PORTABLE: none of the x86 paths) for this machine's
+# processor (-march=native), whose seeded runs must still write the recorded bytes.
+# "--normal", "--sanitize" or "--portable" runs just one of them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-modes=(normal sanitize)
+modes=(normal sanitize portable)
 case "${1:-}" in
   --normal) modes=(normal) ;;
   --sanitize) modes=(sanitize) ;;
+  --portable) modes=(portable) ;;
   "") ;;
-  *) echo "usage: scripts/test.sh [--normal|--sanitize]" >&2; exit 2 ;;
+  *) echo "usage: scripts/test.sh [--normal|--sanitize|--portable]" >&2; exit 2 ;;
 esac
 
 bash scripts/install_deps.sh
@@ -19,6 +22,8 @@ for mode in "${modes[@]}"; do
   dir=build/$mode
   flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
   [ "$mode" = sanitize ] && flags=(-DCMAKE_BUILD_TYPE=Debug -DORLAN_SANITIZE=ON -DORLAN_BUILD_BENCH=OFF)
+  [ "$mode" = portable ] && flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DORLAN_PORTABLE=ON
+                                   -DCMAKE_CXX_FLAGS=-march=native -DORLAN_BUILD_BENCH=OFF)
   echo "== $mode build"
   cmake -S . -B "$dir" "${flags[@]}" >/dev/null
   cmake --build "$dir" -j "$jobs"

@@ -125,9 +125,10 @@ bool rows_have(const edge_rows* rows, int u, int v) {
 }
 
 // hits plus bit b % 64 of word. On x86-64 one bit test and one add with carry, where the
-// compiler's shift, mask and add make the scoring loops below about a sixth slower.
+// compiler's shift, mask and add make the scoring loops below about a sixth slower; an
+// ORLAN_PORTABLE build takes the shift everywhere.
 inline int add_bit(int hits, uint64_t word, uint64_t b) {
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(ORLAN_PORTABLE)
   asm("btq %2, %1\n\tadcl $0, %0" : "+r"(hits) : "r"(word), "r"(b) : "cc");
   return hits;
 #else

@@ -92,7 +92,7 @@ int batch_options_parse_extra(int argc, char** argv, orlanparams* p, batch_optio
   "  --population-size N        alignments per generation (default 15000)\n" \
   "  --generations G            number of generations (default 2000)\n" \
   "  --elite-fraction F         fraction surviving each generation (default 0.5)\n" \
-  "  --threads T                worker threads (default: online processors)\n" \
+  "  --threads T                worker threads (default: the processors it may use)\n" \
   "  --output-frequency K       also write the best alignment every G/K generations\n" \
   "                             (default 0: final files only)\n" \
   "  --seed S                   seed instead of the clock (0 to 4294967295); the run\n" \

@@ -1,6 +1,6 @@
 #include "ga/rank_list.h"
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(ORLAN_PORTABLE)
 #include <immintrin.h>
 #endif
 
@@ -19,7 +19,7 @@ rank_list_counts list_tail(const rank_entry* entries, int first, int end, int32_
   return c;
 }
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(ORLAN_PORTABLE)
 
 // pack.lanes[m] lists the set bits of m, lowest first, then zeros: the lane order that
 // moves the lanes selected by m to the front of a vector.
@@ -92,7 +92,7 @@ rank_list_counts rank_list_split_plain(const rank_entry* entries, int first, int
 
 rank_list_counts rank_list_split(const rank_entry* entries, int first, int end, int32_t pivot,
                                  int* below, int* above) {
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(ORLAN_PORTABLE)
   if (HAS_AVX2) return list_avx2(entries, first, end, pivot, below, above);
 #endif
   return rank_list_split_plain(entries, first, end, pivot, below, above);

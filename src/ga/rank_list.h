@@ -15,7 +15,8 @@ struct rank_list_counts {
  * below[0 ..], and those with entries[i].key > pivot to above[0 ..], each in increasing
  * order, and returns how many of each. below and above need room for end - first positions
  * each; nothing is written beyond that. Eight entries at a time with AVX2 where the
- * processor has it, else one at a time; the same lists either way. Cost: O(end - first). */
+ * processor has it (not in an ORLAN_PORTABLE build), else one at a time; the same lists
+ * either way. Cost: O(end - first). */
 rank_list_counts rank_list_split(const rank_entry* entries, int first, int end, int32_t pivot,
                                  int* below, int* above);
 

@@ -1,15 +1,14 @@
 #include "parallel/worker_pool.h"
 
 #include <pthread.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <new>
-#include <thread>
 
+#include "parallel/processors.h"
 #include "run/orl_alloc.h"
 #include "run/orl_error.h"
 
@@ -23,8 +22,9 @@ bool serial_schedule = false;
 // How long an idle thread keeps watching for the next job before it sleeps. A step's serial
 // part between two jobs (the ranking, the wheel) takes well under this, so during a run the
 // threads see each job at once instead of being woken one after another by the system, which
-// takes tens of microseconds per thread. A pool with more threads than processors does not
-// watch: a watching thread would hold a processor that a working one needs.
+// takes tens of microseconds per thread. A pool with more threads than the processors it may
+// run on (numprocs) does not watch: a watching thread would hold a processor that a working
+// one needs.
 const std::chrono::microseconds SPIN_BEFORE_SLEEP(2000);
 
 }  // namespace
@@ -42,6 +42,7 @@ struct worker_pool {
   std::mutex lock;
   std::condition_variable wake;  // a new job or the stop, for sleeping threads
   std::condition_variable done;  // the last thread left the job, for a sleeping caller
+  std::condition_variable first_ended;  // the last first-stage item ended, for sleepers
   std::atomic<unsigned long> job{0};  // jobs published so far; advanced under the lock
   std::atomic<bool> stopping{false};
   int sleepers = 0;         // threads waiting on wake, under the lock
@@ -60,12 +61,16 @@ struct worker_pool {
 
 namespace {
 
-// A short pause while watching a value another thread will change.
+// A short pause while watching a value another thread will change: the processor's hint
+// where there is one, else only a compiler barrier, so that the value is read again. Never a
+// system call: a yield here would hand the processor away on every round of the watch.
 void spin_pause() {
-#if defined(__x86_64__) || defined(__i386__)
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(ORLAN_PORTABLE)
   __builtin_ia32_pause();
+#elif defined(__aarch64__) && !defined(ORLAN_PORTABLE)
+  asm volatile("yield" ::: "memory");
 #else
-  std::this_thread::yield();
+  std::atomic_signal_fence(std::memory_order_seq_cst);
 #endif
 }
 
@@ -84,15 +89,23 @@ bool spin_until(std::chrono::microseconds spin, const Ready& ready) {
   }
 }
 
+// The first stage's items, then the wait for those still running elsewhere: watched for as
+// long as the pool watches between jobs, then asleep until the last one ends.
 void job_first_stage(worker_pool* pool, int worker) {
   const int count = pool->first_count;
   for (;;) {
     const int i = pool->first_next.fetch_add(1, std::memory_order_relaxed);
     if (i >= count) break;
     pool->first_body(pool->data, i, worker);
-    pool->first_done.fetch_add(1, std::memory_order_release);
+    if (pool->first_done.fetch_add(1, std::memory_order_acq_rel) == count - 1) {
+      std::lock_guard<std::mutex> hold(pool->lock);
+      pool->first_ended.notify_all();
+    }
   }
-  while (pool->first_done.load(std::memory_order_acquire) < count) spin_pause();
+  auto ended = [&] { return pool->first_done.load(std::memory_order_acquire) >= count; };
+  if (spin_until(pool->spin, ended)) return;
+  std::unique_lock<std::mutex> hold(pool->lock);
+  pool->first_ended.wait(hold, ended);
 }
 
 void job_items(worker_pool* pool, int worker) {
@@ -192,8 +205,7 @@ worker_pool* worker_pool_create(int count) {
   if (!block) pool_no_memory();
   worker_pool* pool = new (block) worker_pool;
   pool->count = count;
-  pool->spin = count <= sysconf(_SC_NPROCESSORS_ONLN) ? SPIN_BEFORE_SLEEP
-                                                       : std::chrono::microseconds(0);
+  pool->spin = count <= numprocs() ? SPIN_BEFORE_SLEEP : std::chrono::microseconds(0);
   pool->slots = static_cast<worker_slot*>(orl_malloc_array(count, sizeof(worker_slot)));
   if (!pool->slots) {
     pool_release(pool, 0);

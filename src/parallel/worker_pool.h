@@ -3,7 +3,8 @@
 // so that each worker keeps scratch of its own. Idle workers take the next chunk of items
 // from a shared counter, so a slow core never holds the others back. The calling thread is
 // worker 0 of each job; between jobs the threads watch for the next one for a short while
-// before they sleep, so that the jobs of a step do not wait for threads to be woken.
+// before they sleep, so that the jobs of a step do not wait for threads to be woken. A pool
+// with more threads than the processors it may run on never watches.
 #ifndef ORLAN_PARALLEL_WORKER_POOL_H
 #define ORLAN_PARALLEL_WORKER_POOL_H
 
@@ -36,10 +37,11 @@ void worker_pool_run(worker_pool* pool, int count, int chunk, worker_pool_body b
 /* worker_pool_run_staged: one job in two stages: first_body(data, item, worker) for every
  * item 0 .. first_count-1, one item at a time, then body(data, item, worker) for every item
  * 0 .. count-1 in chunks as worker_pool_run; a worker begins the second stage only once every
- * first-stage item has ended (it waits for those still running), and every write of the
- * first stage is visible to the second. Under the serial schedule the first stage's items run
- * in order, then the second's. Never fails, allocates nothing. Cost: as the two jobs, less
- * one hand-over. */
+ * first-stage item has ended (it waits for those still running: watching for up to about
+ * 2 ms, not at all in a pool with more threads than numprocs(), then asleep), and every write
+ * of the first stage is visible to the second. Under the serial schedule the first stage's
+ * items run in order, then the second's. Never fails, allocates nothing. Cost: as the two
+ * jobs, less one hand-over. */
 void worker_pool_run_staged(worker_pool* pool, int first_count, worker_pool_body first_body,
                             int count, int chunk, worker_pool_body body, void* data);
 

@@ -1,13 +1,10 @@
 #include "run/orlanparams.h"
 
-#include <unistd.h>
-
 #include <cstring>
 
 #include "network/trimwhitespace.h"
+#include "parallel/processors.h"
 #include "run/orl_alloc.h"
-
-long numprocs(void) { return sysconf(_SC_NPROCESSORS_ONLN); }
 
 int orlanparams_default_threads(void) {
   long n = numprocs();

@@ -12,7 +12,7 @@ struct orlanparams {
   char* output_file_prefix;    // output_dir "/" output_name, built at each launch; or null
   int population_size;         // 15000
   int number_of_generations;   // 2000
-  int number_of_threads;       // online processors, at least 1
+  int number_of_threads;       // usable processors (numprocs), at least 1
   char* initial_population_file;  // or null for none
   float fraction_elite;        // 0.5
   int output_frequency;        // 0
@@ -26,10 +26,9 @@ struct orlanparams {
   int elite_count;              // computed at launch
 };
 
-/* numprocs: processors currently online (sysconf _SC_NPROCESSORS_ONLN); may be <= 0. */
-long numprocs(void);
-
-/* orlanparams_default_threads: numprocs() raised to at least 1. */
+/* orlanparams_default_threads: numprocs() (parallel/processors.h: the processors of the
+ * affinity mask, else those online) raised to at least 1; the default thread count of the
+ * window, orlan-batch and orlan-islands. */
 int orlanparams_default_threads(void);
 
 /* orlanparams_create: a record holding the defaults (empty texts, no optional files). Null

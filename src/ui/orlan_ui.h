@@ -21,9 +21,9 @@
 class OrlanUI {
  public:
   /* OrlanUI: builds the window with all its widgets in navigation order, and the record with
-   * the defaults (threads: the online processors, at least 1). Nothing is shown yet. Throws
-   * std::bad_alloc when the record cannot be allocated. Cost: one record, 32 widgets. The
-   * progress display is made by each launch (RunProgress). */
+   * the defaults (threads: the processors it may run on, at least 1). Nothing is shown yet.
+   * Throws std::bad_alloc when the record cannot be allocated. Cost: one record, 32 widgets.
+   * The progress display is made by each launch (RunProgress). */
   OrlanUI();
 
   /* ~OrlanUI: destroys the window with its widgets, the chart window, and releases the

@@ -9,7 +9,9 @@
 #include "ga/ga_test_networks.h"
 #include "ga/population_sort.h"
 #include "parallel/worker_pool.h"
+#include "perm/tensor.h"
 #include "run/orl_alloc.h"
+#include "run/orl_guard.h"
 #include "run/orl_seed.h"
 #include "support/test_support.h"
 
@@ -170,23 +172,24 @@ TEST(PopulationStepRoulette, FailedCycleMapIsReportedOnceAfterTheJoin) {
 }
 
 TEST(PopulationStepRoulette, StepsAllocateNothingOnceEveryWorkerHasBred) {
-  // Which worker breeds which child varies; once each has made its visited map (a few steps
-  // at most in practice), steps allocate nothing.
+  // A worker's visited map is made on its first crossover, and which worker breeds which
+  // child is up to the schedule. So each worker's space makes its map here, by one crossover
+  // on this thread, as a worker's first would; after that a step allocates nothing, whichever
+  // worker takes which child.
   step_fixture f;
   for (int threads : {1, 3}) {
     population_guard p(f.make(30, 6, threads));
-    auto all_ready = [&] {
-      for (int k = 0; k < threads; k++) {
-        if (!p->tensor_spaces[k]->visited) return false;
-      }
-      return true;
-    };
-    int g = 0;
-    while (!all_ready() && g < 200) f.step(p.get(), ++g);
-    ASSERT_TRUE(all_ready()) << threads << " threads";
+    const int degree = p->members[0]->perm->degree;
+    orl_guard<permutation, permutation_delete> child(permutation_calloc(degree));
+    for (int k = 0; k < threads; k++) {
+      ASSERT_EQ(tensor_with_offset(child.get(), p->members[0]->perm, p->members[1]->perm,
+                                   p->tensor_spaces[k], 0),
+                0);
+      ASSERT_NE(p->tensor_spaces[k]->visited, nullptr);
+    }
     orl_alloc_fail_after(1);
     EXPECT_EQ(abandon_message([&] {
-                for (int more = 0; more < 3; more++) f.step(p.get(), ++g);
+                for (int g = 1; g <= 3; g++) f.step(p.get(), g);
               }),
               "<not abandoned>")
         << threads << " threads";

@@ -10,6 +10,7 @@
 
 #include "islands/islands_fixture.h"
 #include "support/memory_refusal.h"
+#include "support/processor_mask.h"
 
 namespace {
 
@@ -64,6 +65,18 @@ TEST(OrlanIslands, OneRankWritesTheFilesAndLogOfOrlanBatch) {
               std::string("Islands: 1 rank of ") + threads + (threads[0] == '1' ? " thread" : " threads"));
     EXPECT_EQ(after_first_line(islands.out), batch.out);
     EXPECT_EQ(islands.err, "");
+  }
+}
+
+TEST(OrlanIslands, ARankDefaultsToTheProcessorsItMayRunOn) {
+  // As under taskset -c, or a scheduler's cpuset: mpirun's ranks inherit the mask.
+  for (int wanted : {1, 2}) {
+    run_fixture f;
+    processor_mask mask(wanted);
+    process_result r = run_islands(1, base_args(f));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(first_line(r.out), "Islands: 1 rank of " + std::to_string(mask.count) +
+                                     (mask.count == 1 ? " thread" : " threads"));
   }
 }
 

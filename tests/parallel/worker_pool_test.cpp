@@ -9,7 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "parallel/processors.h"
 #include "run/orl_alloc.h"
+#include "support/processor_mask.h"
 #include "support/test_support.h"
 
 namespace {
@@ -150,6 +152,33 @@ TEST(WorkerPool, AStagedJobEndsEveryFirstItemBeforeAnySecondItemBegins) {
     }
     worker_pool_serial_schedule(0);
   }
+}
+
+TEST(WorkerPool, AStagedJobWaitsAsleepInAPoolWithMoreThreadsThanProcessors) {
+  // On one processor a pool of four never watches: the workers that reach the second stage
+  // early sleep until the last first-stage item has ended.
+  processor_mask mask(1);
+  ASSERT_EQ(numprocs(), 1);
+  pool_ptr pool(worker_pool_create(4));
+  for (int job = 0; job < 20; job++) {
+    staged_tally t(3, 40, false);
+    worker_pool_run_staged(pool.get(), 3, staged_first, 40, 1, staged_second, &t);
+    for (int i = 0; i < 3; i++) ASSERT_EQ(t.first.runs[i], 1) << "first " << i;
+    for (int i = 0; i < 40; i++) {
+      ASSERT_EQ(t.second.runs[i], 1) << "second " << i;
+      ASSERT_EQ(t.first_ended_seen[i], 3) << "item " << i;
+    }
+  }
+}
+
+TEST(Processors, CountsTheAffinityMaskNotTheMachine) {
+  for (int wanted : {1, 2}) {
+    processor_mask mask(wanted);
+    EXPECT_EQ(numprocs(), mask.count);
+  }
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(numprocs(), CPU_COUNT(&all));
 }
 
 TEST(WorkerPool, FailedThreadStartStopsTheOthersAndNamesTheThread) {

@@ -6,6 +6,7 @@
 
 #include "run/orl_alloc.h"
 #include "support/orlanparams_defaults.h"
+#include "support/processor_mask.h"
 
 namespace {
 
@@ -16,6 +17,17 @@ TEST(OrlanParams, CreateHoldsTheWindowDefaults) {
   EXPECT_GE(p->number_of_threads, 1);
   orlanparams_delete(p);
   orlanparams_delete(nullptr);
+}
+
+TEST(OrlanParams, DefaultThreadsAreTheProcessorsOfTheAffinityMask) {
+  for (int wanted : {1, 2}) {
+    processor_mask mask(wanted);
+    EXPECT_EQ(orlanparams_default_threads(), mask.count);
+    orlanparams* p = orlanparams_create();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->number_of_threads, mask.count);
+    orlanparams_delete(p);
+  }
 }
 
 TEST(OrlanParams, CreateReturnsNullWhenAnyAllocationFails) {

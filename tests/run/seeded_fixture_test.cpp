@@ -1,6 +1,7 @@
 // Seeded one-thread runs of the example networks must write exactly the bytes that the build
 // of commit c457f06 wrote (tests/fixtures/seeded_runs, made by its make.sh): faster code and
-// new options may never change the result of a run that does not use them.
+// new options may never change the result of a run that does not use them, and neither may
+// the processor or the compiler's target options.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,6 +30,12 @@ const seeded_case seeded_cases[] = {
     {"ics_max_seed",
      {"--measure", "ICS", "--population-size", "100", "--generations", "25", "--elite-fraction",
       "0.1", "--seed", "4294967295"}},
+    // alpha 0.45 is not a binary fraction: a build that fused the score's multiplications
+    // and additions (-mfma, -march=native, aarch64) would end with another alignment.
+    {"ec_similarity_045",
+     {"--measure", "EC", "--node-similarity", examples + "similarity.txt", "--alpha", "0.45",
+      "--population-size", "120", "--generations", "30", "--elite-fraction", "0.4",
+      "--output-frequency", "2", "--seed", "11"}},
 };
 
 std::string replace_all(std::string text, const std::string& from, const std::string& to) {

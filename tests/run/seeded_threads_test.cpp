@@ -8,6 +8,7 @@
 #include "parallel/worker_pool.h"
 #include "run/orl_seed.h"
 #include "run/run_simulation.h"
+#include "support/processor_mask.h"
 #include "support/run_fixture.h"
 #include "support/test_support.h"
 
@@ -15,15 +16,18 @@ namespace {
 
 const std::string examples = std::string(ORLAN_SOURCE_DIR) + "/examples/";
 
-// Every output file of one orlan-batch run of the example networks, seed 7, with threads.
+// Every output file of one orlan-batch run of the example networks, seed 7, with threads
+// (0: without --threads, at the default count).
 std::string batch_run_files(int threads) {
   scratch_dir dir;
-  process_result r = run_batch(
-      {"--network1", examples + "network1.gw", "--network2", examples + "network2.sif",
-       "--node-similarity", examples + "similarity.txt", "--alpha", "0.5", "--measure", "S3",
-       "--output-dir", dir.path(), "--output-name", "run", "--population-size", "120",
-       "--generations", "25", "--elite-fraction", "0.4", "--output-frequency", "5",
-       "--seed", "7", "--threads", std::to_string(threads), "--quiet"});
+  std::vector<std::string> args = {
+      "--network1", examples + "network1.gw", "--network2", examples + "network2.sif",
+      "--node-similarity", examples + "similarity.txt", "--alpha", "0.5", "--measure", "S3",
+      "--output-dir", dir.path(), "--output-name", "run", "--population-size", "120",
+      "--generations", "25", "--elite-fraction", "0.4", "--output-frequency", "5",
+      "--seed", "7", "--quiet"};
+  if (threads > 0) args.insert(args.end(), {"--threads", std::to_string(threads)});
+  process_result r = run_batch(args);
   EXPECT_EQ(r.status, 0) << r.err;
   return all_files(dir.path());
 }
@@ -33,6 +37,23 @@ TEST(SeededThreadRuns, RepeatByteForByteAtEveryThreadCount) {
     const std::string first = batch_run_files(threads);
     EXPECT_FALSE(first.empty());
     EXPECT_EQ(batch_run_files(threads), first) << threads << " threads";
+  }
+}
+
+TEST(SeededThreadRuns, DefaultThreadCountIsTheProcessorsTheToolMayRunOn) {
+  // As under taskset -c: a seeded run at the default count writes what a run with that many
+  // threads writes, however many processors the machine has online.
+  for (int wanted : {1, 2}) {
+    std::string by_default;
+    int count = 0;
+    {
+      processor_mask mask(wanted);
+      count = mask.count;
+      by_default = batch_run_files(0);
+    }
+    if (count < wanted) continue;  // a machine with a single processor
+    EXPECT_FALSE(by_default.empty());
+    EXPECT_EQ(by_default, batch_run_files(count)) << count << " processors";
   }
 }
 

@@ -4,15 +4,17 @@
 #define ORLAN_TESTS_ORLANPARAMS_DEFAULTS_H
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <sched.h>
 
 #include "run/orlanparams.h"
 
-// The thread count a fresh record starts with: the processors online, at least 1. Asked of
-// the system directly rather than through the code under test.
+// The thread count a fresh record starts with: the processors this process may run on. Asked
+// of the system directly rather than through the code under test.
 inline int expected_default_threads() {
-  long n = sysconf(_SC_NPROCESSORS_ONLN);
-  return n < 1 ? 1 : static_cast<int>(n);
+  cpu_set_t mask;
+  CPU_ZERO(&mask);
+  EXPECT_EQ(sched_getaffinity(0, sizeof mask, &mask), 0);
+  return CPU_COUNT(&mask);
 }
 
 inline void expect_orlanparams_defaults(const orlanparams* p, int threads) {

@@ -15,6 +15,7 @@
 
 #include "run/orl_alloc.h"
 #include "support/orlanparams_defaults.h"
+#include "support/processor_mask.h"
 #include "support/test_support.h"
 
 namespace {
@@ -178,6 +179,14 @@ TEST_F(WindowTest, DefaultsRightAfterStart) {
   EXPECT_STREQ(ui->frac_elite_disp->value(), "0.5");
   EXPECT_EQ(std::string(ui->n_threads_disp->value()), std::to_string(expected_default_threads()));
   EXPECT_STREQ(ui->freq_output_disp->value(), "0");
+}
+
+TEST_F(WindowTest, ThreadFieldShowsTheProcessorsTheProgramMayRunOn) {
+  // Started under taskset -c with one processor, whatever the machine has online.
+  processor_mask mask(1);
+  OrlanUI masked;
+  EXPECT_STREQ(masked.n_threads_disp->value(), "1");
+  EXPECT_EQ(masked.params->number_of_threads, 1);
 }
 
 TEST_F(WindowTest, TypedPathsAreStoredWithoutSurroundingBlanks) {
