@@ -183,19 +183,60 @@ bool write_similarity(const network& g1, const network& g2, const std::vector<in
   return fclose(out) == 0;
 }
 
+const char* const usage_text =
+    "usage: orlan-generate [--seed S] [--nodes N] [--extra X] [--retain Q] [--link P]\n"
+    "                      [--remove R] [--add A] [--decoys D] [--out DIR]\n";
+
 int usage() {
-  fputs(
-      "usage: orlan-generate [--seed S] [--nodes N] [--extra X] [--retain Q] [--link P]\n"
-      "                      [--remove R] [--add A] [--decoys D] [--out DIR]\n",
-      stderr);
+  fputs(usage_text, stderr);
   return 2;
 }
 
-bool parse(int argc, char** argv, generator_options* o) {
-  for (int i = 1; i < argc; i += 2) {
-    if (i + 1 >= argc) return false;
+int help() {
+  fputs(usage_text, stdout);
+  fputs(
+      "Writes a pair of protein-interaction-like networks with a known alignment, and\n"
+      "their node similarity, into DIR: network1.gw, network2.sif and similarity.txt.\n"
+      "\n"
+      "  --seed S     seed of the generator (default 1)\n"
+      "  --nodes N    nodes of Network 1, at least 2 (default 500)\n"
+      "  --extra X    nodes that only Network 2 has, at least 0 (default 20)\n"
+      "  --retain Q   probability that a copy keeps a link, above 0 and at most 1\n"
+      "               (default 0.45)\n"
+      "  --link P     probability that a copy links to its original (default 0.2)\n"
+      "  --remove R   share of Network 1's edges that Network 2 lacks (default 0.1)\n"
+      "  --add A      random edges that Network 2 adds, as a share of Network 1's edges\n"
+      "               (default 0.1)\n"
+      "  --decoys D   decoy values per row of the similarity file, at least 0\n"
+      "               (default 3)\n"
+      "  --out DIR    the directory of the three files, which must exist (default .)\n"
+      "  --help       this text\n"
+      "\n"
+      "Options also take the form --name=VALUE. The same options give the same files\n"
+      "on every machine.\n"
+      "Exit status: 0 when the files were written, 1 when one could not be, 2 for bad\n"
+      "usage.\n",
+      stdout);
+  return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 1;
+}
+
+enum parsed { PARSED_RUN, PARSED_HELP, PARSED_BAD };
+
+parsed parse(int argc, char** argv, generator_options* o) {
+  for (int i = 1; i < argc; i++) {
     std::string name = argv[i];
-    const char* v = argv[i + 1];
+    if (name == "--help") return PARSED_HELP;
+    // "--name=VALUE" or "--name VALUE".
+    std::string value;
+    const size_t equals = name.find('=');
+    if (name.compare(0, 2, "--") == 0 && equals != std::string::npos) {
+      value = name.substr(equals + 1);
+      name.resize(equals);
+    } else {
+      if (++i >= argc) return PARSED_BAD;
+      value = argv[i];
+    }
+    const char* v = value.c_str();
     if (name == "--seed")
       o->seed = strtoull(v, nullptr, 10);
     else if (name == "--nodes")
@@ -215,16 +256,25 @@ bool parse(int argc, char** argv, generator_options* o) {
     else if (name == "--out")
       o->out = v;
     else
-      return false;
+      return PARSED_BAD;
   }
-  return o->nodes >= 2 && o->extra >= 0 && o->decoys >= 0 && o->retain > 0 && o->retain <= 1;
+  const bool good =
+      o->nodes >= 2 && o->extra >= 0 && o->decoys >= 0 && o->retain > 0 && o->retain <= 1;
+  return good ? PARSED_RUN : PARSED_BAD;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   generator_options o;
-  if (!parse(argc, argv, &o)) return usage();
+  switch (parse(argc, argv, &o)) {
+    case PARSED_HELP:
+      return help();
+    case PARSED_BAD:
+      return usage();
+    case PARSED_RUN:
+      break;
+  }
   splitmix rng{o.seed};
   network g1 = duplication_divergence(o, &rng);
   network g2 = noisy_copy(g1, o, &rng);
