@@ -9,6 +9,8 @@ packages=(build-essential cmake libgtest-dev libbenchmark-dev libfltk1.3-dev lib
 packages+=(help2man mandoc desktop-file-utils librsvg2-bin dpkg-dev file)
 # Open MPI for orlan-islands (its compiler wrappers and mpirun).
 packages+=(libopenmpi-dev openmpi-bin)
+# Python 3 runs the documents' examples as a test (tests/docs/doc_examples.py).
+packages+=(python3)
 [ "${ORLAN_FUZZ:-0}" = 1 ] && packages+=(clang libclang-rt-14-dev)
 
 missing=()
