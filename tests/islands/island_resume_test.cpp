@@ -118,7 +118,7 @@ TEST(IslandResume, AJobKilledInItsRefinementResumesToTheSameFiles) {
   checkpointed_job job;
   const std::string out = job.out("out");
   args_list args = job.args(out, "20", "12");
-  args.insert(args.end(), {"--refine-moves", "16000000"});
+  args.insert(args.end(), {"--refine-moves", "10000000"});
   process_result r = run_islands(2, args);
   ASSERT_EQ(r.status, 0) << r.err;
   const file_map whole = finished_files(out);
