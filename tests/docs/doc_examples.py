@@ -391,11 +391,22 @@ def main():
                          if n.endswith((".1", ".h2m")))
         documents = [os.path.join(source, l) for l in labels]
     problems = Problems()
-    for doc, label in zip(documents, labels):
-        items = parse(doc, label, problems)
-        counts = play(items, source, build, problems, print)
-        print("%s: %d run, %d outputs compared, %d skipped" %
-              (label, counts["run"], counts["checked"], counts["skipped"]))
+    # The manual's "cmake --install build/normal" writes the build's install manifest, which
+    # names the user's own installed files: it is put back as it was.
+    manifest = os.path.join(build, "install_manifest.txt")
+    kept = open(manifest, "rb").read() if os.path.exists(manifest) else None
+    try:
+        for doc, label in zip(documents, labels):
+            items = parse(doc, label, problems)
+            counts = play(items, source, build, problems, print)
+            print("%s: %d run, %d outputs compared, %d skipped" %
+                  (label, counts["run"], counts["checked"], counts["skipped"]))
+    finally:
+        if kept is not None:
+            with open(manifest, "wb") as f:
+                f.write(kept)
+        elif os.path.exists(manifest):
+            os.remove(manifest)
     for p in problems.list:
         print("FAILED " + p, file=sys.stderr)
     return 1 if problems.list else 0
