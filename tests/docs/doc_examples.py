@@ -306,28 +306,31 @@ def play(items, source, build, problems, log):
     """Runs one document's items in order in a scratch folder of its own."""
     with tempfile.TemporaryDirectory(prefix="orlan-doc-") as scratch:
         env = prepare(scratch, source, build)
+        # The checks of each run, by its id (or "#n", the n-th run, for the checks after it
+        # that name none); a check before every run and naming none is made at its place.
         runs = {}
-        order = []
-        last = None
         pending = {}
+        at_place = []
         for item in items:
             if item.kind == "run":
-                last = Run(item)
-                order.append(last)
+                runs["#%d" % len(runs)] = Run(item)
                 if "id" in item.options:
-                    runs[item.options["id"]] = last
+                    runs[item.options["id"]] = runs["#%d" % (len(runs) - 1)]
             elif item.kind not in ("skip", "text", "input", "input-columns", "setup"):
                 key = item.options.get("of")
-                if key is None and last is None:
+                if key is None and not runs:
                     if item.kind == "check":
-                        continue  # of the files as they are, at its place
-                    problems.add(item.where(), "an output check with no run before it (give of=ID)")
+                        at_place.append(item)
+                    else:
+                        problems.add(item.where(),
+                                     "an output check with no run before it (give of=ID)")
                     continue
-                pending.setdefault(key if key is not None else id(last), []).append(item)
+                if key is None:
+                    key = next(k for k, r in reversed(list(runs.items())) if k.startswith("#"))
+                pending.setdefault(key, []).append(item)
         for key in pending:
-            if not isinstance(key, int) and key not in runs:
+            if key not in runs:
                 problems.add(pending[key][0].where(), "no run with id=%s" % key)
-        last = None
         counts = {"run": 0, "checked": 0, "skipped": 0}
         for item in items:
             if item.kind == "input":
@@ -340,8 +343,7 @@ def play(items, source, build, problems, log):
                                       env=env, capture_output=True, text=True)
                 if done.returncode != 0:
                     problems.add(item.where(), "setup failed: %s" % done.stderr)
-            elif item.kind == "check" and not any(r.item.line < item.line for r in order) \
-                    and "of" not in item.options:
+            elif item in at_place:
                 check(item, None, scratch, env, problems)
                 counts["checked"] += 1
             elif item.kind == "skip":
@@ -350,13 +352,14 @@ def play(items, source, build, problems, log):
                 if not item.text:
                     problems.add(item.where(), "skip without a reason")
             elif item.kind == "run":
-                run = next(r for r in order if r.item is item)
+                key = next(k for k, r in runs.items() if r.item is item and k.startswith("#"))
+                run = runs[key]
                 counts["run"] += 1
                 if not run_block(run, scratch, env, problems):
                     # The blocks after it may build on what it should have made.
                     problems.add(item.where(), "the document's later blocks were not run")
                     break
-                checks = pending.get(id(run), []) + pending.get(item.options.get("id"), [])
+                checks = pending.get(key, []) + pending.get(item.options.get("id"), [])
                 for c in checks:
                     check(c, run, scratch, env, problems)
                     counts["checked"] += 1
