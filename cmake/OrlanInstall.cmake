@@ -98,6 +98,7 @@ install(FILES
           ${PROJECT_SOURCE_DIR}/examples/network1.gw
           ${PROJECT_SOURCE_DIR}/examples/network2.sif
           ${PROJECT_SOURCE_DIR}/examples/similarity.txt
+          ${PROJECT_SOURCE_DIR}/examples/similarity_pairs.tsv
         DESTINATION ${ORLAN_INSTALL_DOCDIR}/examples)
 
 # The Debian package (`cpack -G DEB` in the build folder; scripts/package.sh does it all).

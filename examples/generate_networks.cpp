@@ -208,13 +208,42 @@ bool write_similarity(const network& g1, const network& g2, const std::vector<in
   return fclose(out) == 0;
 }
 
+const char* const usage_text =
+    "usage: orlan-generate [--seed S] [--nodes N] [--extra X] [--retain Q] [--link P]\n"
+    "                      [--remove R] [--add A] [--decoys D] [--out DIR]\n";
+
 int usage(const std::string& problem) {
-  fprintf(stderr,
-          "orlan-generate: %s\n"
-          "usage: orlan-generate [--seed S] [--nodes N] [--extra X] [--retain Q] [--link P]\n"
-          "                      [--remove R] [--add A] [--decoys D] [--out DIR]\n",
-          problem.c_str());
+  fprintf(stderr, "orlan-generate: %s\n", problem.c_str());
+  fputs(usage_text, stderr);
   return 2;
+}
+
+int help() {
+  fputs(usage_text, stdout);
+  fputs(
+      "Writes a pair of protein-interaction-like networks with a known alignment, and\n"
+      "their node similarity, into DIR: network1.gw, network2.sif and similarity.txt.\n"
+      "\n"
+      "  --seed S     seed of the generator (default 1)\n"
+      "  --nodes N    nodes of Network 1, from 2 to 20000 (default 500)\n"
+      "  --extra X    nodes that only Network 2 has, 0 to 20000 (default 20)\n"
+      "  --retain Q   probability that a copy keeps a link, above 0 and at most 1\n"
+      "               (default 0.45)\n"
+      "  --link P     probability that a copy links to its original (default 0.2)\n"
+      "  --remove R   share of Network 1's edges that Network 2 lacks (default 0.1)\n"
+      "  --add A      random edges that Network 2 adds, as a share of Network 1's edges\n"
+      "               (default 0.1)\n"
+      "  --decoys D   decoy values per row of the similarity file, 0 to 20000\n"
+      "               (default 3)\n"
+      "  --out DIR    the directory of the three files, which must exist (default .)\n"
+      "  --help       this text\n"
+      "\n"
+      "Options also take the form --name=VALUE. The same options give the same files\n"
+      "on every machine.\n"
+      "Exit status: 0 when the files were written, 1 when one could not be, 2 for bad\n"
+      "usage.\n",
+      stdout);
+  return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 1;
 }
 
 bool read_whole(const char* v, long long least, long long most, long long* out) {
@@ -263,24 +292,38 @@ bool known(const std::string& name) {
   return false;
 }
 
-// Reads the options into o; on bad usage returns false with the problem.
-bool parse(int argc, char** argv, generator_options* o, std::string* problem) {
-  for (int i = 1; i < argc; i += 2) {
-    const std::string name = argv[i];
+enum parsed { PARSED_RUN, PARSED_HELP, PARSED_BAD };
+
+// Reads the options into o ("--name VALUE" or "--name=VALUE"); on bad usage returns
+// PARSED_BAD with the problem.
+parsed parse(int argc, char** argv, generator_options* o, std::string* problem) {
+  for (int i = 1; i < argc; i++) {
+    std::string name = argv[i];
+    if (name == "--help") return PARSED_HELP;
+    std::string value;
+    const size_t equals = name.find('=');
+    const bool joined = name.compare(0, 2, "--") == 0 && equals != std::string::npos;
+    if (joined) {
+      value = name.substr(equals + 1);
+      name.resize(equals);
+    }
     if (!known(name)) {
       *problem = "unknown option: " + name;
-      return false;
+      return PARSED_BAD;
     }
-    if (i + 1 >= argc) {
-      *problem = "option needs a value: " + name;
-      return false;
+    if (!joined) {
+      if (++i >= argc) {
+        *problem = "option needs a value: " + name;
+        return PARSED_BAD;
+      }
+      value = argv[i];
     }
-    if (!apply(name, argv[i + 1], o)) {
-      *problem = "bad value for " + name + ": " + argv[i + 1];
-      return false;
+    if (!apply(name, value.c_str(), o)) {
+      *problem = "bad value for " + name + ": " + value;
+      return PARSED_BAD;
     }
   }
-  return true;
+  return PARSED_RUN;
 }
 
 }  // namespace
@@ -288,7 +331,14 @@ bool parse(int argc, char** argv, generator_options* o, std::string* problem) {
 int main(int argc, char** argv) {
   generator_options o;
   std::string problem;
-  if (!parse(argc, argv, &o, &problem)) return usage(problem);
+  switch (parse(argc, argv, &o, &problem)) {
+    case PARSED_HELP:
+      return help();
+    case PARSED_BAD:
+      return usage(problem);
+    case PARSED_RUN:
+      break;
+  }
   splitmix rng{o.seed};
   network g1;
   if (!duplication_divergence(o, &rng, &g1))

@@ -10,17 +10,22 @@
 #                         LAYOUTS: two runs with G_SHORT and G_LONG generations, rate =
 #                         R x (N - E) x (G_LONG - G_SHORT) / (difference of wall times);
 #              s3:        final S3 of each "R:T" of LAYOUTS with the time limit SECONDS and
-#                         the migration setting K:M of SETTING, per seed.
+#                         the migration setting K:M of SETTING, per seed;
+#              refine:    S3 of each "R:T" of LAYOUTS after G generations with SETTING, and
+#                         after each rank refines its best by REFINE_MOVES moves per thread
+#                         (a budget of moves, so the figures do not depend on the machine's
+#                         load), per seed.
 #   BUILD_DIR  holds orlan-islands and orlan-generate (default build/normal)
 #   OUT_DIR    networks, outputs and results.tsv (default /tmp/orlan-bench-islands)
 # Environment: POPULATION (default 1000), ELITE (default 0.5), G (default 300), SEEDS
 # (default "1 2 3"), SETTINGS (default "10:2 25:2 50:2 100:2 50:1 50:5 50:20 10:20 50:0"),
 # LAYOUTS (default "1:3 3:3 5:3"), G_SHORT (default 5), G_LONG (default 105), SECONDS
-# (default 60), SETTING (default 10:50, the defaults at N = 1000).
+# (default 60), SETTING (default 10:50, the defaults at N = 1000), REFINE_MOVES (default
+# 20000000).
 # Prints one line per run and appends it, tab separated, to OUT_DIR/results.tsv.
 set -eu
 
-MODE=${1:?usage: scripts/bench_islands.sh migration|rate|s3 [BUILD_DIR [OUT_DIR]]}
+MODE=${1:?usage: scripts/bench_islands.sh migration|rate|s3|refine [BUILD_DIR [OUT_DIR]]}
 BUILD=${2:-build/normal}
 OUT=${3:-/tmp/orlan-bench-islands}
 POPULATION=${POPULATION:-1000}
@@ -33,6 +38,7 @@ G_SHORT=${G_SHORT:-5}
 G_LONG=${G_LONG:-105}
 SECONDS_LIMIT=${SECONDS:-60}
 SETTING=${SETTING:-10:50}
+REFINE_MOVES=${REFINE_MOVES:-20000000}
 
 mkdir -p "$OUT/pair" "$OUT/run"
 [ -f "$OUT/pair/network1.gw" ] ||
@@ -87,6 +93,17 @@ case $MODE in
         stopped=$(sed -n 's/^Stopped at generation \([0-9]*\) .*/\1/p' "$OUT/job.log")
         row s3 "ranks=$ranks" "threads=$threads" "K=$k" "M=$m" "seed=$seed" \
           "seconds=$SECONDS_LIMIT" "generations=$stopped" "S3=$(final_s3)" "load=$(cut -d' ' -f1 /proc/loadavg)"
+      done
+    done ;;
+  refine)
+    k=${SETTING%:*} m=${SETTING#*:}
+    for seed in $SEEDS; do
+      for layout in $LAYOUTS; do
+        ranks=${layout%:*} threads=${layout#*:}
+        job "$ranks" "$threads" "$seed" "$k" "$m" --generations "$G" --refine-moves "$REFINE_MOVES"
+        before=$(sed -n 's/^Refined from \([^ ]*\) to .*/\1/p' "$OUT/job.log")
+        row refine "ranks=$ranks" "threads=$threads" "K=$k" "M=$m" "seed=$seed" "G=$G" \
+          "moves=$REFINE_MOVES" "S3_search=$before" "S3=$(final_s3)"
       done
     done ;;
   *) echo "unknown mode: $MODE" >&2; exit 2 ;;

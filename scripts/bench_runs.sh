@@ -9,7 +9,7 @@
 # the long run (/usr/bin/time -v) and the speedup over one thread.
 #
 # usage: scripts/bench_runs.sh [BATCH [OUT_DIR]]
-#   BATCH    the orlan-batch binary (default build/orlan-batch)
+#   BATCH    the orlan-batch binary (default build/normal/orlan-batch of this source tree)
 #   OUT_DIR  networks, run outputs and results.tsv (default /tmp/orlan-bench-runs)
 # Environment: SIZES (default "1000:8000:402 5000:40000:62 15000:100000:10": Network 1 nodes,
 # edges and G_LONG; Network 2 has 1.1 x the nodes and 1.25 x the edges), THREADS (default
@@ -22,7 +22,8 @@
 # lookups, one thread's scratch, the program itself).
 set -eu
 
-BATCH=${1:-build/orlan-batch}
+BATCH=${1:-$(dirname "$0")/../build/normal/orlan-batch}
+[ -x "$BATCH" ] || { echo "bench_runs.sh: no orlan-batch at $BATCH (build it first)" >&2; exit 1; }
 OUT=${2:-/tmp/orlan-bench-runs}
 SIZES=${SIZES:-"1000:8000:402 5000:40000:62 15000:100000:10"}
 THREADS=${THREADS:-"1 2 4 8 $(nproc)"}

@@ -59,6 +59,9 @@ echo "orlan.desktop: valid, starts $exec_program, icons in place"
 
 echo "== the example job from the installed files"
 examples=$usr/share/doc/orlan/examples
+for file in README.md network1.gw network2.sif similarity.txt similarity_pairs.tsv; do
+  [ -s "$examples/$file" ] || fail "the package has no examples/$file"
+done
 out=$root/example-output
 mkdir "$out"
 (cd "$root" && "$usr/bin/orlan-batch" \

@@ -13,6 +13,8 @@ packages+=(python3-dev python3-pytest)
 lean=(pybind11-dev python3-networkx)
 # Open MPI for orlan-islands (its compiler wrappers and mpirun).
 packages+=(libopenmpi-dev openmpi-bin)
+# Python 3 runs the documents' examples as a test (tests/docs/doc_examples.py).
+packages+=(python3)
 [ "${ORLAN_FUZZ:-0}" = 1 ] && packages+=(clang libclang-rt-14-dev)
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds ORLAN++ in build/normal and aligns the example
+# The main job: installs what is missing, builds every program of ORLAN++ in build/normal
+# (the window, orlan-batch, orlan-islands where MPI is found, orlan-generate) and aligns the example
 # networks of examples/ with orlan-batch (a setting that takes a few seconds), then says where
 # the results are and how to open the window.
 set -euo pipefail
@@ -8,7 +9,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install_deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build/normal -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/normal -j "$jobs" --target orlan-batch orlan
+cmake --build build/normal -j "$jobs"
 
 out=build/example-output
 mkdir -p "$out"

@@ -59,11 +59,26 @@ type_into 405 79 examples/network2.sif
 type_into 405 113 results
 type_into 405 147 example
 xdotool mousemove --window "$window" 137 591 click 1  # Run ORLAN++
-for _ in $(seq 100); do xwininfo -name "ORLAN++ progress" >/dev/null 2>&1 && break; sleep 0.1; done
 xdotool mousemove 1090 690  # off the windows
-sleep 10  # some generations into the run
-xwd -silent -name "ORLAN++ is running" | xwdtopnm 2>/dev/null >"$work/main.pnm"
-xwd -silent -name "ORLAN++ progress" | xwdtopnm 2>/dev/null >"$work/chart.pnm"
+# The pictures are taken while the job runs, some generations in: every half second both
+# windows are captured as long as the main window's title says the job is running, for at
+# most 10 seconds of the job; the last pair taken while it ran is kept. A fast machine may
+# end the job sooner, so the state of the window decides, not a fixed wait.
+for _ in $(seq 600); do xwininfo -name "ORLAN++ progress" >/dev/null 2>&1 && break; sleep 0.1; done
+shots=0
+for _ in $(seq 20); do
+  sleep 0.5
+  xwd -silent -name "ORLAN++ is running" 2>/dev/null | xwdtopnm 2>/dev/null >"$work/main-next.pnm" \
+    || break
+  xwd -silent -name "ORLAN++ progress" 2>/dev/null | xwdtopnm 2>/dev/null >"$work/chart-next.pnm" \
+    || break
+  # Kept only when the job was still running after both captures.
+  xwininfo -name "ORLAN++ is running" >/dev/null 2>&1 || break
+  mv "$work/main-next.pnm" "$work/main.pnm"
+  mv "$work/chart-next.pnm" "$work/chart.pnm"
+  shots=$((shots + 1))
+done
+[ "$shots" -gt 0 ] || { echo "the job ended before its window could be captured" >&2; exit 1; }
 ppmmake white 12 8 >"$work/gap.pnm"
 pnmcat -lr -jtop -white "$work/main.pnm" "$work/gap.pnm" "$work/chart.pnm" | pnmtopng \
   >docs/orlan-running.png

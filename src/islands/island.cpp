@@ -91,6 +91,31 @@ void island_migrate(island* is) {
   island_take_migrants(p, is->search->scoring, is->incoming, m);
 }
 
+namespace {
+
+// The highest of the islands' scores (NaN lowest) in rank 0's score.
+void island_best_to_root(island_link* link, float* score) {
+  link->to_root(link, link->best_rank(link, island_score_rank(*score)), score, sizeof *score);
+}
+
+}  // namespace
+
+void island_refine(island* is) {
+  run_search* r = is->search;
+  if (r->settings.refine_seconds <= 0 && r->settings.refine_moves <= 0) return;
+  run_search_refine(r);
+  island_link* link = is->link;
+  island_best_to_root(link, &r->refined_from);
+  island_best_to_root(link, &r->refined_to);
+  long long moves = r->refine_moves;
+  for (int from = 1; from < link->size; from++) {
+    long long theirs = r->refine_moves;
+    link->to_root(link, from, &theirs, sizeof theirs);
+    if (link->rank == 0) moves += theirs;
+  }
+  if (link->rank == 0) r->refine_moves = moves;
+}
+
 int island_stop_reason(const island* is) {
   return is->link->all_max(is->link, run_search_stop_reason(is->search));
 }

@@ -72,6 +72,14 @@ int island_stop_reason(const island* is);
  * before the last generation, with more than one island and M > 0). */
 int island_migrates_after(const island* is, int g);
 
+/* island_refine: run_search_refine on this island (its best member, its threads, its own
+ * seed), then, on rank 0, the job's figures in the run's refined_* fields: the best score
+ * over the islands before and after (NaN lowest) and the moves of all ranks together, so
+ * that the log line speaks for the job. Does nothing when the settings ask for no
+ * refinement. Collective. Abandons as run_search_refine does. Cost: the refinement, plus
+ * R + 3 small messages. */
+void island_refine(island* is);
+
 /* island_score_rank: the score as the ranking orders it for best_rank: NaN becomes -infinity. */
 float island_score_rank(float score);
 

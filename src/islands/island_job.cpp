@@ -67,25 +67,35 @@ void island_announce(const island_link* link, int threads) {
          threads == 1 ? "" : "s");
 }
 
-// The search from the run's generation to the agreed end, with the exchanges. from_previous:
-// the run resumed from the second name of its checkpoint, whose first name may hold a newer
-// one.
+// The search from the run's generation to the agreed end, with the exchanges, then each
+// island's refinement and the final files of the job's best. from_previous: the run resumed
+// from the second name of its checkpoint, whose first name may hold a newer one. A job
+// resumed in its refinement has no generations left: ranks whose checkpoint is still that of
+// the search's last generation refine afresh from it, and all take the search's stop reason
+// from the ranks that kept it.
 void island_search(island* is, bool fresh, bool from_previous) {
   run_search* r = is->search;
-  if (fresh) run_search_start(r);
-  int reason = island_stop_reason(is);
-  int warned = 0;
-  bool keep = !from_previous;
-  while (reason == RUN_STOP_NONE && r->generation < r->settings.number_of_generations) {
-    if (keep) island_checkpoint_keep(r, &warned);
-    keep = true;
-    // The exchange that follows generation g opens generation g + 1, so that the state at
-    // the end of generation g (what a checkpoint keeps) is the one before it.
-    if (island_migrates_after(is, r->generation)) island_migrate(is);
-    run_search_step(r);
-    reason = island_stop_reason(is);
+  island_link* link = is->link;
+  if (link->all_max(link, r->refine_restored != nullptr)) {
+    r->search_stop = link->all_max(link, r->search_stop);
+  } else {
+    if (fresh) run_search_start(r);
+    int reason = island_stop_reason(is);
+    int warned = 0;
+    bool keep = !from_previous;
+    while (reason == RUN_STOP_NONE && r->generation < r->settings.number_of_generations) {
+      if (keep) island_checkpoint_keep(r, &warned);
+      keep = true;
+      // The exchange that follows generation g opens generation g + 1, so that the state at
+      // the end of generation g (what a checkpoint keeps) is the one before it.
+      if (island_migrates_after(is, r->generation)) island_migrate(is);
+      run_search_step(r);
+      reason = island_stop_reason(is);
+    }
+    r->search_stop = reason;
   }
-  run_search_finish(r, reason);
+  island_refine(is);
+  run_search_finish(r, r->search_stop);
 }
 
 // What a run of the job needs besides its settings.
@@ -163,6 +173,8 @@ int island_fresh(orlanparams* p, const batch_options* options, island_plan plan,
   run_settings settings;
   launch_settings(p, &settings);
   settings.time_limit = options->time_limit;
+  settings.refine_seconds = options->refine_seconds;
+  settings.refine_moves = options->refine_moves;
   settings.checkpoint_every = options->checkpoint_every;
   settings.checkpoint_path = name;
   return island_go(&settings, island_start{nullptr, nullptr, false, plan, link}, options);

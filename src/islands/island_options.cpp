@@ -42,10 +42,6 @@ int island_options_parse(int argc, char** argv, orlanparams* p, batch_options* o
     snprintf(problem, problem_size, "--evaluate runs no search: use orlan-batch");
     return BATCH_USAGE_ERROR;
   }
-  if (options->refine_seconds > 0 || options->refine_moves > 0) {
-    snprintf(problem, problem_size, "--refine and --refine-moves are not options of orlan-islands");
-    return BATCH_USAGE_ERROR;
-  }
   return BATCH_RUN;
 }
 
@@ -64,6 +60,12 @@ const char* island_help_text(void) {
          "those of orlan-batch with the same options.\n"
          "\n"
          "Options of orlan-batch, for every rank:\n" BATCH_HELP_RUN_OPTIONS
+         "  --refine SECONDS           after the search, each rank improves its own best\n"
+         "                             alignment by simulated annealing on its threads for\n"
+         "                             SECONDS (within --time-limit; P% gives P per cent of\n"
+         "                             --time-limit); the job keeps the best of all ranks\n"
+         "  --refine-moves M           the same with a budget of M moves per thread,\n"
+         "                             repeatable with --seed at fixed ranks and threads\n"
          "  --checkpoint-every K       every rank saves its whole search state every K\n"
          "                             generations (and at generation 0) to\n"
          "                             DIR/NAME_checkpoint_RANK.orl (one rank:\n"

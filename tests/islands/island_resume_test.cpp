@@ -111,6 +111,43 @@ TEST(IslandResume, AKilledTwoRankJobResumesToTheSameFiles) {
   EXPECT_EQ(differences(finished_files(out), whole), std::vector<std::string>());
 }
 
+// A job killed while its ranks refine their islands' best goes on from the refinement's
+// checkpoints (each rank's at a save point of its own) and writes the files of the job that
+// was never killed.
+TEST(IslandResume, AJobKilledInItsRefinementResumesToTheSameFiles) {
+  checkpointed_job job;
+  const std::string out = job.out("out");
+  args_list args = job.args(out, "20", "12");
+  args.insert(args.end(), {"--refine-moves", "10000000"});
+  process_result r = run_islands(2, args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const file_map whole = finished_files(out);
+  std::filesystem::remove_all(out);
+  std::filesystem::create_directory(out);
+  {
+    mpi_job running(2, islands_program(), args);
+    auto refining = [&](int rank) {
+      const std::string path = out + "/run_checkpoint_" + std::to_string(rank) + ".orl";
+      return file_present(path) && read_file(path).find("refinement 2\n") != std::string::npos;
+    };
+    for (int k = 0; k < 12000 && !(refining(0) && refining(1)); k++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(refining(0) && refining(1));
+    ASSERT_EQ(waitpid(running.pid(), nullptr, WNOHANG), 0) << "the job ended before the kill";
+    EXPECT_EQ(running.kill_all().status, 128 + SIGKILL);
+  }
+  EXPECT_FALSE(file_present(out + "/run_final_alignment.txt"));
+  process_result resumed = run_islands(2, checkpointed_job::resume_args(out));
+  ASSERT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_NE(resumed.out.find("Resuming from checkpoint " + out +
+                             "/run_checkpoint_0.orl in the refinement after generation 20 of "
+                             "20.\n"),
+            std::string::npos)
+      << resumed.out;
+  EXPECT_NE(resumed.out.find("Refined from "), std::string::npos) << resumed.out;
+  EXPECT_EQ(differences(finished_files(out), whole), std::vector<std::string>());
+}
+
 // A job that died while its ranks wrote their checkpoints: rank 1's newest checkpoint did not
 // reach its file, rank 0's did. The job goes on from the generation before, rank 0 from the
 // second name of its checkpoint, and writes the files of the job that never stopped.

@@ -287,8 +287,9 @@ TEST(IslandOptions, TheExchangeOptionsBesideOrlanBatchs) {
       {{"--migrants"}, BATCH_USAGE_ERROR, 0, 0, "option needs a value: --migrants"},
       {{"--evaluate", "a.txt"}, BATCH_USAGE_ERROR, 0, 0,
        "--evaluate runs no search: use orlan-batch"},
-      {{"--refine-moves", "100"}, BATCH_USAGE_ERROR, 0, 0,
-       "--refine and --refine-moves are not options of orlan-islands"},
+      {{"--refine-moves", "100"}, BATCH_RUN, ISLAND_DEFAULT_INTERVAL, ISLAND_DEFAULT_MIGRANTS,
+       ""},
+      {{"--refine", "50%"}, BATCH_USAGE_ERROR, 0, 0, "--refine with a share needs --time-limit"},
       {{"--help"}, BATCH_HELP, 0, 0, ""},
   };
   for (const parse_case& c : cases) {

@@ -2,7 +2,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -49,10 +51,16 @@ struct generated_pair {
 };
 
 TEST(OrlanIslands, OneRankWritesTheFilesAndLogOfOrlanBatch) {
-  for (const char* threads : {"1", "3"}) {
-    SCOPED_TRACE(threads);
+  struct one_rank_case {
+    const char* threads;
+    args_list more;
+  };
+  const std::vector<one_rank_case> cases = {
+      {"1", {}}, {"3", {}}, {"2", {"--refine-moves", "5000", "--checkpoint-every", "2"}}};
+  for (const one_rank_case& c : cases) {
+    SCOPED_TRACE(std::string(c.threads) + (c.more.empty() ? "" : " refined"));
     run_fixture f;
-    const args_list args = with(base_args(f), {"--threads", threads});
+    const args_list args = with(with(base_args(f), {"--threads", c.threads}), c.more);
     process_result batch = run_batch(args);
     ASSERT_EQ(batch.status, 0) << batch.err;
     const std::string batch_files = all_files(f.out);
@@ -60,11 +68,16 @@ TEST(OrlanIslands, OneRankWritesTheFilesAndLogOfOrlanBatch) {
     std::filesystem::create_directory(f.out);
     process_result islands = run_islands(1, args);
     ASSERT_EQ(islands.status, 0) << islands.err;
+    // orlan-islands also gives each checkpoint a second name; the rest is orlan-batch's.
+    std::filesystem::remove(f.out + "/run_checkpoint.orl.previous");
     EXPECT_EQ(all_files(f.out), batch_files);
-    EXPECT_EQ(first_line(islands.out),
-              std::string("Islands: 1 rank of ") + threads + (threads[0] == '1' ? " thread" : " threads"));
+    EXPECT_EQ(first_line(islands.out), std::string("Islands: 1 rank of ") + c.threads +
+                                           (c.threads[0] == '1' ? " thread" : " threads"));
     EXPECT_EQ(after_first_line(islands.out), batch.out);
     EXPECT_EQ(islands.err, "");
+    if (!c.more.empty()) {
+      EXPECT_EQ(occurrences(batch.out, "Refined from "), 1) << batch.out;
+    }
   }
 }
 
@@ -102,47 +115,82 @@ TEST(OrlanIslands, ASeededThreeRankJobRepeatsByteForByte) {
   EXPECT_EQ(first_line(outs[0]), "Islands: 3 ranks of 2 threads");
 }
 
+// The line "Refined from A to B in N moves" of a log, or zeros when it has none.
+struct refined_line {
+  float from = 0, to = 0;
+  long long moves = 0;
+};
+
+refined_line refined_of(const std::string& log) {
+  refined_line r;
+  const size_t at = log.find("Refined from ");
+  if (at == std::string::npos) return r;
+  EXPECT_EQ(sscanf(log.c_str() + at, "Refined from %f to %f in %lld moves", &r.from, &r.to,
+                   &r.moves),
+            3);
+  return r;
+}
+
 // Without exchanges each island is orlan-batch with the seed S + r: the job's final files
-// are those of the best of these runs (the first of equals), and they recount exactly. The
-// seed 4294967294 gives the ranks the seeds 4294967294, 4294967295 and 0.
+// are those of the best of these runs (the first of equals), and they recount exactly; each
+// island refines its own best with the seed of its rank, and the log's line of the
+// refinement gives the best over the islands before and after, and the moves of them all.
+// The seed 4294967294 gives the ranks the seeds 4294967294, 4294967295 and 0.
 TEST(OrlanIslands, TheFinalBestIsTheBestOverTheIslandsAndRecountsExactly) {
-  scratch_dir dir;
-  generated_pair pair(dir);
-  auto args = [&](const std::string& out, const std::string& seed) {
-    return args_list{"--network1", pair.network1, "--network2", pair.network2, "--output-dir",
-                     out, "--population-size", "12", "--generations", "5", "--threads", "1",
-                     "--seed", seed, "--quiet"};
-  };
-  const std::string job_out = dir.file("job");
-  std::filesystem::create_directory(job_out);
-  process_result job = run_islands(3, with(args(job_out, "4294967294"), {"--migrants", "0"}));
-  ASSERT_EQ(job.status, 0) << job.err;
+  for (const args_list& more : {args_list{}, args_list{"--refine-moves", "20000"}}) {
+    SCOPED_TRACE(more.empty() ? "search" : "refined");
+    scratch_dir dir;
+    generated_pair pair(dir);
+    auto args = [&](const std::string& out, const std::string& seed) {
+      return with(args_list{"--network1", pair.network1, "--network2", pair.network2,
+                            "--output-dir", out, "--population-size", "12", "--generations",
+                            "5", "--threads", "1", "--seed", seed, "--quiet"},
+                  more);
+    };
+    const std::string job_out = dir.file("job");
+    std::filesystem::create_directory(job_out);
+    process_result job = run_islands(3, with(args(job_out, "4294967294"), {"--migrants", "0"}));
+    ASSERT_EQ(job.status, 0) << job.err;
 
-  float best_score = -1;
-  std::string best_files;
-  std::vector<float> scores;
-  for (const char* seed : {"4294967294", "4294967295", "0"}) {
-    const std::string out = dir.file(std::string("batch") + seed);
-    std::filesystem::create_directory(out);
-    process_result batch = run_batch(args(out, seed));
-    ASSERT_EQ(batch.status, 0) << batch.err;
-    const std::string stats = read_file(out + "/_final_stats.txt");
-    const float score = std::stof(stats.substr(stats.find("score ") + 6));
-    scores.push_back(score);
-    if (score > best_score) {
-      best_score = score;
-      best_files = all_files(out);
+    float best_score = -1;
+    std::string best_files;
+    std::vector<float> scores;
+    refined_line expected;
+    for (const char* seed : {"4294967294", "4294967295", "0"}) {
+      const std::string out = dir.file(std::string("batch") + seed);
+      std::filesystem::create_directory(out);
+      process_result batch = run_batch(args(out, seed));
+      ASSERT_EQ(batch.status, 0) << batch.err;
+      const std::string stats = read_file(out + "/_final_stats.txt");
+      const float score = std::stof(stats.substr(stats.find("score ") + 6));
+      scores.push_back(score);
+      if (score > best_score) {
+        best_score = score;
+        best_files = all_files(out);
+      }
+      const refined_line island = refined_of(batch.out);
+      expected.from = std::max(expected.from, island.from);
+      expected.to = std::max(expected.to, island.to);
+      expected.moves += island.moves;
     }
-  }
-  // The islands must differ for the test to tell them apart.
-  EXPECT_FALSE(scores[0] == scores[1] && scores[1] == scores[2]);
-  EXPECT_EQ(all_files(job_out), best_files);
+    // The islands must differ for the test to tell them apart.
+    EXPECT_FALSE(scores[0] == scores[1] && scores[1] == scores[2]);
+    EXPECT_EQ(all_files(job_out), best_files);
+    const refined_line got = refined_of(job.out);
+    EXPECT_EQ(got.from, expected.from);
+    EXPECT_EQ(got.to, expected.to);
+    EXPECT_EQ(got.moves, expected.moves);
+    if (!more.empty()) {
+      EXPECT_EQ(got.moves, 3 * 20000) << job.out;
+    }
 
-  process_result recount = run_batch({"--network1", pair.network1, "--network2", pair.network2,
-                                      "--evaluate", job_out + "/_final_alignment.txt"});
-  ASSERT_EQ(recount.status, 0) << recount.err;
-  const std::string stats = read_file(job_out + "/_final_stats.txt");
-  EXPECT_NE(recount.out.find(stats), std::string::npos) << recount.out;
+    process_result recount = run_batch({"--network1", pair.network1, "--network2",
+                                        pair.network2, "--evaluate",
+                                        job_out + "/_final_alignment.txt"});
+    ASSERT_EQ(recount.status, 0) << recount.err;
+    const std::string stats = read_file(job_out + "/_final_stats.txt");
+    EXPECT_NE(recount.out.find(stats), std::string::npos) << recount.out;
+  }
 }
 
 TEST(OrlanIslands, ATimeLimitStopsEveryRankAtOneGeneration) {
@@ -246,6 +294,7 @@ TEST(OrlanIslands, HelpAndVersionNeedNoMpirun) {
             std::string::npos);
   EXPECT_NE(help.out.find("  --migrants M "), std::string::npos);
   EXPECT_NE(help.out.find("  --similarity-pairs PATH "), std::string::npos);
+  EXPECT_NE(help.out.find("  --refine-moves M "), std::string::npos);
   EXPECT_EQ(help.out.find("--evaluate"), std::string::npos);
   process_result version = run_program(islands_program(), {"--version"});
   EXPECT_EQ(version.status, 0);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,14 +24,23 @@ struct generated {
   std::string err;
 };
 
-generated generate(const scratch_dir& capture, const std::string& out_dir) {
-  const std::string command = std::string(ORLAN_BINARY_DIR "/orlan-generate") +
-                              example_settings + " --out '" + out_dir + "' >'" +
-                              capture.file("stdout") + "' 2>'" + capture.file("stderr") + "'";
+// orlan-generate with the words of options (a shell's text).
+generated generate_with(const scratch_dir& capture, const std::string& options) {
+  const std::string command = std::string(ORLAN_BINARY_DIR "/orlan-generate ") + options +
+                              " >'" + capture.file("stdout") + "' 2>'" +
+                              capture.file("stderr") + "'";
   const int status = std::system(command.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(capture.file("stdout")),
           read_file(capture.file("stderr"))};
 }
+
+generated generate(const scratch_dir& capture, const std::string& out_dir) {
+  return generate_with(capture, std::string(example_settings) + " --out '" + out_dir + "'");
+}
+
+const char* const usage_text =
+    "usage: orlan-generate [--seed S] [--nodes N] [--extra X] [--retain Q] [--link P]\n"
+    "                      [--remove R] [--add A] [--decoys D] [--out DIR]\n";
 
 TEST(OrlanGenerate, ExampleCommandMakesTheCommittedFiles) {
   scratch_dir capture;
@@ -105,6 +115,44 @@ TEST(OrlanGenerate, BadValuesAreUsageErrorsThatWriteNothing) {
     EXPECT_EQ(read_file(capture.file("stdout")), "") << c.problem;
     for (const char* name : {"network1.gw", "network2.sif", "similarity.txt"})
       EXPECT_FALSE(file_present(out.file(name))) << c.problem << " " << name;
+  }
+}
+
+// "--name=VALUE" reads as "--name VALUE"; --help prints the usage and the options on
+// standard output; bad usage prints the usage on standard error.
+TEST(OrlanGenerate, OptionsAsOtherToolsTakeThem) {
+  scratch_dir capture, spaced, joined;
+  const generated a = generate_with(capture, "--seed 5 --nodes 40 --retain 0.5 --out " +
+                                                 spaced.path());
+  ASSERT_EQ(a.status, 0) << a.err;
+  const generated b = generate_with(capture, "--seed=5 --nodes=40 --retain=0.5 --out=" +
+                                                 joined.path());
+  ASSERT_EQ(b.status, 0) << b.err;
+  EXPECT_EQ(b.out, a.out);
+  for (const char* name : {"network1.gw", "network2.sif", "similarity.txt"})
+    EXPECT_EQ(read_file(joined.file(name)), read_file(spaced.file(name))) << name;
+
+  const generated help = generate_with(capture, "--nodes 3 --help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.compare(0, strlen(usage_text), usage_text), 0) << help.out;
+  EXPECT_NE(help.out.find("\n  --decoys D   decoy values per row"), std::string::npos);
+  EXPECT_EQ(help.err, "");
+
+  const struct {
+    const char* args;
+    const char* problem;
+  } bad[] = {
+      {"--nodes=1", "bad value for --nodes: 1"},
+      {"--size=4", "unknown option: --size"},
+      {"--out", "option needs a value: --out"},
+      {"--nodes 40 --seed", "option needs a value: --seed"},
+      {"help", "unknown option: help"},
+  };
+  for (const auto& c : bad) {
+    const generated g = generate_with(capture, c.args);
+    EXPECT_EQ(g.status, 2) << c.args;
+    EXPECT_EQ(g.out, "") << c.args;
+    EXPECT_EQ(g.err, std::string("orlan-generate: ") + c.problem + "\n" + usage_text) << c.args;
   }
 }
 
