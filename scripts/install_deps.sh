@@ -2,8 +2,8 @@
 # Installs the Debian 12 packages the project needs, skipping those already present.
 set -euo pipefail
 
-packages=(build-essential cmake libgtest-dev libbenchmark-dev libfltk1.3-dev libssl-dev
-          xvfb xdotool x11-apps x11-utils netpbm time)
+packages=(build-essential cmake pkg-config libgtest-dev libbenchmark-dev libfltk1.3-dev libssl-dev
+          libigraph-dev xvfb xdotool x11-apps x11-utils netpbm time)
 # Man pages (help2man, checked with mandoc), the desktop entry check, the icon renderer, and
 # dpkg-shlibdeps (dpkg-dev, which uses file) for the Debian package's dependencies.
 packages+=(help2man mandoc desktop-file-utils librsvg2-bin dpkg-dev file)
