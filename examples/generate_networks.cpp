@@ -17,10 +17,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "orlan_version.h"
 
 namespace {
 
@@ -186,7 +189,8 @@ bool write_similarity(const network& g1, const network& g2, const std::vector<in
 int usage() {
   fputs(
       "usage: orlan-generate [--seed S] [--nodes N] [--extra X] [--retain Q] [--link P]\n"
-      "                      [--remove R] [--add A] [--decoys D] [--out DIR]\n",
+      "                      [--remove R] [--add A] [--decoys D] [--out DIR]\n"
+      "       orlan-generate --version\n",
       stderr);
   return 2;
 }
@@ -223,6 +227,12 @@ bool parse(int argc, char** argv, generator_options* o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && strcmp(argv[1], "--version") == 0) {
+    fputs("orlan-generate (ORLAN++) " ORLAN_VERSION_TEXT "\n", stdout);
+    if (fflush(stdout) == 0 && !ferror(stdout)) return 0;
+    fputs("orlan-generate: error writing standard output\n", stderr);
+    return 1;
+  }
   generator_options o;
   if (!parse(argc, argv, &o)) return usage();
   splitmix rng{o.seed};

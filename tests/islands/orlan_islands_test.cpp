@@ -10,6 +10,8 @@
 
 #include "islands/islands_fixture.h"
 
+#include "orlan_version.h"
+
 namespace {
 
 // A job of the fixture networks into f.out/run.
@@ -216,7 +218,7 @@ TEST(OrlanIslands, HelpAndVersionNeedNoMpirun) {
   EXPECT_EQ(help.out.find("--evaluate"), std::string::npos);
   process_result version = run_program(islands_program(), {"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "orlan-islands (ORLAN++) 1.0.0\n");
+  EXPECT_EQ(version.out, "orlan-islands (ORLAN++) " ORLAN_VERSION_TEXT "\n");
 }
 
 }  // namespace
