@@ -4,9 +4,12 @@ set -euo pipefail
 
 packages=(build-essential cmake pkg-config libgtest-dev libbenchmark-dev libfltk1.3-dev libssl-dev
           libigraph-dev xvfb xdotool x11-apps x11-utils netpbm time)
-# Man pages (help2man, checked with mandoc), the desktop entry check, the icon renderer, and
-# dpkg-shlibdeps (dpkg-dev, which uses file) for the Debian package's dependencies.
-packages+=(help2man mandoc desktop-file-utils librsvg2-bin dpkg-dev file)
+# Man pages (help2man, checked with mandoc), the desktop entry check, the icon renderer,
+# dpkg-shlibdeps (dpkg-dev, which uses file) for the Debian package's dependencies, and lintian
+# for its check.
+packages+=(help2man mandoc desktop-file-utils librsvg2-bin dpkg-dev file lintian)
+# git names the commit in --version when the tree is a checkout (and its test makes one).
+packages+=(git)
 # Open MPI for orlan-islands (its compiler wrappers and mpirun).
 packages+=(libopenmpi-dev openmpi-bin)
 [ "${ORLAN_FUZZ:-0}" = 1 ] && packages+=(clang libclang-rt-14-dev)
