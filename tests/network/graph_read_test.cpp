@@ -208,7 +208,8 @@ TEST(GraphRead, IgraphFormatFiles) {
   });
 }
 
-// A directed file is read as undirected, after a warning on standard error.
+// A directed file is read as undirected, after a warning on standard error; so are igraph's
+// warnings.
 TEST(GraphRead, IgraphDirectedFilesWarn) {
   scratch_dir dir;
   struct {
@@ -233,6 +234,12 @@ TEST(GraphRead, IgraphDirectedFilesWarn) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(read_outcome(path), "A | A |");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  // igraph's own warnings go the same way.
+  path = dir.write("key.graphml", graphml(UNDIRECTED, {"A"}, "<node id=\"b\"><data key=\"nokey\">x</data></node>\n"));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(read_outcome(path), "A b | b A |");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Network file " + path + ": Unknown attribute key 'nokey' in a <data> tag, ignoring attribute.\n");
 }
 
 TEST(GraphRead, BadIgraphFormatFilesGiveTheirMessages) {
