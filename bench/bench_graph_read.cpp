@@ -1,5 +1,6 @@
-// Reading a network file of 100 000 edges over 20 000 names, in each of the three formats,
-// from a temporary file written once. Counts edges read per second.
+// Reading a network file of 100 000 edges over 20 000 names, in each of the formats (GraphML,
+// GML and Pajek through igraph), from a temporary file written once. Counts edges read per
+// second.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -36,9 +37,28 @@ std::string network_text(const std::string& format) {
     text = "LEDA.GRAPH\nstring\nshort\n-2\n" + std::to_string(N_NAMES) + "\n";
     for (int k = 1; k <= N_NAMES; ++k) text += "|{" + name(k) + "}|\n";
     text += std::to_string(N_EDGES) + "\n";
+  } else if (format == "graphml") {
+    text = "<?xml version=\"1.0\"?>\n<graphml xmlns=\"http://graphml.graphdrawing.org/xmlns\">\n"
+           "<graph edgedefault=\"undirected\">\n";
+    for (int k = 1; k <= N_NAMES; ++k) text += "<node id=\"" + name(k) + "\"/>\n";
+  } else if (format == "gml") {
+    text = "graph [\n";
+    for (int k = 1; k <= N_NAMES; ++k) {
+      text += "node [ id " + std::to_string(k) + " label \"" + name(k) + "\" ]\n";
+    }
+  } else if (format == "net") {
+    text = "*Vertices " + std::to_string(N_NAMES) + "\n";
+    for (int k = 1; k <= N_NAMES; ++k) text += std::to_string(k) + " \"" + name(k) + "\"\n";
+    text += "*Edges\n";
   }
   each_pair([&](int a, int b) {
-    if (format == "gw") {
+    if (format == "graphml") {
+      text += "<edge source=\"" + name(a) + "\" target=\"" + name(b) + "\"/>\n";
+    } else if (format == "gml") {
+      text += "edge [ source " + std::to_string(a) + " target " + std::to_string(b) + " ]\n";
+    } else if (format == "net") {
+      text += std::to_string(a) + " " + std::to_string(b) + "\n";
+    } else if (format == "gw") {
       text += std::to_string(a) + " " + std::to_string(b) + " 0 |{}|\n";
     } else if (format == "sif") {
       text += name(a) + " pp " + name(b) + "\n";
@@ -46,6 +66,8 @@ std::string network_text(const std::string& format) {
       text += name(a) + "\t" + name(b) + "\t1\n";
     }
   });
+  if (format == "graphml") text += "</graph>\n</graphml>\n";
+  if (format == "gml") text += "]\n";
   return text;
 }
 
@@ -75,9 +97,20 @@ void read_with(benchmark::State& state, const char* format, void (*reader)(graph
 void BM_GraphReadEdgeList(benchmark::State& state) { read_with(state, "txt", graph_edge_list_read); }
 void BM_GraphReadSif(benchmark::State& state) { read_with(state, "sif", graph_sif_read); }
 void BM_GraphReadGw(benchmark::State& state) { read_with(state, "gw", graph_read_vertices); }
+// The formats read through igraph, as the readers of the other formats are called.
+void read_graphml(graph* g, FILE* f, const char* p) { graph_igraph_read(g, f, p, GRAPH_GRAPHML); }
+void read_gml(graph* g, FILE* f, const char* p) { graph_igraph_read(g, f, p, GRAPH_GML); }
+void read_pajek(graph* g, FILE* f, const char* p) { graph_igraph_read(g, f, p, GRAPH_PAJEK); }
+
+void BM_GraphReadGraphml(benchmark::State& state) { read_with(state, "graphml", read_graphml); }
+void BM_GraphReadGml(benchmark::State& state) { read_with(state, "gml", read_gml); }
+void BM_GraphReadPajek(benchmark::State& state) { read_with(state, "net", read_pajek); }
 
 }  // namespace
 
 BENCHMARK(BM_GraphReadEdgeList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GraphReadSif)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GraphReadGw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphReadGraphml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphReadGml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphReadPajek)->Unit(benchmark::kMillisecond);

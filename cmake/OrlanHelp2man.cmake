@@ -1,5 +1,5 @@
 # Writes the man page OUTPUT of PROGRAM with help2man (HELP2MAN), completed by the include file
-# INCLUDE when given. A program whose --help or --version fails or prints nothing gets no page
+# INCLUDE when given, and OUTPUT.gz beside it, compressed with GZIP -9n. A program whose --help or --version fails or prints nothing gets no page
 # and a warning, so that such a tool does not stop the build.
 #
 # help2man reads the program through a stand-in that replays its --help and --version, so that
@@ -9,7 +9,7 @@ get_filename_component(folder ${OUTPUT} DIRECTORY)
 get_filename_component(name ${PROGRAM} NAME)
 set(stand_in_dir ${folder}/help2man/${name})
 file(MAKE_DIRECTORY ${stand_in_dir})
-file(REMOVE ${OUTPUT})
+file(REMOVE ${OUTPUT} ${OUTPUT}.gz)
 
 foreach(option help version)
   execute_process(COMMAND ${PROGRAM} --${option} RESULT_VARIABLE status
@@ -39,3 +39,7 @@ endif()
 string(TIMESTAMP date "%Y-%m-%d")
 string(REGEX REPLACE "(\n\\.TH [^ ]+ \"1\" )\"[^\"]*\"" "\\1\"${date}\"" page "${page}")
 file(WRITE ${OUTPUT} "${page}")
+execute_process(COMMAND ${GZIP} -9nkf ${OUTPUT} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${GZIP} could not compress ${OUTPUT}")
+endif()

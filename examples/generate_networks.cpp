@@ -17,11 +17,13 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "orlan_version.h"
 #include "run/orl_number.h"
 
 namespace {
@@ -210,7 +212,8 @@ bool write_similarity(const network& g1, const network& g2, const std::vector<in
 
 const char* const usage_text =
     "usage: orlan-generate [--seed S] [--nodes N] [--extra X] [--retain Q] [--link P]\n"
-    "                      [--remove R] [--add A] [--decoys D] [--out DIR]\n";
+    "                      [--remove R] [--add A] [--decoys D] [--out DIR]\n"
+    "       orlan-generate --version\n";
 
 int usage(const std::string& problem) {
   fprintf(stderr, "orlan-generate: %s\n", problem.c_str());
@@ -237,6 +240,7 @@ int help() {
       "               (default 3)\n"
       "  --out DIR    the directory of the three files, which must exist (default .)\n"
       "  --help       this text\n"
+      "  --version    the version, given alone\n"
       "\n"
       "Options also take the form --name=VALUE. The same options give the same files\n"
       "on every machine.\n"
@@ -329,6 +333,12 @@ parsed parse(int argc, char** argv, generator_options* o, std::string* problem) 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && strcmp(argv[1], "--version") == 0) {
+    fputs("orlan-generate (ORLAN++) " ORLAN_VERSION_TEXT "\n", stdout);
+    if (fflush(stdout) == 0 && !ferror(stdout)) return 0;
+    fputs("orlan-generate: error writing standard output\n", stderr);
+    return 1;
+  }
   generator_options o;
   std::string problem;
   switch (parse(argc, argv, &o, &problem)) {

@@ -1,10 +1,13 @@
-// The bodies of the three network-file harnesses: the file ending picks the reader, and the
-// outcome is compared with a plain model of the format.
+// The bodies of the network-file harnesses: the file ending picks the reader, and the outcome
+// is compared with a plain model of the format; for the formats igraph parses, igraph is the
+// model, and the harness checks what the project adds to it.
 #ifndef ORLAN_FUZZ_GRAPH_FUZZ_H
 #define ORLAN_FUZZ_GRAPH_FUZZ_H
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "fuzz_support.h"
@@ -42,6 +45,30 @@ inline void fuzz_graph_read_pairs(const uint8_t* data, size_t size, const char* 
   } catch (const orl_abandon&) {
     if (!model.rejected) fuzz_fail(std::string("rejected a file the model reads: ") + orl_errstr);
     fuzz_expect_message({"Error reading network file: " + path});
+  }
+}
+
+/* fuzz_graph_read_igraph: writes the input to name (ending in .graphml, .gml or .net) and
+ * reads it with graph_read; the graph must meet the invariants, with every edge (smaller,
+ * larger) and every name non-empty, free of white space and unique, or the run must end with
+ * "Error reading network file: %s: " and a reason. */
+inline void fuzz_graph_read_igraph(const uint8_t* data, size_t size, const char* name) {
+  std::string path = fuzz_write(name, data, size);
+  try {
+    orl_guard<graph, graph_delete> g(graph_read(path.c_str()));
+    fuzz_check_graph(g.get(), true);
+    for (int i = 0; i < g->n_vertices; ++i) {
+      const char* v = g->vertices_by_name[i]->name;
+      if (v[0] == '\0') fuzz_fail("an empty name");
+      for (const char* p = v; *p; ++p) {
+        if (isspace(static_cast<unsigned char>(*p))) fuzz_fail(std::string("white space in ") + v);
+      }
+      if (i > 0 && strcmp(g->vertices_by_name[i - 1]->name, v) == 0) {
+        fuzz_fail(std::string("two nodes named ") + v);
+      }
+    }
+  } catch (const orl_abandon&) {
+    fuzz_expect_message({"Error reading network file: " + path + ": %s"});
   }
 }
 

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Checks the Debian package from its files alone: unpacks it into a scratch root (dpkg -x),
-# runs the installed orlan-batch (--version, then the example job of scripts/run_example.sh on
-# the installed example networks), checks the desktop entry with desktop-file-validate and
-# every man page with mandoc and man, and that every installed program has a man page, finds
-# its libraries and names no file of the source tree, and that Debian's python3 imports the
-# installed module.
+# Checks the Debian package from its files alone: runs lintian on it (any error or warning
+# fails the check), unpacks it into a scratch root (dpkg -x), runs the installed orlan-batch
+# (--version, then the example job of scripts/run_example.sh on the installed example
+# networks), checks the desktop entry with desktop-file-validate and every man page with mandoc
+# and man, and that every installed program has a compressed man page, finds its libraries and
+# names no file of the source tree, and that Debian's python3 imports the installed module.
 #
 #   scripts/check_package.sh [DEB]   DEB: the package (default: the one scripts/package.sh made)
 set -euo pipefail
@@ -20,17 +20,34 @@ dpkg-deb --field "$deb" Package Version Architecture Depends
 [ "$(dpkg-deb --field "$deb" Package)" = orlan ] || fail "package name is not orlan"
 depends=$(dpkg-deb --field "$deb" Depends)
 grep -q 'libc6' <<<"$depends" || fail "no computed dependencies: $depends"
+grep -q 'libigraph3' <<<"$depends" || fail "igraph's library is not a dependency: $depends"
+
+echo "== lintian"
+command -v lintian >/dev/null || fail "no lintian (scripts/install_deps.sh installs it)"
+# Informational tags (I:) are shown but do not fail the check.
+status=0
+report=$(lintian --display-info --fail-on error,warning "$deb" 2>&1) || status=$?
+[ -z "$report" ] || echo "$report"
+[ "$status" -eq 0 ] || fail "lintian reports errors or warnings (or could not run)"
+echo "lintian: no error, no warning"
+
 dpkg -x "$deb" "$root"
 usr=$root/usr
 
 echo "== installed programs"
 version=$("$usr/bin/orlan-batch" --version)
 echo "$version"
-[ "$version" = "orlan-batch (ORLAN++) $(dpkg-deb --field "$deb" Version)" ] ||
-  fail "orlan-batch --version does not give the package version"
+# The package version without its Debian revision, then the commit of a checkout build.
+upstream=$(dpkg-deb --field "$deb" Version)
+upstream=${upstream%-*}
+[[ "$version" =~ ^"orlan-batch (ORLAN++) $upstream"( \(commit [0-9a-f]{12}(-dirty)?\))?$ ]] ||
+  fail "orlan-batch --version does not give the package version $upstream"
+for doc in copyright changelog.Debian.gz; do
+  [ -f "$usr/share/doc/orlan/$doc" ] || fail "no $doc in /usr/share/doc/orlan"
+done
 for program in "$usr"/bin/*; do
   name=$(basename "$program")
-  [ -f "$usr/share/man/man1/$name.1" ] || fail "no man page for $name"
+  [ -f "$usr/share/man/man1/$name.1.gz" ] || fail "no compressed man page for $name"
   if ldd "$program" | grep 'not found'; then fail "$name misses libraries"; fi
 done
 for program in orlan orlan-batch orlan-generate; do
@@ -39,7 +56,7 @@ done
 if grep -rlF "$PWD" "$root"; then fail "installed files name the source tree $PWD"; fi
 
 echo "== man pages"
-for page in "$usr"/share/man/man1/*.1; do
+for page in "$usr"/share/man/man1/*; do
   mandoc -Tlint -W warning "$page" || fail "mandoc finds faults in $(basename "$page")"
   problems=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
   [ -z "$problems" ] || fail "man -l warns about $(basename "$page"): $problems"

@@ -12,8 +12,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all=(fuzz_graph_gw fuzz_graph_sif fuzz_graph_edge_list fuzz_matrix_csv fuzz_matrix_plain
-     fuzz_alignment_read fuzz_population_read fuzz_similarity_pairs fuzz_checkpoint_read)
+all=(fuzz_graph_gw fuzz_graph_sif fuzz_graph_edge_list fuzz_graph_graphml fuzz_graph_gml
+     fuzz_graph_pajek fuzz_matrix_csv fuzz_matrix_plain fuzz_alignment_read fuzz_population_read
+     fuzz_similarity_pairs fuzz_checkpoint_read)
 build=build/fuzz
 limits=(-timeout=10 -rss_limit_mb=2048)
 

@@ -2,11 +2,14 @@
 # Installs the Debian 12 packages the project needs, skipping those already present.
 set -euo pipefail
 
-packages=(build-essential cmake libgtest-dev libbenchmark-dev libfltk1.3-dev libssl-dev
-          xvfb xdotool x11-apps x11-utils netpbm time)
-# Man pages (help2man, checked with mandoc), the desktop entry check, the icon renderer, and
-# dpkg-shlibdeps (dpkg-dev, which uses file) for the Debian package's dependencies.
-packages+=(help2man mandoc desktop-file-utils librsvg2-bin dpkg-dev file)
+packages=(build-essential cmake pkg-config libgtest-dev libbenchmark-dev libfltk1.3-dev libssl-dev
+          libigraph-dev xvfb xdotool x11-apps x11-utils netpbm time)
+# Man pages (help2man, checked with mandoc), the desktop entry check, the icon renderer,
+# dpkg-shlibdeps (dpkg-dev, which uses file) for the Debian package's dependencies, and lintian
+# for its check.
+packages+=(help2man mandoc desktop-file-utils librsvg2-bin dpkg-dev file lintian)
+# git names the commit in --version when the tree is a checkout (and its test makes one).
+packages+=(git)
 # The Python module (pybind11) and its tests (pytest, networkx; pandas is used when present).
 # pybind11's and networkx's recommendations (Eigen, matplotlib, NumPy, GDAL) are not needed.
 packages+=(python3-dev python3-pytest)

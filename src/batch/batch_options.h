@@ -76,7 +76,8 @@ int batch_options_parse_extra(int argc, char** argv, orlanparams* p, batch_optio
 // The lines of the help that describe the options of the run (not those of checkpoints,
 // --quiet, --help and --version).
 #define BATCH_HELP_RUN_OPTIONS \
-  "  --network1 PATH            Network 1 (.gw, .sif or edge list)\n" \
+  "  --network1 PATH            Network 1 (.gw, .sif, .graphml or .xml, .gml, .net or\n" \
+  "                             .pajek, or an edge list for any other ending)\n" \
   "  --network2 PATH            Network 2, with at least as many nodes\n" \
   "  --output-dir DIR           directory of all output files\n" \
   "  --output-name NAME         prefix of the output file names (default empty)\n" \

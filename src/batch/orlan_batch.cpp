@@ -13,9 +13,7 @@
 #include "run/orl_seed.h"
 #include "run/orlanparams.h"
 
-#ifndef ORLAN_VERSION
-#define ORLAN_VERSION "unknown"
-#endif
+#include "orlan_version.h"
 
 namespace {
 
@@ -103,7 +101,7 @@ int main(int argc, char** argv) {
       fputs(batch_help_text(), stdout);
       return batch_finish_log();
     case BATCH_VERSION:
-      fputs("orlan-batch (ORLAN++) " ORLAN_VERSION "\n", stdout);
+      fputs("orlan-batch (ORLAN++) " ORLAN_VERSION_TEXT "\n", stdout);
       return batch_finish_log();
     case BATCH_USAGE_ERROR:
       return batch_usage(problem);

@@ -11,9 +11,7 @@
 #include "run/orl_guard.h"
 #include "run/orlanparams.h"
 
-#ifndef ORLAN_VERSION
-#define ORLAN_VERSION "unknown"
-#endif
+#include "orlan_version.h"
 
 namespace {
 
@@ -63,7 +61,7 @@ int main(int argc, char** argv) {
     return islands_printed();
   }
   if (action == BATCH_VERSION) {
-    fputs("orlan-islands (ORLAN++) " ORLAN_VERSION "\n", stdout);
+    fputs("orlan-islands (ORLAN++) " ORLAN_VERSION_TEXT "\n", stdout);
     return islands_printed();
   }
   MPI_Init(&argc, &argv);

@@ -20,6 +20,12 @@ void read_by_format(graph* g, FILE* stream, const char* path) {
     graph_read_edges(g, stream, path);
   } else if (ends_with(path, ".sif")) {
     graph_sif_read(g, stream, path);
+  } else if (ends_with(path, ".graphml") || ends_with(path, ".xml")) {
+    graph_igraph_read(g, stream, path, GRAPH_GRAPHML);
+  } else if (ends_with(path, ".gml")) {
+    graph_igraph_read(g, stream, path, GRAPH_GML);
+  } else if (ends_with(path, ".net") || ends_with(path, ".pajek")) {
+    graph_igraph_read(g, stream, path, GRAPH_PAJEK);
   } else {
     graph_edge_list_read(g, stream, path);
   }

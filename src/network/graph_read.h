@@ -1,5 +1,6 @@
-// Readers of the three network file formats, chosen by the path's ending: ".gw" (LEDA text
-// form), ".sif" (simple interaction format), anything else an edge list.
+// Readers of the network file formats, chosen by the path's ending: ".gw" (LEDA text form),
+// ".sif" (simple interaction format), ".graphml" or ".xml" (GraphML), ".gml" (GML), ".net" or
+// ".pajek" (Pajek), anything else an edge list. The last three go through igraph.
 #ifndef ORLAN_NETWORK_GRAPH_READ_H
 #define ORLAN_NETWORK_GRAPH_READ_H
 
@@ -10,8 +11,9 @@
 /* graph_read: reads the network file at path into a new final graph and prints
  * "Graph %s read. %d vertices, %d edges.\n". Never returns on failure: reports
  * "Couldn't open network file: %s", "File format error in network file: %s",
- * "Error reading network file: %s" or an allocation message and abandons the run, releasing
- * what it built. Cost: linear in the file size (plus the sorts). */
+ * "Error reading network file: %s", the messages of graph_igraph_read or an allocation message
+ * and abandons the run, releasing what it built. Cost: linear in the file size (plus the
+ * sorts). */
 graph* graph_read(const char* path);
 
 /* graph_read_vertices: GW header and vertex section into g (path used in messages only):
@@ -54,5 +56,24 @@ void graph_sif_read(graph* g, FILE* stream, const char* path);
  * plus the sorts. */
 graph* graph_from_names(const char* label, const char* const* names, int name_count,
                         const char* const* ends, int pair_count);
+
+// The formats read through igraph.
+enum graph_igraph_format { GRAPH_GRAPHML, GRAPH_GML, GRAPH_PAJEK };
+
+/* graph_igraph_read: a whole GraphML, GML or Pajek file into g, parsed by igraph. Vertex k is
+ * igraph's vertex k (the file's order of nodes), named by the first of its attributes "name",
+ * "label", "id" that has a value (a number written as "%.15g" writes it); every edge is
+ * stored as (smaller, larger) number in the file's order, self-loops dropped; then both are
+ * sorted. GraphML takes a node that only an edge names as a node of its own (igraph does).
+ * A directed file is read as undirected after printing "Network file %s: directed edges taken
+ * as undirected." on standard error; igraph's own warnings are printed there as "Network file
+ * %s: " and the warning. Abandons with "Error reading network file: %s: %s", the path and a
+ * reason: igraph's (as "Parse error in GML file, line 3 (...)"), "the file is empty", "the file
+ * cannot be read", "node %d has no name, label or id" (counting nodes from 1), "node name
+ * \"%s\" holds white space", "two nodes are named \"%s\"" or "too many nodes or edges"; or
+ * with an allocation message. Whatever igraph allocated is released on every path. Cost:
+ * igraph's parse (linear in the file's size) plus O(n log n) name comparisons and
+ * O(m log m). */
+void graph_igraph_read(graph* g, FILE* stream, const char* path, graph_igraph_format format);
 
 #endif

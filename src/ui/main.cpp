@@ -1,11 +1,21 @@
-// orlan: the ORLAN++ window. The command line takes only the toolkit's window options.
+// orlan: the ORLAN++ window. The command line takes the toolkit's window options, or
+// --version alone, which needs no display.
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "ui/orlan_loop.h"
 #include "ui/orlan_ui.h"
 
+#include "orlan_version.h"
+
 int main(int argc, char** argv) {
+  if (argc == 2 && strcmp(argv[1], "--version") == 0) {
+    fputs("orlan (ORLAN++) " ORLAN_VERSION_TEXT "\n", stdout);
+    if (fflush(stdout) == 0 && !ferror(stdout)) return 0;
+    fputs("orlan: error writing standard output\n", stderr);
+    return 1;
+  }
   try {
     OrlanUI ui;
     ui.show(argc, argv);

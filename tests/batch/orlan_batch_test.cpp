@@ -7,6 +7,8 @@
 #include "support/run_fixture.h"
 #include "support/test_support.h"
 
+#include "orlan_version.h"
+
 namespace {
 
 using args_list = std::vector<std::string>;
@@ -237,7 +239,7 @@ TEST(OrlanBatch, HelpAndVersion) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   process_result version = run_batch({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "orlan-batch (ORLAN++) 1.0.0\n");
+  EXPECT_EQ(version.out, "orlan-batch (ORLAN++) " ORLAN_VERSION_TEXT "\n");
 }
 
 TEST(OrlanBatch, ShortenedOptionNamesAreTheirOptions) {

@@ -14,6 +14,8 @@
 #include "support/memory_refusal.h"
 #include "support/processor_mask.h"
 
+#include "orlan_version.h"
+
 namespace {
 
 // A job of the fixture networks into f.out/run.
@@ -298,7 +300,7 @@ TEST(OrlanIslands, HelpAndVersionNeedNoMpirun) {
   EXPECT_EQ(help.out.find("--evaluate"), std::string::npos);
   process_result version = run_program(islands_program(), {"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "orlan-islands (ORLAN++) 1.0.0\n");
+  EXPECT_EQ(version.out, "orlan-islands (ORLAN++) " ORLAN_VERSION_TEXT "\n");
 }
 
 }  // namespace

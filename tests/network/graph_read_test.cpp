@@ -44,7 +44,8 @@ TEST(GraphRead, PathEndingChoosesTheFormat) {
   expect_reads({
       {"n.gw", gw, gw_read},
       {"n.GW", gw, as_list},
-      {"n.gml", gw, as_list},
+      {"n.GML", gw, as_list},
+      {"n.graphml.txt", gw, as_list},
       {"gw", gw, as_list},
       {"n.gw.txt", gw, as_list},
       {"n.sif", "A pp B\n", "A B | B A | 0-1"},
@@ -165,6 +166,153 @@ TEST(GraphRead, BadFilesGiveTheirMessages) {
   });
   EXPECT_EQ(abandon_message([] { graph_read("/nonexistent/dir/n.gw"); }),
             "Couldn't open network file: /nonexistent/dir/n.gw");
+}
+
+// GraphML, GML and Pajek: what igraph's readers take, named and stored as our readers store.
+const std::string GRAPHML_HEAD =
+    "<?xml version=\"1.0\"?>\n<graphml xmlns=\"http://graphml.graphdrawing.org/xmlns\">\n"
+    "<key id=\"d0\" for=\"node\" attr.name=\"name\" attr.type=\"string\"/>\n";
+const std::string UNDIRECTED = "<graph id=\"G\" edgedefault=\"undirected\">\n";
+const std::string GRAPHML_TAIL = "</graph>\n</graphml>\n";
+// A GraphML graph of the nodes n0, n1, ... named by names ("" for no name) and the edges.
+std::string graphml(const std::string& graph, const std::vector<std::string>& names,
+                    const std::string& edges) {
+  std::string text = GRAPHML_HEAD + graph;
+  for (size_t k = 0; k < names.size(); ++k) {
+    std::string id = "n" + std::to_string(k);
+    text += names[k].empty() ? "<node id=\"" + id + "\"/>\n"
+                             : "<node id=\"" + id + "\"><data key=\"d0\">" + names[k] + "</data></node>\n";
+  }
+  return text + edges + GRAPHML_TAIL;
+}
+
+TEST(GraphRead, IgraphFormatFiles) {
+  const std::string edges =
+      "<edge source=\"n0\" target=\"n1\"/>\n<edge source=\"n2\" target=\"n1\"/>\n"
+      "<edge source=\"n2\" target=\"n2\"/>\n";
+  const std::string gml_nodes = "graph [\n node [ id 10 name \"X\" label \"LX\" ]\n node [ id 20 label \"B\" ]\n";
+  expect_reads({
+      // A node without a name is named by its id; the self-loop is dropped.
+      {"a.graphml", graphml(UNDIRECTED, {"A", "", "C"}, edges), "A n1 C | n1 C A | 1-2 0-1"},
+      {"a.xml", graphml(UNDIRECTED, {"A", "", "C"}, edges), "A n1 C | n1 C A | 1-2 0-1"},
+      // An edge may name a node before (or without) its node element.
+      {"later.graphml", graphml(UNDIRECTED, {"A"}, "<edge source=\"n0\" target=\"z\"/>\n<node id=\"z\"/>\n"),
+       "A z | z A | 0-1"},
+      // "name" before "label" before "id"; GML's ids are numbers.
+      {"a.gml", gml_nodes + " node [ id 30 ]\n edge [ source 30 target 10 ]\n edge [ source 20 target 30 ]\n]\n",
+       "X B 30 | X B 30 | 1-2 0-2"},
+      {"loop.gml", gml_nodes + " edge [ source 20 target 20 ]\n]\n", "X B | X B |"},
+      {"a.net", "*Vertices 3\n1 \"A\"\n2 \"B\"\n3 C\n*Edges\n3 1\n1 2\n2 2\n", "A B C | C B A | 0-2 0-1"},
+      {"a.pajek", "*Vertices 2\n1 \"A\"\n2 \"B\"\n*Edges\n1 2\n", "A B | B A | 0-1"},
+      {"nodes.net", "*Vertices 2\n1 \"A\"\n2 \"B\"\n", "A B | B A |"},
+  });
+}
+
+// A directed file is read as undirected, after a warning on standard error; so are igraph's
+// warnings.
+TEST(GraphRead, IgraphDirectedFilesWarn) {
+  scratch_dir dir;
+  struct {
+    const char* name;
+    std::string text;
+  } files[] = {
+      {"d.graphml", graphml("<graph edgedefault=\"directed\">\n", {"A", "B"}, "<edge source=\"n1\" target=\"n0\"/>\n")},
+      {"d.gml", "graph [\n directed 1\n node [ id 1 label \"A\" ]\n node [ id 2 label \"B\" ]\n"
+                " edge [ source 2 target 1 ]\n]\n"},
+      {"d.net", "*Vertices 2\n1 \"A\"\n2 \"B\"\n*Arcs\n2 1\n"},
+  };
+  for (const auto& f : files) {
+    std::string path = dir.write(f.name, f.text);
+    testing::internal::CaptureStderr();
+    std::string outcome = read_outcome(path);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Network file " + path + ": directed edges taken as undirected.\n")
+        << f.name;
+    EXPECT_EQ(outcome, "A B | B A | 0-1") << f.name;
+  }
+  std::string path = dir.write("u.gml", "graph [\n node [ id 1 label \"A\" ]\n]\n");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(read_outcome(path), "A | A |");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  // igraph's own warnings go the same way.
+  path = dir.write("key.graphml", graphml(UNDIRECTED, {"A"}, "<node id=\"b\"><data key=\"nokey\">x</data></node>\n"));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(read_outcome(path), "A b | b A |");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Network file " + path + ": Unknown attribute key 'nokey' in a <data> tag, ignoring attribute.\n");
+}
+
+TEST(GraphRead, BadIgraphFormatFilesGiveTheirMessages) {
+  const std::string reading = "abandoned: " + READING + "<path>: ";
+  const std::string good = graphml(UNDIRECTED, {"A", "B"}, "<edge source=\"n0\" target=\"n1\"/>\n");
+  expect_reads({
+      {"empty.graphml", "", reading + "the file is empty"},
+      {"empty.gml", "", reading + "the file is empty"},
+      {"empty.net", "", reading + "the file is empty"},
+      {"cut.graphml", good.substr(0, 150), reading + "Line 4: Couldn't find end of Start Tag graph"},
+      {"cut.gml", "graph [\n node [ id 1 label \"a\" ]\n node [ id 2 ",
+       reading + "Parse error in GML file, line 3 (syntax error, unexpected end of file, expecting keyword or ])"},
+      {"cut.net", "*Vertices 2\n1 \"A\"\n2 \"B\"\n*Edg",
+       reading + "Parse error in Pajek file, line 4 (syntax error, unexpected ALNUM, expecting end of file)"},
+      {"text.xml", "A B\n", reading + "Line 1: Document is empty"},
+      {"unknown.gml", "graph [\n node [ id 1 label \"a\" ]\n edge [ source 1 target 3 ]\n]\n",
+       reading + "Unknown target node id found in an edge in GML file, line 3."},
+      {"unknown.net", "*Vertices 2\n1 \"A\"\n2 \"B\"\n*Edges\n1 3\n",
+       reading + "Out-of-range vertex IDs when adding edges."},
+      {"nameless.net", "*Vertices 2\n*Edges\n1 2\n", reading + "node 1 has no name, label or id"},
+      {"nameless.gml", "graph [\n node [ id 1 label \"a\" ]\n node [ id 2 label \"\" ]\n]\n", "a 2 | a 2 |"},
+      {"blank.net", "*Vertices 2\n1 \"A\"\n2 \"B C\"\n*Edges\n1 2\n", reading + "node name \"B C\" holds white space"},
+      {"tab.graphml", graphml(UNDIRECTED, {"A", "B\tC"}, ""), reading + "node name \"B\tC\" holds white space"},
+      {"twice.gml", "graph [\n node [ id 1 label \"A\" ]\n node [ id 2 label \"B\" ]\n node [ id 3 label \"A\" ]\n]\n",
+       reading + "two nodes are named \"A\""},
+      // A name that is another node's id is still a second node of that name.
+      {"twice.graphml", graphml(UNDIRECTED, {"n1", ""}, ""), reading + "two nodes are named \"n1\""},
+  });
+  scratch_dir dir;
+  std::string path = dir.file("d.graphml");
+  ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+  EXPECT_EQ(read_outcome(path), reading + "the file cannot be read");
+}
+
+// Every allocation of ours failing in turn, after igraph's parse: each abandons with its
+// message and releases igraph's graph (no leak under the sanitizer).
+TEST(GraphRead, IgraphAllocationFailuresAbandonCleanly) {
+  const std::set<std::string> all = {
+      "Error allocating graph. Not enough memory?", VERTEX_SET, EDGE_SET,
+      "Error allocating vertex. Not enough memory?", "Error allocating vertex name. Not enough memory?",
+      "Error allocating edge. Not enough memory?"};
+  scratch_dir dir;
+  std::string path = dir.write("n.graphml", graphml(UNDIRECTED, {"A", "B", "C"},
+                                                     "<edge source=\"n0\" target=\"n1\"/>\n"
+                                                     "<edge source=\"n2\" target=\"n1\"/>\n"));
+  std::set<std::string> seen;
+  for (long nth = 1;; ++nth) {
+    graph* g = nullptr;
+    orl_alloc_fail_after(nth);
+    std::string message = abandon_message([&] {
+      stdout_capture quiet;
+      g = graph_read(path.c_str());
+    });
+    orl_alloc_fail_after(0);
+    if (g) {
+      graph_delete(g);
+      break;
+    }
+    ASSERT_EQ(all.count(message), 1u) << nth << ' ' << message;
+    seen.insert(message);
+  }
+  EXPECT_EQ(seen, all);
+}
+
+// One network written in every format (the GraphML, GML and Pajek files by igraph's own
+// writers) reads to one graph.
+TEST(GraphRead, OneNetworkInEveryFormatReadsAlike) {
+  const std::string dir = std::string(ORLAN_SOURCE_DIR) + "/tests/fixtures/formats/";
+  const std::string expected = read_outcome(dir + "small.txt");
+  EXPECT_EQ(expected.substr(0, 26), "P1 P2 P3 P4 P5 P6 P7 P8 | ");
+  for (const char* name : {"small.gw", "small.graphml", "small.gml", "small.net"}) {
+    EXPECT_EQ(read_outcome(dir + name), expected) << name;
+  }
 }
 
 // A directory opens but cannot be read: the stream's read error is reported.

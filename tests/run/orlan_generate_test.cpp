@@ -40,7 +40,8 @@ generated generate(const scratch_dir& capture, const std::string& out_dir) {
 
 const char* const usage_text =
     "usage: orlan-generate [--seed S] [--nodes N] [--extra X] [--retain Q] [--link P]\n"
-    "                      [--remove R] [--add A] [--decoys D] [--out DIR]\n";
+    "                      [--remove R] [--add A] [--decoys D] [--out DIR]\n"
+    "       orlan-generate --version\n";
 
 TEST(OrlanGenerate, ExampleCommandMakesTheCommittedFiles) {
   scratch_dir capture;
@@ -108,10 +109,7 @@ TEST(OrlanGenerate, BadValuesAreUsageErrorsThatWriteNothing) {
     const int status = std::system(command.c_str());
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << c.problem;
     EXPECT_EQ(read_file(capture.file("stderr")),
-              "orlan-generate: " + c.problem +
-                  "\nusage: orlan-generate [--seed S] [--nodes N] [--extra X] [--retain Q] "
-                  "[--link P]\n                      [--remove R] [--add A] [--decoys D] "
-                  "[--out DIR]\n");
+              "orlan-generate: " + c.problem + "\n" + usage_text);
     EXPECT_EQ(read_file(capture.file("stdout")), "") << c.problem;
     for (const char* name : {"network1.gw", "network2.sif", "similarity.txt"})
       EXPECT_FALSE(file_present(out.file(name))) << c.problem << " " << name;

@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: MIT
+// Fuzzes graph_read on a file ending in ".graphml" (GraphML, parsed by igraph).
+#include "graph_fuzz.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_setup();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_graph_read_igraph(data, size, "network.graphml");
+  return 0;
+}
