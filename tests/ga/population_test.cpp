@@ -61,11 +61,13 @@ TEST(PopulationMalloc, RefusesSizesWithoutAMemberOrAThread) {
 TEST(PopulationMalloc, RefusesANetwork1LargerThanNetwork2) {
   test_networks nets(3, 2, 4, 3);
   stdout_capture out;
+  stdout_capture err(2);
   EXPECT_EQ(abandon_message([&] {
               population_malloc(2, 1, nets.network2, nets.network1, 1);
             }),
             no_population);
-  EXPECT_EQ(out.stop(), "alignment_malloc: Size of domain is larger than size of range\n");
+  EXPECT_EQ(err.stop(), "alignment_malloc: Size of domain is larger than size of range\n");
+  EXPECT_EQ(out.stop(), "");
 }
 
 TEST(PopulationMalloc, EveryFailedAllocationAbandonsWithoutLeaking) {
