@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 
@@ -9,21 +10,23 @@
 
 namespace {
 
-volatile sig_atomic_t first_signal = 0;
+// Lock-free, so usable in a handler; two threads may take a signal each at the same moment.
+std::atomic<int> first_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the handler needs a lock-free flag");
 
 const char kSecondSignalText[] =
     "Ended at once by a second signal: the final files were not written.\n";
 
-// Both signals are blocked while it runs (sa_mask), so the two cannot race on first_signal.
-// The second one ends the process here: only async-signal-safe calls, the log being line
+// The first signal to take the flag is the stop request, whichever thread it came to; any
+// later one ends the process here: only async-signal-safe calls, the log being line
 // buffered (run_signals_catch) so that every line printed is already written.
 void run_signals_handle(int signal_number) {
-  if (first_signal != 0) {
+  int none = 0;
+  if (!first_signal.compare_exchange_strong(none, signal_number)) {
     const ssize_t written = write(STDERR_FILENO, kSecondSignalText, sizeof kSecondSignalText - 1);
     (void)written;
     _exit(RUN_SIGNALS_SECOND_STATUS);
   }
-  first_signal = signal_number;
   run_stop_request_lasting(RUN_STOP_INTERRUPTED);
 }
 
