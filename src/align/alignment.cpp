@@ -17,7 +17,7 @@ void alignment_networks_check(const graph* network1, const graph* network2) {
 
 alignment* alignment_calloc(const graph* domain, const graph* range) {
   if (domain->n_vertices > range->n_vertices) {
-    printf("alignment_malloc: Size of domain is larger than size of range\n");
+    fputs("alignment_malloc: Size of domain is larger than size of range\n", stderr);
     return nullptr;
   }
   orl_guard<alignment, alignment_delete> a(

@@ -30,9 +30,9 @@ struct alignment {
 void alignment_networks_check(const graph* network1, const graph* network2);
 
 /* alignment_calloc: identity map, unscored; null (after printing "alignment_malloc: Size of
- * domain is larger than size of range") when N1 > N2, which is no allocation failure: the
- * caller reports it with its own message. Abandons with "Error allocating alignment. Not
- * enough memory?". */
+ * domain is larger than size of range" on standard error) when N1 > N2, which is no
+ * allocation failure: the caller reports it with its own message. Abandons with "Error
+ * allocating alignment. Not enough memory?". */
 alignment* alignment_calloc(const graph* domain, const graph* range);
 
 /* alignment_delete: releases perm and the record (not the networks); null does nothing. */

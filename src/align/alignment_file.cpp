@@ -106,31 +106,39 @@ int alignment_read(alignment* a, const char* path, rng* shuffle_stream) {
   return 0;
 }
 
+void alignment_print(const alignment* a, FILE* stream) {
+  for (int i = 0; i < a->domain->n_vertices; ++i) {
+    fprintf(stream, "%s %s\n", a->domain->vertices_by_number[i]->name,
+            a->range->vertices_by_number[evaluate(a->perm, i)]->name);
+  }
+}
+
 void alignment_write(const alignment* a, const char* path) {
   orl_guard<orl_output, orl_output_discard> out(
       orl_output_open(path, "alignment_write", ORL_OUTPUT_PLAIN));
-  for (int i = 0; i < a->domain->n_vertices; ++i) {
-    fprintf(out->stream, "%s %s\n", a->domain->vertices_by_number[i]->name,
-            a->range->vertices_by_number[evaluate(a->perm, i)]->name);
-  }
+  alignment_print(a, out->stream);
   orl_output_commit(out.release());
 }
 
-void alignment_common_subgraph_write(const alignment* a, const char* path,
-                                     compute_aux_space* space) {
+void alignment_common_subgraph_print(const alignment* a, FILE* stream, compute_aux_space* space) {
   alignment_composite_graph(a, space);
-  orl_guard<orl_output, orl_output_discard> out(
-      orl_output_open(path, "alignment_graph_write", ORL_OUTPUT_PLAIN));
   orl_guard<permutation, permutation_delete> preimage(permutation_calloc(a->range->n_vertices));
   inverse(preimage.get(), a->perm);
   const graph* g1 = a->domain;
   const graph* g2 = a->range;
   composite_each_image_pair(a, space, [&](int u, int v, int weight) {
     if (weight < 2) return;
-    fprintf(out->stream, "%s=%s i ", g1->vertices_by_number[evaluate(preimage.get(), v)]->name,
+    fprintf(stream, "%s=%s i ", g1->vertices_by_number[evaluate(preimage.get(), v)]->name,
             g2->vertices_by_number[v]->name);
-    fprintf(out->stream, "%s=%s\n", g1->vertices_by_number[evaluate(preimage.get(), u)]->name,
+    fprintf(stream, "%s=%s\n", g1->vertices_by_number[evaluate(preimage.get(), u)]->name,
             g2->vertices_by_number[u]->name);
   });
+}
+
+void alignment_common_subgraph_write(const alignment* a, const char* path,
+                                     compute_aux_space* space) {
+  orl_guard<orl_output, orl_output_discard> out(
+      orl_output_open(path, "alignment_graph_write", ORL_OUTPUT_PLAIN));
+  alignment_common_subgraph_print(a, out->stream, space);
   orl_output_commit(out.release());
 }

@@ -2,6 +2,8 @@
 #ifndef ORLAN_ALIGN_ALIGNMENT_FILE_H
 #define ORLAN_ALIGN_ALIGNMENT_FILE_H
 
+#include <cstdio>
+
 #include "align/alignment.h"
 #include "align/compute_aux_space.h"
 
@@ -14,16 +16,24 @@
  * untouched. Cost: O(N1 log N + N2 + length of the pairs read). */
 int alignment_read(alignment* a, const char* path, rng* shuffle_stream);
 
-/* alignment_write: writes a's alignment file, whole or not at all (orl_output.h). If path
- * cannot be opened for writing, prints "alignment_write: Couldn't open file: %s\n"
- * ("Couldn't write file" when a write failed) and calls orl_quit alone: an output file is
- * reported by its line, and no outcome is shown. */
+/* alignment_print: writes a's alignment lines ("%s %s\n" per Network 1 node) to stream.
+ * Never fails (the stream records write errors). Cost: O(N1). */
+void alignment_print(const alignment* a, FILE* stream);
+
+/* alignment_write: writes a's alignment file, whole or not at all (orl_output.h). Abandons
+ * with "alignment_write: Couldn't open file: %s" when path cannot be opened for writing,
+ * "alignment_write: Couldn't write file: %s" when a write failed. Cost: O(N1). */
 void alignment_write(const alignment* a, const char* path);
 
-/* alignment_common_subgraph_write: writes the conserved edges of a as SIF lines
- * "A=X i B=Y", building the composite graph in space, whole or not at all. If path cannot be
- * opened, prints "alignment_graph_write: Couldn't open file: %s\n" ("Couldn't write file"
- * when a write failed) and calls orl_quit alone, as alignment_write does. */
+/* alignment_common_subgraph_print: writes the conserved edges of a as SIF lines
+ * "A=X i B=Y" to stream, building the composite graph in space. Abandons only when the
+ * scratch permutation cannot be had ("Error allocating alignment. Not enough memory?").
+ * Cost: O(E1 + E2). */
+void alignment_common_subgraph_print(const alignment* a, FILE* stream, compute_aux_space* space);
+
+/* alignment_common_subgraph_write: alignment_common_subgraph_print into the file path, whole
+ * or not at all; abandons with "alignment_graph_write: Couldn't open file: %s" or
+ * "alignment_graph_write: Couldn't write file: %s", as alignment_write does. */
 void alignment_common_subgraph_write(const alignment* a, const char* path,
                                      compute_aux_space* space);
 

@@ -44,8 +44,6 @@ int batch_finish_log(void) {
 int batch_outcome(int abandoned) {
   batch_progress_finish();
   if (abandoned) {
-    // An output file that could not be written abandons without an error text; its line is
-    // already in the log.
     if (orlanerrorp) fprintf(stderr, "%s\n", orl_errstr);
     return EXIT_RUN_FAILED;
   }

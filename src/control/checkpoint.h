@@ -71,11 +71,11 @@ struct checkpoint {
 int checkpoint_fingerprint(const char* path, checkpoint_input* input);
 
 /* checkpoint_write: writes c, with the first c->degree entries of members[0 ..
- * c->member_count - 1]'s permutations as its members, to path: a ".part" beside it, flushed
- * to disk, then renamed over path, the folder flushed too (orl_output, ORL_OUTPUT_DURABLE), so
- * that a crash at any moment leaves the previous file or the new one whole. Fails as
- * orl_output does, naming "checkpoint_write" ("checkpoint_write: Couldn't open file: %s\n",
- * "checkpoint_write: Couldn't write file: %s\n", then orl_quit alone), or abandons with
+ * c->member_count - 1]'s permutations as its members, to path: a temporary file beside it,
+ * flushed to disk, then renamed over path, the folder flushed too (orl_output,
+ * ORL_OUTPUT_DURABLE), so that a crash at any moment leaves the previous file or the new one
+ * whole. Fails as orl_output does, naming "checkpoint_write" ("checkpoint_write: Couldn't
+ * open file: %s", "checkpoint_write: Couldn't write file: %s"), or abandons with
  * "Error allocating checkpoint. Not enough memory?". Cost: O(N * N2) time, O(settings)
  * memory, and two fsyncs. */
 void checkpoint_write(const char* path, const checkpoint* c, alignment* const* members);

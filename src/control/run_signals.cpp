@@ -1,21 +1,32 @@
 #include "control/run_signals.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <csignal>
+#include <cstdio>
 
 #include "control/run_stop.h"
 
 namespace {
 
-volatile sig_atomic_t first_signal = 0;
+// Lock-free, so usable in a handler; two threads may take a signal each at the same moment.
+std::atomic<int> first_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the handler needs a lock-free flag");
 
-// Both signals are blocked while it runs (sa_mask), so the two cannot race on first_signal.
+const char kSecondSignalText[] =
+    "Ended at once by a second signal: the final files were not written.\n";
+
+// The first signal to take the flag is the stop request, whichever thread it came to; any
+// later one ends the process here: only async-signal-safe calls, the log being line
+// buffered (run_signals_catch) so that every line printed is already written.
 void run_signals_handle(int signal_number) {
-  if (first_signal != 0) {
-    std::signal(signal_number, SIG_DFL);
-    std::raise(signal_number);  // delivered, with its default action, when the handler returns
-    return;
+  int none = 0;
+  if (!first_signal.compare_exchange_strong(none, signal_number)) {
+    const ssize_t written = write(STDERR_FILENO, kSecondSignalText, sizeof kSecondSignalText - 1);
+    (void)written;
+    _exit(RUN_SIGNALS_SECOND_STATUS);
   }
-  first_signal = signal_number;
   run_stop_request_lasting(RUN_STOP_INTERRUPTED);
 }
 
@@ -32,6 +43,8 @@ void run_signals_on(int signal_number) {
 }  // namespace
 
 void run_signals_catch(void) {
+  // Standard output is the run's log; a process ended by a second signal cannot flush it.
+  setvbuf(stdout, nullptr, _IOLBF, 0);
   first_signal = 0;
   run_stop_reset_lasting();
   run_signals_on(SIGINT);

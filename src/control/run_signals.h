@@ -1,16 +1,22 @@
 // SIGINT and SIGTERM as stop requests: the first one ends the search the way its time limit
 // does (the current generation finishes, the final files are written), so that Ctrl-C or a
-// scheduler's SIGTERM keeps the best result; a second one ends the process at once. The
+// scheduler's SIGTERM keeps the best result; a second one ends the process at once, with a
+// status of its own (RUN_SIGNALS_SECOND_STATUS) since the final files were not written. The
 // request lasts for the process, so a signal that comes before the run has started still
 // stops it, at generation 0.
 #ifndef ORLAN_CONTROL_RUN_SIGNALS_H
 #define ORLAN_CONTROL_RUN_SIGNALS_H
 
-/* run_signals_catch: from now on the first SIGINT or SIGTERM is remembered and requests a
- * stop (run_stop_request_lasting(RUN_STOP_INTERRUPTED)), and nothing else: the handler is
- * async-signal-safe. A later SIGINT or SIGTERM restores the default action and raises the
- * signal again, which ends the process at once. Interrupted system calls are restarted.
- * Never fails. Cost: two sigaction calls. */
+// The exit status of a process ended by a second signal.
+enum { RUN_SIGNALS_SECOND_STATUS = 1 };
+
+/* run_signals_catch: makes standard output line buffered (so that every whole log line
+ * printed is written at once), and from now on the first SIGINT or SIGTERM is remembered and
+ * requests a stop (run_stop_request_lasting(RUN_STOP_INTERRUPTED)), and nothing else: the
+ * handler is async-signal-safe. A later SIGINT or SIGTERM prints "Ended at once by a second
+ * signal: the final files were not written." on standard error and ends the process at once
+ * with status RUN_SIGNALS_SECOND_STATUS (1). Interrupted system calls are restarted. Never
+ * fails. Cost: two sigaction calls. */
 void run_signals_catch(void);
 
 /* run_signals_caught: the first signal caught since run_signals_catch (SIGINT or SIGTERM), 0

@@ -23,18 +23,21 @@ void evaluate_print(FILE* stream, const alignment* a) {
           a->induced_edges, a->union_edges);
 }
 
+// Both files all or nothing: renamed only once both are whole.
 void evaluate_write(const alignment* a, const char* prefix, compute_aux_space* space) {
   orl_block_guard stats(orl_output_name("%s_final_stats.txt", prefix));
-  const char* stats_name = static_cast<const char*>(stats.get());
-  orl_guard<orl_output, orl_output_discard> file(
-      orl_output_open(stats_name, "evaluate_alignment", ORL_OUTPUT_PLAIN));
-  evaluate_print(file->stream, a);
-  orl_output_commit(file.release());
-  printf("Statistics saved to %s\n", stats_name);
-
   orl_block_guard subgraph(orl_output_name("%s_final_visualize.sif", prefix));
+  const char* stats_name = static_cast<const char*>(stats.get());
   const char* subgraph_name = static_cast<const char*>(subgraph.get());
-  alignment_common_subgraph_write(a, subgraph_name, space);
+  orl_guard<orl_output, orl_output_discard> stats_file(
+      orl_output_open(stats_name, "evaluate_alignment", ORL_OUTPUT_PLAIN));
+  evaluate_print(stats_file->stream, a);
+  orl_guard<orl_output, orl_output_discard> subgraph_file(
+      orl_output_open(subgraph_name, "alignment_graph_write", ORL_OUTPUT_PLAIN));
+  alignment_common_subgraph_print(a, subgraph_file->stream, space);
+  orl_output* const files[] = {stats_file.release(), subgraph_file.release()};
+  orl_output_commit_all(files, 2);
+  printf("Statistics saved to %s\n", stats_name);
   printf("Common conserved subgraph saved to %s\n", subgraph_name);
 }
 

@@ -152,14 +152,23 @@ long population_save_best_stats(int generation, const population* p, const char*
   return population_save_member_stats(generation, p->members[0], path);
 }
 
-long population_save_member_stats(int generation, const alignment* member, const char* path) {
+namespace {
+
+// The record of member at generation (-1: "final"), as a heap text.
+char* member_stats_record(int generation, const alignment* member) {
   char label[16];
   if (generation == -1) {
     snprintf(label, sizeof label, "final");
   } else {
     snprintf(label, sizeof label, "%d", generation);
   }
-  orl_block_guard record(stats_record(label, member, alignment_node_correctness(member)));
+  return stats_record(label, member, alignment_node_correctness(member));
+}
+
+}  // namespace
+
+long population_save_member_stats(int generation, const alignment* member, const char* path) {
+  orl_block_guard record(member_stats_record(generation, member));
   const char* text = static_cast<const char*>(record.get());
   const size_t length = strlen(text);
   fputs(text, stdout);
@@ -172,6 +181,14 @@ long population_save_member_stats(int generation, const alignment* member, const
     orl_output_append(path, text, length, "population_save_best_stats");
   }
   return static_cast<long>(length);
+}
+
+long population_print_member_stats(int generation, const alignment* member, FILE* stream) {
+  orl_block_guard record(member_stats_record(generation, member));
+  const char* text = static_cast<const char*>(record.get());
+  fputs(text, stdout);
+  fputs(text, stream);
+  return static_cast<long>(strlen(text));
 }
 
 worker_pool* population_workers(population* p) {

@@ -2,11 +2,12 @@
 // space of each kind per worker thread.
 // Failures of the search abandon the run (orl_error, then orl_quit) on the run's own thread.
 // Worker bodies never abandon: they record the failure in their scratch and the step reports
-// it after the join. An output file that cannot be opened is a line and orl_quit alone.
+// it after the join.
 #ifndef ORLAN_GA_POPULATION_H
 #define ORLAN_GA_POPULATION_H
 
 #include <cstdint>
+#include <cstdio>
 
 #include "align/alignment.h"
 #include "align/carrier.h"
@@ -99,15 +100,21 @@ void population_save_best(const population* p, const char* path);
 /* population_save_best_stats: prints the statistics record of entry 0 and writes it to path:
  * the whole file for generations 0 and -1 (-1 is labelled "final"), whole or not at all
  * (orl_output); appended in one write otherwise (orl_output_append). Returns the record's
- * length in bytes. If path cannot be opened or written, prints
- * "population_save_best_stats: Couldn't open file: %s\n" or "population_save_best_stats:
- * Couldn't write file: %s\n" and calls orl_quit alone; abandons with "Error allocating
- * statistics. Not enough memory?". Cost: O(N1) name comparisons. */
+ * length in bytes. Abandons with "population_save_best_stats: Couldn't open file: %s" or
+ * "population_save_best_stats: Couldn't write file: %s" when path cannot be opened or
+ * written, with "Error allocating statistics. Not enough memory?". Cost: O(N1) name
+ * comparisons. */
 long population_save_best_stats(int generation, const population* p, const char* path);
 
 /* population_save_member_stats: population_save_best_stats of member instead of entry 0
  * (which population_save_best_stats is), with the same messages and result. Cost: O(N1). */
 long population_save_member_stats(int generation, const alignment* member, const char* path);
+
+/* population_print_member_stats: the record of population_save_member_stats, printed on
+ * standard output and written to stream (a file being written whole) instead of a path.
+ * Returns the record's length in bytes; abandons with "Error allocating statistics. Not
+ * enough memory?". Cost: O(N1). */
+long population_print_member_stats(int generation, const alignment* member, FILE* stream);
 
 /* population_workers: p's worker pool, started on the first call (T > 1 only) and kept until
  * population_delete, so that a run starts its threads once. Abandons as worker_pool_create

@@ -35,7 +35,7 @@ void permutation_delete(permutation* p) {
   orl_free(p);
 }
 
-void permutation_degree_mismatch(void) { fputs("Mismatch in degree\n", stdout); }
+void permutation_degree_mismatch(void) { fputs("Mismatch in degree\n", stderr); }
 
 int inverse(permutation* out, const permutation* in) {
   if (out->degree != in->degree) {

@@ -27,7 +27,7 @@ inline int evaluate(const permutation* p, int i) { return p->elements[i]; }
  * share one degree, so a mismatch is a programming error, reported and skipped). Cost: O(n). */
 int inverse(permutation* out, const permutation* in);
 
-/* permutation_degree_mismatch: writes the line "Mismatch in degree" to standard output, the
+/* permutation_degree_mismatch: writes the line "Mismatch in degree" to standard error, the
  * report of every degree check of the permutation algebra. */
 void permutation_degree_mismatch(void);
 

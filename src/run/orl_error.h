@@ -7,7 +7,7 @@
 // record failures in their scratch and let the calling thread report them after the join.
 // How the layers fail: inside a run, orl_error with the message and then orl_quit; the
 // allocation helpers under the channel return null (or -1) and leave the message to their
-// caller; an output file that cannot be opened or written is a line and orl_quit alone.
+// caller.
 #ifndef ORLAN_RUN_ORL_ERROR_H
 #define ORLAN_RUN_ORL_ERROR_H
 

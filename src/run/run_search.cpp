@@ -21,6 +21,7 @@
 #include "run/orl_guard.h"
 #include "run/orl_output.h"
 #include "run/orl_seed.h"
+#include "run/run_places.h"
 #include "run/run_observer.h"
 #include "similarity/similarity_carrier.h"
 
@@ -91,15 +92,9 @@ void run_plan_output(run_search* r) {
   r->stats_log = orl_output_name("%s_stats.txt", s->output_file_prefix);
 }
 
-// The checkpoint file of the settings: the given path, or "%s_checkpoint.orl" of the prefix
-// when only the interval is given; none when neither is.
 void run_plan_checkpoints(run_search* r) {
-  const run_settings* s = &r->settings;
   r->checkpointed = -1;
-  if (s->checkpoint_path)
-    r->checkpoint_file = orl_output_name("%s", s->checkpoint_path);
-  else if (s->checkpoint_every > 0)
-    r->checkpoint_file = orl_output_name("%s_checkpoint.orl", s->output_file_prefix);
+  r->checkpoint_file = run_checkpoint_name(&r->settings);
 }
 
 // The fingerprints of the input files, taken once they are read, for the checkpoints.
@@ -266,6 +261,7 @@ run_search* run_search_begin(const run_settings* settings) {
 run_search* run_search_open(const run_settings* settings) {
   const double started = run_clock_seconds();
   const unsigned seed = orl_seed_time();
+  run_places_check(settings);
   orl_guard<run_search, run_search_delete> r(run_allocate(settings, started));
   run_read_networks(r.get());
   run_check_memory(r.get());
@@ -286,6 +282,7 @@ run_search* run_search_resume(const checkpoint* c, const char* checkpoint_path,
                               const run_settings* settings) {
   const double started = run_clock_seconds();
   checkpoint_inputs_check(c, checkpoint_path);
+  run_places_check(settings);
   if (c->seed_fixed) orl_seed_fix(c->seed);
   orl_guard<run_search, run_search_delete> r(run_allocate(settings, started));
   run_read_networks(r.get());
@@ -463,18 +460,29 @@ void run_search_finish(run_search* r, int reason) {
            static_cast<double>(r->refined_to), r->refine_moves);
   }
 
+  // The three final files are written all or nothing: each to its temporary file, and
+  // renamed only once all three are whole, so a failure leaves the previous run's set.
   orl_block_guard stats(orl_output_name("%s_final_stats.txt", prefix));
-  population_save_member_stats(-1, best, static_cast<const char*>(stats.get()));
-  run_summary_line("Final alignment statistics saved to ", static_cast<const char*>(stats.get()));
-
   orl_block_guard alignment_name(orl_output_name("%s_final_alignment.txt", prefix));
-  alignment_write(best, static_cast<const char*>(alignment_name.get()));
-  run_summary_line("Final alignment saved to ", static_cast<const char*>(alignment_name.get()));
-
   orl_block_guard subgraph(orl_output_name("%s_final_visualize.sif", prefix));
-  alignment_common_subgraph_write(best, static_cast<const char*>(subgraph.get()),
-                                  r->members->compute_spaces[0]);
-  run_summary_line("Common conserved subgraph saved to ", static_cast<const char*>(subgraph.get()));
+  const char* stats_path = static_cast<const char*>(stats.get());
+  const char* alignment_path = static_cast<const char*>(alignment_name.get());
+  const char* subgraph_path = static_cast<const char*>(subgraph.get());
+  orl_guard<orl_output, orl_output_discard> stats_out(
+      orl_output_open(stats_path, "population_save_best_stats", ORL_OUTPUT_PLAIN));
+  population_print_member_stats(-1, best, stats_out->stream);
+  orl_guard<orl_output, orl_output_discard> alignment_out(
+      orl_output_open(alignment_path, "alignment_write", ORL_OUTPUT_PLAIN));
+  alignment_print(best, alignment_out->stream);
+  orl_guard<orl_output, orl_output_discard> subgraph_out(
+      orl_output_open(subgraph_path, "alignment_graph_write", ORL_OUTPUT_PLAIN));
+  alignment_common_subgraph_print(best, subgraph_out->stream, r->members->compute_spaces[0]);
+  orl_output* const finals[] = {stats_out.release(), alignment_out.release(),
+                                subgraph_out.release()};
+  orl_output_commit_all(finals, 3);
+  run_summary_line("Final alignment statistics saved to ", stats_path);
+  run_summary_line("Final alignment saved to ", alignment_path);
+  run_summary_line("Common conserved subgraph saved to ", subgraph_path);
 }
 
 double run_search_elapsed(const run_search* r) { return run_clock_seconds() - r->started; }

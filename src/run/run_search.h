@@ -44,14 +44,15 @@ struct run_search {
 /* run_search_begin: run_search_open, then run_search_start. Abandons as they do. */
 run_search* run_search_begin(const run_settings* settings);
 
-/* run_search_open: seeds the run's stream with orl_seed_time(), reads Network 1 and
- * Network 2 (or takes those of the settings), refuses a Network 1 larger than Network 2,
- * builds the scoring context and the ranked initial population, plans the outputs and
- * checkpoints; writes no file (only the reads' log lines). Abandons (releasing what it
- * built) with "The number of nodes in Network 1 need to be less or equal to to the nodes in
- * Network 2", "Error allocating file name. Not enough memory?", "Error allocating run. Not
- * enough memory?" or the message of the operation that failed. Cost: the reads plus the
- * initial ranking. */
+/* run_search_open: seeds the run's stream with orl_seed_time(), checks the places the run
+ * writes to and removes the leftovers of an earlier killed run there (run_places_check, with
+ * its messages), reads Network 1 and Network 2 (or takes those of the settings), refuses a
+ * Network 1 larger than Network 2, builds the scoring context and the ranked initial
+ * population, plans the outputs and checkpoints; writes no file (only the reads' log lines).
+ * Abandons (releasing what it built) with "The number of nodes in Network 1 need to be less or
+ * equal to to the nodes in Network 2", "Error allocating file name. Not enough memory?", "Error
+ * allocating run. Not enough memory?" or the message of the operation that failed. Cost: the
+ * reads plus the initial ranking. */
 run_search* run_search_open(const run_settings* settings);
 
 /* run_search_start: the output of generation 0 (when F is not 0), its checkpoint (when
@@ -62,7 +63,8 @@ void run_search_start(run_search* r);
 /* run_search_resume: the run of checkpoint c (read from checkpoint_path) with settings (c's
  * own, or c's with the controls a resumed run may change; for a checkpoint of the refinement
  * with c's thread count, the refinement's chains), at c's generation: checks that
- * the input files are those the run read (checkpoint_inputs_check), fixes the seed when c's
+ * the input files are those the run read (checkpoint_inputs_check) and the places it writes
+ * to (run_places_check, which also removes the leftovers of a killed run), fixes the seed when c's
  * was fixed, reads Network 1 and Network 2, builds the scoring context, the population of c's
  * members in c's ranked order, scored again (the scoring is deterministic, and a new ranking
  * would draw from the stream), and c's stream; for a checkpoint of the refinement also the
@@ -72,7 +74,7 @@ void run_search_start(run_search* r);
  * "Resuming from checkpoint %s at generation %d of %d." ("Resuming from checkpoint %s in the
  * refinement after generation %d of %d.") and reports to the observer. c must outlive the
  * run (its texts are borrowed). Refuses, before any file is touched, with
- * checkpoint_inputs_check's messages, "Checkpoint %s does not fit its networks", "Checkpoint
+ * checkpoint_inputs_check's and run_places_check's messages, "Checkpoint %s does not fit its networks", "Checkpoint
  * %s is corrupted: its refinement does not fit its run", "Statistics log %s is shorter than
  * checkpoint %s says" or "Couldn't cut the statistics log %s back to checkpoint %s"; abandons
  * as run_search_begin does otherwise. Cost: the reads, N scorings, one read of every input

@@ -19,7 +19,7 @@ struct run_search;
  * names have no length limit. Abandons (releasing everything it built and closing its files)
  * with "The number of nodes in Network 1 need to be less or equal to to the nodes in Network
  * 2", "Error allocating file name. Not enough memory?" or the message of the operation that
- * failed; an output file that cannot be written abandons through orl_quit alone. Cost: the
+ * failed (an output file that cannot be written among them, orl_output.h). Cost: the
  * initial ranking plus G generation steps. */
 void run_simulation(const char* source_graph_file, const char* target_graph_file,
                     const char* initial_population_file, const char* output_file_prefix,

@@ -150,8 +150,8 @@ TEST_F(AlignmentFile, VertexMapThatCannotBeHad) {
 }
 
 // An output file that cannot be opened, or whose writes fail (a full disk: /dev/full opens,
-// but every write to it fails), is reported on standard output alone.
-TEST_F(AlignmentFile, WritersReportUnusableOutputFilesOnStandardOutput) {
+// but every write to it fails), is the run's error, and nothing goes to standard output.
+TEST_F(AlignmentFile, WritersReportUnusableOutputFilesAsTheirError) {
   space_guard space(compute_aux_space_malloc(g1.get(), g2.get()));
   const std::string unopenable = dir.file("no/such/dir/a.txt");
   const std::string full = "/dev/full";
@@ -172,9 +172,9 @@ TEST_F(AlignmentFile, WritersReportUnusableOutputFilesOnStandardOutput) {
   };
   for (const row& r : rows) {
     stdout_capture out;
-    EXPECT_EQ(abandon_message([&] { r.write(r.path.c_str()); }), "");
-    EXPECT_EQ(orlanerrorp, 0);
-    EXPECT_EQ(out.stop(), r.line + r.path + "\n");
+    EXPECT_EQ(abandon_message([&] { r.write(r.path.c_str()); }), r.line + r.path);
+    EXPECT_EQ(orlanerrorp, 1);
+    EXPECT_EQ(out.stop(), "");
   }
 }
 

@@ -31,8 +31,10 @@ TEST(Alignment, CallocRefusesALargerDomain) {
   graph_guard g1(build_graph({"a", "b"}, {}));
   graph_guard g2(build_graph({"x"}, {}));
   stdout_capture out;
+  stdout_capture err(2);
   EXPECT_EQ(alignment_calloc(g1.get(), g2.get()), nullptr);
-  EXPECT_EQ(out.stop(), "alignment_malloc: Size of domain is larger than size of range\n");
+  EXPECT_EQ(err.stop(), "alignment_malloc: Size of domain is larger than size of range\n");
+  EXPECT_EQ(out.stop(), "");
 }
 
 TEST(Alignment, CallocFailuresAreReported) {

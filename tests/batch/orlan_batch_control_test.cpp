@@ -118,9 +118,10 @@ const char* kill_moment(const std::string& out, const process_result& killed) {
   if (killed.status == 0) return "after the end";
   const std::vector<std::string> parts = part_files(out);
   for (const std::string& name : parts)
-    if (name == "run_checkpoint.orl.part") return "during a checkpoint write";
-  if (file_present(out + "/run_final_stats.txt") || file_present(out + "/run_final_stats.txt.part"))
-    return "during the final writes";
+    if (name.compare(0, 19, "run_checkpoint.orl.") == 0) return "during a checkpoint write";
+  for (const std::string& name : parts)
+    if (name.compare(0, 20, "run_final_stats.txt.") == 0) return "during the final writes";
+  if (file_present(out + "/run_final_stats.txt")) return "during the final writes";
   if (!file_present(out + "/run_checkpoint.orl")) return "before the first checkpoint";
   return "during the generations";
 }
@@ -179,6 +180,72 @@ TEST(OrlanBatchControl, LeftoversOfAKillDuringAWriteDoNotChangeTheResumedRun) {
   process_result resumed = run_batch({"--resume", checkpoint, "--quiet"});
   ASSERT_EQ(resumed.status, 0) << resumed.err;
   EXPECT_EQ(all_files(k.out), expected);
+}
+
+// A checkpoint that would overwrite an input or an output of the run is refused before the
+// run, whatever the name it is given by (a link, "..", the default name of the prefix), and
+// every file stays as it was.
+TEST(OrlanBatchControl, CheckpointNamingAnInputOrAnOutputIsRefused) {
+  run_fixture f;
+  const std::string p = f.out + "/run";
+  const std::string list = f.dir.write("list.txt", "");
+  ASSERT_EQ(symlink(f.network2.c_str(), f.dir.file("link.sif").c_str()), 0);
+  ASSERT_EQ(link(f.network1.c_str(), f.dir.file("hard.gw").c_str()), 0);
+  const std::string dotted = f.out + "/../net1.gw";
+  struct {
+    args_list extra;
+    std::string message;
+  } cases[] = {
+      {{"--checkpoint", f.network1}, "Checkpoint " + f.network1 + " would replace the input file " + f.network1},
+      {{"--checkpoint", dotted}, "Checkpoint " + dotted + " would replace the input file " + f.network1},
+      {{"--checkpoint", f.dir.file("link.sif")},
+       "Checkpoint " + f.dir.file("link.sif") + " would replace the input file " + f.network2},
+      {{"--checkpoint", f.dir.file("hard.gw")},
+       "Checkpoint " + f.dir.file("hard.gw") + " would replace the input file " + f.network1},
+      {{"--checkpoint", list, "--initial-population", list},
+       "Checkpoint " + list + " would replace the input file " + list},
+      {{"--checkpoint", p + "_final_alignment.txt"},
+       "Checkpoint " + p + "_final_alignment.txt would replace the output file " + p +
+           "_final_alignment.txt"},
+      {{"--checkpoint", f.out + "/./run_final_visualize.sif"},
+       "Checkpoint " + f.out + "/./run_final_visualize.sif would replace the output file " + p +
+           "_final_visualize.sif"},
+      {{"--checkpoint", p + "_stats.txt", "--output-frequency", "2"},
+       "Checkpoint " + p + "_stats.txt would replace the output file " + p + "_stats.txt"},
+      {{"--checkpoint", p + "_S3_6_4_2.txt", "--output-frequency", "2"},
+       "Checkpoint " + p + "_S3_6_4_2.txt would replace the output file " + p + "_S3_6_4_2.txt"},
+      {{"--checkpoint-every", "1", "--network1", f.dir.write("out/run_checkpoint.orl", "a b\n")},
+       "Checkpoint " + p + "_checkpoint.orl would replace the input file " + p + "_checkpoint.orl"},
+      {{"--checkpoint", f.dir.file("nosuch/c.orl")},
+       "Checkpoints cannot be created in " + f.dir.file("nosuch") + ": No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    const std::string before = all_files(f.dir.path()) + all_files(f.out);
+    process_result r = run_batch(
+        with(with(fixture_args(f), {"--generations", "4", "--checkpoint-every", "1"}), c.extra));
+    EXPECT_EQ(r.status, 1) << c.message;
+    EXPECT_EQ(r.err, c.message + "\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(all_files(f.dir.path()) + all_files(f.out), before) << c.message;
+  }
+  // A periodic name that the run does not write is no output of it.
+  process_result r = run_batch(with(fixture_args(f), {"--generations", "4", "--output-frequency",
+                                                      "2", "--checkpoint", p + "_S3_6_4_3.txt"}));
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST(OrlanBatchControl, ResumeWithACheckpointNamingAnInputIsRefused) {
+  run_fixture f;
+  const std::string checkpoint = f.out + "/run_checkpoint.orl";
+  ASSERT_EQ(run_batch(with(fixture_args(f), {"--generations", "4", "--checkpoint-every", "1"}))
+                .status,
+            0);
+  const std::string before = all_files(f.dir.path()) + all_files(f.out);
+  process_result r = run_batch({"--resume", checkpoint, "--checkpoint", f.network2});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Checkpoint " + f.network2 + " would replace the input file " + f.network2 + "\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(all_files(f.dir.path()) + all_files(f.out), before);
 }
 
 TEST(OrlanBatchControl, ResumeTakesOnlyTheControlsAgain) {
@@ -475,8 +542,9 @@ TEST(OrlanBatchControl, AFailedWriteLeavesNeitherAFileNorItsPart) {
     process_result r =
         run_batch_file_limit(with(fixture_args(f), {"--generations", "4"}), 60);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(split_lines(r.out).back(),
-              "population_save_best_stats: Couldn't write file: " + f.out + "/run_final_stats.txt");
+    EXPECT_EQ(r.err,
+              "population_save_best_stats: Couldn't write file: " + f.out + "/run_final_stats.txt\n");
+    EXPECT_EQ(r.out.find("saved to"), std::string::npos);
     EXPECT_EQ(list_dir(f.out), std::vector<std::string>({"run_final_stats.txt"}));
     EXPECT_EQ(read_file(f.out + "/run_final_stats.txt"), "old\n");
   }
@@ -489,21 +557,101 @@ TEST(OrlanBatchControl, AFailedWriteLeavesNeitherAFileNorItsPart) {
     EXPECT_EQ(r.status, 1);
     const std::string who =
         std::string(name) == "run_checkpoint.orl" ? "checkpoint_write" : "alignment_write";
-    EXPECT_EQ(split_lines(r.out).back(), who + ": Couldn't write file: " + f.out + "/" + name);
+    EXPECT_EQ(r.err, who + ": Couldn't write file: " + f.out + "/" + name + "\n");
     EXPECT_FALSE(file_present(f.out + "/" + name));
     EXPECT_TRUE(part_files(f.out).empty());
   }
-  {
-    // /dev/full under the real name: written in place, so the device stays a device.
+}
+
+// The three final files are one set: when one cannot be written, none of the new ones is
+// renamed into place, and the previous run's three stay as they were. /dev/full under the
+// last one's name is written in place (the device stays a device) and fails as a full disk.
+TEST(OrlanBatchControl, FinalFilesAreWrittenAllOrNothing) {
+  struct {
+    std::string full;  // the final file that cannot be written
+    std::string who;
+  } cases[] = {{"run_final_alignment.txt", "alignment_write"},
+               {"run_final_visualize.sif", "alignment_graph_write"}};
+  for (const auto& c : cases) {
     run_fixture f;
-    ASSERT_EQ(symlink("/dev/full", (f.out + "/run_final_alignment.txt").c_str()), 0);
+    for (const char* name :
+         {"run_final_stats.txt", "run_final_alignment.txt", "run_final_visualize.sif"})
+      if (c.full != name) f.dir.write("out/" + std::string(name), std::string("old ") + name);
+    ASSERT_EQ(symlink("/dev/full", (f.out + "/" + c.full).c_str()), 0);
+    // (Reading /dev/full never ends: the files are compared apart from the link.)
+    auto previous_set = [&] {
+      std::string text;
+      for (const std::string& name : list_dir(f.out))
+        text += name + "\n" + (name == c.full ? "" : read_file(f.out + "/" + name));
+      return text;
+    };
+    const std::string before = previous_set();
     process_result r = run_batch(with(fixture_args(f), {"--generations", "4"}));
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(split_lines(r.out).back(),
-              "alignment_write: Couldn't write file: " + f.out + "/run_final_alignment.txt");
-    EXPECT_EQ(list_dir(f.out),
-              std::vector<std::string>({"run_final_alignment.txt", "run_final_stats.txt"}));
+    EXPECT_EQ(r.err, c.who + ": Couldn't write file: " + f.out + "/" + c.full + "\n");
+    EXPECT_EQ(r.out.find("saved to"), std::string::npos);
+    EXPECT_EQ(previous_set(), before) << c.full;
+    EXPECT_TRUE(part_files(f.out).empty());
   }
+}
+
+// A symbolic link planted where a temporary file might go is never written through: the
+// temporary names are drawn at random and created exclusively, and the leftovers of this
+// output name (as a killed run leaves them) are removed, link and all, at launch.
+TEST(OrlanBatchControl, PlantedLinksAtTemporaryNamesAreNotFollowed) {
+  run_fixture f;
+  const std::string target = f.dir.write("precious.txt", "keep me\n");
+  for (const char* name : {"run_final_alignment.txt.part", "run_checkpoint.orl.part",
+                           "run_final_stats.txt.AAAAAA.part"})
+    ASSERT_EQ(symlink(target.c_str(), (f.out + "/" + std::string(name)).c_str()), 0);
+  process_result r =
+      run_batch(with(fixture_args(f), {"--generations", "4", "--checkpoint-every", "1"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(target), "keep me\n");
+  EXPECT_EQ(list_dir(f.out),
+            std::vector<std::string>({"run_checkpoint.orl", "run_final_alignment.txt",
+                                      "run_final_stats.txt", "run_final_visualize.sif"}));
+  struct stat info;
+  for (const std::string& name : list_dir(f.out)) {
+    ASSERT_EQ(lstat((f.out + "/" + name).c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode)) << name;
+  }
+}
+
+// Temporary files get the mode a plain fopen would give: 0666 less the umask.
+TEST(OrlanBatchControl, OutputFilesKeepTheUsualMode) {
+  run_fixture f;
+  const mode_t saved = umask(022);
+  process_result r = run_batch(with(fixture_args(f), {"--generations", "4"}));
+  umask(saved);
+  ASSERT_EQ(r.status, 0) << r.err;
+  struct stat info;
+  for (const std::string& name : list_dir(f.out)) {
+    ASSERT_EQ(stat((f.out + "/" + name).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u) << name;
+  }
+}
+
+// A second SIGINT or SIGTERM ends the tool at once: its status is not the one of a stopped
+// run (whose final files are written), it says so, and the log printed until then is there.
+// The tool is stopped while both signals are sent, so that both arrive in the search.
+TEST(OrlanBatchControl, SecondSignalEndsAtOnceWithItsOwnStatusAndTheLog) {
+  run_fixture f;
+  const std::string p = f.out + "/run";
+  f.dir.write("out/run_final_stats.txt", "old\n");
+  batch_child child = batch_start(
+      with(fixture_args(f), {"--generations", "2000000000", "--checkpoint-every", "1000"}));
+  ASSERT_TRUE(wait_for_file(p + "_checkpoint.orl"));
+  kill(child.pid, SIGSTOP);
+  kill(child.pid, SIGINT);
+  kill(child.pid, SIGTERM);
+  kill(child.pid, SIGCONT);
+  process_result r = batch_wait(&child);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Ended at once by a second signal: the final files were not written.\n");
+  EXPECT_EQ(r.out, "Graph " + f.network1 + " read. 5 vertices, 5 edges.\nGraph " + f.network2 +
+                       " read. 6 vertices, 6 edges.\n");
+  EXPECT_EQ(read_file(p + "_final_stats.txt"), "old\n");
 }
 
 }  // namespace

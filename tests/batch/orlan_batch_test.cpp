@@ -137,33 +137,52 @@ TEST(OrlanBatch, AbandonedRunsPrintTheMessageAndExitOne) {
   EXPECT_TRUE(list_dir(f.out).empty());
 }
 
-TEST(OrlanBatch, UnwritableOutputExitsOneAfterItsLogLine) {
+TEST(OrlanBatch, UnwritableOutputExitsOneWithItsLineOnStandardError) {
   // A directory in place of an output file cannot be opened for writing, even by root.
   struct {
-    std::string name;  // the output name
-    std::string file;  // the first file that cannot be written
-    bool block;        // make it a directory first
-    std::string line;  // the log's last line, before the file name
+    std::string file;  // the first file that cannot be written, made a directory
+    std::string line;  // the message, before the file name
   } cases[] = {
-      {"missing/run", "missing/run_S3_6_4_0.txt", false, "alignment_write: Couldn't open file: "},
-      {"run", "run_S3_6_4_0.txt", true, "alignment_write: Couldn't open file: "},
-      {"run", "run_stats.txt", true, "population_save_best_stats: Couldn't open file: "},
-      {"run", "run_final_stats.txt", true, "population_save_best_stats: Couldn't open file: "},
-      {"run", "run_final_alignment.txt", true, "alignment_write: Couldn't open file: "},
-      {"run", "run_final_visualize.sif", true, "alignment_graph_write: Couldn't open file: "},
+      {"run_S3_6_4_0.txt", "alignment_write: Couldn't open file: "},
+      {"run_stats.txt", "population_save_best_stats: Couldn't open file: "},
+      {"run_final_stats.txt", "population_save_best_stats: Couldn't open file: "},
+      {"run_final_alignment.txt", "alignment_write: Couldn't open file: "},
+      {"run_final_visualize.sif", "alignment_graph_write: Couldn't open file: "},
   };
   for (const auto& c : cases) {
     run_fixture f;
     std::string file = f.out + "/" + c.file;
-    if (c.block) mkdir(file.c_str(), 0700);
-    process_result r =
-        run_batch(with(base_args(f), {"--output-name", c.name, "--output-frequency", "1"}));
+    mkdir(file.c_str(), 0700);
+    process_result r = run_batch(with(base_args(f), {"--output-frequency", "1"}));
     EXPECT_EQ(r.status, 1) << file;
-    EXPECT_EQ(r.err, "") << file;
-    std::vector<std::string> lines = split_lines(r.out);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), c.line + file);
+    EXPECT_EQ(r.err, c.line + file + "\n");
+    EXPECT_EQ(r.out.find("Couldn't"), std::string::npos) << file;
+    EXPECT_EQ(r.out.find("saved to"), std::string::npos) << file;
   }
+}
+
+// An output folder that cannot take files is refused before the networks are read: a
+// missing subfolder of the output name, and a folder the user may not write in (root may
+// write anywhere, so root runs the tool as the user "nobody").
+TEST(OrlanBatch, UnwritableOutputPlaceIsRefusedAtLaunch) {
+  run_fixture f;
+  process_result r = run_batch(with(base_args(f), {"--output-name", "nosub/x"}));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "Output files cannot be created in " + f.out + "/nosub: No such file or directory\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(list_dir(f.out).empty());
+
+  f.dir.write("out/run_final_stats.txt", "old\n");
+  chmod(f.dir.path().c_str(), 0755);
+  chmod(f.out.c_str(), 0555);
+  r = run_batch_unprivileged(base_args(f));
+  chmod(f.out.c_str(), 0755);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Output files cannot be created in " + f.out + ": Permission denied\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(list_dir(f.out), std::vector<std::string>{"run_final_stats.txt"});
+  EXPECT_EQ(read_file(f.out + "/run_final_stats.txt"), "old\n");
 }
 
 TEST(OrlanBatch, AdvisoryIsAWarningAndTheRunGoesOn) {

@@ -1,8 +1,12 @@
 #include "control/checkpoint.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
 
 #include <cstring>
 
@@ -225,12 +229,21 @@ TEST(Checkpoint, AFileThatCannotBeWrittenLeavesThePreviousOne) {
   const std::string path = f.write("c.orl");
   const std::string before = read_file(path);
   f.c.generation = 30;
-  // A folder in place of the ".part": the new checkpoint cannot be opened.
-  mkdir((path + ".part").c_str(), 0700);
-  stdout_capture out;
-  EXPECT_EQ(abandon_message([&] { checkpoint_write(path.c_str(), &f.c, f.members.data()); }), "");
-  EXPECT_EQ(out.stop(), "checkpoint_write: Couldn't open file: " + path + "\n");
+  // A full disk: writes past 64 bytes fail (the soft file size limit, raised again after).
+  rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 64;
+  void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::string message =
+      abandon_message([&] { checkpoint_write(path.c_str(), &f.c, f.members.data()); });
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, previous);
+  EXPECT_EQ(message, "checkpoint_write: Couldn't write file: " + path);
   EXPECT_EQ(read_file(path), before);
+  for (const auto& entry : std::filesystem::directory_iterator(f.dir.path()))
+    EXPECT_NE(entry.path().extension(), ".part") << entry.path();
 }
 
 }  // namespace

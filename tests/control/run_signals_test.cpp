@@ -10,7 +10,7 @@
 
 namespace {
 
-// In a child process: the first signal is a stop request, the second ends the process by it.
+// In a child process: the first signal is a stop request, the second ends the process.
 int child_status_after(int first, int second) {
   fflush(stdout);
   pid_t child = fork();
@@ -30,12 +30,14 @@ int child_status_after(int first, int second) {
   return status;
 }
 
+// Its status is not that of a stopped run (128 + the signal), whose final files are written.
 TEST(RunSignals, FirstSignalRequestsAStopAndTheSecondEndsTheProcessAtOnce) {
   const int pairs[][2] = {{SIGINT, SIGINT}, {SIGTERM, SIGINT}, {SIGINT, SIGTERM}};
   for (const auto& pair : pairs) {
     const int status = child_status_after(pair[0], pair[1]);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
-    EXPECT_EQ(WTERMSIG(status), pair[1]);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), RUN_SIGNALS_SECOND_STATUS);
+    EXPECT_EQ(RUN_SIGNALS_SECOND_STATUS, 1);
   }
 }
 

@@ -232,12 +232,9 @@ TEST_F(Evaluate, FilesThatCannotBeRead) {
   r = request(alignment);
   std::string prefix = dir.file("no/such");
   r.output_prefix = prefix.c_str();
-  // Abandoned through orl_quit alone, as the run's writers are: no error text.
-  EXPECT_EQ(abandon_message([&] { evaluate_alignment(&r); }), "");
-  EXPECT_EQ(orlanerrorp, 0);
-  EXPECT_NE(out.stop().find("evaluate_alignment: Couldn't open file: " + prefix +
-                            "_final_stats.txt\n"),
-            std::string::npos);
+  EXPECT_EQ(abandon_message([&] { evaluate_alignment(&r); }),
+            "evaluate_alignment: Couldn't open file: " + prefix + "_final_stats.txt");
+  EXPECT_EQ(out.stop().find("Couldn't"), std::string::npos);
 }
 
 }  // namespace

@@ -62,11 +62,13 @@ TEST(PopulationMalloc, RefusesSizesWithoutAMemberOrAThread) {
 TEST(PopulationMalloc, RefusesANetwork1LargerThanNetwork2) {
   test_networks nets(3, 2, 4, 3);
   stdout_capture out;
+  stdout_capture err(2);
   EXPECT_EQ(abandon_message([&] {
               population_malloc(2, 1, nets.network2, nets.network1, 1);
             }),
             no_population);
-  EXPECT_EQ(out.stop(), "alignment_malloc: Size of domain is larger than size of range\n");
+  EXPECT_EQ(err.stop(), "alignment_malloc: Size of domain is larger than size of range\n");
+  EXPECT_EQ(out.stop(), "");
 }
 
 TEST(PopulationMalloc, EveryFailedAllocationAbandonsWithoutLeaking) {
@@ -192,26 +194,28 @@ TEST(PopulationSaveBestStats, RecordByteForByteWithWriteAndAppendRule) {
   EXPECT_EQ(read_file(path), std::string("generation 0\n") + shifted_record);
 }
 
-// Saving generation 3 of the identity to path, which cannot be written: the record and the
-// complaint (for example "Couldn't open file: ") go to standard output only, and the run goes on.
-void expect_stats_on_standard_output_only(const std::string& path, const std::string& complaint) {
+// Saving generation 3 of the identity to path, which cannot be written: the record goes to
+// standard output (the log), and the complaint (for example "Couldn't open file: ") is the
+// run's error.
+void expect_stats_complaint(const std::string& path, const std::string& complaint) {
   stats_fixture f;
   f.map({0, 1, 2, 3});
   stdout_capture out;
-  EXPECT_EQ(abandon_message([&] { population_save_best_stats(3, f.p.get(), path.c_str()); }), "");
-  EXPECT_EQ(out.stop(), std::string("generation 3\n") + identity_record +
-                            "population_save_best_stats: " + complaint + path + "\n");
-  EXPECT_EQ(orlanerrorp, 0);
+  EXPECT_EQ(abandon_message([&] { population_save_best_stats(3, f.p.get(), path.c_str()); }),
+            "population_save_best_stats: " + complaint + path);
+  EXPECT_EQ(out.stop(), std::string("generation 3\n") + identity_record);
+  EXPECT_EQ(orlanerrorp, 1);
+  orl_outcome_clear();
 }
 
-TEST(PopulationSaveBestStats, UnopenableFilePrintsOnStandardOutputOnly) {
+TEST(PopulationSaveBestStats, UnopenableFileIsTheRunsError) {
   scratch_dir dir;
-  expect_stats_on_standard_output_only(dir.file("missing/run_stats.txt"), "Couldn't open file: ");
+  expect_stats_complaint(dir.file("missing/run_stats.txt"), "Couldn't open file: ");
 }
 
-TEST(PopulationSaveBestStats, FailedWritePrintsOnStandardOutputOnly) {
+TEST(PopulationSaveBestStats, FailedWriteIsTheRunsError) {
   // /dev/full opens, but every write fails as on a full disk.
-  expect_stats_on_standard_output_only("/dev/full", "Couldn't write file: ");
+  expect_stats_complaint("/dev/full", "Couldn't write file: ");
 }
 
 TEST(PopulationSaveBestStats, ZeroDenominatorsPrintAsPrintfShowsThem) {

@@ -266,6 +266,30 @@ TEST(OrlanIslands, APopulationBeyondMemoryIsRefusedOnceBeforeItIsAllocated) {
   EXPECT_EQ(list_dir(f.out), std::vector<std::string>());
 }
 
+// The launch checks of the output places run on every rank before its search: an output
+// folder that cannot take files (rank 0 writes them), and a rank's checkpoint that would
+// replace an input. Reported once, and every rank exits with 1.
+TEST(OrlanIslands, OutputPlacesAreCheckedOnEveryRankBeforeTheSearch) {
+  run_fixture f;
+  const std::string inputs = f.dir.path();
+  struct {
+    args_list more;
+    std::string message;
+  } cases[] = {
+      {{"--output-name", "nosub/run"},
+       "Output files cannot be created in " + f.out + "/nosub: No such file or directory"},
+      {{"--checkpoint", inputs + "/net%r.gw", "--checkpoint-every", "1"},
+       "Checkpoint " + f.network1 + " would replace the input file " + f.network1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    process_result r = run_each_rank_status(2, with(base_args(f), c.more));
+    EXPECT_EQ(occurrences(r.err, c.message + "\n"), 1) << r.err;
+    EXPECT_EQ(occurrences(r.err, "rank exit 1\n"), 2) << r.err;
+    EXPECT_EQ(list_dir(f.out), std::vector<std::string>());
+  }
+}
+
 // A rank that dies (killed here once the job is under way) ends the whole job: mpirun
 // returns instead of leaving the other ranks waiting for it.
 TEST(OrlanIslands, ARankThatDiesEndsTheJob) {

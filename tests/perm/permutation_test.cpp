@@ -70,7 +70,7 @@ TEST(Permutation, InverseMapsEachElementBack) {
 TEST(Permutation, InverseOfAnotherDegreeIsRefused) {
   perm_guard in(permutation_calloc(3));
   perm_guard out(make_perm({3, 2, 1, 0}));
-  stdout_capture capture;
+  stdout_capture capture(2);
   EXPECT_EQ(inverse(out.get(), in.get()), 1);
   EXPECT_EQ(capture.stop(), "Mismatch in degree\n");
   EXPECT_EQ(values(out.get()), (std::vector<int>{3, 2, 1, 0}));
@@ -173,7 +173,7 @@ TEST(CycleDecomposition, AnotherDegreeIsRefusedAndLeavesTheCyclesAlone) {
   perm_guard p(permutation_calloc(4));
   cycles_guard c(cycle_representation_calloc(3));
   std::vector<int> visited(4, 0);
-  stdout_capture capture;
+  stdout_capture capture(2);
   EXPECT_EQ(cycle_decomposition(c.get(), p.get()), 1);
   EXPECT_EQ(cycle_decomposition_into(c.get(), p.get(), visited.data()), 1);
   EXPECT_EQ(capture.stop(), "Mismatch in degree\nMismatch in degree\n");

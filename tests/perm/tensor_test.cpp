@@ -155,7 +155,7 @@ TEST(HalfCycle, FollowsTheInheritanceTableForAnyOffset) {
 TEST(HalfCycle, OutOfAnotherDegreeIsRefused) {
   cycles_guard cycles(cycle_representation_calloc(4));
   perm_guard out(make_perm({2, 0, 1}));
-  stdout_capture capture;
+  stdout_capture capture(2);
   EXPECT_EQ(half_cycle(out.get(), cycles.get(), 3), 1);
   EXPECT_EQ(capture.stop(), "Mismatch in degree\n");
   EXPECT_EQ(values(out.get()), (std::vector<int>{2, 0, 1}));
@@ -228,7 +228,7 @@ TEST(Tensor, DrawsOneNumberPerCrossoverAtEveryDegree) {
     std::vector<int> draws(3);
     for (int& d : draws) d = rand();
     rng stream = seeded_rng(4);
-    stdout_capture capture;
+    stdout_capture capture(2);
     EXPECT_EQ(tensor(child.get(), a.get(), b.get(), space.get(), &stream), 0);
     EXPECT_EQ(tensor(child.get(), a.get(), b.get(), space.get(), &stream), 0);
     EXPECT_EQ(capture.stop(), "");
@@ -260,7 +260,7 @@ TEST(Tensor, DegreeMismatchesSkipTheirStepsAndKeepTheDraw) {
     rand();
     const int second = rand();
     rng stream = seeded_rng(2);
-    stdout_capture capture;
+    stdout_capture capture(2);
     EXPECT_EQ(tensor(child.get(), a.get(), b.get(), space.get(), &stream), 0);
     EXPECT_EQ(capture.stop(), c.lines);
     EXPECT_EQ(values(child.get()), c.child_is_parent1 ? values(a.get()) : before);

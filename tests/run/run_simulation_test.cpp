@@ -291,26 +291,43 @@ TEST(RunSimulation, AbandonedRunsReportTheirFailure) {
   orl_outcome_clear();
 }
 
-TEST(RunSimulation, UnwritableOutputAbandonsWithItsLineAlone) {
-  struct {
-    int frequency;
-    std::string line;  // the last line of the log, after the prefix
-  } cases[] = {{0, "population_save_best_stats: Couldn't open file: "},
-               {1, "alignment_write: Couldn't open file: "}};
-  for (const auto& c : cases) {
+TEST(RunSimulation, UnwritableOutputPlaceIsRefusedBeforeAnythingIsRead) {
+  for (int frequency : {0, 1}) {
     run_fixture f;
     run_args a;
     a.prefix = f.out + "/missing/run";
-    a.frequency = c.frequency;
+    a.frequency = frequency;
     orl_outcome_clear();
     std::string log;
-    EXPECT_EQ(run(f, a, &log), "");  // no error text
-    std::string name = c.frequency ? a.prefix + "_S3_6_10_0.txt" : a.prefix + "_final_stats.txt";
-    std::vector<std::string> lines = split_lines(log);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), c.line + name);
-    EXPECT_EQ(orlandonep, 0);
+    EXPECT_EQ(run(f, a, &log),
+              "Output files cannot be created in " + f.out + "/missing: No such file or directory");
+    EXPECT_EQ(log, "");  // refused before the networks are read
+    EXPECT_EQ(orlanerrorp, 1);
+    EXPECT_TRUE(list_dir(f.out).empty());
   }
+  orl_outcome_clear();
+}
+
+TEST(RunSimulation, OutputFileThatCannotBeOpenedIsTheRunsError) {
+  struct {
+    int frequency;
+    std::string file;  // a directory in its place
+    std::string who;
+  } cases[] = {{0, "run_final_stats.txt", "population_save_best_stats"},
+               {1, "run_S3_6_10_0.txt", "alignment_write"}};
+  for (const auto& c : cases) {
+    run_fixture f;
+    run_args a;
+    a.prefix = f.out + "/run";
+    a.frequency = c.frequency;
+    ASSERT_EQ(mkdir((f.out + "/" + c.file).c_str(), 0700), 0);
+    orl_outcome_clear();
+    std::string log;
+    EXPECT_EQ(run(f, a, &log), c.who + ": Couldn't open file: " + f.out + "/" + c.file);
+    EXPECT_EQ(log.find("Couldn't"), std::string::npos);
+    EXPECT_EQ(orlanerrorp, 1);
+  }
+  orl_outcome_clear();
 }
 
 TEST(RunSimulation, EveryAllocationFailureAbandonsCleanly) {

@@ -1,6 +1,7 @@
 #include "support/run_fixture.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -129,6 +130,27 @@ std::string drain(int fd) {
 
 }  // namespace
 
+process_result run_batch_unprivileged(const std::vector<std::string>& args) {
+  scratch_dir capture;
+  std::string out_path = capture.file("stdout");
+  std::string err_path = capture.file("stderr");
+  int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  fflush(stdout);
+  pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(126);
+    exec_batch(args, out_fd, err_fd);
+  }
+  close(out_fd);
+  close(err_fd);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), read_file(out_path),
+          read_file(err_path)};
+}
+
 process_result run_batch(const std::vector<std::string>& args, bool stderr_tty) {
   scratch_dir capture;
   std::string out_path = capture.file("stdout");
@@ -182,27 +204,33 @@ process_result batch_wait(batch_child* child) {
 }
 
 process_result run_batch_file_limit(const std::vector<std::string>& args, long max_bytes) {
-  scratch_dir capture;
-  std::string err_path = capture.file("stderr");
-  int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   int out_pipe[2];
+  int err_pipe[2];
   if (pipe(out_pipe) != 0) return {-1, "", ""};
+  if (pipe(err_pipe) != 0) {
+    close(out_pipe[0]);
+    close(out_pipe[1]);
+    return {-1, "", ""};
+  }
   fflush(stdout);
   pid_t child = fork();
   if (child == 0) {
     close(out_pipe[0]);
+    close(err_pipe[0]);
     rlimit limit{static_cast<rlim_t>(max_bytes), static_cast<rlim_t>(max_bytes)};
     setrlimit(RLIMIT_FSIZE, &limit);
     signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
-    exec_batch(args, out_pipe[1], err_fd);
+    exec_batch(args, out_pipe[1], err_pipe[1]);
   }
   close(out_pipe[1]);
-  close(err_fd);
-  process_result r{-1, drain(out_pipe[0]), ""};
+  close(err_pipe[1]);
+  // The log and the messages of these small runs fit a pipe's buffer, so one is read after
+  // the other.
+  process_result r{-1, drain(out_pipe[0]), drain(err_pipe[0])};
   close(out_pipe[0]);
+  close(err_pipe[0]);
   int status = 0;
   waitpid(child, &status, 0);
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.err = read_file(err_path);
   return r;
 }

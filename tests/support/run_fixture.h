@@ -65,6 +65,10 @@ struct process_result {
  * stderr_tty, standard error is a pseudo-terminal. */
 process_result run_batch(const std::vector<std::string>& args, bool stderr_tty = false);
 
+/* run_batch_unprivileged: run_batch, as the user "nobody" (uid and gid 65534) when the tests
+ * run as root, whom no permission bit stops; as the tests' own user otherwise. */
+process_result run_batch_unprivileged(const std::vector<std::string>& args);
+
 /* batch_child: orlan-batch started with args and left running, standard output and error
  * going to files of its own; batch_wait waits for it and gives what run_batch gives. */
 struct batch_child {
@@ -76,8 +80,8 @@ struct batch_child {
 batch_child batch_start(const std::vector<std::string>& args);
 
 /* run_batch_file_limit: run_batch with every file the tool writes limited to max_bytes
- * (RLIMIT_FSIZE; a write beyond it fails as on a full disk), standard output through a
- * pipe so that the log itself is not limited. */
+ * (RLIMIT_FSIZE; a write beyond it fails as on a full disk), standard output and error
+ * through pipes so that the log and the messages are not limited. */
 process_result run_batch_file_limit(const std::vector<std::string>& args, long max_bytes);
 process_result batch_wait(batch_child* child);
 

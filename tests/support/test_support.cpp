@@ -43,22 +43,24 @@ std::string with_crlf(const std::string& text) {
   return out;
 }
 
-stdout_capture::stdout_capture() : saved_fd_(-1), active_(false) {
+stdout_capture::stdout_capture(int fd) : fd_(fd), saved_fd_(-1), active_(false) {
   char name[] = "/tmp/orlan-stdout-XXXXXX";
-  int fd = mkstemp(name);
-  if (fd < 0) return;
+  int file = mkstemp(name);
+  if (file < 0) return;
   path_ = name;
   fflush(stdout);
-  saved_fd_ = dup(1);
-  dup2(fd, 1);
-  close(fd);
+  fflush(stderr);
+  saved_fd_ = dup(fd_);
+  dup2(file, fd_);
+  close(file);
   active_ = true;
 }
 
 std::string stdout_capture::stop() {
   if (!active_) return "";
   fflush(stdout);
-  dup2(saved_fd_, 1);
+  fflush(stderr);
+  dup2(saved_fd_, fd_);
   close(saved_fd_);
   active_ = false;
   std::string text = read_file(path_);

@@ -40,15 +40,16 @@ bool file_present(const std::string& path);
 // Windows have them.
 std::string with_crlf(const std::string& text);
 
-// Captures what the process writes to standard output (file descriptor 1) between start()
-// and stop().
+// Captures what the process writes to standard output (file descriptor 1), or to the
+// descriptor fd (2: standard error), from its construction to stop().
 class stdout_capture {
  public:
-  stdout_capture();
+  explicit stdout_capture(int fd = 1);
   ~stdout_capture();
   std::string stop();
 
  private:
+  int fd_;
   int saved_fd_;
   std::string path_;
   bool active_;

@@ -202,16 +202,20 @@ TEST_F(LaunchTest, HugePopulationIsRefusedWithTheMemoryItNeeds) {
   EXPECT_FALSE(file_present(dir.file("run_final_alignment.txt")));
 }
 
-TEST_F(LaunchTest, UnwritableOutputShowsNoBoxAndKeepsTheRunningTitle) {
-  // The prefix names a directory that does not exist, so the first output file cannot be
-  // created (a permission bit would not stop the root user).
+TEST_F(LaunchTest, UnwritableOutputShowsItsMessageInTheBox) {
+  // The prefix names a directory that does not exist: refused before the search. A directory
+  // in place of an output file cannot be opened when it is written (a permission bit would
+  // not stop the root user). Both show their message, and the title comes back.
   type_small_job("missing/run");
-  EXPECT_EQ(run_button(), std::vector<std::string>{});
-  EXPECT_STREQ(ui->main_window->label(), "ORLAN++ is running");
-  EXPECT_EQ(orlandonep, 0);
-  EXPECT_EQ(orlanerrorp, 0);
-  // The window takes a new launch at once, and its outcome restores the title.
+  EXPECT_EQ(run_button(), std::vector<std::string>{"Output files cannot be created in " +
+                                                   dir.path() + "/missing: No such file or directory"});
+  expect_idle();
+  ASSERT_EQ(mkdir(dir.file("run_final_alignment.txt").c_str(), 0700), 0);
   ui_type(ui->output_prefix_disp, "run");
+  EXPECT_EQ(run_button(), std::vector<std::string>{"alignment_write: Couldn't open file: " +
+                                                   dir.path() + "/run_final_alignment.txt"});
+  expect_idle();
+  rmdir(dir.file("run_final_alignment.txt").c_str());
   EXPECT_EQ(run_button(), std::vector<std::string>{summary(dir.path() + "/run")});
   expect_idle();
 }
