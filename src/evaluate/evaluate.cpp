@@ -43,7 +43,7 @@ void evaluate_write(const alignment* a, const char* prefix, compute_aux_space* s
 void evaluate_alignment(const evaluate_request* r) {
   orl_guard<graph, graph_delete> network1(graph_read(r->network1_path));
   orl_guard<graph, graph_delete> network2(graph_read(r->network2_path));
-  alignment_networks_check(network1.get(), network2.get());
+  alignment_networks_check(network1.get(), network2.get(), r->network1_path);
   orl_guard<carrier, carrier_delete> scoring(similarity_carrier_create(
       network1.get(), network2.get(), r->edge_measure, r->alpha, r->matrix_path, r->pairs));
   orl_guard<alignment, alignment_delete> a(alignment_calloc(network1.get(), network2.get()));

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "network/line_buffer.h"
 #include "run/orl_error.h"
 #include "run/orl_guard.h"
 
@@ -28,7 +29,7 @@ void read_by_format(graph* g, FILE* stream, const char* path) {
 }  // namespace
 
 graph* graph_read(const char* path) {
-  orl_file_guard stream(fopen(path, "r"));
+  orl_file_guard stream(text_open(path));
   if (!stream.get()) {
     orl_error("Couldn't open network file: %s", path);
     orl_quit(1);
@@ -36,6 +37,12 @@ graph* graph_read(const char* path) {
   orl_guard<graph, graph_delete> g(graph_malloc());
   read_by_format(g.get(), stream.get(), path);
   fclose(stream.release());
+  // Scoring counts an edge given twice as conserved wherever its image lands: one copy is
+  // kept, whatever the format, before the edges take their final order.
+  int repeated = graph_drop_repeated_edges(g.get());
+  graph_sort_edges(g.get());
+  if (repeated > 0)
+    fprintf(stderr, "warning: Network file %s: %d repeated edges ignored.\n", path, repeated);
   printf("Graph %s read. %d vertices, %d edges.\n", path, g->n_vertices, g->n_edges);
   return g.release();
 }

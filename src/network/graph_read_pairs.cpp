@@ -85,13 +85,12 @@ void add_edge(filler* f, int a, int b) {
 }
 
 // After the last line: a read error is reported; otherwise the arrays are trimmed to their
-// contents and sorted.
+// contents and the vertices sorted (graph_read sorts the edges once their repeats are gone).
 void finish(filler* f, FILE* stream, const char* path) {
   if (ferror(stream)) read_error(path);
   graph_vertex_realloc(f->g, f->g->n_vertices);
   graph_edge_realloc(f->g, f->g->n_edges);
   graph_sort_vertices(f->g);
-  graph_sort_edges(f->g);
 }
 
 // The next word of *p (white space as isspace), terminated in place; *p moves past it. Null
