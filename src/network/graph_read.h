@@ -43,9 +43,8 @@ void graph_read_edges(graph* g, FILE* stream, const char* path);
 
 /* graph_edge_list_read: a whole edge-list file into g, edges in reading order: one pair of
  * names (each at most 511 characters) per line, lines read whole, "#" lines and blank lines
- * skipped. Abandons with
- * "Error reading network file: %s" (a line of one word, a name too long, a read error) or an
- * allocation message. Names are resolved through a hash, in expected constant time each.
+ * skipped. Abandons with "Error reading network file: %s" (a line of one word, a name too
+ * long, a read error) or an allocation message. Names are resolved through a hash, in expected constant time each.
  * Cost: linear in the file's size plus the sort of the vertices. */
 void graph_edge_list_read(graph* g, FILE* stream, const char* path);
 

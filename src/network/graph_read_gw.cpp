@@ -157,7 +157,7 @@ int edge_ends(const char* line, int n, int* a, int* b) {
 }
 
 // Edge lines after the m that the count announced: a count written too small would drop
-// them unseen. Other text after the section is no edge and is ignored, as LEDA does.
+// them unseen. Other text after the section is no edge and stays ignored.
 void refuse_uncounted_edges(line_buffer* line, FILE* stream, int n, int m, const char* path) {
   int found = m;
   int a, b;
@@ -195,7 +195,7 @@ void graph_read_vertices(graph* g, FILE* stream, const char* path) {
 
 void graph_read_edges(graph* g, FILE* stream, const char* path) {
   line_guard line(line_buffer_malloc());
-  int lines = 0;
+  int lines = 0;  // no message of the edge section names a line
   int m = read_length(stream, path, &lines);
   graph_edge_malloc(g, m);
   g->n_edges = 0;  // counts the edges stored, as n_vertices does
