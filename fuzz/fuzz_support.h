@@ -4,10 +4,11 @@
 #ifndef ORLAN_FUZZ_FUZZ_SUPPORT_H
 #define ORLAN_FUZZ_FUZZ_SUPPORT_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,14 +65,10 @@ inline void fuzz_skip_mark(const uint8_t** data, size_t* size) {
 inline std::vector<std::pair<int, int>> fuzz_unique_edges(const std::vector<std::pair<int, int>>& edges,
                                                          int* dropped) {
   std::vector<std::pair<int, int>> kept;
-  std::vector<std::pair<int, int>> seen;
+  std::set<std::pair<int, int>> seen;
   for (const auto& e : edges) {
-    std::pair<int, int> key(std::min(e.first, e.second), std::max(e.first, e.second));
-    bool again = false;
-    for (const auto& s : seen) again = again || s == key;
-    if (again) continue;
-    seen.push_back(key);
-    kept.push_back(e);
+    if (seen.insert({std::min(e.first, e.second), std::max(e.first, e.second)}).second)
+      kept.push_back(e);
   }
   *dropped = static_cast<int>(edges.size() - kept.size());
   return kept;
