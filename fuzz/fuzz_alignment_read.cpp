@@ -21,6 +21,7 @@ const std::map<std::string, int> network2_numbers = {{"x", 0}, {"y", 1}, {"z", 2
 
 // The images of p, q and r the file gives, or an empty list when it must be rejected.
 std::vector<int> model_map(const uint8_t* data, size_t size) {
+  fuzz_skip_mark(&data, &size);
   std::string text(reinterpret_cast<const char*>(data), size);
   std::vector<std::string> tokens = fuzz_words(text, fuzz_space);
   if (tokens.size() < 6) return {};

@@ -1,6 +1,8 @@
 // Fuzzes matrix_read_csv (named triples) against the two fixed networks, 3 x 4 cells. The
 // outcome is compared with a plain model of the format: whole lines, two names and a value
-// split off with strtok_r, the value a whole strtof number other than NaN.
+// split off with strtok_r, the value a whole strtof number other than NaN, small enough that
+// the rows' values sum to a finite float.
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +38,8 @@ std::string model_line(std::string line, int n, csv_model* m) {
   float value = token ? strtof(token, &end) : 0.0f;
   if (!token || end == token || *end != '\0' || std::isnan(value)) return "Error in matrix file " + at;
   if (value < 0) return "Disallowed negative number in matrix file " + at;
+  // The three rows' values must sum to a finite float: infinity and 1e39 are refused too.
+  if (!(static_cast<double>(value) * 6.0 <= FLT_MAX)) return "Value too large in matrix file " + at;
   m->cells[rows.at(name1) * 4 + columns.at(name2)] = value;
   return "";
 }
@@ -43,6 +47,7 @@ std::string model_line(std::string line, int n, csv_model* m) {
 csv_model model(const uint8_t* data, size_t size) {
   csv_model m;
   int n = 0;
+  fuzz_skip_mark(&data, &size);
   for (const std::string& line : fuzz_lines(data, size)) {
     m.message = model_line(line, ++n, &m);
     if (!m.message.empty()) return m;

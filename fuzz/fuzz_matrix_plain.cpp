@@ -1,5 +1,6 @@
 // Fuzzes matrix_read (dimension header and dense values) for 3 x 4 cells, the size of the two
 // fixed networks.
+#include <cfloat>
 #include <string>
 
 #include "align/matrix_read.h"
@@ -9,11 +10,13 @@
 
 namespace {
 
-/* check_matrix: aborts if one of the rows x columns cells is negative or NaN (the reader
- * refuses both; infinity is accepted), then releases the matrix. */
+/* check_matrix: aborts if one of the rows x columns cells is negative, NaN, infinite or so
+ * large that the rows' values could sum beyond the float range (the reader refuses them all),
+ * then releases the matrix. */
 void check_matrix(float* matrix, int rows, int columns) {
   for (int i = 0; i < rows * columns; i++)
-    if (!(matrix[i] >= 0)) fuzz_fail("negative or NaN cell stored");
+    if (!(matrix[i] >= 0 && static_cast<double>(matrix[i]) * 2 * rows <= FLT_MAX))
+      fuzz_fail("negative, NaN or too large cell stored");
   orl_free(matrix);
 }
 
@@ -33,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          "Need 12 = 3x4, not %dx%d, elements in matrix file: " + path,
                          "Error (i = %d) reading matrix file: " + path,
                          "Disallowed negative number in matrix file: " + path,
+                         "Value too large (i = %d) in matrix file: " + path,
                          "Need 12 = 3*4 elements in matrix file: " + path});
   }
   return 0;

@@ -2,6 +2,7 @@
 // common), 3 x 4 cells. The outcome, cells and warnings, is compared with a plain model of the
 // format: whole lines split with strtok_r, the column order taken from the first placed line,
 // repeated pairs keeping their largest value, values above 1 divided by the largest.
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -34,7 +35,7 @@ int number_of(const std::map<std::string, int>& names, const char* name) {
 }
 
 // The message of line number n, or empty after storing its cell.
-std::string model_line(std::string line, int n, pairs_model* m) {
+std::string model_line(std::string line, int n, bool raw, pairs_model* m) {
   const std::string at = " (line = " + std::to_string(n) + "): %s";
   char* save = nullptr;
   const char* separators = " \t\",\r\n";
@@ -60,6 +61,8 @@ std::string model_line(std::string line, int n, pairs_model* m) {
   if (end == token || *end != '\0' || !std::isfinite(value))
     return "Unreadable value in similarity file" + at;
   if (value < 0) return "Disallowed negative number in similarity file" + at;
+  // Kept as they are, the values of Network 1's three rows must sum to a finite float.
+  if (raw && static_cast<double>(value) * 6.0 > FLT_MAX) return "Value too large in similarity file" + at;
   value += 0.0f;
   float& cell = straight ? m->cells[first_row * 4 + second_column]
                          : m->cells[second_row * 4 + first_column];
@@ -69,17 +72,18 @@ std::string model_line(std::string line, int n, pairs_model* m) {
   return "";
 }
 
-pairs_model model(const uint8_t* data, size_t size) {
+pairs_model model(const uint8_t* data, size_t size, bool raw) {
   pairs_model m;
   int n = 0;
+  fuzz_skip_mark(&data, &size);
   for (const std::string& line : fuzz_lines(data, size)) {
-    m.message = model_line(line, ++n, &m);
+    m.message = model_line(line, ++n, raw, &m);
     if (!m.message.empty()) return m;
   }
   for (float& cell : m.cells) {
     if (cell < 0)
       cell = 0;
-    else if (m.largest > 1.0f)
+    else if (!raw && m.largest > 1.0f)
       cell /= m.largest;
   }
   return m;
@@ -93,20 +97,12 @@ void count_warning(const char* text, void* user) {
   if (t.find("swapped") != std::string::npos) counted->order = 1;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz_setup();
-  fuzz_read_networks();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string path = fuzz_write("pairs.txt", data, size);
-  pairs_model expected = model(data, size);
+// One read of the file at path, scaled or raw, against the model.
+void read_as_model(const std::string& path, const uint8_t* data, size_t size, int raw) {
+  pairs_model expected = model(data, size, raw != 0);
   pairs_model warned;
   warned.order = 0;
-  similarity_pairs_source source{path.c_str(), 0, count_warning, &warned};
+  similarity_pairs_source source{path.c_str(), raw, count_warning, &warned};
   try {
     float* matrix = similarity_pairs_read(&source, fuzz_network1(), fuzz_network2());
     if (!expected.message.empty()) fuzz_fail("read a file the model rejects");
@@ -119,5 +115,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const orl_abandon&) {
     fuzz_expect_model_message(expected.message, path);
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_setup();
+  fuzz_read_networks();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string path = fuzz_write("pairs.txt", data, size);
+  read_as_model(path, data, size, 0);
+  read_as_model(path, data, size, 1);
   return 0;
 }

@@ -112,8 +112,11 @@ void fuzz_expect_message(std::initializer_list<std::string> patterns) {
 
 void fuzz_expect_model_message(std::string wanted, const std::string& path) {
   if (wanted.empty()) fuzz_fail(std::string("rejected a file the model reads: ") + orl_errstr);
-  size_t at = wanted.find("%s");
+  // The path ends every message, after any name the message quotes, and the channel keeps
+  // 1023 characters.
+  size_t at = wanted.rfind("%s");
   if (at != std::string::npos) wanted.replace(at, 2, path);
+  wanted = wanted.substr(0, 1023);
   if (wanted != orl_errstr) fuzz_fail(std::string("message differs from the model: ") + orl_errstr);
   fuzz_expect_message({wanted});
 }

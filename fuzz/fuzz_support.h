@@ -4,9 +4,11 @@
 #ifndef ORLAN_FUZZ_FUZZ_SUPPORT_H
 #define ORLAN_FUZZ_FUZZ_SUPPORT_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +51,29 @@ bool fuzz_line(fuzz_cursor* c, std::string* text);
 /* fuzz_lines: all the lines of the input, as fuzz_line gives them. */
 std::vector<std::string> fuzz_lines(const uint8_t* data, size_t size);
 
+/* fuzz_skip_mark: the input without the UTF-8 byte-order mark (EF BB BF) at its start, which
+ * every text reader skips; the input unchanged when it does not begin with the whole mark. */
+inline void fuzz_skip_mark(const uint8_t** data, size_t* size) {
+  if (*size >= 3 && (*data)[0] == 0xEF && (*data)[1] == 0xBB && (*data)[2] == 0xBF) {
+    *data += 3;
+    *size -= 3;
+  }
+}
+
+/* fuzz_unique_edges: the edges without the later copies of an unordered pair, in order, as
+ * graph_read keeps them; *dropped counts the copies. */
+inline std::vector<std::pair<int, int>> fuzz_unique_edges(const std::vector<std::pair<int, int>>& edges,
+                                                         int* dropped) {
+  std::vector<std::pair<int, int>> kept;
+  std::set<std::pair<int, int>> seen;
+  for (const auto& e : edges) {
+    if (seen.insert({std::min(e.first, e.second), std::max(e.first, e.second)}).second)
+      kept.push_back(e);
+  }
+  *dropped = static_cast<int>(edges.size() - kept.size());
+  return kept;
+}
+
 /* fuzz_space: the characters isspace accepts in the C locale. */
 inline constexpr char fuzz_space[] = " \t\n\v\f\r";
 
@@ -62,8 +87,8 @@ std::vector<std::string> fuzz_words(const std::string& text, const char* delimit
 void fuzz_expect_message(std::initializer_list<std::string> patterns);
 
 /* fuzz_expect_model_message: for a run that was abandoned, aborts unless the model expected
- * a rejection (wanted not empty) and orl_errstr is wanted with its "%s", if any, replaced by
- * path; then checks the outcome as fuzz_expect_message does. */
+ * a rejection (wanted not empty) and orl_errstr is wanted with its last "%s", if any, replaced
+ * by path and cut to 1023 characters as the channel cuts it; then checks the outcome as fuzz_expect_message does. */
 void fuzz_expect_model_message(std::string wanted, const std::string& path);
 
 /* fuzz_check_graph: aborts unless g meets the invariants of a final graph (numbering, both

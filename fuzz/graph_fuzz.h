@@ -26,7 +26,8 @@ inline void fuzz_graph_read_gw(const uint8_t* data, size_t size, const gw_model&
     orl_guard<graph, graph_delete> g(graph_read(path.c_str()));
     fuzz_check_graph(g.get(), false);
     if (!model.message.empty()) fuzz_fail("read a file the model rejects");
-    fuzz_check_model(g.get(), model.names, model.edges);
+    int dropped;
+    fuzz_check_model(g.get(), model.names, fuzz_unique_edges(model.edges, &dropped));
   } catch (const orl_abandon&) {
     fuzz_expect_model_message(model.message, path);
   }
@@ -41,7 +42,8 @@ inline void fuzz_graph_read_pairs(const uint8_t* data, size_t size, const char* 
     orl_guard<graph, graph_delete> g(graph_read(path.c_str()));
     fuzz_check_graph(g.get(), true);
     if (model.rejected) fuzz_fail("read a file the model rejects");
-    fuzz_check_model(g.get(), model.names, model.edges);
+    int dropped;
+    fuzz_check_model(g.get(), model.names, fuzz_unique_edges(model.edges, &dropped));
   } catch (const orl_abandon&) {
     if (!model.rejected) fuzz_fail(std::string("rejected a file the model reads: ") + orl_errstr);
     fuzz_expect_message({"Error reading network file: " + path});

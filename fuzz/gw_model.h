@@ -1,6 +1,7 @@
 // An independent, deliberately plain model of the GW reader, used as an oracle by its
-// harness: four header lines, the vertex count, the vertex lines (name between bars and
-// braces), the edge count and the edge lines (two 1-based positions split at spaces).
+// harness: a byte-order mark skipped, four header lines, the vertex count, the vertex lines
+// ("|{name}|", the name one word, each name once), the edge count and the edge lines (two
+// 1-based positions split at spaces), then no further edge line.
 #ifndef ORLAN_FUZZ_GW_MODEL_H
 #define ORLAN_FUZZ_GW_MODEL_H
 
@@ -38,14 +39,43 @@ inline bool gw_integer(fuzz_cursor* c, bool* negative, long long* value) {
 }
 
 // A count as "%d\n" takes it (white space, sign, digits, white space), as a length: -1 when
-// negative or beyond INT_MAX. False when no integer is there.
-inline bool gw_count(fuzz_cursor* c, long long* length) {
+// beyond INT_MAX. False when no integer is there or it is negative. Adds the line feeds
+// passed to *lines.
+inline bool gw_count(fuzz_cursor* c, long long* length, int* lines) {
   bool negative;
   long long value;
-  if (!gw_integer(c, &negative, &value)) return false;
-  while (c->at < c->size && gw_space(c->data[c->at])) c->at++;
-  *length = negative && value > 0 ? -1 : value > 0x7fffffff ? -1 : value;
+  size_t from = c->at;
+  bool read = gw_integer(c, &negative, &value);
+  while (read && c->at < c->size && gw_space(c->data[c->at])) c->at++;
+  for (size_t i = from; i < c->at; i++) *lines += c->data[i] == '\n';
+  if (!read || (negative && value > 0)) return false;
+  *length = value > 0x7fffffff ? -1 : value;
   return true;
+}
+
+// The message of a vertex line (line number n), or empty after storing its name.
+inline std::string gw_vertex(std::string line, int n, std::vector<std::string>* names) {
+  const std::string at = " in network file (line = " + std::to_string(n) + "): %s";
+  size_t start = line.find_first_not_of(fuzz_space);
+  size_t stop = line.find_last_not_of(fuzz_space);
+  line = start == std::string::npos ? "" : line.substr(start, stop - start + 1);
+  if (line.size() < 4 || line.compare(0, 2, "|{") != 0 || line.compare(line.size() - 2, 2, "}|") != 0)
+    return "Vertex line without |{name}|" + at;
+  std::string name = line.substr(2, line.size() - 4);
+  if (name.empty()) return "Empty vertex name" + at;
+  if (name.find_first_of(fuzz_space) != std::string::npos) return "Vertex name with white space" + at;
+  names->push_back(name);
+  return "";
+}
+
+// The first vertex whose name an earlier one has, as its message; empty when none.
+inline std::string gw_repeated_name(const std::vector<std::string>& names, int first_line) {
+  for (size_t k = 1; k < names.size(); k++)
+    for (size_t j = 0; j < k; j++)
+      if (names[j] == names[k])
+        return "Vertex name " + names[k] + " given twice in network file (line = " +
+               std::to_string(first_line + static_cast<int>(k)) + "): %s";
+  return "";
 }
 
 // A position field: optional white space and sign, digits, then white space or the end;
@@ -70,40 +100,55 @@ inline bool gw_too_few_bytes(const fuzz_cursor& c, long long length) {
 // A request the harness's allocator refuses: more than 64 MB of pointers.
 inline bool gw_too_big(long long length) { return length < 0 || length * 8 > (64LL << 20); }
 
+// The edge of an edge line, 1-based, or false when the line is none.
+inline bool gw_edge(const std::string& line, int count, int* a, int* b) {
+  std::vector<std::string> fields;
+  size_t at = line.find_first_not_of(' ');
+  while (at != std::string::npos && fields.size() < 2) {
+    size_t stop = line.find(' ', at);
+    fields.push_back(line.substr(at, stop == std::string::npos ? std::string::npos : stop - at));
+    at = stop == std::string::npos ? stop : line.find_first_not_of(' ', stop);
+  }
+  *a = fields.size() == 2 ? gw_position(fields[0], count) : -1;
+  *b = fields.size() == 2 ? gw_position(fields[1], count) : -1;
+  return *a > 0 && *b > 0;
+}
+
 inline gw_model gw_expected(const uint8_t* data, size_t size) {
   const std::string format = "File format error in network file: %s";
   gw_model m;
+  fuzz_skip_mark(&data, &size);
   fuzz_cursor c{data, size, 0};
   std::string line;
-  for (int i = 0; i < 4; i++) fuzz_line(&c, &line);
+  int lines = 0;
+  for (int i = 0; i < 4; i++) {
+    if (fuzz_line(&c, &line)) lines += line.find('\n') != std::string::npos;
+  }
   long long n;
-  if (!gw_count(&c, &n) || gw_too_few_bytes(c, n)) return {format, {}, {}};
+  if (!gw_count(&c, &n, &lines) || gw_too_few_bytes(c, n)) return {format, {}, {}};
   if (gw_too_big(n)) return {"Error allocating vertex set by name/number. Not enough memory?", {}, {}};
+  const int first_line = lines + 1;
   for (long long k = 0; k < n; k++) {
     if (!fuzz_line(&c, &line)) return {format, {}, {}};
-    size_t start = line.find_first_not_of("|{}");
-    if (start == std::string::npos) return {format, {}, {}};
-    size_t end = line.find_first_of("|{}", start);
-    m.names.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    std::string message = gw_vertex(line, first_line + static_cast<int>(k), &m.names);
+    if (!message.empty()) return {message, {}, {}};
   }
+  std::string repeated = gw_repeated_name(m.names, first_line);
+  if (!repeated.empty()) return {repeated, {}, {}};
   long long edges;
-  if (!gw_count(&c, &edges) || gw_too_few_bytes(c, edges)) return {format, {}, {}};
+  if (!gw_count(&c, &edges, &lines) || gw_too_few_bytes(c, edges)) return {format, {}, {}};
   if (gw_too_big(edges)) return {"Error allocating edge set. Not enough memory?", {}, {}};
+  const int count = static_cast<int>(m.names.size());
+  int a, b;
   for (long long i = 0; i < edges; i++) {
-    if (!fuzz_line(&c, &line)) return {format, {}, {}};
-    std::vector<std::string> fields;
-    size_t at = line.find_first_not_of(' ');
-    while (at != std::string::npos && fields.size() < 2) {
-      size_t stop = line.find(' ', at);
-      fields.push_back(line.substr(at, stop == std::string::npos ? std::string::npos : stop - at));
-      at = stop == std::string::npos ? stop : line.find_first_not_of(' ', stop);
-    }
-    int count = static_cast<int>(m.names.size());
-    int a = fields.size() == 2 ? gw_position(fields[0], count) : -1;
-    int b = fields.size() == 2 ? gw_position(fields[1], count) : -1;
-    if (a < 0 || b < 0) return {format, {}, {}};
+    if (!fuzz_line(&c, &line) || !gw_edge(line, count, &a, &b)) return {format, {}, {}};
     m.edges.emplace_back(a - 1, b - 1);
   }
+  long long found = edges;
+  while (fuzz_line(&c, &line)) found += gw_edge(line, count, &a, &b);
+  if (found != edges)
+    return {"Edge count " + std::to_string(edges) + " but " + std::to_string(found) +
+                " edge lines in network file: %s", {}, {}};
   return m;
 }
 

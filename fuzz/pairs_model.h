@@ -17,7 +17,7 @@
 struct pairs_model {
   bool rejected = false;
   std::vector<std::string> names;            // by number, in order of first occurrence
-  std::vector<std::pair<int, int>> edges;    // (smaller, larger), in reading order
+  std::vector<std::pair<int, int>> edges;    // (smaller, larger), in reading order, repeats too
   std::map<std::string, int> numbers;
 };
 
@@ -38,6 +38,7 @@ inline void model_edge(pairs_model* m, int a, int b) {
 // characters, rejects the file.
 inline pairs_model edge_list_model(const uint8_t* data, size_t size) {
   pairs_model m;
+  fuzz_skip_mark(&data, &size);
   for (const std::string& line : fuzz_lines(data, size)) {
     std::vector<std::string> w = fuzz_words(line, fuzz_space);
     if (w.empty() || w[0][0] == '#') continue;
@@ -55,6 +56,7 @@ inline pairs_model edge_list_model(const uint8_t* data, size_t size) {
 // return, tab and line feed; a line of one or two tokens rejects the file.
 inline pairs_model sif_model(const uint8_t* data, size_t size) {
   pairs_model m;
+  fuzz_skip_mark(&data, &size);
   for (std::string line : fuzz_lines(data, size)) {
     line.erase(line.find_last_not_of(fuzz_space) + 1);
     std::vector<std::string> w = fuzz_words(line, " \r\t\n");

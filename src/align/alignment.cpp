@@ -8,7 +8,11 @@
 #include "run/orl_guard.h"
 #include "perm/tensor.h"
 
-void alignment_networks_check(const graph* network1, const graph* network2) {
+void alignment_networks_check(const graph* network1, const graph* network2, const char* path1) {
+  if (network1->n_vertices == 0) {
+    orl_error("Network 1 (%s) has no nodes.", path1);
+    orl_quit(1);
+  }
   if (network1->n_vertices <= network2->n_vertices) return;
   orl_error(
       "The number of nodes in Network 1 need to be less or equal to to the nodes in Network 2");

@@ -24,10 +24,12 @@ struct alignment {
   int scored;  // 1 when counts and scores belong to the current perm
 };
 
-/* alignment_networks_check: abandons with "The number of nodes in Network 1 need to be less or
- * equal to to the nodes in Network 2" when network1 has more nodes than network2: no
+/* alignment_networks_check: the check of both networks once read, for every run and every
+ * scoring: abandons with "Network 1 (%s) has no nodes." (path1, an empty file or one of
+ * comments only: every score would be 0 / 0) or "The number of nodes in Network 1 need to be
+ * less or equal to to the nodes in Network 2" when network1 has more nodes than network2: no
  * alignment of the two exists. Equal counts pass. Cost: O(1). */
-void alignment_networks_check(const graph* network1, const graph* network2);
+void alignment_networks_check(const graph* network1, const graph* network2, const char* path1);
 
 /* alignment_calloc: identity map, unscored; null (after printing "alignment_malloc: Size of
  * domain is larger than size of range" on standard error) when N1 > N2, which is no

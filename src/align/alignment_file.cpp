@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "align/alignment_compute.h"
+#include "network/line_buffer.h"
 #include "perm/permutation.h"
 #include "run/orl_alloc.h"
 #include "run/orl_error.h"
@@ -90,7 +91,7 @@ void alignment_tail_fill(alignment* a, const int* map, const int* used, rng* str
 }  // namespace
 
 int alignment_read(alignment* a, const char* path, rng* shuffle_stream) {
-  orl_file_guard stream(fopen(path, "r"));
+  orl_file_guard stream(text_open(path));
   if (!stream.get()) {
     orl_error("Couldn't open alignment file: %s", path);
     orl_quit(1);

@@ -1,5 +1,6 @@
 #include "align/matrix_read.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +31,7 @@ int matrix_cells(int rows, int columns) {
 }
 
 FILE* matrix_open(const char* path) {
-  FILE* stream = fopen(path, "r");
+  FILE* stream = text_open(path);
   if (!stream) {
     orl_error("Error opening matrix file: %s", path);
     orl_quit(1);
@@ -72,6 +73,10 @@ void csv_line_store(char* line, int line_number, const char* path, const graph* 
     orl_error("Disallowed negative number in matrix file (line = %d): %s", line_number, path);
     orl_quit(1);
   }
+  if (!matrix_value_fits(value, network1->n_vertices)) {
+    orl_error("Value too large in matrix file (line = %d): %s", line_number, path);
+    orl_quit(1);
+  }
   m[static_cast<size_t>(row) * static_cast<size_t>(network2->n_vertices) + column] = value;
 }
 
@@ -94,12 +99,20 @@ void plain_values_read(FILE* stream, float* m, int cells, int rows, int columns,
       orl_error("Disallowed negative number in matrix file: %s", path);
       orl_quit(1);
     }
+    if (!matrix_value_fits(value, rows)) {
+      orl_error("Value too large (i = %d) in matrix file: %s", count, path);
+      orl_quit(1);
+    }
     if (count == cells) matrix_short(cells, rows, columns, path);
     m[count++] = value;
   }
 }
 
 }  // namespace
+
+int matrix_value_fits(float value, int rows) {
+  return std::isfinite(value) && static_cast<double>(value) * 2.0 * rows <= FLT_MAX;
+}
 
 float* matrix_read_csv(const char* path, const graph* network1, const graph* network2) {
   int rows = network1->n_vertices;

@@ -121,7 +121,7 @@ void listing_perm_fill(alignment* a, const listing_maps* maps) {
 
 void alignment_listing_read(alignment* a, const char* path, similarity_warn_fn warn,
                             void* user) {
-  orl_file_guard stream(fopen(path, "r"));
+  orl_file_guard stream(text_open(path));
   if (!stream.get()) {
     orl_error("Couldn't open alignment file: %s", path);
     orl_quit(1);
@@ -139,7 +139,7 @@ void alignment_listing_read_stream(alignment* a, FILE* stream, const char* path,
   listing_maps_clear(a, &maps);
   while (!listing_file_read(stream, line.get(), path, a, &order, &maps)) {
     // Only a swapped file whose first lines name nodes of both networks comes here, once.
-    if (fseek(stream, 0, SEEK_SET) != 0) {
+    if (text_rewind(stream) != 0) {
       orl_error("Error reading alignment file: %s", path);
       orl_quit(1);
     }

@@ -45,7 +45,7 @@ void evaluate_write(const alignment* a, const char* prefix, compute_aux_space* s
 
 alignment* evaluate_score(const evaluate_request* r, const graph* network1,
                           const graph* network2) {
-  alignment_networks_check(network1, network2);
+  alignment_networks_check(network1, network2, r->network1_path);
   orl_guard<carrier, carrier_delete> scoring(similarity_carrier_create(
       network1, network2, r->edge_measure, r->alpha, r->matrix_path, r->pairs));
   orl_guard<alignment, alignment_delete> a(alignment_calloc(network1, network2));

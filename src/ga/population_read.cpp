@@ -5,6 +5,7 @@
 #include "align/alignment_file.h"
 #include "ga/population.h"
 #include "ga/population_sort.h"
+#include "network/line_buffer.h"
 #include "network/trimwhitespace.h"
 #include "run/orl_alloc.h"
 #include "run/orl_error.h"
@@ -60,7 +61,7 @@ void list_load_members(population* p, FILE* list, const char* list_path, const c
 population* population_read(const carrier* scoring, int size, int elite_count,
                             const graph* network1, const graph* network2, const char* list_path,
                             int thread_count, unsigned seed) {
-  orl_file_guard list(fopen(list_path, "r"));
+  orl_file_guard list(text_open(list_path));
   if (!list.get()) {
     orl_error("Error reading population file: %s", list_path);
     orl_quit(1);

@@ -1,10 +1,12 @@
 #include "network/graph.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "run/orl_alloc.h"
 #include "run/orl_error.h"
+#include "run/orl_guard.h"
 
 namespace {
 
@@ -31,6 +33,13 @@ bool name_descending(const vertex* a, const vertex* b) { return strcmp(a->name, 
 
 bool pair_descending(const edge* a, const edge* b) {
   return a->first > b->first || (a->first == b->first && a->second > b->second);
+}
+
+int low_end(const edge* e) { return e->first < e->second ? e->first : e->second; }
+int high_end(const edge* e) { return e->first < e->second ? e->second : e->first; }
+
+bool same_pair(const edge* a, const edge* b) {
+  return low_end(a) == low_end(b) && high_end(a) == high_end(b);
 }
 
 }  // namespace
@@ -123,4 +132,47 @@ void graph_sort_vertices(graph* g) {
 
 void graph_sort_edges(graph* g) {
   if (g->n_edges > 0) std::stable_sort(g->edges, g->edges + g->n_edges, pair_descending);
+}
+
+int graph_drop_repeated_edges(graph* g) {
+  const int m = g->n_edges;
+  if (m < 2) return 0;
+  orl_block_guard block(orl_malloc_array(static_cast<size_t>(m), sizeof(int)));
+  if (!block.get()) edge_set_failure();
+  int* order = static_cast<int*>(block.get());
+  for (int i = 0; i < m; ++i) order[i] = i;
+  // By unordered pair, then by position: the first copy of each pair leads its run.
+  edge** edges = g->edges;
+  std::sort(order, order + m, [edges](int a, int b) {
+    int la = low_end(edges[a]), lb = low_end(edges[b]);
+    if (la != lb) return la < lb;
+    int ha = high_end(edges[a]), hb = high_end(edges[b]);
+    if (ha != hb) return ha < hb;
+    return a < b;
+  });
+  // Later copies are marked by a null entry, then released and closed up.
+  int lead = order[0];
+  for (int k = 1; k < m; ++k) {
+    if (same_pair(edges[order[k]], edges[lead])) {
+      edge_delete(edges[order[k]]);
+      edges[order[k]] = nullptr;
+    } else {
+      lead = order[k];
+    }
+  }
+  int kept = 0;
+  for (int i = 0; i < m; ++i) {
+    if (edges[i]) edges[kept++] = edges[i];
+  }
+  g->n_edges = kept;
+  return m - kept;
+}
+
+void graph_finish_edges(graph* g, const char* kind, const char* name) {
+  // Scoring counts an edge given twice as conserved wherever its image lands: one copy is
+  // kept, whatever the format, before the edges take their final order.
+  const int repeated = graph_drop_repeated_edges(g);
+  graph_sort_edges(g);
+  if (repeated > 0)
+    fprintf(stderr, "warning: %s%s: %d repeated edges ignored.\n", kind, name, repeated);
 }

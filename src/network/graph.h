@@ -58,4 +58,18 @@ void graph_sort_vertices(graph* g);
 /* graph_sort_edges: stable sort of edges into descending (first, second) order. */
 void graph_sort_edges(graph* g);
 
+/* graph_drop_repeated_edges: keeps the first of the edges that join the same two vertices,
+ * in either order (a self-loop repeats when it is given again), releasing the later copies;
+ * the edges kept stay in their order, so that on edges in reading order the graph becomes
+ * that of the file without the repeating lines. Returns how many were dropped. Abandons with
+ * "Error allocating edge set. Not enough memory?" (the graph unchanged). Cost: O(m log m)
+ * comparisons, one array of m ints. */
+int graph_drop_repeated_edges(graph* g);
+
+/* graph_finish_edges: the last step of every reader: graph_drop_repeated_edges, then
+ * graph_sort_edges; when an edge was dropped, prints "warning: %s%s: %d repeated edges
+ * ignored.\n" with kind and name (such as "Network file " and the path) on standard error,
+ * the warnings' stream. Abandons as graph_drop_repeated_edges. Cost: O(m log m). */
+void graph_finish_edges(graph* g, const char* kind, const char* name);
+
 #endif

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "network/line_buffer.h"
 #include "run/orl_error.h"
 #include "run/orl_guard.h"
 
@@ -34,7 +35,7 @@ void read_by_format(graph* g, FILE* stream, const char* path) {
 }  // namespace
 
 graph* graph_read(const char* path) {
-  orl_file_guard stream(fopen(path, "r"));
+  orl_file_guard stream(text_open(path));
   if (!stream.get()) {
     orl_error("Couldn't open network file: %s", path);
     orl_quit(1);
@@ -42,6 +43,7 @@ graph* graph_read(const char* path) {
   orl_guard<graph, graph_delete> g(graph_malloc());
   read_by_format(g.get(), stream.get(), path);
   fclose(stream.release());
+  graph_finish_edges(g.get(), "Network file ", path);
   printf("Graph %s read. %d vertices, %d edges.\n", path, g->n_vertices, g->n_edges);
   return g.release();
 }

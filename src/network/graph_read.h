@@ -8,36 +8,45 @@
 
 #include "network/graph.h"
 
-/* graph_read: reads the network file at path into a new final graph and prints
- * "Graph %s read. %d vertices, %d edges.\n". Never returns on failure: reports
- * "Couldn't open network file: %s", "File format error in network file: %s",
- * "Error reading network file: %s", the messages of graph_igraph_read or an allocation message
- * and abandons the run, releasing what it built. Cost: linear in the file size (plus the
- * sorts). */
+/* graph_read: reads the network file at path (a byte-order mark at its start skipped) into a
+ * new final graph and prints "Graph %s read. %d vertices, %d edges.\n". Whatever the format,
+ * an edge given again (the same two vertices, in either order) is dropped after its first
+ * copy (graph_drop_repeated_edges) and, when any was, "warning: Network file %s: %d repeated
+ * edges ignored." goes to standard error, the warnings' stream, once for the file. The
+ * readers below leave the edges in reading order and graph_read sorts them after that.
+ * Never returns on failure: reports "Couldn't open network file: %s", "File format error in
+ * network file: %s", "Error reading network file: %s", a GW reader's message, the messages
+ * of graph_igraph_read or an allocation message and abandons the run, releasing what it built. Cost: linear in the file
+ * size plus O(m log m) for the edges. */
 graph* graph_read(const char* path);
 
 /* graph_read_vertices: GW header and vertex section into g (path used in messages only):
- * four header lines ignored, the count read as "%d\n" does, then one vertex per line named
- * by its first token under "|{}". Lines are read whole. Abandons with "File format error in
- * network file: %s" (no count, too few vertex lines, a line of bars and braces only) or an
- * allocation message; a negative count or one beyond the int range gives "Error allocating
- * vertex set by name/number. Not enough memory?". Sorts the vertices. Cost: linear in the
- * section's size plus O(n log n) name comparisons. */
+ * four header lines ignored, the count read as "%d\n" does, then one vertex per line, the
+ * line "|{name}|" with white space around it allowed, the name one word. Lines are read
+ * whole. Abandons with "File format error in network file: %s" (no count, a negative count,
+ * too few vertex lines), "Vertex line without |{name}| in network file (line = %d): %s",
+ * "Empty vertex name in network file (line = %d): %s", "Vertex name with white space in
+ * network file (line = %d): %s", "Vertex name %s given twice in network file (line = %d):
+ * %s" (the first line that repeats a name) or an allocation message; a count beyond the int
+ * range gives "Error allocating vertex set by name/number. Not enough memory?". Sorts the
+ * vertices. Cost: linear in the section's size plus O(n log n) name comparisons. */
 void graph_read_vertices(graph* g, FILE* stream, const char* path);
 
 /* graph_read_edges: GW edge section, read from where graph_read_vertices stopped. Each edge
  * line must hold two space-separated fields, each an integer position in 1..n_vertices; the
- * edge (a - 1, b - 1) is stored as given. Abandons with "File format error in network file:
- * %s" (no count, too few lines, a bad field) or an allocation message ("Error allocating edge
- * set. Not enough memory?" also for a negative or out-of-range count). Sorts the edges.
- * Cost: linear in the section's size plus O(m log m). */
+ * edge (a - 1, b - 1) is stored as given, in reading order. The rest of the file must hold
+ * no further edge line (other text there is ignored). Abandons with "File format error in
+ * network file: %s" (no count, a negative count, too few lines, a bad field), "Edge count %d
+ * but %d edge lines in network file: %s" or an allocation message ("Error allocating edge
+ * set. Not enough memory?" also for a count beyond the int range). Cost: linear in the
+ * file's size. */
 void graph_read_edges(graph* g, FILE* stream, const char* path);
 
-/* graph_edge_list_read: a whole edge-list file into g: one pair of names (each at most 511
- * characters) per line, lines read whole, "#" lines and blank lines skipped. Abandons with
- * "Error reading network file: %s" (a line of one word, a name too long, a read error) or an
- * allocation message. Names are resolved through a hash, in expected constant time each.
- * Cost: linear in the file's size plus the sorts. */
+/* graph_edge_list_read: a whole edge-list file into g, edges in reading order: one pair of
+ * names (each at most 511 characters) per line, lines read whole, "#" lines and blank lines
+ * skipped. Abandons with "Error reading network file: %s" (a line of one word, a name too
+ * long, a read error) or an allocation message. Names are resolved through a hash, in expected constant time each.
+ * Cost: linear in the file's size plus the sort of the vertices. */
 void graph_edge_list_read(graph* g, FILE* stream, const char* path);
 
 /* graph_sif_read: a whole SIF file into g: source, interaction type, targets per line, read
@@ -63,11 +72,11 @@ enum graph_igraph_format { GRAPH_GRAPHML, GRAPH_GML, GRAPH_PAJEK };
 /* graph_igraph_read: a whole GraphML, GML or Pajek file into g, parsed by igraph. Vertex k is
  * igraph's vertex k (the file's order of nodes), named by the first of its attributes "name",
  * "label", "id" that has a value (a number written as "%.15g" writes it); every edge is
- * stored as (smaller, larger) number in the file's order, self-loops dropped; then both are
- * sorted. GraphML takes a node that only an edge names as a node of its own (igraph does).
- * A directed file is read as undirected after printing "Network file %s: directed edges taken
- * as undirected." on standard error; igraph's own warnings are printed there as "Network file
- * %s: " and the warning. Abandons with "Error reading network file: %s: %s", the path and a
+ * stored as (smaller, larger) number in the file's order, self-loops dropped; the vertices
+ * are sorted (graph_read sorts the edges). GraphML takes a node that only an edge names as a node of its own (igraph does).
+ * A directed file is read as undirected after printing "warning: Network file %s: directed
+ * edges taken as undirected." on standard error; igraph's own warnings are printed there as
+ * "warning: Network file %s: " and the warning. Abandons with "Error reading network file: %s: %s", the path and a
  * reason: igraph's (as "Parse error in GML file, line 3 (...)"), "the file is empty", "the file
  * cannot be read", "node %d has no name, label or id" (counting nodes from 1), "node name
  * \"%s\" holds white space", "two nodes are named \"%s\"" or "too many nodes or edges"; or

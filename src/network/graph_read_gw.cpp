@@ -32,16 +32,17 @@ void add_digit(long long* value, int c) {
 }
 
 // Reads a count the way "%d\n" does: white space skipped, an optional sign, decimal digits,
-// then all white space after it consumed. Returns 0 when no integer is there.
-int read_count(FILE* stream, long long* count) {
+// then all white space after it consumed. Adds the line feeds it consumes to *lines. Returns 0
+// when no integer is there.
+int read_count(FILE* stream, long long* count, int* lines) {
   int c = getc(stream);
-  while (c != EOF && isspace(c)) c = getc(stream);
+  for (; c != EOF && isspace(c); c = getc(stream)) *lines += c == '\n';
   bool negative = c == '-';
   if (c == '-' || c == '+') c = getc(stream);
   if (c == EOF || !isdigit(c)) return 0;
   long long value = 0;
   for (; c != EOF && isdigit(c); c = getc(stream)) add_digit(&value, c);
-  while (c != EOF && isspace(c)) c = getc(stream);
+  for (; c != EOF && isspace(c); c = getc(stream)) *lines += c == '\n';
   if (c != EOF) ungetc(c, stream);
   *count = negative ? -value : value;
   return 1;
@@ -57,23 +58,55 @@ bool too_few_bytes(FILE* stream, long long lines) {
   return offset >= 0 && lines > static_cast<long long>(status.st_size) - offset;
 }
 
-int read_length(FILE* stream, const char* path) {
+int read_length(FILE* stream, const char* path, int* lines) {
   long long count;
-  if (!read_count(stream, &count)) format_error(path);
-  // A count outside the int range is as impossible to allocate as a negative one, and is
+  if (!read_count(stream, &count, lines) || count < 0) format_error(path);
+  // A count beyond the int range is as impossible to allocate as it is to index, and is
   // passed on as -1 to get the allocation message.
   int length = orl_int_size(count, 1);
   if (length > 0 && too_few_bytes(stream, length)) format_error(path);
   return length;
 }
 
-// The first token of line under the delimiters "|{}", terminated in place; null when the
-// line holds nothing else.
-char* vertex_name(char* line) {
-  char* name = line + strspn(line, "|{}");
-  if (*name == '\0') return nullptr;
-  name[strcspn(name, "|{}")] = '\0';
+[[noreturn]] void line_error(const char* what, int line, const char* path) {
+  orl_error("%s in network file (line = %d): %s", what, line, path);
+  orl_quit(1);
+}
+
+// The name of a vertex line "|{name}|" (white space around it allowed), terminated in place.
+// The name must be one word: the alignment files put a blank after it and end it with the
+// line, and --evaluate reads them back word by word.
+const char* vertex_name(char* line, int number, const char* path) {
+  char* start = line;
+  while (isspace(static_cast<unsigned char>(*start))) ++start;
+  size_t length = strlen(start);
+  while (length > 0 && isspace(static_cast<unsigned char>(start[length - 1]))) --length;
+  if (length < 4 || strncmp(start, "|{", 2) != 0 || strncmp(start + length - 2, "}|", 2) != 0)
+    line_error("Vertex line without |{name}|", number, path);
+  char* name = start + 2;
+  name[length - 4] = '\0';
+  if (*name == '\0') line_error("Empty vertex name", number, path);
+  for (const char* p = name; *p; ++p) {
+    if (isspace(static_cast<unsigned char>(*p)))
+      line_error("Vertex name with white space", number, path);
+  }
   return name;
+}
+
+// After the sort by name: the earliest vertex whose name an earlier vertex has, refused with
+// the line that gives it.
+void refuse_repeated_names(const graph* g, int first_line, const char* path) {
+  int repeated = -1;
+  for (int i = 1; i < g->n_vertices; ++i) {
+    const vertex* v = g->vertices_by_name[i];
+    if (strcmp(v->name, g->vertices_by_name[i - 1]->name) != 0) continue;
+    // Equal names keep their reading order, so v is the later of the two.
+    if (repeated < 0 || v->number < repeated) repeated = v->number;
+  }
+  if (repeated < 0) return;
+  orl_error("Vertex name %s given twice in network file (line = %d): %s",
+            g->vertices_by_number[repeated]->name, first_line + repeated, path);
+  orl_quit(1);
 }
 
 // Field i (1-based) of line, fields being runs of characters other than the space; sets
@@ -110,50 +143,68 @@ int position(const char* p, const char* end, int n, int* out) {
   return 1;
 }
 
-// The edge of one edge line, as 0-based vertex numbers in the order of the fields.
-void edge_ends(const char* line, int n, const char* path, int* a, int* b) {
+// The edge of one edge line, as 0-based vertex numbers in the order of the fields; 0 when the
+// line is no edge line.
+int edge_ends(const char* line, int n, int* a, int* b) {
   const char* end1;
   const char* end2;
   const char* f1 = field(line, 1, &end1);
   const char* f2 = field(line, 2, &end2);
-  if (!f1 || !f2 || !position(f1, end1, n, a) || !position(f2, end2, n, b)) format_error(path);
+  if (!f1 || !f2 || !position(f1, end1, n, a) || !position(f2, end2, n, b)) return 0;
   --*a;
   --*b;
+  return 1;
+}
+
+// Edge lines after the m that the count announced: a count written too small would drop
+// them unseen. Other text after the section is no edge and stays ignored.
+void refuse_uncounted_edges(line_buffer* line, FILE* stream, int n, int m, const char* path) {
+  int found = m;
+  int a, b;
+  while (line_buffer_read(line, stream)) found += edge_ends(line->text, n, &a, &b);
+  if (found == m) return;
+  orl_error("Edge count %d but %d edge lines in network file: %s", m, found, path);
+  orl_quit(1);
 }
 
 }  // namespace
 
 void graph_read_vertices(graph* g, FILE* stream, const char* path) {
   line_guard line(line_buffer_malloc());
-  for (int i = 0; i < 4; ++i) line_buffer_read(line.get(), stream);
-  int n = read_length(stream, path);
+  int lines = 0;  // line feeds read so far
+  for (int i = 0; i < 4; ++i) {
+    if (line_buffer_read(line.get(), stream)) lines += strchr(line->text, '\n') != nullptr;
+  }
+  int n = read_length(stream, path, &lines);
   graph_vertex_malloc(g, n);
   // n_vertices counts the vertices stored while filling, so that a graph abandoned early is
   // released without walking the unfilled rest of the arrays.
   g->n_vertices = 0;
+  const int first_line = lines + 1;  // vertex k is on line first_line + k
   for (int k = 0; k < n; ++k) {
     if (!line_buffer_read(line.get(), stream)) format_error(path);
-    const char* name = vertex_name(line->text);
-    if (!name) format_error(path);
+    const char* name = vertex_name(line->text, first_line + k, path);
     vertex* v = vertex_malloc(name, k);
     g->vertices_by_name[k] = v;
     g->vertices_by_number[k] = v;
     g->n_vertices = k + 1;
   }
   graph_sort_vertices(g);
+  refuse_repeated_names(g, first_line, path);
 }
 
 void graph_read_edges(graph* g, FILE* stream, const char* path) {
   line_guard line(line_buffer_malloc());
-  int m = read_length(stream, path);
+  int lines = 0;  // no message of the edge section names a line
+  int m = read_length(stream, path, &lines);
   graph_edge_malloc(g, m);
   g->n_edges = 0;  // counts the edges stored, as n_vertices does
   for (int i = 0; i < m; ++i) {
-    if (!line_buffer_read(line.get(), stream)) format_error(path);
     int a, b;
-    edge_ends(line->text, g->n_vertices, path, &a, &b);
+    if (!line_buffer_read(line.get(), stream) || !edge_ends(line->text, g->n_vertices, &a, &b))
+      format_error(path);
     g->edges[i] = edge_malloc(a, b);
     g->n_edges = i + 1;
   }
-  graph_sort_edges(g);
+  refuse_uncounted_edges(line.get(), stream, g->n_vertices, m, path);
 }

@@ -38,7 +38,7 @@ void keep_reason(const char* reason, const char*, int, igraph_error_t) {
 const char* warning_path;
 
 void print_warning(const char* reason, const char*, int) {
-  fprintf(stderr, "Network file %s: %s\n", warning_path, reason);
+  fprintf(stderr, "warning: Network file %s: %s\n", warning_path, reason);
 }
 
 // igraph's handlers and attribute table for the span of one read, the earlier ones restored
@@ -178,7 +178,6 @@ void copy_edges(graph* g, const igraph_t* parsed) {
     g->edges[g->n_edges++] = edge_malloc(low, high);
   }
   graph_edge_realloc(g, g->n_edges);
-  graph_sort_edges(g);
 }
 
 }  // namespace
@@ -202,7 +201,7 @@ void graph_igraph_read(graph* g, FILE* stream, const char* path, graph_igraph_fo
     read_failure(path, "too many nodes or edges");
   }
   if (igraph_is_directed(&parsed.g)) {
-    fprintf(stderr, "Network file %s: directed edges taken as undirected.\n", path);
+    fprintf(stderr, "warning: Network file %s: directed edges taken as undirected.\n", path);
   }
   copy_vertices(g, &parsed.g, path);
   copy_edges(g, &parsed.g);

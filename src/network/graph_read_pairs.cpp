@@ -85,16 +85,15 @@ void add_edge(filler* f, int a, int b) {
   g->edges[g->n_edges++] = edge_malloc(a < b ? a : b, a < b ? b : a);
 }
 
-// The arrays trimmed to their contents and sorted.
+// The arrays trimmed to their contents and the vertices sorted (the edges stay in reading
+// order: graph_read, or graph_from_names, sorts them once their repeats are gone).
 void finish_filled(filler* f) {
   graph_vertex_realloc(f->g, f->g->n_vertices);
   graph_edge_realloc(f->g, f->g->n_edges);
   graph_sort_vertices(f->g);
-  graph_sort_edges(f->g);
 }
 
-// After the last line: a read error is reported; otherwise the arrays are trimmed to their
-// contents and sorted.
+// After the last line: a read error is reported; otherwise as finish_filled.
 void finish(filler* f, FILE* stream, const char* path) {
   if (ferror(stream)) read_error(path);
   finish_filled(f);
@@ -185,6 +184,7 @@ graph* graph_from_names(const char* label, const char* const* names, int name_co
     add_edge(&f, a, resolve(&f, memory_name(ends[2 * k + 1], label)));
   }
   finish_filled(&f);
+  graph_finish_edges(g.get(), "", label);
   printf("Graph %s read. %d vertices, %d edges.\n", label, g->n_vertices, g->n_edges);
   return g.release();
 }

@@ -21,7 +21,36 @@ void grow(line_buffer* b) {
   b->size *= 2;
 }
 
+// Reads a byte-order mark at the current position, or puts back the bytes read: a name may
+// well begin with EF (U+F000 to U+FFFF), and only the whole mark is dropped. glibc takes back
+// more than one byte, whatever the stream.
+void skip_byte_order_mark(FILE* stream) {
+  static const int mark[3] = {0xEF, 0xBB, 0xBF};
+  int got[3];
+  int n = 0;
+  while (n < 3) {
+    int c = getc(stream);
+    if (c == EOF) break;
+    got[n++] = c;
+    if (c != mark[n - 1]) break;
+  }
+  if (n == 3 && got[2] == mark[2]) return;
+  while (n > 0) ungetc(got[--n], stream);
+}
+
 }  // namespace
+
+FILE* text_open(const char* path) {
+  FILE* stream = fopen(path, "r");
+  if (stream) skip_byte_order_mark(stream);
+  return stream;
+}
+
+int text_rewind(FILE* stream) {
+  if (fseek(stream, 0, SEEK_SET) != 0) return -1;
+  skip_byte_order_mark(stream);
+  return 0;
+}
 
 line_buffer* line_buffer_malloc(void) {
   orl_guard<line_buffer, line_buffer_delete> b(

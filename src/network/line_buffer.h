@@ -1,5 +1,5 @@
 // A reusable buffer for reading whole lines, of any length, line feed kept, as the GW,
-// edge-list and similarity-matrix readers need them.
+// edge-list and similarity-matrix readers need them; and the opening of every text input.
 #ifndef ORLAN_NETWORK_LINE_BUFFER_H
 #define ORLAN_NETWORK_LINE_BUFFER_H
 
@@ -24,5 +24,17 @@ void line_buffer_delete(line_buffer* b);
  * "Error allocating line buffer. Not enough memory?". Cost: linear in the line's length,
  * amortised; no allocation once the buffer fits the longest line. */
 int line_buffer_read(line_buffer* b, FILE* stream);
+
+/* text_open: opens the text file at path for reading, as fopen(path, "r") does, and moves
+ * past a UTF-8 byte-order mark (the bytes EF BB BF) at its start, which editors on other
+ * systems write and which no reader must take for part of a first name or number. Every
+ * text input opens through here. Null when fopen fails. Cost: one open, at most three bytes
+ * read (and put back when they are no mark). */
+FILE* text_open(const char* path);
+
+/* text_rewind: back to the start of stream and past its byte-order mark, for the readers
+ * that read a file a second time. Returns 0, or -1 when the stream cannot be positioned.
+ * Cost: a seek and at most three bytes. */
+int text_rewind(FILE* stream);
 
 #endif

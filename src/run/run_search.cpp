@@ -119,7 +119,7 @@ void run_read_networks(run_search* r) {
   r->measure_tag = carrier_measure_tag(s->edge_optimizing_measure);
   r->network1 = s->network1 ? s->network1 : graph_read(s->source_graph_file);
   r->network2 = s->network2 ? s->network2 : graph_read(s->target_graph_file);
-  alignment_networks_check(r->network1, r->network2);
+  alignment_networks_check(r->network1, r->network2, s->source_graph_file);
   r->scoring = similarity_carrier_create(
       r->network1, r->network2, s->edge_optimizing_measure, s->edge_node_weight,
       s->node_matrix_comparison_file, s->similarity_pairs.path ? &s->similarity_pairs : nullptr);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "align/matrix_read.h"
 #include "network/line_buffer.h"
 #include "run/orl_alloc.h"
 #include "run/orl_error.h"
@@ -50,20 +51,25 @@ void pairs_start(float* m, int rows, int columns, pairs_tally* tally) {
   tally->largest = 0.0f;
 }
 
-// A whole token read as a finite, non-negative number (-0 read as 0).
-float pairs_value(const char* token, int line_number, const char* path) {
+// A whole token read as a finite, non-negative number (-0 read as 0). A value kept as it is
+// (raw) must leave the node score, a sum over the rows, finite.
+float pairs_value(const char* token, int line_number, const char* path, int raw, int rows) {
   char* end = nullptr;
   float value = strtof(token, &end);
   if (end == token || *end != '\0' || !std::isfinite(value))
     pairs_line_failure("Unreadable value in similarity file", line_number, path);
   if (value < 0.0f)
     pairs_line_failure("Disallowed negative number in similarity file", line_number, path);
+  if (raw && !matrix_value_fits(value, rows))
+    pairs_line_failure("Value too large in similarity file", line_number, path);
   return value + 0.0f;
 }
 
 // One line into its cell of m (N2 columns); false when the file must be read again.
-bool pairs_line_store(char* line, int line_number, const char* path, const graph* network1,
-                      const graph* network2, float* m, pairs_tally* tally) {
+bool pairs_line_store(char* line, int line_number, const similarity_pairs_source* source,
+                      const graph* network1, const graph* network2, float* m,
+                      pairs_tally* tally) {
+  const char* path = source->path;
   char* cursor = nullptr;
   const char* first = strtok_r(line, kSeparators, &cursor);
   if (!first || first[0] == '#') return true;
@@ -86,7 +92,7 @@ bool pairs_line_store(char* line, int line_number, const char* path, const graph
     default:
       break;
   }
-  const float value = pairs_value(token, line_number, path);
+  const float value = pairs_value(token, line_number, path, source->raw, network1->n_vertices);
   float* cell = m + static_cast<size_t>(own) * static_cast<size_t>(network2->n_vertices) + image;
   if (*cell >= 0.0f) ++tally->repeated_lines;
   if (value > *cell) *cell = value;
@@ -95,16 +101,17 @@ bool pairs_line_store(char* line, int line_number, const char* path, const graph
 }
 
 // Every line of the file into m; false when it must be read again from the start.
-bool pairs_file_read(FILE* stream, line_buffer* line, const char* path, const graph* network1,
-                     const graph* network2, float* m, pairs_tally* tally) {
+bool pairs_file_read(FILE* stream, line_buffer* line, const similarity_pairs_source* source,
+                     const graph* network1, const graph* network2, float* m,
+                     pairs_tally* tally) {
   int line_number = 0;
   while (line_buffer_read(line, stream)) {
     ++line_number;
-    if (!pairs_line_store(line->text, line_number, path, network1, network2, m, tally))
+    if (!pairs_line_store(line->text, line_number, source, network1, network2, m, tally))
       return false;
   }
   if (ferror(stream)) {
-    orl_error("Error reading similarity file: %s", path);
+    orl_error("Error reading similarity file: %s", source->path);
     orl_quit(1);
   }
   return true;
@@ -178,7 +185,7 @@ float* similarity_pairs_read(const similarity_pairs_source* source, const graph*
   const int columns = network2->n_vertices;
   orl_block_guard matrix(pairs_matrix_malloc(rows, columns));
   float* m = static_cast<float*>(matrix.get());
-  orl_file_guard opened(source->stream ? nullptr : fopen(source->path, "r"));
+  orl_file_guard opened(source->stream ? nullptr : text_open(source->path));
   FILE* stream = source->stream ? source->stream : opened.get();
   if (!stream) {
     orl_error("Error opening similarity file: %s", source->path);
@@ -187,10 +194,9 @@ float* similarity_pairs_read(const similarity_pairs_source* source, const graph*
   orl_guard<line_buffer, line_buffer_delete> line(line_buffer_malloc());
   pairs_tally tally;
   pairs_start(m, rows, columns, &tally);
-  while (!pairs_file_read(stream, line.get(), source->path, network1, network2, m,
-                          &tally)) {
+  while (!pairs_file_read(stream, line.get(), source, network1, network2, m, &tally)) {
     // Only a swapped file whose first lines name nodes of both networks comes here, once.
-    if (fseek(stream, 0, SEEK_SET) != 0) {
+    if (text_rewind(stream) != 0) {
       orl_error("Error reading similarity file: %s", source->path);
       orl_quit(1);
     }

@@ -40,7 +40,9 @@ struct similarity_pairs_source {
  * N1 x N2 exceeds INT_MAX cells), "Error opening similarity file: %s", "Error reading
  * similarity file: %s", "Error in similarity file (line = %d): %s" (fewer than three words),
  * "Unreadable value in similarity file (line = %d): %s" (no whole number, NaN or infinite),
- * "Disallowed negative number in similarity file (line = %d): %s", "Similarity file pairs two
+ * "Disallowed negative number in similarity file (line = %d): %s", "Value too large in
+ * similarity file (line = %d): %s" (with source->raw only, beyond matrix_value_fits for N1:
+ * scaled values lie between 0 and 1), "Similarity file pairs two
  * nodes of one network (line = %d): %s" or "Similarity file has its columns swapped against
  * the lines before (line = %d): %s", releasing the matrix.
  * Cost: O(lines * (log N1 + log N2)) plus O(N1 * N2); memory: the matrix and one line. */

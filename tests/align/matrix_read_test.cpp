@@ -74,6 +74,10 @@ TEST_F(MatrixRead, CsvRejectionsNameLineAndPath) {
       {rest + "a x 0.5abc\n", "Error in matrix file (line = 6): %s"},
       {rest + "a x nan\n", "Error in matrix file (line = 6): %s"},
       {"a x -0.5\n" + rest, "Disallowed negative number in matrix file (line = 1): %s"},
+      {"a x -inf\n" + rest, "Disallowed negative number in matrix file (line = 1): %s"},
+      {rest + "a x inf\n", "Value too large in matrix file (line = 6): %s"},
+      {rest + "a x 1e39\n", "Value too large in matrix file (line = 6): %s"},
+      {rest + "a x 9e37\n", "Value too large in matrix file (line = 6): %s"},
       {rest, "Need 6 = 2*3 elements in matrix file: %s"},
       {"", "Need 6 = 2*3 elements in matrix file: %s"},
   };
@@ -132,12 +136,31 @@ TEST_F(MatrixRead, PlainRejections) {
       {"2 3\n1 2 3 q 5 6\n", "Error (i = 3) reading matrix file: %s"},
       {"2 3\n1 nan 3 4 5 6\n", "Error (i = 1) reading matrix file: %s"},
       {"2 3\n1 2 -0.5 4 5 6\n", "Disallowed negative number in matrix file: %s"},
+      {"2 3\n1 2 inf 4 5 6\n", "Value too large (i = 2) in matrix file: %s"},
+      {"2 3\n1 2 3 4 5 1e39\n", "Value too large (i = 5) in matrix file: %s"},
+      {"2 3\n1 9e37 3 4 5 6\n", "Value too large (i = 1) in matrix file: %s"},
   };
   for (const bad& c : cases) {
     std::string path = dir.write("bad.txt", c.text);
     std::string expected = c.message.substr(0, c.message.size() - 2) + path;
     EXPECT_EQ(abandon_message([&] { matrix_read(path.c_str(), 2, 3); }), expected) << c.text;
   }
+}
+
+// With two Network 1 nodes the node score sums two cells: values up to FLT_MAX / 4 keep it
+// finite (9e37 is refused above), and a byte-order mark before the first line is skipped.
+TEST_F(MatrixRead, LargestValuesThatFitAndAByteOrderMark) {
+  EXPECT_EQ(matrix_value_fits(8e37f, 2), 1);
+  EXPECT_EQ(matrix_value_fits(9e37f, 2), 0);
+  EXPECT_EQ(matrix_value_fits(9e37f, 1), 1);
+  std::string path = dir.write("m.csv", "\xEF\xBB\xBF" "a x 8e37\na y 0\na z 0\nb x 0\nb y 0\nb z 8e37\n");
+  float* m = matrix_read_csv(path.c_str(), g1.get(), g2.get());
+  EXPECT_EQ(cells_of(m), (std::vector<float>{8e37f, 0, 0, 0, 0, 8e37f}));
+  orl_free(m);
+  path = dir.write("m.txt", "\xEF\xBB\xBF" "2 3\n8e37 0 0\n0 0 8e37\n");
+  m = matrix_read(path.c_str(), 2, 3);
+  EXPECT_EQ(cells_of(m), (std::vector<float>{8e37f, 0, 0, 0, 0, 8e37f}));
+  orl_free(m);
 }
 
 TEST_F(MatrixRead, MissingFileInBothForms) {

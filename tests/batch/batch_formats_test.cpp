@@ -109,7 +109,7 @@ TEST(BatchFormats, DirectedFileIsAlignedWithAWarning) {
   process_result r = run_batch({"--network1", directed, "--network2", f.network2, "--output-dir",
                                 f.out, "--population-size", "6", "--generations", "2", "--quiet"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "Network file " + directed + ": directed edges taken as undirected.\n");
+  EXPECT_EQ(r.err, "warning: Network file " + directed + ": directed edges taken as undirected.\n");
   EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Graph " + directed + " read. 2 vertices, 1 edges.");
 }
 

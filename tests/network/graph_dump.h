@@ -2,6 +2,8 @@
 #ifndef ORLAN_TESTS_NETWORK_GRAPH_DUMP_H
 #define ORLAN_TESTS_NETWORK_GRAPH_DUMP_H
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "network/graph.h"
@@ -43,22 +45,31 @@ inline std::string graph_dump(const graph* g) {
   return out;
 }
 
-// The dump of the graph read from path, or "abandoned: " and the message with the path
-// replaced by "<path>", so that expected texts need not know the scratch directory.
+// text with its first mention of path written "<path>".
+inline std::string without_path(std::string text, const std::string& path) {
+  size_t at = text.find(path);
+  if (at != std::string::npos) text.replace(at, path.size(), "<path>");
+  return text;
+}
+
+// The dump of the graph read from path followed by " ! " and the warning line, if any, or
+// "abandoned: " and the message, the path replaced by "<path>" in both, so that expected
+// texts need not know the scratch directory.
 inline std::string read_outcome(const std::string& path) {
   graph* g = nullptr;
+  testing::internal::CaptureStderr();
   std::string message = abandon_message([&] {
     stdout_capture quiet;
     g = graph_read(path.c_str());
   });
+  std::string warning = testing::internal::GetCapturedStderr();
   if (message == "<not abandoned>") {
     std::string dump = graph_dump(g);
     graph_delete(g);
+    if (!warning.empty()) dump += " ! " + without_path(warning.substr(0, warning.size() - 1), path);
     return dump;
   }
-  size_t at = message.find(path);
-  if (at != std::string::npos) message.replace(at, path.size(), "<path>");
-  return "abandoned: " + message;
+  return "abandoned: " + without_path(message, path);
 }
 
 // A file name, its text, and the read_outcome expected of it.

@@ -48,8 +48,9 @@ TEST(GraphFromNames, RefusesEmptyAndRepeatedNames) {
   EXPECT_EQ(build_outcome({"a", ""}, {}), "abandoned: Empty node name in Network 1");
   EXPECT_EQ(build_outcome({"a"}, {"a", ""}), "abandoned: Empty node name in Network 1");
   EXPECT_EQ(build_outcome({"a", "b", "a"}, {}), "abandoned: Node a is listed twice in Network 1");
-  // A name that the pairs repeat is no refusal: it is the same node.
-  EXPECT_EQ(build_outcome({"a"}, {"a", "b", "b", "a"}), "a b | b a | 0-1 0-1");
+  // A name that the pairs repeat is no refusal: it is the same node; the repeated edge is
+  // kept once, as in a file.
+  EXPECT_EQ(build_outcome({"a"}, {"a", "b", "b", "a"}), "a b | b a | 0-1");
 }
 
 TEST(GraphFromNames, EveryAllocationFailureAbandonsCleanly) {

@@ -26,6 +26,11 @@ const std::string BAD_FORMAT = "abandoned: " + FORMAT + "<path>";
 const std::string BAD_READ = "abandoned: " + READING + "<path>";
 const std::string BAD_VERTEX_SET = "abandoned: " + VERTEX_SET;
 
+// The warning of a file with n repeated edges, as read_outcome shows it.
+std::string repeated(int n) {
+  return " ! warning: Network file <path>: " + std::to_string(n) + " repeated edges ignored.";
+}
+
 // Reads text stored under file name in a scratch directory of its own.
 std::string read_as(const std::string& name, const std::string& text) {
   scratch_dir dir;
@@ -67,15 +72,15 @@ TEST(GraphRead, GwFiles) {
       {"a.gw", GW_HEAD + "3\n|{P1}|\n|{P2}|\n|{P3}|\n2\n2 1 0 |{}|\n3 3 0 |{}|\n",
        "P1 P2 P3 | P3 P2 P1 | 2-2 1-0"},
       {"empty.gw", GW_HEAD + "0\n0\n", " | |"},
-      {"spaces.gw", GW_HEAD + "2\n|{my protein}|\n|{x}|\n0\n", "my protein x | x my protein |"},
-      // White space after a count is consumed, so the blank line after "3" goes with it; a
-      // later empty line is a vertex named by its line feed.
-      {"blank.gw", GW_HEAD + "3\n\n|{A}|\n\n|{C}|\n0\n", "A \\n C | C A \\n |"},
-      {"open.gw", GW_HEAD + "2\nP1\r\n{P2\n0\n", "P1\\r\\n P2\\n | P2\\n P1\\r\\n |"},
-      {"dup.gw", GW_HEAD + "3\n|{A}|\n|{B}|\n|{A}|\n3\n1 2\n3 2\n1 2\n", "A B A | B A A | 2-1 0-1 0-1"},
+      // White space after a count is consumed, so the blank line after "3" goes with it; white
+      // space around a vertex line is no part of the name.
+      {"blank.gw", GW_HEAD + "3\n\n|{A}|\n |{B}|\t\r\n|{C}|\n0\n", "A B C | C B A |"},
       {"fields.gw", GW_HEAD + "3\n|{a}|\n|{b}|\n|{c}|\n3\n  +1   3\r\n2 1\t0 |{}|\n\t3 2\n", "a b c | c b a | 2-1 1-0 0-2"},
       {"lastline.gw", GW_HEAD + "1\n|{A}|\n1\n1 1", "A | A | 0-0"},
       {"trailing.gw", GW_HEAD + "1\n|{A}|\n1\n1 1 0\nanything after the edges\n", "A | A | 0-0"},
+      // Repeated edges, in either order, self-loops included: the first copy stays.
+      {"repeats.gw", GW_HEAD + "3\n|{a}|\n|{b}|\n|{c}|\n6\n2 1\n1 2\n3 3\n2 3\n3 3\n1 2\n",
+       "a b c | c b a | 2-2 1-2 1-0" + repeated(3)},
   });
 }
 
@@ -92,7 +97,7 @@ TEST(GraphRead, EdgeListFiles) {
   std::string other = std::string(510, 'n') + "x";
   std::string comment = "# " + std::string(3000, 'c') + " x y\n";
   expect_reads({
-      {"a.txt", "A B\nB A\nA A\n", "A B | B A | 0-1 0-1"},
+      {"a.txt", "A B\nB A\nA A\n", "A B | B A | 0-1" + repeated(1)},
       {"b.txt", "# note x y\n#\n\n \t \nA B 0.75\n", "A B | B A | 0-1"},
       {"loops.txt", "A A\nB B\n", "A B | B A |"},
       {"empty.txt", "", " | |"},
@@ -111,18 +116,14 @@ TEST(GraphRead, SifFiles) {
   std::string far(5000, 'f');
   expect_reads({
       {"a.sif", "A pp B D\n", "A B D | D B A | 0-2 0-1"},
-      {"b.sif", "A pp B D\nD pp A\n", "A B D | D B A | 0-2 0-2 0-1"},
+      {"b.sif", "A pp B D\nD pp A\n", "A B D | D B A | 0-2 0-1" + repeated(1)},
       {"blank.sif", "A pp B\n\n  \nC pp D\n", "A B C D | D C B A | 2-3 0-1"},
       {"comment.sif", "#A pp B\n# x\nC pp D\n", "C D | D C | 0-1"},
       {"loop.sif", "A pp A\n", "A | A |"},
       {"delims.sif", "A\tpp\tB\r\nA pp C\vD\n", "A B C\vD | C\vD B A | 0-2 0-1"},
   });
-  std::string out = read_as("wide.sif", wide + "\n");
   ASSERT_GT(wide.size(), 5000u);
-  std::string expected = "A t0 t1 t2 | t2 t1 t0 A |";
-  for (int t = 3; t >= 1; --t)
-    for (int i = 0; i < 600; ++i) expected += " 0-" + std::to_string(t);
-  EXPECT_EQ(out, expected);
+  EXPECT_EQ(read_as("wide.sif", wide + "\n"), "A t0 t1 t2 | t2 t1 t0 A | 0-3 0-2 0-1" + repeated(1797));
   EXPECT_EQ(read_as("far.sif", "A pp " + far + "\n"), "A " + far + " | " + far + " A | 0-1");
 }
 
@@ -152,11 +153,23 @@ TEST(GraphRead, BadFilesGiveTheirMessages) {
       {"beyond.gw", three + "1\n1 4\n", bad_format},
       {"negative.gw", three + "1\n-1 2\n", bad_format},
       {"huge.gw", three + "1\n99999999999 1\n", bad_format},
-      {"barsonly.gw", GW_HEAD + "2\n|{a}|\n|{}|", bad_format},
-      {"negvertices.gw", GW_HEAD + "-1\n", "abandoned: " + VERTEX_SET},
+      {"negvertices.gw", GW_HEAD + "-1\n", bad_format},
+      {"minus3.gw", GW_HEAD + "-3\n|{a}|\n", bad_format},
       {"bigvertices.gw", GW_HEAD + "99999999999\n", "abandoned: " + VERTEX_SET},
-      {"negedges.gw", three + "-4\n", "abandoned: " + EDGE_SET},
+      {"negedges.gw", three + "-4\n", bad_format},
       {"bigedges.gw", three + "4294967297\n", "abandoned: " + EDGE_SET},
+      // Vertex lines that the alignment files could not carry, with the line that gives them.
+      {"nobars.gw", GW_HEAD + "2\n|{a}|\nb\n0\n", "abandoned: Vertex line without |{name}| in network file (line = 7): <path>"},
+      {"openbars.gw", GW_HEAD + "1\n|{a\n0\n", "abandoned: Vertex line without |{name}| in network file (line = 6): <path>"},
+      {"blankline.gw", GW_HEAD + "2\n|{a}|\n\n0\n", "abandoned: Vertex line without |{name}| in network file (line = 7): <path>"},
+      {"emptyname.gw", GW_HEAD + "2\n|{a}|\n|{}|\n0\n", "abandoned: Empty vertex name in network file (line = 7): <path>"},
+      {"barsonly.gw", GW_HEAD + "2\n|{a}|\n|{}|", "abandoned: Empty vertex name in network file (line = 7): <path>"},
+      {"blank.gw", GW_HEAD + "2\n|{my protein}|\n|{x}|\n0\n", "abandoned: Vertex name with white space in network file (line = 6): <path>"},
+      {"tab.gw", GW_HEAD + "3\n\n\n|{a}|\n|{b\tc}|\n|{d}|\n0\n", "abandoned: Vertex name with white space in network file (line = 9): <path>"},
+      {"twice.gw", GW_HEAD + "4\n|{a}|\n|{b}|\n|{b}|\n|{a}|\n0\n", "abandoned: Vertex name b given twice in network file (line = 8): <path>"},
+      // An edge count written too small would drop the edges after it.
+      {"fewcounted.gw", three + "1\n1 2\n2 3\n3 1\n", "abandoned: Edge count 1 but 3 edge lines in network file: <path>"},
+      {"nonecounted.gw", three + "0\n\n1 2\n", "abandoned: Edge count 0 but 1 edge lines in network file: <path>"},
       {"oneword.txt", "A B\nA\n", bad_read},
       {"onewordtail.txt", "A   \r\n", bad_read},
       {"longword.txt", "A " + word + "\n", bad_read},
@@ -221,25 +234,17 @@ TEST(GraphRead, IgraphDirectedFilesWarn) {
                 " edge [ source 2 target 1 ]\n]\n"},
       {"d.net", "*Vertices 2\n1 \"A\"\n2 \"B\"\n*Arcs\n2 1\n"},
   };
-  for (const auto& f : files) {
-    std::string path = dir.write(f.name, f.text);
-    testing::internal::CaptureStderr();
-    std::string outcome = read_outcome(path);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Network file " + path + ": directed edges taken as undirected.\n")
+  for (const auto& f : files)
+    EXPECT_EQ(read_outcome(dir.write(f.name, f.text)),
+              "A B | B A | 0-1 ! warning: Network file <path>: directed edges taken as undirected.")
         << f.name;
-    EXPECT_EQ(outcome, "A B | B A | 0-1") << f.name;
-  }
-  std::string path = dir.write("u.gml", "graph [\n node [ id 1 label \"A\" ]\n]\n");
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(read_outcome(path), "A | A |");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(read_outcome(dir.write("u.gml", "graph [\n node [ id 1 label \"A\" ]\n]\n")), "A | A |");
   // igraph's own warnings go the same way.
-  path = dir.write("key.graphml", graphml(UNDIRECTED, {"A"}, "<node id=\"b\"><data key=\"nokey\">x</data></node>\n"));
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(read_outcome(path), "A b | b A |");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "Network file " + path + ": Unknown attribute key 'nokey' in a <data> tag, ignoring attribute.\n");
+  EXPECT_EQ(read_outcome(dir.write("key.graphml",
+                                   graphml(UNDIRECTED, {"A"},
+                                           "<node id=\"b\"><data key=\"nokey\">x</data></node>\n"))),
+            "A b | b A | ! warning: Network file <path>: Unknown attribute key 'nokey' in a <data> tag, "
+            "ignoring attribute.");
 }
 
 TEST(GraphRead, BadIgraphFormatFilesGiveTheirMessages) {
@@ -382,7 +387,8 @@ TEST(GraphRead, EveryAllocationFailureAbandonsCleanly) {
   }
 }
 
-// 100 000 edges over 20 000 names: numbering by first occurrence, every edge in range.
+// 100 000 edges over 20 000 names: numbering by first occurrence, every edge in range, each
+// pair once.
 TEST(GraphRead, LargeFilesReadCompletely) {
   const int n_names = 20000;
   const int n_edges = 100000;
@@ -390,6 +396,7 @@ TEST(GraphRead, LargeFilesReadCompletely) {
   std::string sif;
   std::unordered_map<std::string, int> number;
   std::vector<std::string> names;
+  std::set<std::pair<int, int>> pairs;  // the distinct edges: random pairs repeat a few
   auto note = [&](const std::string& name) {
     if (number.emplace(name, static_cast<int>(names.size())).second) names.push_back(name);
   };
@@ -401,19 +408,26 @@ TEST(GraphRead, LargeFilesReadCompletely) {
     if (u == v) v = "PROT" + std::to_string((i + 1) % n_names);
     note(u);
     note(v);
+    int a = number[u], b = number[v];
+    pairs.insert({std::min(a, b), std::max(a, b)});
     list += u + "\t" + v + "\t0.5\n";
     sif += u + " pp " + v + "\n";
   }
   scratch_dir dir;
   for (const std::string& path : {dir.write("big.txt", list), dir.write("big.sif", sif)}) {
     stdout_capture quiet;
+    testing::internal::CaptureStderr();
     graph_guard g(graph_read(path.c_str()));
     quiet.stop();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "warning: Network file " + path + ": " + std::to_string(n_edges - pairs.size()) +
+                  " repeated edges ignored.\n");
     ASSERT_EQ(g->n_vertices, n_names);
-    ASSERT_EQ(g->n_edges, n_edges);
+    ASSERT_EQ(g->n_edges, static_cast<int>(pairs.size()));
+    ASSERT_LT(g->n_edges, n_edges);
     for (int k = 0; k < n_names; ++k) ASSERT_EQ(g->vertices_by_number[k]->name, names[k]) << k;
     for (int k = 0; k < n_names; k += 997) EXPECT_EQ(graph_find_vertex_number(g.get(), names[k].c_str()), k);
-    for (int i = 0; i < n_edges; ++i) {
+    for (int i = 0; i < g->n_edges; ++i) {
       const edge* e = g->edges[i];
       ASSERT_TRUE(0 <= e->first && e->first < e->second && e->second < n_names) << i;
       if (i > 0) {
@@ -461,9 +475,9 @@ TEST(NetworkRobustness, UserMistakesGiveAGraphOrTheReadersMessage) {
 // CR LF line ends everywhere read exactly as LF line ends: no name keeps a carriage return.
 TEST(NetworkRobustness, CrLfFilesReadAsLfFiles) {
   const std::vector<read_case> cases = {
-      {"net.gw", GW_HEAD + "3\n|{P1}|\n|{P 2}|\n|{P3}|\n3\n1 2 0 |{}|\n2 3 0 |{}|\n3 3 0 |{}|\n",
-       "P1 P 2 P3 | P3 P1 P 2 | 2-2 1-2 0-1"},
-      {"net.sif", "# header\nA pp B D\n\nD pp A\n", "A B D | D B A | 0-2 0-2 0-1"},
+      {"net.gw", GW_HEAD + "3\n|{P1}|\n|{P2}|\n|{P3}|\n3\n1 2 0 |{}|\n2 3 0 |{}|\n3 3 0 |{}|\n",
+       "P1 P2 P3 | P3 P2 P1 | 2-2 1-2 0-1"},
+      {"net.sif", "# header\nA pp B D\n\nD pp A\n", "A B D | D B A | 0-2 0-1" + repeated(1)},
       {"net.txt", "# header\nA B 0.75\n\nB\tC\n", "A B C | C B A | 1-2 0-1"},
   };
   scratch_dir dir;
@@ -472,6 +486,22 @@ TEST(NetworkRobustness, CrLfFilesReadAsLfFiles) {
     EXPECT_EQ(read_outcome(dir.write(std::string("crlf_") + c.name, with_crlf(c.text))), c.expected)
         << c.name;
   }
+}
+
+// A byte-order mark at the start of a file is skipped by every reader; bytes that only begin
+// like one are part of the first name.
+TEST(NetworkRobustness, ByteOrderMarkIsSkipped) {
+  const std::string bom = "\xEF\xBB\xBF";
+  expect_reads({
+      {"bom.txt", bom + "A B\n", "A B | B A | 0-1"},
+      {"bom.sif", bom + "A pp B\n", "A B | B A | 0-1"},
+      {"bom.gw", bom + GW_HEAD + "2\n|{a}|\n|{b}|\n1\n1 2\n", "a b | b a | 0-1"},
+      {"bomonly.txt", bom, " | |"},
+      {"bomcomment.sif", bom + "# note\nA pp B\n", "A B | B A | 0-1"},
+      {"half.txt", "\xEF\xBB" "A B\n", "\xEF\xBB" "A B | \xEF\xBB" "A B | 0-1"},
+      {"fullwidth.txt", "\xEF\xBC\x81 B\n", "\xEF\xBC\x81 B | \xEF\xBC\x81 B | 0-1"},
+      {"twomarks.txt", bom + bom + "A B\n", bom + "A B | " + bom + "A B | 0-1"},
+  });
 }
 
 // A directory opens on Linux but cannot be read: each reader gives one of its messages.

@@ -51,9 +51,9 @@ struct SimilarityPairs : ::testing::Test {
     orl_free(m);
     return cells;
   }
-  std::string refusal(const std::string& text) {
+  std::string refusal(const std::string& text, int raw = 0) {
     std::string path = dir.write("pairs.tsv", text);
-    similarity_pairs_source s = source(path);
+    similarity_pairs_source s = source(path, raw);
     std::string message =
         abandon_message([&] { similarity_pairs_read(&s, g1.get(), g2.get()); });
     size_t at = message.find(path);
@@ -244,6 +244,29 @@ TEST_F(SimilarityPairs, RefusalsNameTheLine) {
        "Similarity file has its columns swapped against the lines before (line = 2): %s"},
   };
   for (const bad& c : cases) EXPECT_EQ(refusal(c.text), c.message) << c.text;
+}
+
+// Kept raw, three values of 1.2e38 would sum beyond the float range: refused. Scaled, the
+// same file lies between 0 and 1.
+TEST_F(SimilarityPairs, RawValuesMustKeepTheNodeScoreFinite) {
+  EXPECT_EQ(refusal("a x 0.5\nb y 1.2e38\n", 1),
+            "Value too large in similarity file (line = 2): %s");
+  EXPECT_EQ(read("a x 5e37\nb y 5e37\n", 1)[0], 5e37f);
+  EXPECT_EQ(read("a x 0.5\nb y 1.2e38\n")[5], 1.0f);
+}
+
+// A byte-order mark is skipped, also when a file is read a second time from the start.
+TEST_F(SimilarityPairs, ByteOrderMarkIsSkipped) {
+  EXPECT_EQ(read("\xEF\xBB\xBF" "a x 0.9\nb y 0.5\nc w 0.25\n"), kSparse);
+  graph_guard same1(build_graph({"a", "x"}, {}));
+  graph_guard same2(build_graph({"x", "a", "z"}, {}));
+  std::string path = dir.write("shared.txt", "\xEF\xBB\xBF" "x a 0.5\na x 0.75\nz a 0.25\n");
+  similarity_pairs_source s = source(path);
+  stdout_capture out;
+  float* m = similarity_pairs_read(&s, same1.get(), same2.get());
+  out.stop();
+  EXPECT_EQ(std::vector<float>(m, m + 6), (std::vector<float>{0.5f, 0, 0.25f, 0, 0.75f, 0}));
+  orl_free(m);
 }
 
 TEST_F(SimilarityPairs, AFileOrMatrixThatCannotBeHad) {
