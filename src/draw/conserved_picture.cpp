@@ -191,13 +191,20 @@ conserved_picture* conserved_picture_make(const char* sif_path, const char* titl
 int conserved_picture_nodes(const conserved_picture* picture) { return picture->nodes; }
 int conserved_picture_edges(const conserved_picture* picture) { return picture->edges; }
 
+// Graphviz ends the process when a write to a stream fails, so the picture is rendered in
+// memory and written through the run's output files.
 void conserved_picture_write(const conserved_picture* picture, const char* format,
                              const char* path, const char* who) {
-  orl_guard<orl_output, orl_output_discard> out(orl_output_open(path, who, ORL_OUTPUT_PLAIN));
-  if (gvRender(picture->context, picture->drawing, format, out->stream) != 0) {
+  char* bytes = nullptr;
+  unsigned int length = 0;
+  if (gvRenderData(picture->context, picture->drawing, format, &bytes, &length) != 0 || !bytes) {
+    conserved_picture_data_free(bytes);
     orl_error("Error rendering the picture as %s", format);
     orl_quit(1);
   }
+  orl_guard<char, conserved_picture_data_free> rendered(bytes);
+  orl_guard<orl_output, orl_output_discard> out(orl_output_open(path, who, ORL_OUTPUT_PLAIN));
+  fwrite(bytes, 1, length, out->stream);
   orl_output_commit(out.release());
 }
 
@@ -205,7 +212,7 @@ int conserved_picture_png(const conserved_picture* picture, char** bytes, size_t
   unsigned int length = 0;
   *bytes = nullptr;
   if (gvRenderData(picture->context, picture->drawing, "png", bytes, &length) != 0 || !*bytes) {
-    conserved_picture_png_free(*bytes);
+    conserved_picture_data_free(*bytes);
     *bytes = nullptr;
     return 1;
   }
@@ -213,7 +220,7 @@ int conserved_picture_png(const conserved_picture* picture, char** bytes, size_t
   return 0;
 }
 
-void conserved_picture_png_free(char* bytes) {
+void conserved_picture_data_free(char* bytes) {
   if (bytes) gvFreeRenderData(bytes);
 }
 

@@ -41,15 +41,17 @@ int conserved_picture_edges(const conserved_picture* picture);
  * write keeps an earlier file of that name. Abandons as orl_output_open and
  * orl_output_commit do ("<who>: Couldn't open file: %s" or "...write file..." on standard
  * output), and with "Error rendering the picture as %s" when Graphviz cannot. Cost: the
- * rendering, O(V + E) for SVG, the pixels for PNG. */
+ * rendering in memory, O(V + E) for SVG, the pixels for PNG, then one write. */
 void conserved_picture_write(const conserved_picture* picture, const char* format,
                              const char* path, const char* who);
 
 /* conserved_picture_png: the picture rendered as PNG in memory, into *bytes (released with
- * conserved_picture_png_free) and *size. Returns 0, or 1 when Graphviz cannot render it.
- * Never abandons. */
+ * conserved_picture_data_free) and *size. Returns 0, or 1 when Graphviz cannot render it.
+ * Never abandons. Cost: the pixels. */
 int conserved_picture_png(const conserved_picture* picture, char** bytes, size_t* size);
-void conserved_picture_png_free(char* bytes);
+
+/* conserved_picture_data_free: releases a rendering; null does nothing. */
+void conserved_picture_data_free(char* bytes);
 
 /* conserved_picture_delete: releases the layout, the Graphviz graph and context, then the
  * record; null does nothing. */

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "align/carrier.h"
 #include "run/orl_error.h"
@@ -27,13 +28,13 @@ bool ends_with_png(const char* path) {
 
 // Runs f; an abandon or a lack of memory becomes 1 with a text in the error channel, a file
 // that could not be written (its line already on standard output) "Couldn't write the
-// picture %s" of *writing.
+// picture %s" of the path f was writing.
 template <class F>
-int draw_catching(const char* const* writing, const F& f) {
+int draw_catching(const std::string* writing, const F& f) {
   try {
     f();
   } catch (const orl_abandon&) {
-    if (!orlanerrorp) orl_error("Couldn't write the picture %s", *writing ? *writing : "");
+    if (!orlanerrorp) orl_error("Couldn't write the picture %s", writing->c_str());
     fflush(stdout);
     return 1;
   } catch (const std::bad_alloc&) {
@@ -75,7 +76,7 @@ void draw_title(const draw_job* job, char* title, int size) {
 }
 
 int draw_run_pictures(const draw_job* job) {
-  const char* writing = nullptr;
+  std::string writing;
   return draw_catching(&writing, [&] {
     const char* prefix = job->output_prefix;
     if (job->trace) {
@@ -83,32 +84,31 @@ int draw_run_pictures(const draw_job* job) {
       draw_title(job, title, sizeof title);
       orl_block_guard chart(orl_output_name("%s_progress.svg", prefix));
       writing = static_cast<const char*>(chart.get());
-      score_trace_svg_write(job->trace, carrier_measure_tag(job->measure), title, writing, who);
-      printf("Progress chart saved to %s\n", writing);
-      writing = nullptr;
+      score_trace_svg_write(job->trace, carrier_measure_tag(job->measure), title,
+                            writing.c_str(), who);
+      printf("Progress chart saved to %s\n", writing.c_str());
     }
     orl_guard<conserved_picture, conserved_picture_delete> picture(make_picture(job));
     orl_block_guard svg(orl_output_name("%s_conserved.svg", prefix));
     orl_block_guard png(orl_output_name("%s_conserved.png", prefix));
     writing = static_cast<const char*>(svg.get());
-    conserved_picture_write(picture.get(), "svg", writing, who);
+    conserved_picture_write(picture.get(), "svg", writing.c_str(), who);
     writing = static_cast<const char*>(png.get());
-    conserved_picture_write(picture.get(), "png", writing, who);
+    conserved_picture_write(picture.get(), "png", writing.c_str(), who);
     printf("Conserved subnetwork drawn to %s and %s\n", static_cast<const char*>(svg.get()),
-           writing);
-    writing = nullptr;
+           writing.c_str());
   });
 }
 
 conserved_picture* draw_run_picture(const draw_job* job) {
   conserved_picture* picture = nullptr;
-  const char* writing = nullptr;
+  const std::string writing;
   if (draw_catching(&writing, [&] { picture = make_picture(job); }) != 0) return nullptr;
   return picture;
 }
 
 int draw_picture_save(const conserved_picture* picture, const char* path) {
-  const char* writing = path;
+  const std::string writing = path;
   return draw_catching(&writing, [&] {
     conserved_picture_write(picture, ends_with_png(path) ? "png" : "svg", path, who);
   });
@@ -116,7 +116,7 @@ int draw_picture_save(const conserved_picture* picture, const char* path) {
 
 int draw_trace_save(const score_trace* trace, const char* measure, const char* title,
                     const char* path) {
-  const char* writing = path;
+  const std::string writing = path;
   return draw_catching(&writing,
                        [&] { score_trace_svg_write(trace, measure, title, path, who); });
 }
