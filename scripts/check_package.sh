@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Debian package from its files alone: unpacks it into a scratch root (dpkg -x),
 # runs the installed orlan-batch (--version, then the example job of scripts/run_example.sh on
-# the installed example networks), checks the desktop entry with desktop-file-validate and
+# the installed example networks, with its pictures), that the Graphviz libraries of the
+# pictures are dependencies, checks the desktop entry with desktop-file-validate and
 # every man page with mandoc and man, and that every installed program has a man page, finds
 # its libraries and names no file of the source tree.
 #
@@ -19,6 +20,9 @@ dpkg-deb --field "$deb" Package Version Architecture Depends
 [ "$(dpkg-deb --field "$deb" Package)" = orlan ] || fail "package name is not orlan"
 depends=$(dpkg-deb --field "$deb" Depends)
 grep -q 'libc6' <<<"$depends" || fail "no computed dependencies: $depends"
+for library in libgvc6 libcgraph6; do
+  grep -q "$library" <<<"$depends" || fail "the pictures' $library is not a dependency: $depends"
+done
 dpkg -x "$deb" "$root"
 usr=$root/usr
 
@@ -64,12 +68,15 @@ mkdir "$out"
   --network1 "$examples/network1.gw" --network2 "$examples/network2.sif" \
   --node-similarity "$examples/similarity.txt" --alpha 0.5 --measure S3 \
   --population-size 2000 --generations 500 --elite-fraction 0.5 --output-frequency 5 \
-  --output-dir "$out" --output-name example --quiet >"$root/example.log")
-tail -n 3 "$root/example.log"
-for file in final_alignment.txt final_stats.txt final_visualize.sif stats.txt; do
+  --output-dir "$out" --output-name example --quiet --draw >"$root/example.log")
+tail -n 5 "$root/example.log"
+for file in final_alignment.txt final_stats.txt final_visualize.sif stats.txt conserved.svg \
+    progress.svg; do
   [ -s "$out/example_$file" ] || fail "the example job wrote no example_$file"
 done
 [ "$(wc -l <"$out/example_final_alignment.txt")" -eq 500 ] ||
   fail "the final alignment does not have 500 lines"
 grep '^node_correctness' "$out/example_final_stats.txt"
+file "$out/example_conserved.png" | grep -q 'PNG image data' ||
+  fail "the example job drew no PNG of the conserved subnetwork"
 echo "package checks passed"

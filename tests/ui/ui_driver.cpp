@@ -146,10 +146,21 @@ dialog_watch::~dialog_watch() { Fl::remove_timeout(poll, this); }
 
 void dialog_watch::poll(void* self) {
   dialog_watch* watch = static_cast<dialog_watch*>(self);
+  // Answering a chooser can process events (it reads the new folder), and with them this
+  // timer: the dialog being handled is not handled again.
+  if (watch->handling_) {
+    Fl::repeat_timeout(0.02, poll, self);
+    return;
+  }
   for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {
-    if (w->label() && strcmp(w->label(), "ORLAN++ progress") == 0) continue;  // not a dialog
+    // Not dialogs: the chart window and the picture window.
+    if (w->label() && (strcmp(w->label(), "ORLAN++ progress") == 0 ||
+                       strcmp(w->label(), "ORLAN++ conserved subnetwork") == 0))
+      continue;
     if (w != watch->main_window_ && w->shown() && w->visible()) {
+      watch->handling_ = true;
       watch->handle(w);
+      watch->handling_ = false;
       break;
     }
   }
@@ -167,6 +178,16 @@ void dialog_watch::handle(Fl_Window* dialog) {
   if (dialog->children() == 0) return;  // not a dialog: a tooltip, say
   const char* text = dialog->child(0)->label();
   messages.push_back(text ? text : "");
+  if (!presses_.empty()) {
+    for (int i = 0; i < dialog->children(); i++) {
+      Fl_Widget* button = dialog->child(i);
+      if (button->label() && presses_.front() == button->label() && button->visible()) {
+        presses_.pop_front();
+        button->do_callback();
+        return;
+      }
+    }
+  }
   dialog->do_callback();
   if (dialog->shown()) dialog->hide();
 }
