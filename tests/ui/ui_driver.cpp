@@ -147,20 +147,19 @@ dialog_watch::~dialog_watch() { Fl::remove_timeout(poll, this); }
 void dialog_watch::poll(void* self) {
   dialog_watch* watch = static_cast<dialog_watch*>(self);
   // Answering a chooser can process events (it reads the new folder), and with them this
-  // timer: the dialog being handled is not handled again.
-  if (watch->handling_) {
-    Fl::repeat_timeout(0.02, poll, self);
-    return;
-  }
+  // timer; and a chooser answered may stay on screen a moment. Neither is handled again.
+  if (watch->handling_) return;
+  if (watch->handled_ && !watch->handled_->shown()) watch->handled_ = nullptr;
   for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {
     // Not dialogs: the chart window and the picture window.
     if (w->label() && (strcmp(w->label(), "ORLAN++ progress") == 0 ||
                        strcmp(w->label(), "ORLAN++ conserved subnetwork") == 0))
       continue;
-    if (w != watch->main_window_ && w->shown() && w->visible()) {
+    if (w != watch->main_window_ && w != watch->handled_ && w->shown() && w->visible()) {
       watch->handling_ = true;
       watch->handle(w);
       watch->handling_ = false;
+      watch->handled_ = w->shown() ? w : nullptr;
       break;
     }
   }

@@ -57,7 +57,8 @@ class dialog_watch {
   Fl_Window* main_window_;
   std::deque<std::string> answers_;
   std::deque<std::string> presses_;
-  bool handling_ = false;
+  bool handling_ = false;     // within handle
+  Fl_Window* handled_ = nullptr;  // the dialog last handled while it is still shown
 };
 
 #endif
