@@ -16,7 +16,7 @@
 #include "run/orl_output.h"
 
 struct conserved_picture {
-  GVC_t* context;
+  GVC_t* context;  // the process's (draw_context)
   Agraph_t* drawing;
   int laid_out;  // 1 once gvLayout succeeded, so the layout is freed with the graph
   int nodes;
@@ -28,6 +28,14 @@ namespace {
 [[noreturn]] void picture_no_memory() {
   orl_error("Error allocating the picture. Not enough memory?");
   orl_quit(1);
+}
+
+// One Graphviz context for the whole process, made on first use and kept: Graphviz 2.42's
+// text renderer caches font names across contexts, and reads freed memory when a second
+// context follows one that was freed. Null when it cannot be made.
+GVC_t* draw_context() {
+  static GVC_t* context = gvContext();
+  return context;
 }
 
 // Graphviz takes texts as char* though it does not change them.
@@ -147,7 +155,7 @@ conserved_picture* conserved_picture_make(const char* sif_path, const char* titl
       static_cast<conserved_picture*>(orl_calloc(1, sizeof(conserved_picture))));
   if (!picture.get()) picture_no_memory();
   agseterr(AGERR);
-  picture->context = gvContext();
+  picture->context = draw_context();
   picture->drawing = agopen(text("conserved"), Agundirected, nullptr);
   if (!picture->context || !picture->drawing) picture_no_memory();
   Agraph_t* drawing = picture->drawing;
@@ -228,6 +236,5 @@ void conserved_picture_delete(conserved_picture* picture) {
   if (!picture) return;
   if (picture->laid_out) gvFreeLayout(picture->context, picture->drawing);
   if (picture->drawing) agclose(picture->drawing);
-  if (picture->context) gvFreeContext(picture->context);
   orl_free(picture);
 }

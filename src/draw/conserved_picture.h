@@ -2,6 +2,7 @@
 // Graphviz (neato for small ones, sfdp from DRAW_SFDP_NODES nodes on), ready to be written
 // as SVG or PNG. The only part of ORLAN++ besides the front ends that links Graphviz.
 // Failures abandon through the error channel (orl_error, then orl_quit), as inside a run.
+// Pictures are made on one thread only (the run's, or the window's event loop).
 #ifndef ORLAN_DRAW_CONSERVED_PICTURE_H
 #define ORLAN_DRAW_CONSERVED_PICTURE_H
 
@@ -53,8 +54,9 @@ int conserved_picture_png(const conserved_picture* picture, char** bytes, size_t
 /* conserved_picture_data_free: releases a rendering; null does nothing. */
 void conserved_picture_data_free(char* bytes);
 
-/* conserved_picture_delete: releases the layout, the Graphviz graph and context, then the
- * record; null does nothing. */
+/* conserved_picture_delete: releases the layout and the Graphviz graph, then the record
+ * (the process keeps one Graphviz context, with its plugins, from the first picture to its
+ * exit); null does nothing. */
 void conserved_picture_delete(conserved_picture* picture);
 
 #endif

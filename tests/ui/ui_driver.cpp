@@ -87,9 +87,13 @@ Fl_Widget* find_return_button(Fl_Group* g) {
 
 }  // namespace
 
-// The font library behind the toolkit keeps caches at exit in blocks it no longer points to;
-// they are not this program's leaks. (Read by the leak checker of sanitizer builds only.)
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// The font library behind the toolkit keeps caches at exit in blocks it no longer points to,
+// and Graphviz (the picture window) keeps the text of its plugin configuration; they are not
+// this program's leaks. Graphviz is named by its library, as the quick unwinding of this
+// process stops inside it. (Read by the leak checker of sanitizer builds only.)
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libgvc.so\n";
+}
 
 const std::string& xvfb_display() { return server->display; }
 const std::string& xvfb_failure() { return server->failure; }
