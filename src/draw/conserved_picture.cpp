@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <numeric>
 #include <vector>
 
@@ -131,8 +132,9 @@ void set_defaults(Agraph_t* drawing, const char* title, bool labelled, int compo
 
 }  // namespace
 
-conserved_picture* conserved_picture_make(const char* sif_path, const char* title,
-                                          int components) {
+namespace {
+
+conserved_picture* make_picture(const char* sif_path, const char* title, int components) {
   orl_guard<graph, graph_delete> g(read_subgraph(sif_path));
   const std::vector<int> drawn = pick_components(g.get(), std::max(components, 1));
   const int n = g->n_vertices;
@@ -194,6 +196,17 @@ conserved_picture* conserved_picture_make(const char* sif_path, const char* titl
   }
   picture->laid_out = 1;
   return picture.release();
+}
+
+}  // namespace
+
+conserved_picture* conserved_picture_make(const char* sif_path, const char* title,
+                                          int components) {
+  try {
+    return make_picture(sif_path, title, components);
+  } catch (const std::bad_alloc&) {
+    picture_no_memory();
+  }
 }
 
 int conserved_picture_nodes(const conserved_picture* picture) { return picture->nodes; }

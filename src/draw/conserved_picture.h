@@ -27,7 +27,8 @@ struct conserved_picture;
  * DRAW_LABEL_NODES drawn nodes the name is its label, beyond that nodes are small dots and
  * the name only their SVG title. Abandons with "Couldn't open conserved subgraph file: %s",
  * the SIF reader's "Error reading network file: %s", "No conserved edge to draw: %s is
- * empty" or "Error allocating the picture. Not enough memory?". Cost: O(V + E) plus the
+ * empty", "Error laying out the picture with %s" (the engine) or "Error allocating the
+ * picture. Not enough memory?". Cost: O(V + E) plus the
  * layout (neato about O(V^2) per iteration up to DRAW_SFDP_NODES, sfdp about O(V log V)).
  * Graphviz's own warnings go nowhere; its errors to standard error. */
 conserved_picture* conserved_picture_make(const char* sif_path, const char* title,

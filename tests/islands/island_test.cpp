@@ -285,6 +285,9 @@ TEST(IslandOptions, TheExchangeOptionsBesideOrlanBatchs) {
        "--evaluate runs no search: use orlan-batch"},
       {{"--refine-moves", "100"}, BATCH_USAGE_ERROR, 0, 0,
        "--refine and --refine-moves are not options of orlan-islands"},
+      {{"--draw-components", "2"}, BATCH_USAGE_ERROR, 0, 0,
+       "--draw and --draw-components are not options of orlan-islands: use orlan-batch "
+       "--evaluate on the final alignment"},
       {{"--help"}, BATCH_HELP, 0, 0, ""},
   };
   for (const parse_case& c : cases) {
