@@ -7,8 +7,9 @@ packages=(build-essential cmake libgtest-dev libbenchmark-dev libfltk1.3-dev lib
 # Man pages (help2man, checked with mandoc), the desktop entry check, the icon renderer, and
 # dpkg-shlibdeps (dpkg-dev, which uses file) for the Debian package's dependencies.
 packages+=(help2man mandoc desktop-file-utils librsvg2-bin dpkg-dev file)
-# Graphviz's libraries (cgraph, gvc with its layout and render plugins) for the pictures.
-packages+=(libgraphviz-dev)
+# Graphviz's libraries (cgraph, gvc with its layout and render plugins) for the pictures, and
+# pkg-config, through which CMake finds them.
+packages+=(libgraphviz-dev pkg-config)
 # Open MPI for orlan-islands (its compiler wrappers and mpirun).
 packages+=(libopenmpi-dev openmpi-bin)
 [ "${ORLAN_FUZZ:-0}" = 1 ] && packages+=(clang libclang-rt-14-dev)
