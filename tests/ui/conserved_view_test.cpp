@@ -87,8 +87,9 @@ TEST_F(ConservedViewTest, TheSummaryOpensThePictureWhichZoomsAndSaves) {
     dialog_watch watch(ui->main_window);
     ui_click(ui->conserved.save_button);
     ui_click(ui->progress.save_button);
-    // Under load this driver's click on a button outside the main window now and then opens
-    // its chooser a second time: which choosers opened is what counts.
+    // Under load this driver's synthetic click on a button outside the main window now and
+    // then opens its chooser a second time (a real click, by xdotool, opens it once): which
+    // choosers opened is what counts.
     EXPECT_EQ(std::set<std::string>(watch.choosers.begin(), watch.choosers.end()),
               (std::set<std::string>{"Select where to save the picture",
                                      "Select where to save the chart"}));
