@@ -97,7 +97,17 @@ TEST_F(ConservedViewTest, TheSummaryOpensThePictureWhichZoomsAndSaves) {
   EXPECT_EQ(ui->conserved.save(dir.file("picture.png").c_str()), 0);
   EXPECT_EQ(ui->conserved.save(dir.file("picture.svg").c_str()), 0);
   EXPECT_EQ(ui->progress.save_chart(dir.file("chart.svg").c_str()), 0);
-  EXPECT_EQ(read_file(dir.file("picture.png")).substr(0, 4), "\x89PNG");
+  // The window shows the saved PNG at its own size.
+  const std::string png = read_file(dir.file("picture.png"));
+  ASSERT_GE(png.size(), 24u);
+  EXPECT_EQ(png.substr(0, 4), "\x89PNG");
+  auto word = [&](size_t at) {
+    long v = 0;
+    for (size_t i = 0; i < 4; i++) v = v * 256 + static_cast<unsigned char>(png[at + i]);
+    return v;
+  };
+  EXPECT_EQ(word(16), width);
+  EXPECT_EQ(word(20), height);
   const std::string svg = read_file(dir.file("picture.svg"));
   for (const char* label : {"a=", "b=", "c="})
     EXPECT_NE(svg.find(std::string("<title>") + label), std::string::npos) << label;
