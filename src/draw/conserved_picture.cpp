@@ -20,8 +20,6 @@ struct conserved_picture {
   GVC_t* context;  // the process's (draw_context)
   Agraph_t* drawing;
   int laid_out;  // 1 once gvLayout succeeded, so the layout is freed with the graph
-  int nodes;
-  int edges;
 };
 
 namespace {
@@ -187,8 +185,6 @@ conserved_picture* make_picture(const char* sif_path, const char* title, int com
     if (drawn[e->first] < 0) continue;
     if (!agedge(drawing, node_of[e->first], node_of[e->second], nullptr, 1)) picture_no_memory();
   }
-  picture->nodes = nodes;
-  picture->edges = edges;
   const char* engine = nodes >= DRAW_SFDP_NODES ? "sfdp" : "neato";
   if (gvLayout(picture->context, drawing, engine) != 0) {
     orl_error("Error laying out the picture with %s", engine);
@@ -209,8 +205,6 @@ conserved_picture* conserved_picture_make(const char* sif_path, const char* titl
   }
 }
 
-int conserved_picture_nodes(const conserved_picture* picture) { return picture->nodes; }
-int conserved_picture_edges(const conserved_picture* picture) { return picture->edges; }
 
 // Graphviz ends the process when a write to a stream fails, so the picture is rendered in
 // memory and written through the run's output files.

@@ -34,10 +34,6 @@ struct conserved_picture;
 conserved_picture* conserved_picture_make(const char* sif_path, const char* title,
                                           int components);
 
-/* conserved_picture_nodes, conserved_picture_edges: how many nodes and edges are drawn. */
-int conserved_picture_nodes(const conserved_picture* picture);
-int conserved_picture_edges(const conserved_picture* picture);
-
 /* conserved_picture_write: renders the picture in format ("svg" or "png") to path through
  * the run's output files (orl_output: a ".part" renamed over path once whole), so a failed
  * write keeps an earlier file of that name. Abandons as orl_output_open and

@@ -46,15 +46,8 @@ int draw_catching(const std::string* writing, const F& f) {
   return 0;
 }
 
-conserved_picture* make_picture(const draw_job* job) {
-  orl_block_guard sif(orl_output_name("%s_final_visualize.sif", job->output_prefix));
-  char title[1200];
-  draw_title(job, title, sizeof title);
-  return conserved_picture_make(static_cast<const char*>(sif.get()), title, job->components);
-}
-
-}  // namespace
-
+// "<network 1 file> vs <network 2 file>, <measure> <score>", the score from the statistics
+// file of the run; without it when that cannot be read.
 void draw_title(const draw_job* job, char* title, int size) {
   const char* tag = carrier_measure_tag(job->measure);
   const int named = snprintf(title, size, "%s vs %s", base_name(job->network1),
@@ -74,6 +67,15 @@ void draw_title(const draw_job* job, char* title, int size) {
     }
   }
 }
+
+conserved_picture* make_picture(const draw_job* job) {
+  orl_block_guard sif(orl_output_name("%s_final_visualize.sif", job->output_prefix));
+  char title[1200];
+  draw_title(job, title, sizeof title);
+  return conserved_picture_make(static_cast<const char*>(sif.get()), title, job->components);
+}
+
+}  // namespace
 
 int draw_run_pictures(const draw_job* job) {
   std::string writing;

@@ -17,24 +17,20 @@ struct draw_job {
   const score_trace* trace;   // the run's progress, or null for no chart
 };
 
-/* draw_title: "<network 1 file> vs <network 2 file>, <measure> <score>", the file names
- * without their folders and the score the "<measure>_score" line of "%s_final_stats.txt" of
- * the prefix (the title has no score when that cannot be read), into title. Never fails.
- * Cost: one read of the statistics file. */
-void draw_title(const draw_job* job, char* title, int size);
-
 /* draw_run_pictures: "%s_progress.svg" of the trace when there is one ("Progress chart saved
  * to %s" on standard output), then the conserved subgraph of "%s_final_visualize.sif" as
  * "%s_conserved.svg" and "%s_conserved.png" ("Conserved subnetwork drawn to %s and %s"),
- * titled with draw_title. Returns 0, or 1 when a picture could not be made or written: its
+ * titled "<network 1 file> vs <network 2 file>, <measure> <score>" (the file names without
+ * their folders, the score from the "<measure>_score" line of "%s_final_stats.txt"; no score
+ * when that cannot be read). Returns 0, or 1 when a picture could not be made or written: its
  * text is then in the error channel (conserved_picture_make's refusals; for a file that could
  * not be written, after the writer's line on standard output, "Couldn't write the picture
  * %s"); pictures already written stay, and no picture is left half-written. Flushes
  * standard output. Cost: conserved_picture_make's and the renderings. */
 int draw_run_pictures(const draw_job* job);
 
-/* draw_run_picture: conserved_picture_make of the job's "%s_final_visualize.sif" with
- * draw_title, for a front end that shows it; null when it cannot be made (its text in the
+/* draw_run_picture: conserved_picture_make of the job's "%s_final_visualize.sif" with the
+ * same title, for a front end that shows it; null when it cannot be made (its text in the
  * error channel). Never abandons. */
 conserved_picture* draw_run_picture(const draw_job* job);
 
