@@ -2,9 +2,10 @@
 # Checks the Debian package from its files alone: runs lintian on it (any error or warning
 # fails the check), unpacks it into a scratch root (dpkg -x), runs the installed orlan-batch
 # (--version, then the example job of scripts/run_example.sh on the installed example
-# networks), checks the desktop entry with desktop-file-validate and every man page with mandoc
-# and man, and that every installed program has a compressed man page, finds its libraries and
-# names no file of the source tree, and that Debian's python3 imports the installed module.
+# networks, with its pictures), that the Graphviz libraries of the pictures are dependencies,
+# checks the desktop entry with desktop-file-validate and every man page with mandoc and man,
+# and that every installed program has a compressed man page, finds its libraries and names no
+# file of the source tree, and that Debian's python3 imports the installed module.
 #
 #   scripts/check_package.sh [DEB]   DEB: the package (default: the one scripts/package.sh made)
 set -euo pipefail
@@ -21,6 +22,9 @@ dpkg-deb --field "$deb" Package Version Architecture Depends
 depends=$(dpkg-deb --field "$deb" Depends)
 grep -q 'libc6' <<<"$depends" || fail "no computed dependencies: $depends"
 grep -q 'libigraph3' <<<"$depends" || fail "igraph's library is not a dependency: $depends"
+for library in libgvc6 libcgraph6; do
+  grep -q "$library" <<<"$depends" || fail "the pictures' $library is not a dependency: $depends"
+done
 
 echo "== lintian"
 command -v lintian >/dev/null || fail "no lintian (scripts/install_deps.sh installs it)"
@@ -85,14 +89,17 @@ mkdir "$out"
   --network1 "$examples/network1.gw" --network2 "$examples/network2.sif" \
   --node-similarity "$examples/similarity.txt" --alpha 0.5 --measure S3 \
   --population-size 2000 --generations 500 --elite-fraction 0.5 --output-frequency 5 \
-  --output-dir "$out" --output-name example --quiet >"$root/example.log")
-tail -n 3 "$root/example.log"
-for file in final_alignment.txt final_stats.txt final_visualize.sif stats.txt; do
+  --output-dir "$out" --output-name example --quiet --draw >"$root/example.log")
+tail -n 5 "$root/example.log"
+for file in final_alignment.txt final_stats.txt final_visualize.sif stats.txt conserved.svg \
+    progress.svg; do
   [ -s "$out/example_$file" ] || fail "the example job wrote no example_$file"
 done
 [ "$(wc -l <"$out/example_final_alignment.txt")" -eq 500 ] ||
   fail "the final alignment does not have 500 lines"
 grep '^node_correctness' "$out/example_final_stats.txt"
+file "$out/example_conserved.png" | grep -q 'PNG image data' ||
+  fail "the example job drew no PNG of the conserved subnetwork"
 echo "== the Python module from the installed files"
 module_dir=$usr/lib/python3/dist-packages
 ls "$module_dir"/orlan.cpython-*.so "$module_dir/orlan.pyi" >/dev/null ||

@@ -14,6 +14,8 @@ packages+=(git)
 # pybind11's and networkx's recommendations (Eigen, matplotlib, NumPy, GDAL) are not needed.
 packages+=(python3-dev python3-pytest)
 lean=(pybind11-dev python3-networkx)
+# Graphviz's libraries (cgraph, gvc with its layout and render plugins) for the pictures.
+packages+=(libgraphviz-dev)
 # Open MPI for orlan-islands (its compiler wrappers and mpirun).
 packages+=(libopenmpi-dev openmpi-bin)
 # Python 3 runs the documents' examples as a test (tests/docs/doc_examples.py).

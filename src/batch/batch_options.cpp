@@ -150,12 +150,17 @@ int apply_refine_moves(orlanparams*, batch_options* o, const char* v) {
   return APPLY_OK;
 }
 
-// A whole number of generations from 1 on.
-int apply_checkpoint_every(orlanparams*, batch_options* o, const char* v) {
+// A count: a whole number from 1 on.
+int read_count(const char* v, int* count) {
   long long k = 0;
   if (orl_number_integer(v, 1, INT_MAX, &k) != ORL_NUMBER_OK) return APPLY_BAD_VALUE;
-  o->checkpoint_every = static_cast<int>(k);
+  *count = static_cast<int>(k);
   return APPLY_OK;
+}
+
+// Generations between checkpoints.
+int apply_checkpoint_every(orlanparams*, batch_options* o, const char* v) {
+  return read_count(v, &o->checkpoint_every);
 }
 
 int apply_checkpoint(orlanparams*, batch_options* o, const char* v) {
@@ -168,6 +173,15 @@ int apply_resume(orlanparams*, batch_options* o, const char* v) {
   if (v[0] == '\0') return APPLY_BAD_VALUE;
   o->resume = v;
   return APPLY_OK;
+}
+
+int apply_draw(orlanparams*, batch_options* o, const char*) {
+  if (o->draw_components == 0) o->draw_components = 1;
+  return APPLY_OK;
+}
+
+int apply_draw_components(orlanparams*, batch_options* o, const char* v) {
+  return read_count(v, &o->draw_components);
 }
 
 int apply_quiet(orlanparams*, batch_options* o, const char*) {
@@ -207,6 +221,8 @@ const batch_option batch_option_table[] = {
     {"checkpoint-every", 1, apply_checkpoint_every, BATCH_RUN},
     {"checkpoint", 1, apply_checkpoint, BATCH_RUN},
     {"resume", 1, apply_resume, BATCH_RUN},
+    {"draw", 0, apply_draw, BATCH_RUN},
+    {"draw-components", 1, apply_draw_components, BATCH_RUN},
     {"quiet", 0, apply_quiet, BATCH_RUN},
     {"help", 0, nullptr, BATCH_HELP},
     {"version", 0, nullptr, BATCH_VERSION},
@@ -328,6 +344,8 @@ int batch_options_parse_extra(int argc, char** argv, orlanparams* p, batch_optio
   if (options->resume && options->fixed_by_resume)
     return usage_error(problem, problem_size, "option not allowed with --resume: --",
                        options->fixed_by_resume);
+  if (options->draw_components > 0 && options->evaluate && p->output_dir[0] == '\0')
+    return usage_error(problem, problem_size, "--draw with --evaluate needs --output-dir", "");
   if (options->refine_share > 0) {
     if (!(options->time_limit > 0))
       return usage_error(problem, problem_size, "--refine with a share needs --time-limit", "");
@@ -357,6 +375,13 @@ const char* batch_help_text(void) {
          "  --resume FILE              go on with the run saved in the checkpoint FILE; only\n"
          "                             --threads, --time-limit, --checkpoint-every,\n"
          "                             --checkpoint and --quiet may be given with it\n"
+         "  --draw                     also draw the largest connected component of the\n"
+         "                             conserved subgraph as DIR/NAME_conserved.svg and\n"
+         "                             DIR/NAME_conserved.png, and the best score of each\n"
+         "                             generation (and of the refinement against time) as\n"
+         "                             DIR/NAME_progress.svg; with --evaluate the conserved\n"
+         "                             pictures only\n"
+         "  --draw-components K        --draw with the K largest components side by side\n"
          "  --quiet                    no progress bar\n"
          "  --evaluate PATH            score this alignment file (\"name1 name2\" lines, from\n"
          "                             any aligner) with --network1, --network2, --measure,\n"

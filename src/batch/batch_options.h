@@ -34,6 +34,8 @@ struct batch_options {
   long long refine_moves = 0;   // ... or moves per thread (0 for none); the later option wins
   double refine_share = 0.0;    // ... or a share of time_limit (0 for none), made seconds at
                                 // the end of the parse
+  int draw_components = 0;      // pictures of the run: the K largest conserved components
+                                // (1 for --draw), 0 for none
 };
 
 /* batch_options_parse: reads argv[1 ..] with getopt_long ("--name VALUE" or "--name=VALUE",
@@ -45,7 +47,7 @@ struct batch_options {
  * BATCH_USAGE_ERROR a one-line problem ("unknown option: --x", "option needs a value: --x",
  * "bad value for --x: y", "unexpected argument: y", "--similarity-pairs cannot be combined
  * with --node-similarity", "option not allowed with --resume: --x", "--refine with a share
- * needs --time-limit") is left in problem. "--refine P%" sets refine_seconds to P % of the
+ * needs --time-limit", "--draw with --evaluate needs --output-dir") is left in problem. "--refine P%" sets refine_seconds to P % of the
  * time limit. With
  * --resume only --threads, --time-limit, --checkpoint-every, --checkpoint and --quiet may be
  * given. Cost: O(argc). */

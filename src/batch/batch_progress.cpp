@@ -14,6 +14,7 @@ struct batch_progress {
   batch_clock::time_point last_draw;
   int shown;  // 1 while the bar is on screen
   double time_limit;  // seconds, 0 for none
+  run_observer also;  // handed every report too
 };
 
 batch_progress bar;
@@ -23,6 +24,7 @@ double seconds_between(batch_clock::time_point a, batch_clock::time_point b) {
 }
 
 void erase_bar(void* = nullptr) {
+  if (bar.also.log_follows) bar.also.log_follows(bar.also.user);
   if (!bar.shown) return;
   fputs("\r\033[K", bar.stream);
   fflush(bar.stream);
@@ -30,6 +32,9 @@ void erase_bar(void* = nullptr) {
 }
 
 void draw_bar(int generation, int generations, float best_score, void*) {
+  if (bar.also.generation_done)
+    bar.also.generation_done(generation, generations, best_score, bar.also.user);
+  if (!bar.stream) return;
   batch_clock::time_point now = batch_clock::now();
   if (bar.shown && generation < generations && seconds_between(bar.last_draw, now) < 0.1) return;
   double elapsed = seconds_between(bar.start, now);
@@ -51,6 +56,8 @@ void draw_bar(int generation, int generations, float best_score, void*) {
 
 // The refinement phase: share of its budget, best score, elapsed time of the whole run.
 void draw_refine(double done, float best_score, void*) {
+  if (bar.also.refine_progress) bar.also.refine_progress(done, best_score, bar.also.user);
+  if (!bar.stream) return;
   batch_clock::time_point now = batch_clock::now();
   if (bar.shown && seconds_between(bar.last_draw, now) < 0.1) return;
   char spent[32];
@@ -65,7 +72,13 @@ void draw_refine(double done, float best_score, void*) {
 }  // namespace
 
 void batch_progress_start(FILE* stream, double time_limit) {
-  bar = batch_progress{stream, batch_clock::now(), batch_clock::now(), 0, time_limit};
+  batch_progress_start_with(stream, time_limit, nullptr);
+}
+
+void batch_progress_start_with(FILE* stream, double time_limit, const run_observer* also) {
+  bar = batch_progress{stream,     batch_clock::now(),
+                       batch_clock::now(), 0,
+                       time_limit, also ? *also : run_observer{nullptr, nullptr, nullptr}};
   run_observer observer{draw_bar, erase_bar, nullptr, draw_refine};
   run_simulation_observe(&observer);
 }

@@ -7,6 +7,7 @@
 #include "batch/batch_options.h"
 #include "batch/batch_progress.h"
 #include "control/run_signals.h"
+#include "draw/draw_run.h"
 #include "run/launch.h"
 #include "run/orl_error.h"
 #include "run/orl_guard.h"
@@ -52,8 +53,32 @@ int batch_outcome(int abandoned) {
   return run_signals_exit_status();
 }
 
-void batch_progress_on(const batch_options* options) {
-  if (!options->quiet && isatty(STDERR_FILENO)) batch_progress_start(stderr, options->time_limit);
+void trace_generation(int generation, int, float best_score, void* trace) {
+  score_trace_generation(static_cast<score_trace*>(trace), generation, best_score);
+}
+
+void trace_refine(double, float best_score, void* trace) {
+  score_trace_refine(static_cast<score_trace*>(trace), best_score);
+}
+
+// The bar when standard error is a terminal, and the trace of --draw when there is one.
+void batch_progress_on(const batch_options* options, score_trace* trace = nullptr) {
+  FILE* stream = !options->quiet && isatty(STDERR_FILENO) ? stderr : nullptr;
+  const run_observer follower{trace_generation, nullptr, trace, trace_refine};
+  if (stream || trace)
+    batch_progress_start_with(stream, options->time_limit, trace ? &follower : nullptr);
+}
+
+// The end of a run or a scoring with --draw: its pictures once it has ended normally.
+int batch_drawn_outcome(int abandoned, const orlanparams* p, const batch_options* options,
+                        const score_trace* trace) {
+  batch_progress_finish();
+  if (!abandoned && options->draw_components > 0) {
+    const draw_job job{p->output_file_prefix,     p->source_graph_file, p->target_graph_file,
+                       p->edge_optimizing_measure, options->draw_components, trace};
+    abandoned = draw_run_pictures(&job);
+  }
+  return batch_outcome(abandoned);
 }
 
 int batch_run(orlanparams* p, const batch_options* options) {
@@ -69,9 +94,17 @@ int batch_run(orlanparams* p, const batch_options* options) {
   settings.refine_moves = options->refine_moves;
   settings.checkpoint_every = options->checkpoint_every;
   settings.checkpoint_path = options->checkpoint;
+  orl_guard<score_trace, score_trace_delete> trace(
+      options->draw_components > 0 ? score_trace_create() : nullptr);
+  if (options->draw_components > 0 && !trace.get()) return batch_no_memory();
   run_signals_catch();
-  batch_progress_on(options);
-  return batch_outcome(launch_run_settings(&settings));
+  batch_progress_on(options, trace.get());
+  return batch_drawn_outcome(launch_run_settings(&settings), p, options, trace.get());
+}
+
+int batch_evaluate(orlanparams* p, const batch_options* options) {
+  const int refused = launch_check_evaluate(p) != 0 || launch_evaluate(p, options->evaluate) != 0;
+  return batch_drawn_outcome(refused, p, options, nullptr);
 }
 
 int batch_resume(const orlanparams* p, const batch_options* options) {
@@ -107,9 +140,7 @@ int main(int argc, char** argv) {
       return batch_no_memory();
     default:
       if (options.resume) return batch_resume(p.get(), &options);
-      if (options.evaluate)
-        return batch_outcome(launch_check_evaluate(p.get()) != 0 ||
-                             launch_evaluate(p.get(), options.evaluate) != 0);
+      if (options.evaluate) return batch_evaluate(p.get(), &options);
       return batch_run(p.get(), &options);
   }
 }

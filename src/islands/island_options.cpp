@@ -42,6 +42,12 @@ int island_options_parse(int argc, char** argv, orlanparams* p, batch_options* o
     snprintf(problem, problem_size, "--evaluate runs no search: use orlan-batch");
     return BATCH_USAGE_ERROR;
   }
+  if (options->draw_components > 0) {
+    snprintf(problem, problem_size,
+             "--draw and --draw-components are not options of orlan-islands: use orlan-batch "
+             "--evaluate on the final alignment");
+    return BATCH_USAGE_ERROR;
+  }
   return BATCH_RUN;
 }
 

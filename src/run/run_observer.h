@@ -11,7 +11,7 @@ struct run_observer {
   void (*log_follows)(void* user);
   void* user;
   // About ten times a second while the best member is refined: the share of the budget
-  // spent (0 to 1) and the best score found so far.
+  // spent (0 to 1) and the best score found so far; once more, with 1, when it ends.
   void (*refine_progress)(double done, float best_score, void* user) = nullptr;
 };
 

@@ -414,6 +414,8 @@ void run_search_refine(run_search* r) {
   r->refine_moves = refine_moves_tried(run.get());
   r->refine_stopped = run->stopped;
   const refine_chain* winner = refine_best(run.get());
+  // The last word, also for a refinement too short for a report of its own.
+  run_refine_progress(1.0, winner->best_objective, nullptr);
   if (!(winner->best_objective > run->start_objective)) return;
   const int n2 = r->network2->n_vertices;
   orl_block_guard kept(orl_malloc_array(n2, sizeof(int)));

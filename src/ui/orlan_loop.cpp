@@ -8,9 +8,15 @@
 void orlan_show_outcome(OrlanUI* ui) {
   if (orlandonep != 1) return;
   ui->main_window->label("ORLAN++");
-  fl_message("%s%s", orlanerrorp == 1 ? orl_errstr : orl_finalstr, ui->progress.note());
+  int show = 0;
+  if (orlanerrorp == 1)
+    fl_message("%s%s", orl_errstr, ui->progress.note());
+  else
+    show = fl_choice("%s%s", "Close", ORLAN_SHOW_CONSERVED, nullptr, orl_finalstr,
+                     ui->progress.note()) == 1;
   ui->progress.clear_note();
   orl_outcome_clear();
+  if (show) ui->show_conserved();
 }
 
 int orlan_event_loop(OrlanUI* ui) {

@@ -4,11 +4,16 @@
 
 #include "ui/orlan_ui.h"
 
+// The button of the final summary that opens the picture of the conserved subnetwork.
+#define ORLAN_SHOW_CONSERVED "Show Conserved Subnetwork"
+
 /* orlan_show_outcome: when an outcome is pending (orlandonep), restores the title "ORLAN++",
  * shows the error text or the final summary in a modal message box, followed by what went
  * wrong in the progress display if anything did (always as arguments of "%s", so a "%" in a
  * file name appears unchanged) and, once the box is closed, forgets that note and clears both
- * flags. Does nothing otherwise. Raises nothing. Cost: the time the user keeps the box open. */
+ * flags; the summary's box also has the button ORLAN_SHOW_CONSERVED, which then opens the
+ * picture (OrlanUI::show_conserved). Does nothing otherwise. Raises nothing. Cost: the time
+ * the user keeps the box open. */
 void orlan_show_outcome(OrlanUI* ui);
 
 /* orlan_event_loop: waits for and dispatches events, showing each pending outcome after the

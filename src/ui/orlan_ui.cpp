@@ -85,6 +85,14 @@ OrlanUI::~OrlanUI() {
 
 void OrlanUI::show(int argc, char** argv) { main_window->show(argc, argv); }
 
+void OrlanUI::show_conserved() {
+  const draw_job job{params->output_file_prefix,     params->source_graph_file,
+                     params->target_graph_file,      params->edge_optimizing_measure,
+                     1,                              nullptr};
+  if (conserved.open(&job) != 0) fl_alert("%s", orl_errstr);
+  orl_outcome_clear();
+}
+
 void OrlanUI::build_required() {
   Fl_Group* required = engraved_group(5, 20, 635, 147, "Required");
   load_graph1_btn = new Fl_Button(12, 34, 158, 23, "Network 1");

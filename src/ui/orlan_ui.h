@@ -15,6 +15,7 @@
 #include <FL/Fl_Widget.H>
 
 #include "run/orlanparams.h"
+#include "ui/conserved_view.h"
 #include "ui/fl_lighter_button.h"
 #include "ui/run_progress.h"
 
@@ -45,6 +46,12 @@ class OrlanUI {
    * Afterwards the window is as before the run, and when the window was closed during the
    * run, every window is hidden so that the event loop ends. Reads neither argument. */
   void run_sim_btn_cb_i(Fl_Button* button, void* data);
+
+  /* show_conserved: opens the picture of the last run's conserved subnetwork (its largest
+   * component, from the files of the record's output prefix) in `conserved`; what prevents
+   * it (no conserved edge, a file that cannot be read) is shown in an alert box and the
+   * error channel cleared. Cost: ConservedView::open's. */
+  void show_conserved();
 
   /* running: 1 while a launched run executes, else 0. */
   int running() const { return run_going; }
@@ -78,6 +85,7 @@ class OrlanUI {
   Fl_Button* run_sim_btn;
   orlanparams* params;
   RunProgress progress;  // the progress bar and chart of the current or last run
+  ConservedView conserved;  // the picture of the last run's conserved subnetwork
 
  private:
   void build_required();

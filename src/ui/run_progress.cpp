@@ -3,9 +3,15 @@
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>
 
+#include <FL/Fl_File_Chooser.H>
+#include <FL/fl_ask.H>
+
 #include <cstdio>
 #include <new>
 
+#include "draw/draw_run.h"
+#include "run/orl_error.h"
+#include "run/orl_guard.h"
 #include "run/run_observer.h"
 
 namespace {
@@ -17,6 +23,7 @@ const std::chrono::milliseconds check_interval(100);
 const int chart_width = 360;
 const int chart_height = 240;
 const int chart_gap = 10;  // between the main window and the chart window
+const int button_row = 34;  // under the chart, for "Save As..."
 
 const Fl_Color bar_color = fl_rgb_color(150, 185, 230);
 
@@ -32,6 +39,7 @@ RunProgress::RunProgress()
       status(nullptr),
       chart_window(nullptr),
       chart(nullptr),
+      save_button(nullptr),
       group_(nullptr),
       checked_(0),
       stopping_(0),
@@ -80,15 +88,18 @@ void RunProgress::make_chart() {
   Fl_Group::current(nullptr);  // a window of its own, not a part of the main window
   Fl_Double_Window* window = nullptr;
   try {
-    window = new Fl_Double_Window(chart_width, chart_height, "ORLAN++ progress");
+    window = new Fl_Double_Window(chart_width, chart_height + button_row, "ORLAN++ progress");
     chart = new ScoreChart(0, 0, chart_width, chart_height);
+    save_button = new Fl_Button(chart_width - 110, chart_height + 5, 100, 24, "Save As...");
   } catch (const std::bad_alloc&) {
     if (window) window->end();
     delete window;
     chart = nullptr;
+    save_button = nullptr;
     Fl_Group::current(current);
     throw;
   }
+  save_button->callback(cb_save, this);
   window->end();
   window->resizable(chart);
   window->size_range(240, 160);
@@ -107,6 +118,28 @@ void RunProgress::place_chart(const Fl_Double_Window* main_window) {
     chart_window->position(right, main_window->y());
   else if (left >= sx)
     chart_window->position(left, main_window->y());
+}
+
+int RunProgress::save_chart(const char* path) {
+  orl_guard<score_trace, score_trace_delete> trace(score_trace_create());
+  if (!trace.get()) {
+    orl_error("Error allocating the picture. Not enough memory?");
+    return 1;
+  }
+  for (int i = 0; i < chart->points(); i++) {
+    int generation;
+    float score;
+    chart->point_at(i, &generation, &score);
+    score_trace_generation(trace.get(), generation, score);
+  }
+  return draw_trace_save(trace.get(), chart->measure(), "ORLAN++ progress", path);
+}
+
+void RunProgress::cb_save(Fl_Widget*, void* self) {
+  const char* chosen = fl_file_chooser(RUN_PROGRESS_SAVE_TITLE, "*.svg", "progress.svg", 0);
+  if (!chosen) return;
+  if (static_cast<RunProgress*>(self)->save_chart(chosen) != 0) fl_alert("%s", orl_errstr);
+  orl_outcome_clear();
 }
 
 void RunProgress::make_bar(Fl_Double_Window* main_window, const Fl_Widget* beside) {

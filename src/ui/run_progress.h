@@ -7,6 +7,7 @@
 #define ORLAN_UI_RUN_PROGRESS_H
 
 #include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Progress.H>
@@ -15,6 +16,9 @@
 #include <chrono>
 
 #include "ui/score_chart.h"
+
+// The title of the chart's file chooser.
+#define RUN_PROGRESS_SAVE_TITLE "Select where to save the chart"
 
 // The text shown after the outcome when the progress display could not be made.
 #define RUN_PROGRESS_ALLOC_NOTE \
@@ -45,6 +49,11 @@ class RunProgress {
    * progress bar and its line from the main window; the chart window stays open. */
   void end();
 
+  /* save_chart: the chart as an SVG file at path (draw_trace_save), titled "ORLAN++
+   * progress". Returns 0, or 1 with the text in the error channel ("Error allocating the
+   * picture. Not enough memory?" or draw_trace_save's). */
+  int save_chart(const char* path);
+
   /* note: what went wrong in the progress display of the last run ("" when nothing did);
    * clear_note forgets it. */
   const char* note() const { return note_; }
@@ -56,10 +65,12 @@ class RunProgress {
   // The chart window and its chart once made, kept until the program ends.
   Fl_Double_Window* chart_window;
   ScoreChart* chart;
+  Fl_Button* save_button;  // the chart window's "Save As..."
 
  private:
   using clock = std::chrono::steady_clock;
 
+  static void cb_save(Fl_Widget* w, void* self);
   static void generation_done(int generation, int generations, float best, void* self);
   void report(int generation, int generations, float best);
   void show_texts();

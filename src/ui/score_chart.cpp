@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <new>
 
+#include "draw/score_trace.h"
 #include "run/orl_alloc.h"
 
 namespace {
@@ -75,6 +76,12 @@ int ScoreChart::points() const {
   return count_ + (points_[count_ - 1].generation != last_generation_);
 }
 
+void ScoreChart::point_at(int i, int* generation, float* score) const {
+  const point p = i < count_ ? points_[i] : point{last_generation_, last_score_};
+  *generation = p.generation;
+  *score = p.score;
+}
+
 // The score axis: from a multiple of a round step (1, 2 or 5 times a power of ten) at or below
 // the lowest finite score to one at or above the highest, in about four steps; a band of
 // one step when every score is the same.
@@ -88,21 +95,8 @@ ScoreChart::axis ScoreChart::score_axis() const {
   for (int i = 0; i < count_; i++) widen(points_[i].score);
   if (last_generation_ >= 0) widen(last_score_);
   if (lo > hi) lo = hi = 0.0f;
-  double span = double(hi) - double(lo);
-  if (span <= 0.0) span = std::fmax(std::fabs(double(hi)) * 0.1, 0.01);
-  const double rough = span / 4.0;
-  const double power = std::pow(10.0, std::floor(std::log10(rough)));
-  const double step = power * (rough <= power         ? 1.0
-                               : rough <= 2.0 * power ? 2.0
-                               : rough <= 5.0 * power ? 5.0
-                                                      : 10.0);
-  axis a;
-  a.step = step;
-  a.low = std::floor(lo / step) * step;
-  a.high = std::ceil(hi / step) * step;
-  if (a.high <= a.low) a.high = a.low + step;
-  a.decimals = static_cast<int>(std::fmax(0.0, -std::floor(std::log10(step) + 1e-9)));
-  return a;
+  const chart_axis a = chart_axis_round(lo, hi, 4);
+  return axis{a.low, a.high, a.step, a.decimals};
 }
 
 void ScoreChart::draw() {

@@ -35,6 +35,8 @@ class ScoreChart : public Fl_Widget {
   const char* measure() const { return measure_; }
   // Points kept, the last reported one included.
   int points() const;
+  /* point_at: point i (0 .. points() - 1) of the chart, in generation order. */
+  void point_at(int i, int* generation, float* score) const;
 
  protected:
   void draw() override;

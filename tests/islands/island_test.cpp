@@ -290,6 +290,9 @@ TEST(IslandOptions, TheExchangeOptionsBesideOrlanBatchs) {
       {{"--refine-moves", "100"}, BATCH_RUN, ISLAND_DEFAULT_INTERVAL, ISLAND_DEFAULT_MIGRANTS,
        ""},
       {{"--refine", "50%"}, BATCH_USAGE_ERROR, 0, 0, "--refine with a share needs --time-limit"},
+      {{"--draw-components", "2"}, BATCH_USAGE_ERROR, 0, 0,
+       "--draw and --draw-components are not options of orlan-islands: use orlan-batch "
+       "--evaluate on the final alignment"},
       {{"--help"}, BATCH_HELP, 0, 0, ""},
   };
   for (const parse_case& c : cases) {

@@ -87,9 +87,13 @@ Fl_Widget* find_return_button(Fl_Group* g) {
 
 }  // namespace
 
-// The font library behind the toolkit keeps caches at exit in blocks it no longer points to;
-// they are not this program's leaks. (Read by the leak checker of sanitizer builds only.)
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// The font library behind the toolkit keeps caches at exit in blocks it no longer points to,
+// and Graphviz (the picture window) keeps the text of its plugin configuration; they are not
+// this program's leaks. Graphviz is named by its library, as the quick unwinding of this
+// process stops inside it. (Read by the leak checker of sanitizer builds only.)
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libgvc.so\n";
+}
 
 const std::string& xvfb_display() { return server->display; }
 const std::string& xvfb_failure() { return server->failure; }
@@ -146,10 +150,20 @@ dialog_watch::~dialog_watch() { Fl::remove_timeout(poll, this); }
 
 void dialog_watch::poll(void* self) {
   dialog_watch* watch = static_cast<dialog_watch*>(self);
+  // Answering a chooser can process events (it reads the new folder), and with them this
+  // timer; and a chooser answered may stay on screen a moment. Neither is handled again.
+  if (watch->handling_) return;
+  if (watch->handled_ && !watch->handled_->shown()) watch->handled_ = nullptr;
   for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {
-    if (w->label() && strcmp(w->label(), "ORLAN++ progress") == 0) continue;  // not a dialog
-    if (w != watch->main_window_ && w->shown() && w->visible()) {
+    // Not dialogs: the chart window and the picture window.
+    if (w->label() && (strcmp(w->label(), "ORLAN++ progress") == 0 ||
+                       strcmp(w->label(), "ORLAN++ conserved subnetwork") == 0))
+      continue;
+    if (w != watch->main_window_ && w != watch->handled_ && w->shown() && w->visible()) {
+      watch->handling_ = true;
       watch->handle(w);
+      watch->handling_ = false;
+      watch->handled_ = w->shown() ? w : nullptr;
       break;
     }
   }
@@ -167,6 +181,16 @@ void dialog_watch::handle(Fl_Window* dialog) {
   if (dialog->children() == 0) return;  // not a dialog: a tooltip, say
   const char* text = dialog->child(0)->label();
   messages.push_back(text ? text : "");
+  if (!presses_.empty()) {
+    for (int i = 0; i < dialog->children(); i++) {
+      Fl_Widget* button = dialog->child(i);
+      if (button->label() && presses_.front() == button->label() && button->visible()) {
+        presses_.pop_front();
+        button->do_callback();
+        return;
+      }
+    }
+  }
   dialog->do_callback();
   if (dialog->shown()) dialog->hide();
 }

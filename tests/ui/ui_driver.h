@@ -34,7 +34,7 @@ void ui_settle();
 
 // While alive, every dialog that opens is handled: a message box is read and closed; a file
 // chooser is noted by its title and gets the next queued answer (a path, or cancel when the
-// queue is empty). The chart window of a run is left alone.
+// queue is empty). The chart window of a run and the picture window are left alone.
 class dialog_watch {
  public:
   explicit dialog_watch(Fl_Window* main_window);
@@ -43,6 +43,8 @@ class dialog_watch {
   dialog_watch& operator=(const dialog_watch&) = delete;
 
   void answer_next_chooser(const std::string& path) { answers_.push_back(path); }
+  // The next message box that has a button with this label is closed with that button.
+  void press_next_button(const std::string& label) { presses_.push_back(label); }
 
   std::vector<std::string> messages;  // texts of the message boxes, in order
   std::vector<std::string> choosers;  // titles of the file choosers, in order
@@ -54,6 +56,9 @@ class dialog_watch {
 
   Fl_Window* main_window_;
   std::deque<std::string> answers_;
+  std::deque<std::string> presses_;
+  bool handling_ = false;     // within handle
+  Fl_Window* handled_ = nullptr;  // the dialog last handled while it is still shown
 };
 
 #endif

@@ -1,0 +1,124 @@
+#include "draw/draw_run.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "align/carrier.h"
+#include "run/orl_error.h"
+#include "run/orl_guard.h"
+#include "run/orl_output.h"
+
+namespace {
+
+const char* who = "draw_run_pictures";
+
+const char* base_name(const char* path) {
+  const char* slash = strrchr(path, '/');
+  return slash ? slash + 1 : path;
+}
+
+bool ends_with_png(const char* path) {
+  const size_t n = strlen(path);
+  return n >= 4 && strcasecmp(path + n - 4, ".png") == 0;
+}
+
+// Runs f; an abandon or a lack of memory becomes 1 with a text in the error channel: the
+// writer's own for a file that could not be written, else "Couldn't write the picture %s" of
+// the path f was writing.
+template <class F>
+int draw_catching(const std::string* writing, const F& f) {
+  try {
+    f();
+  } catch (const orl_abandon&) {
+    if (!orlanerrorp) orl_error("Couldn't write the picture %s", writing->c_str());
+    fflush(stdout);
+    return 1;
+  } catch (const std::bad_alloc&) {
+    orl_error("Error allocating the picture. Not enough memory?");
+    fflush(stdout);
+    return 1;
+  }
+  fflush(stdout);
+  return 0;
+}
+
+// "<network 1 file> vs <network 2 file>, <measure> <score>", the score from the statistics
+// file of the run; without it when that cannot be read.
+void draw_title(const draw_job* job, char* title, int size) {
+  const char* tag = carrier_measure_tag(job->measure);
+  const int named = snprintf(title, size, "%s vs %s", base_name(job->network1),
+                             base_name(job->network2));
+  char* stats_name = orl_format("%s_final_stats.txt", job->output_prefix);
+  orl_block_guard owned(stats_name);
+  orl_file_guard stats(stats_name ? fopen(stats_name, "r") : nullptr);
+  if (!stats.get() || named < 0 || named >= size) return;
+  char key[16];
+  snprintf(key, sizeof key, "%s_score", tag);
+  char line[256], word[64];
+  double score;
+  while (fgets(line, sizeof line, stats.get())) {
+    if (sscanf(line, "%63s %lf", word, &score) == 2 && strcmp(word, key) == 0) {
+      snprintf(title + named, size - named, ", %s %f", tag, score);
+      return;
+    }
+  }
+}
+
+conserved_picture* make_picture(const draw_job* job) {
+  orl_block_guard sif(orl_output_name("%s_final_visualize.sif", job->output_prefix));
+  char title[1200];
+  draw_title(job, title, sizeof title);
+  return conserved_picture_make(static_cast<const char*>(sif.get()), title, job->components);
+}
+
+}  // namespace
+
+int draw_run_pictures(const draw_job* job) {
+  std::string writing;
+  return draw_catching(&writing, [&] {
+    const char* prefix = job->output_prefix;
+    if (job->trace) {
+      char title[1200];
+      draw_title(job, title, sizeof title);
+      orl_block_guard chart(orl_output_name("%s_progress.svg", prefix));
+      writing = static_cast<const char*>(chart.get());
+      score_trace_svg_write(job->trace, carrier_measure_tag(job->measure), title,
+                            writing.c_str(), who);
+      printf("Progress chart saved to %s\n", writing.c_str());
+    }
+    orl_guard<conserved_picture, conserved_picture_delete> picture(make_picture(job));
+    orl_block_guard svg(orl_output_name("%s_conserved.svg", prefix));
+    orl_block_guard png(orl_output_name("%s_conserved.png", prefix));
+    writing = static_cast<const char*>(svg.get());
+    conserved_picture_write(picture.get(), "svg", writing.c_str(), who);
+    writing = static_cast<const char*>(png.get());
+    conserved_picture_write(picture.get(), "png", writing.c_str(), who);
+    printf("Conserved subnetwork drawn to %s and %s\n", static_cast<const char*>(svg.get()),
+           writing.c_str());
+  });
+}
+
+conserved_picture* draw_run_picture(const draw_job* job) {
+  conserved_picture* picture = nullptr;
+  const std::string writing;
+  if (draw_catching(&writing, [&] { picture = make_picture(job); }) != 0) return nullptr;
+  return picture;
+}
+
+int draw_picture_save(const conserved_picture* picture, const char* path) {
+  const std::string writing = path;
+  return draw_catching(&writing, [&] {
+    conserved_picture_write(picture, ends_with_png(path) ? "png" : "svg", path, who);
+  });
+}
+
+int draw_trace_save(const score_trace* trace, const char* measure, const char* title,
+                    const char* path) {
+  const std::string writing = path;
+  return draw_catching(&writing,
+                       [&] { score_trace_svg_write(trace, measure, title, path, who); });
+}
