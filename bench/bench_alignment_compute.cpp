@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scoring of one alignment by the two methods, in the same run on the same networks and
 // alignments: through the composite graph (alignment_compute_by_composite) and through the
 // carrier's edge lookups (alignment_compute). Network pairs of 1 000 / 8 000 against

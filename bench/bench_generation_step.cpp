@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One generation step as a run makes it (carrier with edge lookups from carrier_create) on the
 // 1 000 / 8 000 against 1 100 / 10 000 pair, N = 2 000 and 15 000 members (the default), E =
 // N / 2, at T = 1, 2, 4, 8 and every core; and the parts of a step measured alone on the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a network file of 100 000 edges over 20 000 names, in each of the formats (GraphML,
 // GML and Pajek through igraph), from a temporary file written once. Counts edges read per
 // second.

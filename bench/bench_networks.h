@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Network pairs for the kernel benchmarks, at the sizes of the whole-run benchmark
 // (scripts/bench_runs.sh): Network 1 of n nodes and m edges, Network 2 of 1.1 n nodes and
 // 1.25 m edges, both without repeated edges or self-loops, as the SIF and edge-list readers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ranking alone (every member already scored) of N = 2 000 and 15 000 members in the state a
 // generation step leaves them: the elite half ranked, the children's half in random order.
 // BM_PopulationRanking sorts the member pointers (sub_quick_locally_insertion), BM_PopulationSort

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The refinement's moves per second on one thread: a whole chain of 2^23 moves (proposal,
 // delta from the bit matrix, Metropolis test, and the accepted moves applied) from a shuffled
 // start, with the temperature falling over the budget as in a run. On the real fission yeast

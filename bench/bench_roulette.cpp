@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parent selection: one roulette draw by walking the running sums (roulette), by binary
 // search over the wheel (roulette_wheel_draw), and one parent pair (roulette_pair, the form
 // the generation step uses), over N = 2 000 and 15 000 members with scores in 0 .. 1.

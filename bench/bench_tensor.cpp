@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tensor crossover of two random parents at n = 1 000, 10 000 and 100 000: time per
 // crossover and per element (the crossover is a few linear passes, so the latter should stay
 // flat until the arrays leave the caches).

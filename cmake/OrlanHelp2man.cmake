@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes the man page OUTPUT of PROGRAM with help2man (HELP2MAN), completed by the include file
 # INCLUDE when given, and OUTPUT.gz beside it, compressed with GZIP -9n. A program whose --help or --version fails or prints nothing gets no page
 # and a warning, so that such a tool does not stop the build.

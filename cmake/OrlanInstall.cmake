@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Install rules and the Debian package.
 #
 # Every executable target named `orlan` or `orlan-NAME` is installed into bin, wherever in the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Notebook-style use of the Python module orlan: align the example networks, print the
 statistics, and draw the degree of each Network 1 node against whether its edges were kept.
 

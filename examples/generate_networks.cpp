@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orlan-generate: makes the example pair of networks and their node similarity file.
 //
 // Network 1 is a duplication-divergence graph, the usual model of a protein interaction

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes alignment_read against the two fixed networks (p q r into x y z w). The outcome is
 // compared with a plain model of the format: the first three pairs of white-space separated
 // tokens (each at most 1007 bytes, none holding a NUL byte) must name p, q and r once each and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes checkpoint_read. Each input is read twice: as it is, and with its last 32 bytes
 // made the right checksum of the rest, so that the sections behind the checksum are reached
 // too. A checkpoint it accepts must hold settings in range and members that are

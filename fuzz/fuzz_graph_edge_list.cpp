@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes graph_read on an edge-list file (a path with neither ".gw" nor ".sif" ending),
 // against the plain model of pairs_model.h.
 #include "graph_fuzz.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes graph_read on a file ending in ".gw", against the plain model of gw_model.h.
 #include "graph_fuzz.h"
 

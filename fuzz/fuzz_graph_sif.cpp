@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes graph_read on a file ending in ".sif", against the plain model of pairs_model.h.
 #include "graph_fuzz.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes matrix_read_csv (named triples) against the two fixed networks, 3 x 4 cells. The
 // outcome is compared with a plain model of the format: whole lines, two names and a value
 // split off with strtok_r, the value a whole strtof number other than NaN, small enough that

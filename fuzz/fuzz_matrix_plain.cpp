@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes matrix_read (dimension header and dense values) for 3 x 4 cells, the size of the two
 // fixed networks.
 #include <cfloat>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes population_read (N = 3, E = 1, T = 1) with the two fixed networks. The input is cut
 // at every line "#file": the first piece becomes the list file "pop.lst", the next three the
 // alignment files "a1", "a2" and "a3" beside it (a missing piece leaves no file, further pieces

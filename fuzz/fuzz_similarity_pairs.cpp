@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes similarity_pairs_read against the two fixed networks (p q r and x y z w, no name in
 // common), 3 x 4 cells. The outcome, cells and warnings, is compared with a plain model of the
 // format: whole lines split with strtok_r, the column order taken from the first placed line,

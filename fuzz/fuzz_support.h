@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared pieces of the reader harnesses: a private scratch directory for the input files, the
 // two small fixed networks, the line and word splitting of the models, the checks of an
 // abandoned run's message, and the checks of what a reader hands back.

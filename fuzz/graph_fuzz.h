@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bodies of the network-file harnesses: the file ending picks the reader, and the outcome
 // is compared with a plain model of the format; for the formats igraph parses, igraph is the
 // model, and the harness checks what the project adds to it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An independent, deliberately plain model of the GW reader, used as an oracle by its
 // harness: a byte-order mark skipped, four header lines, the vertex count, the vertex lines
 // ("|{name}|", the name one word, each name once), the edge count and the edge lines (two

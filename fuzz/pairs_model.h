@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An independent, deliberately plain model of the edge-list and SIF readers, used as an
 // oracle by their harnesses: what graph (names by number, edges) a file must give, or that it
 // must be rejected with "Error reading network file: %s".

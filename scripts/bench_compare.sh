@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Side-by-side generation times of two builds: the one before the worker pool and the faster
 # kernels (commit c457f06 by default) and the current source tree, on the same network pairs,
 # in one run, the two builds' runs interleaved so that both see the same load.

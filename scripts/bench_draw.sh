@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Times the pictures of --draw: scores the true alignment of generated pairs of 100, 1 000
 # and 5 000 nodes (orlan-generate: Network 1 is connected and the true alignment conserves
 # every edge that Network 2 kept) and, when /work/shared/data is there, of the real networks

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Benchmarks of orlan-islands on a generated pair at yeast size (orlan-generate --seed 1
 # --nodes 1000 --retain 0.64 --extra 100: Network 1 1 000 nodes / 7 955 edges, Network 2 a
 # noisy copy with 1 100 nodes / 8 172 edges).

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Search quality at a fixed time limit on real protein networks and a generated pair: for each
 # pair and seed, side by side, the plain search (no refinement), the refinement of an earlier
 # build (`--refine` half the limit, as that build recommended) and this build's refinement

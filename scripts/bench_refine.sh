@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Quality of the plain search and of the search with refinement against wall time, on two
 # yeast-sized pairs made by orlan-generate: a duplication-divergence Network 1 (1 000 nodes,
 # 7 863 edges) and a noisy copy with 5 % and with 15 % of its edges moved (that share removed,

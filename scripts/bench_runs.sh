@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Whole-run benchmark of orlan-batch: network pairs of growing size, a fixed seed, thread
 # counts 1, 2, 4, 8 and every core. For each size and thread count it runs the search twice,
 # with G_SHORT and G_LONG generations, and takes

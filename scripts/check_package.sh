@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks the Debian package from its files alone: runs lintian on it (any error or warning
 # fails the check), unpacks it into a scratch root (dpkg -x), runs the installed orlan-batch
 # (--version, then the example job of scripts/run_example.sh on the installed example

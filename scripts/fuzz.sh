@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer harnesses of the file readers (clang, AddressSanitizer + UBSan) in
 # build/fuzz, then either fuzzes them or replays the committed corpora.
 #

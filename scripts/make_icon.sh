@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Renders the hand-drawn icon desktop/orlan.svg into the PNG sizes that are installed with the
 # desktop entry (desktop/orlan-48.png, -128.png, -256.png). The PNGs are committed, so a build
 # never needs the renderer; run this after changing the SVG.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package of ORLAN++: the optimised build of the tests (RelWithDebInfo) in
 # build/package, without the tests and benchmarks, then `cpack -G DEB`, which strips the
 # programs and computes the package's dependencies with dpkg-shlibdeps. Prints the path of the

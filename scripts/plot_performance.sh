@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Plots children per second against Network 1's size, one line per thread count, from the
 # results.tsv of scripts/bench_runs.sh, with gnuplot (Debian package gnuplot-nox).
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The main job: installs what is missing, builds every program of ORLAN++ in build/normal
 # (the window, orlan-batch, orlan-islands where MPI is found, orlan-generate) and aligns the example
 # networks of examples/ with orlan-batch (a setting that takes a few seconds), then says where

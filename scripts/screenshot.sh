@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Takes screenshots of the ORLAN++ window in a private X server (Xvfb): the window as it
 # opens (docs/orlan-window.png), and the window during a run of the example networks with the
 # default settings, beside its progress chart (docs/orlan-running.png).

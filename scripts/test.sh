@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the project and runs every test: an optimised build, an AddressSanitizer + UBSan
 # build, then a portable build (ORLAN_PORTABLE: none of the x86 paths) for this machine's
 # processor (-march=native), whose seeded runs must still write the recorded bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "align/alignment.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A candidate alignment: Network 1 mapped one-to-one into Network 2 through the first N1
 // entries of a permutation of Network 2's node numbers, with its counts and scores.
 // Failures of the scoring layer abandon the run (orl_error, then orl_quit); alignment_calloc,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scoring: the composite graph of an alignment and its conserved, induced and union counts.
 #ifndef ORLAN_ALIGN_ALIGNMENT_COMPUTE_H
 #define ORLAN_ALIGN_ALIGNMENT_COMPUTE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Alignment files ("%s %s\n" per Network 1 node) and the conserved-subgraph SIF file.
 #ifndef ORLAN_ALIGN_ALIGNMENT_FILE_H
 #define ORLAN_ALIGN_ALIGNMENT_FILE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The statistics record of an alignment, as the run's log, its statistics files and the
 // scoring of an existing alignment print it.
 #ifndef ORLAN_ALIGN_ALIGNMENT_STATS_H

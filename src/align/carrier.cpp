@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "align/carrier.h"
 
 #include <cstring>

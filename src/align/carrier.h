@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The read-only scoring context of a run.
 #ifndef ORLAN_ALIGN_CARRIER_H
 #define ORLAN_ALIGN_CARRIER_H

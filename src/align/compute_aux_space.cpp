@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "align/compute_aux_space.h"
 
 #include "run/orl_alloc.h"

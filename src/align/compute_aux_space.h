@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One worker's scoring scratch, sized once for a pair of networks (E = E1 + E2).
 #ifndef ORLAN_ALIGN_COMPUTE_AUX_SPACE_H
 #define ORLAN_ALIGN_COMPUTE_AUX_SPACE_H

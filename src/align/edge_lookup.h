@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Read-only edge lookups of a pair of networks, built once per run and shared by every
 // scoring worker: they let an alignment's three edge counts be found by looking up the images
 // of Network 1's distinct pairs in Network 2, instead of building the composite graph.

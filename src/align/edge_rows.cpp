@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "align/edge_rows.h"
 
 #include <algorithm>

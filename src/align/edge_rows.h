@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A network's distinct pairs as sorted adjacency rows with multiplicities: the form in which
 // the edge lookups and the local search read a network. A pair is an unordered pair of node
 // numbers {u, v}, u = v allowed (a self-loop); its multiplicity is the number of edges of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Readers of the node-similarity matrix: named triples (".csv") and the plain dense form.
 #ifndef ORLAN_ALIGN_MATRIX_READ_H
 #define ORLAN_ALIGN_MATRIX_READ_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of orlan-batch: one option per field of the window, read into the same
 // parameter record with the same defaults and meaning. A library of its own, so that tools
 // that take orlan-batch's options (orlan-islands) read them with the same parser.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The progress bar of orlan-batch: one line on standard error, redrawn in place while the
 // generations run. It never writes to standard output.
 #ifndef ORLAN_BATCH_BATCH_PROGRESS_H

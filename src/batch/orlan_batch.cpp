@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orlan-batch: the run of the window, started from a shell. The same record, the same launch
 // checks and the same driver; standard output is the run's log, byte for byte.
 #include <unistd.h>

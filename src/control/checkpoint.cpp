@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "control/checkpoint.h"
 
 #include <openssl/evp.h>

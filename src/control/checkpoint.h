@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checkpoints: the whole state of a search at the end of a generation, in one file, so that
 // a run killed at any moment can go on from its last checkpoint exactly as if it had not
 // stopped.

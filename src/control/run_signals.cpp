@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "control/run_signals.h"
 
 #include <unistd.h>

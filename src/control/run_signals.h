@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SIGINT and SIGTERM as stop requests: the first one ends the search the way its time limit
 // does (the current generation finishes, the final files are written), so that Ctrl-C or a
 // scheduler's SIGTERM keeps the best result; a second one ends the process at once, with a

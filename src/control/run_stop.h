@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Requests to end a search early. A request is a flag read by the run at the end of each
 // generation: the current generation finishes, then the final files are written as for a run
 // that ended there. Requests come from a signal handler, the window's Stop button or the

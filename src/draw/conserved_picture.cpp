@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "draw/conserved_picture.h"
 
 #include <graphviz/cgraph.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture of a conserved subgraph: its largest connected components laid out by
 // Graphviz (neato for small ones, sfdp from DRAW_SFDP_NODES nodes on), ready to be written
 // as SVG or PNG. The only part of ORLAN++ besides the front ends that links Graphviz.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "draw/draw_run.h"
 
 #include <strings.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pictures of a run for the front ends: the conserved subnetwork of its final files and
 // the chart of its progress, named from the run's output prefix. Like the launch functions,
 // these never abandon: a failure is returned as 1 with its text in the error channel.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "draw/score_trace.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The best score of a run as it went: one point per generation and, when the best member was
 // refined, the refinement's best against the seconds it had run, written as an SVG chart
 // with axes and labels (the curve of the window's chart).

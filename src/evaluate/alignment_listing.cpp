@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "evaluate/alignment_listing.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Alignment files as other aligners write them: "name1 name2" lines, blank- or
 // tab-separated, in any order, in either column order.
 #ifndef ORLAN_EVALUATE_ALIGNMENT_LISTING_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scoring an alignment that already exists (made by this tool or by another aligner) with
 // the scoring of a run, without a search.
 // Failures abandon the run (orl_error, then orl_quit), as inside a run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ga/population.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The population: the current generation ranked best first, the child slots, and one scratch
 // space of each kind per worker thread.
 // Failures of the search abandon the run (orl_error, then orl_quit) on the run's own thread.

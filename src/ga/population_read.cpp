@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <libgen.h>
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ga/population_sort.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ranking: score the unscored members on T workers, then sort best first.
 #ifndef ORLAN_GA_POPULATION_SORT_H
 #define ORLAN_GA_POPULATION_SORT_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One generation: keep the elite, breed N - E children by roulette selection and tensor
 // crossover on T workers, replace the other members, rank again.
 #ifndef ORLAN_GA_POPULATION_STEP_H

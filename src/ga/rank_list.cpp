@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ga/rank_list.h"
 
 #if defined(__x86_64__) && !defined(ORLAN_PORTABLE)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The listing pass of the ranking's partition: where the entries below and above a pivot lie.
 #ifndef ORLAN_GA_RANK_LIST_H
 #define ORLAN_GA_RANK_LIST_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "islands/island.h"
 
 #include <climits>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One island of a job: a run of its own (its population, its threads, its seed) that sends
 // copies of its best members to the next island of a fixed ring every few generations, takes
 // the previous island's in place of its lowest-ranked members, and shows in every output the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checkpoints of a job's islands: one file per rank, all of one generation, and the
 // choice of the files a resumed job starts from.
 #ifndef ORLAN_ISLANDS_ISLAND_CHECKPOINT_H

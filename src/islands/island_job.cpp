@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "islands/island_job.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The job of one rank of orlan-islands, once its options are read: everything but MPI itself,
 // so that the tests run it on a stand-in link.
 #ifndef ORLAN_ISLANDS_ISLAND_JOB_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exchanges between the islands of one job, as a table of operations: the MPI
 // communicator in orlan-islands, a stand-in in the tests, so that the island logic runs
 // without MPI. Every operation but abort is collective: all ranks call it, in the same order.

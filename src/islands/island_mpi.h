@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The link of a job's islands over MPI: the ranks of MPI_COMM_WORLD. Only orlan-islands is
 // built with this file; the rest of the island logic does not use MPI.
 #ifndef ORLAN_ISLANDS_ISLAND_MPI_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of orlan-islands: orlan-batch's options, read by its parser, and the two
 // options of the exchanges.
 #ifndef ORLAN_ISLANDS_ISLAND_OPTIONS_H

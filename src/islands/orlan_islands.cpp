@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orlan-islands: orlan-batch's run on the ranks of an MPI job, one island each. Started as
 // `mpirun -n R orlan-islands OPTIONS`; --help and --version need no MPI.
 #include <mpi.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "network/edge.h"
 
 #include "run/orl_alloc.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An edge of a network: two vertex numbers, in the order the reader stored them.
 #ifndef ORLAN_NETWORK_EDGE_H
 #define ORLAN_NETWORK_EDGE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "network/graph.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The network model: vertices in number order and in descending name order, and an array of
 // pointers to edges (one record each) sorted in descending (first, second) order.
 // Every function of the network layer that can fail abandons the run: orl_error with the

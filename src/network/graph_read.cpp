@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "network/graph_read.h"
 
 #include <cstring>

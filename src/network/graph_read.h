@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Readers of the network file formats, chosen by the path's ending: ".gw" (LEDA text form),
 // ".sif" (simple interaction format), ".graphml" or ".xml" (GraphML), ".gml" (GML), ".net" or
 // ".pajek" (Pajek), anything else an edge list. The last three go through igraph.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GW reader: the text form of the LEDA graph format. Four header lines, the vertex
 // count, one line per vertex with its name between "|{" and "}|", the edge count, and one
 // line per edge holding the 1-based positions of its two end vertices.

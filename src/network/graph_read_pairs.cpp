@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The edge-list and SIF readers, and the builder of a network held in memory as names and
 // pairs of names. All fill the graph the same way: vertices numbered in order of first
 // occurrence, edges stored as (smaller, larger) number, self-loops dropped, arrays grown by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A reusable buffer for reading whole lines, of any length, line feed kept, as the GW,
 // edge-list and similarity-matrix readers need them; and the opening of every text input.
 #ifndef ORLAN_NETWORK_LINE_BUFFER_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "network/name_index.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A hash of the names of a graph being filled, so that the edge-list and SIF readers resolve
 // a name in expected constant time instead of scanning every vertex stored so far. Private
 // to the network readers.

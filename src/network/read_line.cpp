@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "network/read_line.h"
 
 #include <cctype>

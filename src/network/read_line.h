@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef ORLAN_NETWORK_READ_LINE_H
 #define ORLAN_NETWORK_READ_LINE_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "network/vertex.h"
 
 #include "run/orl_alloc.h"

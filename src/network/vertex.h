@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A named vertex of a network.
 #ifndef ORLAN_NETWORK_VERTEX_H
 #define ORLAN_NETWORK_VERTEX_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How many processors the process may run on: what the default thread count and the worker
 // pool's choice to spin go by.
 #ifndef ORLAN_PARALLEL_PROCESSORS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A pool of worker threads started once and handed one job after another: a parallel loop
 // over items 0 .. count-1 whose body gets the item and the index of the worker running it,
 // so that each worker keeps scratch of its own. Idle workers take the next chunk of items

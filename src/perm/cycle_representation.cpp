@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "perm/cycle_representation.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cycles of a permutation in canonical order: each cycle from its smallest number, the
 // cycles by decreasing smallest number (the cycle of 0 last), no separators.
 #ifndef ORLAN_PERM_CYCLE_REPRESENTATION_H

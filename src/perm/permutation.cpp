@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "perm/permutation.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Permutations of 0 .. degree-1 as flat int32 arrays: element i is the image of i.
 // Failures of the permutation layer abandon the run (orl_error, then orl_quit), except where a
 // doc block says otherwise: a degree mismatch, a guard for programming errors, prints

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tensor crossover: child = H o parent1, where H keeps about half of every cycle of the
 // quotient Q = parent2 o parent1^-1.
 #ifndef ORLAN_PERM_TENSOR_H

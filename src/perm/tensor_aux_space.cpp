@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "perm/tensor_aux_space.h"
 
 #include "run/orl_alloc.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One worker's crossover scratch.
 #ifndef ORLAN_PERM_TENSOR_AUX_SPACE_H
 #define ORLAN_PERM_TENSOR_AUX_SPACE_H

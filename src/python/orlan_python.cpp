@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Python module `orlan`: the batch tool's jobs (a search, the scoring of an alignment,
 // the read of a network) called from Python, with Python's own data as input. A thin layer:
 // the parameter record, its defaults and checks, the readers and the run are the core's; this

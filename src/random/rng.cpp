@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "random/rng.h"
 
 void rng_seed(rng* r, unsigned seed) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pseudo-random generator of the search, as a record: the same additive-feedback
 // generator as the C library's rand()/srand() on glibc (same seeding, same sequence), with its
 // state held in the record instead of one process-wide state. Each stream is owned by one

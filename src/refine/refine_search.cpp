@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "refine/refine_search.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Refinement of one alignment by simulated annealing on every thread: one chain per thread,
 // each from the same start with a stream of its own, so that the chains end in different
 // basins and the best of them is kept. A chain's temperature is a share of the objective's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "refine/refine_state.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One alignment under local search: its map and inverse map with the integer counts that
 // scoring derives from them (conserved and union pairs), kept up to date move by move. A move
 // exchanges entries p and q of the permutation, p < N1: with q < N1 two Network 1 nodes swap

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "run/field_value.h"
 
 #include <cfloat>

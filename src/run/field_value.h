@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers typed into the window's numeric fields or given to the batch tool's options, read
 // the way the parameter record stores them, so that both front ends take a text alike.
 #ifndef ORLAN_RUN_FIELD_VALUE_H

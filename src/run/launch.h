@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The launch of a run, shared by the window and the batch tool: the checks and completions of
 // the parameter record, in a fixed order, then the run itself.
 // What the front ends call in the run driver never abandons: a failure is returned as 1 (null

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "run/launch_memory.h"
 
 #include <sys/resource.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The memory check of a run's launch: a population that cannot fit in what the machine (or the
 // process's limits) gives is refused with its size before any of it is allocated, instead of
 // growing until an allocation fails or the system stops the process.

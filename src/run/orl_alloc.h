@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Allocation for the records of a run. Every record and array of the core comes from here so
 // that a failure is seen as a null result (never an exception) and reported by the caller
 // with its own message. Tests can make a chosen allocation fail with orl_alloc_fail_after().

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The error channel: one process-wide outcome slot shared by every part of a run.
 //
 // orl_error() formats a failure message into orl_errstr and marks the outcome pending as an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scope guards that release a run's records as an abandoned run (orl_abandon) passes through.
 //
 //   orl_guard<graph, graph_delete> g(graph_malloc());

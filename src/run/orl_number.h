@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers given as text: option values, the window's numeric fields, the generator's options
 // and the settings of a checkpoint. The whole text is the number, so that "2e4", "10k" or
 // "12abc" are refused instead of read as 2, 10 or 12.

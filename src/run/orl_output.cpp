@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "run/orl_output.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Output files of a run, written so that a file under its real name is always whole: the
 // text goes to a temporary file "<path>.XXXXXX.part" beside it (XXXXXX six random letters or
 // digits; created exclusively, never through a symbolic link, with the mode fopen would give),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "run/orl_seed.h"
 
 #include <atomic>

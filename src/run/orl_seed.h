@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Seeds of the process-wide pseudo-random generator. A run seeds from the clock; a fixed seed
 // (the batch tool's --seed, or a test) replaces every clock reading used as a seed, so a run
 // repeats at any thread count (each thread count its own run).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parameters of one run, as the window's fields (or the batch tool's options) hold them.
 #ifndef ORLAN_RUN_ORLANPARAMS_H
 #define ORLAN_RUN_ORLANPARAMS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef ORLAN_RUN_PATH_TEST_H
 #define ORLAN_RUN_PATH_TEST_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Watches a run without taking part in it: the batch tool's progress bar, the window's
 // progress. Called on the run's own thread; neither function may write to standard output or
 // abandon the run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a run writes, checked before it reads anything: so that an output folder that cannot
 // take the files, or a checkpoint that would overwrite an input or an output, is refused at
 // once instead of after the whole search.

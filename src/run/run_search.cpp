@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "run/run_search.h"
 
 #include <sys/stat.h>

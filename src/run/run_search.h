@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One run in its phases: begin (networks, scoring context, ranked initial population, the
 // output of generation 0), one generation at a time, and the end (final files and summary).
 // run_simulation strings them together; tools that need to act between generations (stop,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Everything one run is told: the run driver's twelve values, as the window's fields give
 // them, and the opt-in controls of the batch tool. A record of borrowed texts: the caller
 // keeps them alive for the run.

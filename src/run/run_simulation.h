@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run driver: one whole run, from the two network files to every output file and the
 // summary text in orl_finalstr.
 #ifndef ORLAN_RUN_RUN_SIMULATION_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "similarity/pair_order.h"
 
 int pair_order_place(pair_order* order, const graph* network1, const graph* network2,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The column order of a file of node pairs (similarity pairs, alignments): which of its two
 // names is Network 1's, so that a file written with Network 2's names first is read as well.
 // Lines whose names fit both orders (the networks share names) do not tell; they are taken

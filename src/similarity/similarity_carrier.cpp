@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "similarity/similarity_carrier.h"
 
 carrier* similarity_carrier_create(const graph* network1, const graph* network2,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scoring context of a run or of the scoring of an alignment, with its node similarity
 // from a matrix file (dense or named triples) or from a sparse file of similarity pairs.
 #ifndef ORLAN_SIMILARITY_SIMILARITY_CARRIER_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "similarity/similarity_pairs.h"
 
 #include <cmath>

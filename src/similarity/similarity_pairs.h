@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sparse node similarity: "name1 name2 value" lines for the pairs that a sequence search found
 // alike, read into the run's dense N1 x N2 matrix; every pair not listed is 0.
 // Failures abandon the run (orl_error, then orl_quit); a warning is no failure: it goes to the

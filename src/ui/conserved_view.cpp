@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/conserved_view.h"
 
 #include <FL/Fl.H>

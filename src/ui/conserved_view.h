@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window with the picture of a run's conserved subnetwork (the largest component of its
 // "%s_final_visualize.sif"), drawn by Graphviz as PNG: the mouse wheel scrolls it (with
 // Shift sideways), Ctrl and the wheel zoom it, and "Save As..." writes it as SVG or PNG.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/fl_lighter_button.h"
 
 #include <FL/Enumerations.H>

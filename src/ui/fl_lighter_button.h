@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A radio light button that runs its callback on every release, also when it is already lit,
 // so that a button opening a file chooser opens it again on each click.
 #ifndef ORLAN_UI_FL_LIGHTER_BUTTON_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orlan: the ORLAN++ window. The command line takes the toolkit's window options, or
 // --version alone, which needs no display.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/orlan_loop.h"
 
 #include <FL/Fl.H>

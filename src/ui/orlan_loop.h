@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's event loop and the display of each outcome of a launch or a run.
 #ifndef ORLAN_UI_ORLAN_LOOP_H
 #define ORLAN_UI_ORLAN_LOOP_H

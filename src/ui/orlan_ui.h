@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: every parameter of a run in labelled fields, kept in the record `params`
 // as soon as the user has entered or chosen it, and the button that launches the run.
 // The window's failures are left in the error channel (orl_error alone) for the event loop to

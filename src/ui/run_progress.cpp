@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/run_progress.h"
 
 #include <FL/Enumerations.H>

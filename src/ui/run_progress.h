@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the window shows while a run holds its event loop: a progress bar with a line of
 // text (best score, elapsed time, time left) beside the run button, and the convergence
 // chart in a small window of its own. As the run's observer it also lets the toolkit handle

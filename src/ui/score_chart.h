@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A line chart of the best score of each generation of a run, drawn by hand so that the axes
 // follow the scores seen so far: the x axis runs from generation 0 to the last generation
 // reported, the y axis from the lowest to the highest best score.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Alignments of graphs built in memory, and two small networks read from files, for the
 // alignment tests.
 #ifndef ORLAN_TESTS_ALIGN_ALIGN_FIXTURE_H

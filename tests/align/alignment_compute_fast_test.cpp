@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The counts through the carrier's edge lookups against the composite graph, on random
 // networks with repeated edges and self-loops, N1 < N2 and N1 = N2, empty networks: every
 // count and every score must agree bit for bit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "align/alignment_file.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "align/matrix_read.h"
 
 #include <gtest/gtest.h>

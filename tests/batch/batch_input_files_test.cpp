@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orlan-batch on input files as users get them: edges listed in both directions, a byte-order
 // mark before the first line, an empty Network 1, similarity values beyond the float range.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orlan-batch with sparse similarity pairs and the scoring of existing alignments
 // (--similarity-pairs, --similarity-raw, --evaluate), started as a user would.
 #include <gtest/gtest.h>

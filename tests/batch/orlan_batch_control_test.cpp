@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs under control, as a user sees them from the shell: stopped by SIGINT or SIGTERM,
 // killed with SIGKILL and resumed from their checkpoints, resumes refused, and output files
 // that cannot be written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pictures of --draw as a user sees them: the SVG's nodes and edges are those of the
 // largest components of the conserved subgraph with their "name1=name2" labels, the PNG is
 // an image of the SVG's size, the progress chart has one point per generation, and every

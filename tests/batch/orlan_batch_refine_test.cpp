@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Refinement in the batch tool as a user sees it: the log line before the exact final
 // statistics, repeatable runs with a moves budget, option errors.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "control/run_stop.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Runs the examples of the documents as a user would and compares every output they show.
 
 usage: doc_examples.py --build DIR --source DIR [DOCUMENT]...

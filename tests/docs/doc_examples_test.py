@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The examples test itself: small documents of its own, right and wrong, and a copy of the
 manual with one wrong output planted in it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "evaluate/evaluate.h"
 
 #include <gtest/gtest.h>

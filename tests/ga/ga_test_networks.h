@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small networks and scoring contexts built in memory for the genetic-search tests.
 #ifndef ORLAN_TESTS_GA_TEST_NETWORKS_H
 #define ORLAN_TESTS_GA_TEST_NETWORKS_H

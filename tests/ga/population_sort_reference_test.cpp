@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sort must move entries and draw random numbers exactly as the plain partition sort does,
 // whatever shortcuts it takes; this file keeps the plain algorithm as the reference.
 #include <gtest/gtest.h>

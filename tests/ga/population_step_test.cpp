@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ga/population_step.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ga/rank_list.h"
 
 #include <gtest/gtest.h>

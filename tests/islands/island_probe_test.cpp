@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Jobs of the probe, which logs every rank's own best score at each generation: what the
 // files of rank 0 cannot show.
 #include <gtest/gtest.h>

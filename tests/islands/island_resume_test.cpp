@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checkpoints of a job's islands: one file per rank, and a resumed job that writes the files
 // of the job that never stopped.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "islands/islands_fixture.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Jobs of orlan-islands (and of the probe) started with mpirun on this machine, as a user
 // would, with a bound on how long a job may take, and the networks of the island tests.
 #ifndef ORLAN_TESTS_ISLANDS_ISLANDS_FIXTURE_H

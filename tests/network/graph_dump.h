@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text views of a graph, and of reading one, for compact assertions.
 #ifndef ORLAN_TESTS_NETWORK_GRAPH_DUMP_H
 #define ORLAN_TESTS_NETWORK_GRAPH_DUMP_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "parallel/worker_pool.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Permutations and cycle records built from plain vectors for the permutation tests, and
 // read back into vectors for comparison.
 #ifndef ORLAN_TESTS_PERM_PERM_FIXTURE_H

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The Python module against the batch tool: the same runs, the same scores, the same
 messages; and what a Python caller expects of a long call (progress, Ctrl-C, the GIL)."""
 import os

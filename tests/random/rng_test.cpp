@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "random/rng.h"
 
 #include <gtest/gtest.h>

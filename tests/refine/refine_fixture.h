@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random networks for the refinement tests: random pairs with a share of self-loops and of
 // repeats of earlier edges (either orientation).
 #ifndef ORLAN_TESTS_REFINE_REFINE_FIXTURE_H

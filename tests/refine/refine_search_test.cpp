@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The annealing chains: never worse than the start, repeatable with a moves budget however
 // the pool schedules them, resumable from a saved state into the same result, stopped by a
 // stop request with the best kept.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tracked counts of a local search against full scoring: long random move sequences on
 // random networks with repeated edges and self-loops, and on simple networks through Network
 // 2's bit matrix (square and triangle), N1 < N2 and N1 = N2, every measure, node similarity

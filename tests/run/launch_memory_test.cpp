@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The memory check of the launch: a population that cannot fit is refused with its size
 // before it is allocated, in every front end's run.
 #include "run/launch_memory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one number parser of options, fields and settings: the whole text is the number.
 #include "run/orl_number.h"
 

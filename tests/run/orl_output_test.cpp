@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The temporary files of the writers: never through a planted link, removed on failure, and
 // the leftovers of a killed run told apart from other files.
 #include "run/orl_output.h"

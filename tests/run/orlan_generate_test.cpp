@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The example generator: the command of examples/README.md makes the committed files again,
 // a file it cannot write makes it fail instead of reporting the networks, and a value it
 // cannot use is bad usage before anything is made.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "run/orlanparams.h"
 
 #include <gtest/gtest.h>

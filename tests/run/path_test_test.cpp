@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "run/path_test.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Refinement in the run driver: a stop request during it keeps the best found, and a time
 // limit covers the search and the refinement together.
 #include <gtest/gtest.h>

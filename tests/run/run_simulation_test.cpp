@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "run/run_simulation.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Seeded one-thread runs of the example networks must write exactly the bytes that the build
 // of commit c457f06 wrote (tests/fixtures/seeded_runs, made by its make.sh): faster code and
 // new options may never change the result of a run that does not use them, and neither may

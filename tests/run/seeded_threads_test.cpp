@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Seeded runs with several threads repeat: each breeding share draws from its own stream, so
 // neither the scheduling of the workers nor the machine's load can change a result.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The launch's memory refusal as a test of a front end expects it: a population of about
 // 12 TB on the fixture's Network 1 and a chain of 2000 nodes, beyond any machine, and the
 // exact message this machine gives for it. For test programs that link the core.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The defaults of a fresh parameter record, as the window shows them and the batch tool uses
 // them; shared by the record's own tests and the window's.
 #ifndef ORLAN_TESTS_ORLANPARAMS_DEFAULTS_H

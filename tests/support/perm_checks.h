@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks on permutations shared by the permutation, alignment and genetic-search tests.
 #ifndef ORLAN_TESTS_PERM_CHECKS_H
 #define ORLAN_TESTS_PERM_CHECKS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calling thread held to a few of its processors for a while, as `taskset -c` holds a
 // program: threads and processes it starts meanwhile inherit the mask.
 #ifndef ORLAN_TESTS_SUPPORT_PROCESSOR_MASK_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The "Refined from S to S' in N moves" line of a run's log, for the refinement tests of the
 // driver and of the batch tool.
 #ifndef ORLAN_TESTS_SUPPORT_REFINED_LINE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checkpoint bytes changed by a test made whole again: the trailing SHA-256 of everything before
 // it recomputed, so that the reader gets past its checksum to the change under test.
 #ifndef ORLAN_TESTS_SUPPORT_RESEALED_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tiny networks for the run, batch and window tests, written into a scratch directory, and a
 // way to run the batch tool as a separate process.
 #ifndef ORLAN_TESTS_SUPPORT_RUN_FIXTURE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Graphs built in memory through the model's own operations, for tests that need a network
 // without reading one.
 #ifndef ORLAN_TESTS_TEST_GRAPHS_H

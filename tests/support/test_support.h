@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small helpers for the tests: scratch directories, inline files, captured standard output.
 #ifndef ORLAN_TESTS_TEST_SUPPORT_H
 #define ORLAN_TESTS_TEST_SUPPORT_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A pair of networks on which a run takes long enough to act on the window while it goes:
 // Network 1, 300 nodes in a ring with chords; Network 2, a copy with some ring edges
 // removed, 20 more nodes and more edges. Names are shared. Both are edge lists.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture of the conserved subnetwork in the window: the summary's button opens it, the
 // wheel with Ctrl zooms it, "Save As..." writes it, and the chart window saves its chart.
 #include "ui_fixture.h"

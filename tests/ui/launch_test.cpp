@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pressing "Run ORLAN++": the refusals, the runs, and what the user sees after each.
 #include "ui_fixture.h"
 

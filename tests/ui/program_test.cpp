@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The `orlan` program itself, started as a user starts it and closed as a window manager
 // closes a window.
 // (The test framework comes before the X11 headers, whose macros clash with its names.)

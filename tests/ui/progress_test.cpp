@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window while a run goes on: it stays drawn, shows the run's progress and its chart,
 // takes no input but Stop, and is as before once the run has ended.
 #include "ui_fixture.h"

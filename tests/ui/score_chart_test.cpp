@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart's store of points: every generation while it has room, then evenly thinned.
 #include <gtest/gtest.h>
 

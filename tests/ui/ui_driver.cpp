@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui_driver.h"
 
 #include <FL/Enumerations.H>

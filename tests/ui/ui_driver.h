@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drives the real window in a private X server (Xvfb) the way a user does: clicks, typing,
 // focus moves, and the dialogs that open on the way (message boxes read and closed, file
 // choosers noted by title and answered).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fresh, shown main window for each test, in the test program's Xvfb.
 #ifndef ORLAN_TESTS_UI_UI_FIXTURE_H
 #define ORLAN_TESTS_UI_UI_FIXTURE_H

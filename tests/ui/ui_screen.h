@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the X server shows, read as another program (or a screenshot tool) reads it, and a
 // window of another client that covers the program's window.
 #ifndef ORLAN_TESTS_UI_UI_SCREEN_H

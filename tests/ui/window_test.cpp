@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window as it opens, and what each field and button writes into the record.
 // (The test framework comes before the X11 headers, whose macros clash with its names.)
 #include "ui_fixture.h"

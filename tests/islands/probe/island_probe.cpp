@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A test's window into every rank of an MPI job: orlan-islands' job, with an observer that
 // logs each rank's own best score at every generation into LOGDIR/rank<r>.log ("g score"
 // lines), and that requests a stop on rank STOP_RANK when it reports generation STOP_GEN.
