@@ -280,6 +280,30 @@ TEST(GraphRead, BadIgraphFormatFilesGiveTheirMessages) {
   EXPECT_EQ(read_outcome(path), reading + "the file cannot be read");
 }
 
+// Reads path with each allocation from the first-th on failing in turn, until a read
+// succeeds; every abandon must give one of the messages of all (no leak under the
+// sanitizer). The messages seen.
+std::set<std::string> failed_allocation_messages(const std::string& path, long first,
+                                                 const std::set<std::string>& all) {
+  std::set<std::string> seen;
+  for (long nth = first;; ++nth) {
+    graph* g = nullptr;
+    orl_alloc_fail_after(nth);
+    std::string message = abandon_message([&] {
+      stdout_capture quiet;
+      g = graph_read(path.c_str());
+    });
+    orl_alloc_fail_after(0);
+    if (g) {
+      graph_delete(g);
+      return seen;
+    }
+    EXPECT_EQ(all.count(message), 1u) << nth << ' ' << message;
+    if (all.count(message) == 0) return seen;
+    seen.insert(message);
+  }
+}
+
 // Every allocation of ours failing in turn, after igraph's parse: each abandons with its
 // message and releases igraph's graph (no leak under the sanitizer).
 TEST(GraphRead, IgraphAllocationFailuresAbandonCleanly) {
@@ -291,23 +315,7 @@ TEST(GraphRead, IgraphAllocationFailuresAbandonCleanly) {
   std::string path = dir.write("n.graphml", graphml(UNDIRECTED, {"A", "B", "C"},
                                                      "<edge source=\"n0\" target=\"n1\"/>\n"
                                                      "<edge source=\"n2\" target=\"n1\"/>\n"));
-  std::set<std::string> seen;
-  for (long nth = 1;; ++nth) {
-    graph* g = nullptr;
-    orl_alloc_fail_after(nth);
-    std::string message = abandon_message([&] {
-      stdout_capture quiet;
-      g = graph_read(path.c_str());
-    });
-    orl_alloc_fail_after(0);
-    if (g) {
-      graph_delete(g);
-      break;
-    }
-    ASSERT_EQ(all.count(message), 1u) << nth << ' ' << message;
-    seen.insert(message);
-  }
-  EXPECT_EQ(seen, all);
+  EXPECT_EQ(failed_allocation_messages(path, 1, all), all);
 }
 
 // One network written in every format (the GraphML, GML and Pajek files by igraph's own
@@ -364,22 +372,8 @@ TEST(GraphRead, EveryAllocationFailureAbandonsCleanly) {
   for (const auto& f : files) {
     scratch_dir dir;
     std::string path = dir.write(f.name, f.text);
-    std::set<std::string> seen;
-    for (long nth = f.first;; ++nth) {
-      graph* g = nullptr;
-      orl_alloc_fail_after(nth);
-      std::string message = abandon_message([&] {
-        stdout_capture quiet;
-        g = graph_read(path.c_str());
-      });
-      orl_alloc_fail_after(0);
-      if (g) {
-        graph_delete(g);
-        break;
-      }
-      ASSERT_EQ(all.count(message), 1u) << f.name << ' ' << nth << ' ' << message;
-      seen.insert(message);
-    }
+    SCOPED_TRACE(f.name);
+    const std::set<std::string> seen = failed_allocation_messages(path, f.first, all);
     if (f.first == 1) {
       EXPECT_EQ(seen, all) << f.name;
     } else {
