@@ -249,20 +249,20 @@ void OrlanUI::build_extensions() {
             "final files. 0 = no limit.",
             shown_number(none.time_limit).c_str());
   time_limit_disp->align(FL_ALIGN_RIGHT);
-  refine_disp = field(new Fl_Input(190, 640, 66, 24, "Refine (s)"),
+  refine_disp = field(new Fl_Input(185, 640, 66, 24, "Refine (s)"),
                       "Seconds of local search that improve the best alignment after the "
                       "search (within the time limit when both are given); P% gives P per "
                       "cent of the time limit (90% is recommended). 0 = none.",
                       shown_number(none.refine_seconds).c_str());
   refine_disp->align(FL_ALIGN_RIGHT);
   checkpoint_every_disp =
-      field(new Fl_Int_Input(340, 640, 66, 24, "Checkpoint every"),
+      field(new Fl_Int_Input(325, 640, 66, 24, "Checkpoint every"),
             "Save the whole search state every k generations (and at generation 0) to the "
             "output file name followed by _checkpoint.orl, so that Resume... can continue "
             "it. 0 = no checkpoints.",
             shown_int(none.checkpoint_every).c_str());
   checkpoint_every_disp->align(FL_ALIGN_RIGHT);
-  resume_btn = new Fl_Button(520, 640, 113, 24, "Resume...");
+  resume_btn = new Fl_Button(528, 640, 105, 24, "Resume...");
   resume_btn->tooltip(
       "Continue the run saved in a checkpoint file: its fields are filled from it and "
       "locked.");

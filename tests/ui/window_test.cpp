@@ -113,15 +113,15 @@ const widget_row rows[] = {
     {"Fl_Float_Input", 11, 640, 66, 24, "Time Limit (s)", label_right,
      "Seconds after which the search stops at the end of its generation and writes the final "
      "files. 0 = no limit."},
-    {"Fl_Input", 190, 640, 66, 24, "Refine (s)", label_right,
+    {"Fl_Input", 185, 640, 66, 24, "Refine (s)", label_right,
      "Seconds of local search that improve the best alignment after the search (within the "
      "time limit when both are given); P% gives P per cent of the time limit (90% is "
      "recommended). 0 = none."},
-    {"Fl_Int_Input", 340, 640, 66, 24, "Checkpoint every", label_right,
+    {"Fl_Int_Input", 325, 640, 66, 24, "Checkpoint every", label_right,
      "Save the whole search state every k generations (and at generation 0) to the output "
      "file name followed by _checkpoint.orl, so that Resume... can continue it. 0 = no "
      "checkpoints."},
-    {"Fl_Button", 520, 640, 113, 24, "Resume...", plain,
+    {"Fl_Button", 528, 640, 105, 24, "Resume...", plain,
      "Continue the run saved in a checkpoint file: its fields are filled from it and locked."},
     {"Fl_Lighter_Button", 11, 675, 140, 26, "Pairs File", radio,
      "Node similarity from a sparse pairs file instead of a similarity file."},
