@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The main window: every parameter of a run in labelled fields, kept in the record `params`
-// as soon as the user has entered or chosen it, and the button that launches the run.
+// as soon as the user has entered or chosen it (the Extensions fields are read at the
+// launch), and the button that launches the run, which goes on on a thread of its own.
 // The window's failures are left in the error channel (orl_error alone) for the event loop to
 // show; only the constructor, which has no result to return, throws std::bad_alloc.
 #ifndef ORLAN_UI_ORLAN_UI_H

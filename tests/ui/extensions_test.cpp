@@ -102,8 +102,22 @@ TEST_F(ExtensionsTest, ATimeLimitStopsTheSearchAndAShareOfItRefines) {
   ui_type(ui->time_limit_disp, "5");
   ui_type(ui->refine_disp, "20%");
   stdout_capture capture;
-  const std::vector<std::string> shown = run_button();
+  std::vector<std::string> shown;
+  std::string refining;  // the progress line once it shows the refinement
+  {
+    dialog_watch watch(ui->main_window);
+    ui_click(ui->run_sim_btn);
+    while (ui->running()) {
+      Fl::wait();
+      if (refining.empty() && ui->progress.status &&
+          std::string(ui->progress.status->label()).rfind("refining: best score ", 0) == 0)
+        refining = std::string(ui->progress.bar->label()) + "\n" + ui->progress.status->label();
+    }
+    orlan_show_outcome(ui);
+    shown = watch.messages;
+  }
   const std::string log = capture.stop();
+  EXPECT_EQ(refining.rfind("refinement after generation ", 0), 0u) << refining;
   ASSERT_EQ(shown.size(), 1u);
   int g = -1;
   ASSERT_EQ(sscanf(shown[0].c_str(), "ORLAN++ stopped at generation %d of 100000000.", &g), 1)
