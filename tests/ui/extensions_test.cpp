@@ -209,7 +209,7 @@ TEST_F(ExtensionsTest, ARunClosedMidwayResumesToTheFilesOfAnUninterruptedRun) {
   ASSERT_EQ(mkdir(whole.c_str(), 0700), 0);
   ASSERT_EQ(mkdir(cut.c_str(), 0700), 0);
   orl_seed_fix(2718);
-  type_job(pair.network1, pair.network2, whole, "300", "40");
+  type_job(pair.network1, pair.network2, whole, "300", "120");
   stdout_capture quiet;
   EXPECT_EQ(run_button().size(), 1u);
 
@@ -232,7 +232,7 @@ TEST_F(ExtensionsTest, ARunClosedMidwayResumesToTheFilesOfAnUninterruptedRun) {
   const std::string checkpoint = cut + "/run_checkpoint.orl";
   ASSERT_TRUE(file_present(checkpoint));
   const std::string cut_log = quiet.stop();
-  ASSERT_NE(cut_log.find(" of 40: interrupted\nCheckpoint saved to " + checkpoint + "\n"),
+  ASSERT_NE(cut_log.find(" of 120: interrupted\nCheckpoint saved to " + checkpoint + "\n"),
             std::string::npos)
       << cut_log;
 
@@ -248,7 +248,7 @@ TEST_F(ExtensionsTest, ARunClosedMidwayResumesToTheFilesOfAnUninterruptedRun) {
   EXPECT_STREQ(ui->output_dir_disp->value(), cut.c_str());
   EXPECT_STREQ(ui->output_prefix_disp->value(), "run");
   EXPECT_STREQ(ui->pop_size_disp->value(), "300");
-  EXPECT_STREQ(ui->num_gens_disp->value(), "40");
+  EXPECT_STREQ(ui->num_gens_disp->value(), "120");
   EXPECT_STREQ(ui->checkpoint_every_disp->value(), "10");
   EXPECT_FALSE(ui->pop_size_disp->active_r());
   EXPECT_FALSE(ui->load_graph1_btn->active_r());
