@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <new>
+#include <string>
+#include <system_error>
 
 #include "align/carrier.h"
 #include "control/run_stop.h"
@@ -511,7 +513,11 @@ void OrlanUI::start_job(int job) {
     run_sim_btn->label("Stop");
     progress.begin(main_window, run_sim_btn, params->number_of_generations, measure);
   }
-  worker_ = std::thread([this] { work(); });
+  try {
+    worker_ = std::thread([this] { work(); });
+  } catch (const std::system_error&) {
+    work();  // no thread to be had: the job runs here, the window waiting for it
+  }
 }
 
 // On the worker thread: the job, then word of its end (the last the thread does).
@@ -528,7 +534,7 @@ void OrlanUI::work() {
 void OrlanUI::cb_job_ended(void* self) { static_cast<OrlanUI*>(self)->job_ended(); }
 
 void OrlanUI::job_ended() {
-  worker_.join();
+  if (worker_.joinable()) worker_.join();
   if (job_ == JOB_SCORE) {
     if (!abandoned_) orlandonep = 1;
   } else {

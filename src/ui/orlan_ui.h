@@ -51,7 +51,8 @@ class OrlanUI {
    * fields a resumed run may change; a refusal is left in the error channel for the event
    * loop to show), shows the advisory box when "Frequency of Output" does not divide "Number
    * of Generations", sets the title "ORLAN++ is running" and starts the run (or the resumed
-   * run) on a thread of its own; the event loop goes on. During the run every other widget is
+   * run) on a thread of its own (on this one when no thread can be started); the event loop
+   * goes on. During the run every other widget is
    * inactive, the button reads "Stop" and the progress display follows the run; pressed
    * then, it asks the run to stop after its current generation (the button is then inactive
    * until the run ends). Once the run has ended the window is as before the run (a resume's
@@ -139,7 +140,6 @@ class OrlanUI {
   void store_field(Fl_Input* field, char** slot);
   void set_inputs_active(int active);
   void request_stop();
-  void run_launched();
   void choose_file(const char* title, Fl_Input* field, char** slot);
   void set_field(Fl_Input* field, const char* text);
   void fill_from(const run_settings* s);
