@@ -28,7 +28,7 @@ trap cleanup EXIT
 
 # -displayfd: the server picks a free display and writes its number. The screen is wide
 # enough for the chart window to open beside the main window.
-Xvfb -displayfd 3 -screen 0 1100x700x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1100x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
@@ -60,7 +60,7 @@ type_into 405 79 examples/network2.sif
 type_into 405 113 results
 type_into 405 147 example
 xdotool mousemove --window "$window" 137 591 click 1  # Run ORLAN++
-xdotool mousemove 1090 690  # off the windows
+xdotool mousemove 1090 790  # off the windows
 # The pictures are taken while the job runs, some generations in: every half second both
 # windows are captured as long as the main window's title says the job is running, for at
 # most 10 seconds of the job; the last pair taken while it ran is kept. A fast machine may

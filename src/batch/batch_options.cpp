@@ -4,12 +4,11 @@
 #include <getopt.h>
 
 #include <climits>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "run/field_value.h"
+#include "run/launch_extras.h"
 #include "run/orl_number.h"
 
 namespace {
@@ -113,13 +112,10 @@ int apply_seed(orlanparams*, batch_options* o, const char* v) {
   return APPLY_OK;
 }
 
-// A number of seconds: a positive decimal with nothing after it.
+// Numbers of seconds, refinement budgets and counts are read as the window reads its
+// "Extensions" fields (launch_extras).
 int read_seconds(const char* v, double* seconds) {
-  double s = 0.0;
-  if (orl_number_decimal(v, &s) != ORL_NUMBER_OK || !(s > 0.0) || !std::isfinite(s))
-    return APPLY_BAD_VALUE;
-  *seconds = s;
-  return APPLY_OK;
+  return launch_read_seconds(v, seconds) == 0 ? APPLY_OK : APPLY_BAD_VALUE;
 }
 
 int apply_time_limit(orlanparams*, batch_options* o, const char* v) {
@@ -128,16 +124,8 @@ int apply_time_limit(orlanparams*, batch_options* o, const char* v) {
 
 // Seconds, or a share of the time limit: a percentage above 0 and at most 100 ("90%").
 int apply_refine(orlanparams*, batch_options* o, const char* v) {
+  if (launch_read_refine(v, &o->refine_seconds, &o->refine_share) != 0) return APPLY_BAD_VALUE;
   o->refine_moves = 0;
-  o->refine_share = 0.0;
-  const size_t length = strlen(v);
-  if (length == 0 || v[length - 1] != '%') return read_seconds(v, &o->refine_seconds);
-  double percent = 0.0;
-  if (orl_number_decimal(std::string(v, length - 1).c_str(), &percent) != ORL_NUMBER_OK ||
-      !(percent > 0.0) || percent > 100.0)
-    return APPLY_BAD_VALUE;
-  o->refine_share = percent / 100.0;
-  o->refine_seconds = 0.0;
   return APPLY_OK;
 }
 
@@ -153,10 +141,7 @@ int apply_refine_moves(orlanparams*, batch_options* o, const char* v) {
 
 // A count: a whole number from 1 on.
 int read_count(const char* v, int* count) {
-  long long k = 0;
-  if (orl_number_integer(v, 1, INT_MAX, &k) != ORL_NUMBER_OK) return APPLY_BAD_VALUE;
-  *count = static_cast<int>(k);
-  return APPLY_OK;
+  return launch_read_count(v, count) == 0 ? APPLY_OK : APPLY_BAD_VALUE;
 }
 
 // Generations between checkpoints.
@@ -348,9 +333,12 @@ int batch_options_parse_extra(int argc, char** argv, orlanparams* p, batch_optio
   if (options->draw_components > 0 && options->evaluate && p->output_dir[0] == '\0')
     return usage_error(problem, problem_size, "--draw with --evaluate needs --output-dir", "");
   if (options->refine_share > 0) {
-    if (!(options->time_limit > 0))
+    launch_extras share;
+    share.time_limit = options->time_limit;
+    share.refine_share = options->refine_share;
+    if (launch_extras_finish(&share) != 0)
       return usage_error(problem, problem_size, "--refine with a share needs --time-limit", "");
-    options->refine_seconds = options->refine_share * options->time_limit;
+    options->refine_seconds = share.refine_seconds;
   }
   return BATCH_RUN;
 }

@@ -109,8 +109,8 @@ int batch_evaluate(orlanparams* p, const batch_options* options) {
 }
 
 int batch_resume(const orlanparams* p, const batch_options* options) {
-  if (options->threads_given && p->number_of_threads < 1) {
-    fputs("\"Number of Threads\" must be a positive integer\n", stderr);
+  if (options->threads_given && launch_check_resume_threads(p->number_of_threads) != 0) {
+    fprintf(stderr, "%s\n", orl_errstr);
     return EXIT_RUN_FAILED;
   }
   const run_resume_controls controls{options->threads_given ? p->number_of_threads : 0,

@@ -24,6 +24,15 @@ void evaluate_print(FILE* stream, const alignment* a) {
           a->induced_edges, a->union_edges);
 }
 
+// The same text as the summary of the scoring, for the window to show (cut at its size).
+void evaluate_summary(const alignment* a) {
+  orl_finalstr[0] = '\0';
+  FILE* summary = fmemopen(orl_finalstr, sizeof orl_finalstr, "w");
+  if (!summary) return;
+  evaluate_print(summary, a);
+  fclose(summary);
+}
+
 // Both files all or nothing: renamed only once both are whole.
 void evaluate_write(const alignment* a, const char* prefix, compute_aux_space* space) {
   orl_block_guard stats(orl_output_name("%s_final_stats.txt", prefix));
@@ -66,6 +75,7 @@ void evaluate_alignment(const evaluate_request* r) {
   orl_guard<graph, graph_delete> network2(graph_read(r->network2_path));
   orl_guard<alignment, alignment_delete> a(evaluate_score(r, network1.get(), network2.get()));
   evaluate_print(stdout, a.get());
+  evaluate_summary(a.get());
   if (!r->output_prefix) return;
   orl_guard<compute_aux_space, compute_aux_space_delete> space(
       compute_aux_space_malloc(network1.get(), network2.get()));

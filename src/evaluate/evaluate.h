@@ -32,7 +32,7 @@ struct evaluate_request {
  * (similarity_carrier_create), reads the alignment (alignment_listing_read), scores it with
  * alignment_compute and prints on standard output the run's statistics record labelled
  * "final" (alignment_stats_print) followed by "conserved_edges %d\ninduced_edges
- * %d\nunion_edges %d\n". With an output prefix the same text goes to "%s_final_stats.txt",
+ * %d\nunion_edges %d\n", the same text also left in orl_finalstr. With an output prefix the same text goes to "%s_final_stats.txt",
  * the conserved subgraph to "%s_final_visualize.sif" (alignment_common_subgraph_write), and
  * "Statistics saved to %s\n" and "Common conserved subgraph saved to %s\n" are printed.
  * Abandons with "The number of nodes in Network 1 need to be less or equal to to the nodes in

@@ -193,6 +193,18 @@ int launch_resume(const char* checkpoint_path, const run_resume_controls* contro
   return 0;
 }
 
+checkpoint* launch_open_checkpoint(const char* path) {
+  checkpoint* c = nullptr;
+  if (launch_catching([&] { c = checkpoint_read(path); }) != 0) return nullptr;
+  return c;
+}
+
+int launch_check_resume_threads(int threads) {
+  if (threads >= 1) return 0;
+  orl_error("\"Number of Threads\" must be a positive integer");
+  return 1;
+}
+
 int launch_run(const orlanparams* p) {
   run_settings s;
   launch_settings(p, &s);

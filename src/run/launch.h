@@ -7,6 +7,7 @@
 #ifndef ORLAN_RUN_LAUNCH_H
 #define ORLAN_RUN_LAUNCH_H
 
+#include "control/checkpoint.h"
 #include "run/orlanparams.h"
 #include "run/run_simulation.h"
 #include "run/run_settings.h"
@@ -81,6 +82,16 @@ int launch_check_library(orlanparams* p, int search, const graph* network1,
  * when it was refused (orlanerrorp then says whether an error text is pending). Cost:
  * evaluate_alignment's. */
 int launch_evaluate(const orlanparams* p, const char* alignment_path);
+
+/* launch_open_checkpoint: checkpoint_read(path), catching an abandoned read: the checkpoint
+ * (released with checkpoint_delete), or null with checkpoint_read's message in the error
+ * channel. Cost: checkpoint_read's. */
+checkpoint* launch_open_checkpoint(const char* path);
+
+/* launch_check_resume_threads: the check of a thread count given to a resumed run: returns 0,
+ * or 1 with "\"Number of Threads\" must be a positive integer" in the error channel for a
+ * count below 1. Never abandons. */
+int launch_check_resume_threads(int threads);
 
 /* launch_resume: run_simulation_resume(checkpoint_path, controls), catching an abandoned run,
  * as launch_run_settings. Returns 0 when the run ended normally, 1 when it was refused or

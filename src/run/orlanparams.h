@@ -21,9 +21,9 @@ struct orlanparams {
   int node_optimizing_measure;    // 1 when the node similarity file is selected
   char* node_matrix_comparison_file;  // or null
   int edge_optimizing_measure;  // ORL_MEASURE_EC, ORL_MEASURE_ICS or ORL_MEASURE_S3 (default)
-  // Sparse node similarity, from the batch tool only (the window has no field for it):
+  // Sparse node similarity (the window's "Pairs File"):
   char* similarity_pairs_file;  // "name1 name2 value" lines instead of the matrix, or null
-  int similarity_raw;           // 1: values above 1 are not scaled
+  int similarity_raw;           // 1: values above 1 are not scaled (the batch tool only)
   int elite_count;              // computed at launch
 };
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -42,6 +43,20 @@ void run_finalstr_append(const char* text) {
   if (length > room) length = room;
   memcpy(orl_finalstr + used, text, length);
   orl_finalstr[used + length] = '\0';
+}
+
+// A line of the log, printed and, when kept, added to the summary.
+__attribute__((format(printf, 2, 3))) void run_log_line(int kept, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  vprintf(format, args);
+  va_end(args);
+  char line[ORL_FINALSTR_SIZE];  // the summary is cut at this size anyway
+  vsnprintf(line, sizeof line, format, again);
+  va_end(again);
+  if (kept) run_finalstr_append(line);
 }
 
 // One summary line, label then file name: printed and added to the summary as plain text.
@@ -442,25 +457,28 @@ void run_search_finish(run_search* r, int reason) {
   }
   const char* prefix = r->settings.output_file_prefix;
   run_notify_log();
-  if (reason == RUN_STOP_NONE) {
+  if (reason == RUN_STOP_NONE)
     snprintf(orl_finalstr, sizeof orl_finalstr, "%s", "ORLAN++ has finished running.\n");
-  } else {
-    printf("Stopped at generation %d of %d: %s\n", r->generation,
-           r->settings.number_of_generations, run_stop_text(reason));
-    if (r->checkpoint_file && r->refine_stopped == RUN_STOP_NONE) {
-      run_search_checkpoint(r);
-      printf("Checkpoint saved to %s\n", r->checkpoint_file);
-    }
+  else
     snprintf(orl_finalstr, sizeof orl_finalstr, "ORLAN++ stopped at generation %d of %d.\n",
              r->generation, r->settings.number_of_generations);
+  // The lines of the opt-in controls also go to the summary, after its first line; a stop
+  // the user asked for is said there already.
+  if (reason != RUN_STOP_NONE) {
+    run_log_line(reason != RUN_STOP_INTERRUPTED, "Stopped at generation %d of %d: %s\n",
+                 r->generation, r->settings.number_of_generations, run_stop_text(reason));
+    if (r->checkpoint_file && r->refine_stopped == RUN_STOP_NONE) {
+      run_search_checkpoint(r);
+      run_log_line(1, "Checkpoint saved to %s\n", r->checkpoint_file);
+    }
   }
   if (r->refined) {
     if (r->refine_stopped != RUN_STOP_NONE) {
-      printf("Stopped during refinement: %s\n", run_stop_text(r->refine_stopped));
-      if (r->checkpoint_file) printf("Checkpoint saved to %s\n", r->checkpoint_file);
+      run_log_line(1, "Stopped during refinement: %s\n", run_stop_text(r->refine_stopped));
+      if (r->checkpoint_file) run_log_line(1, "Checkpoint saved to %s\n", r->checkpoint_file);
     }
-    printf("Refined from %f to %f in %lld moves\n", static_cast<double>(r->refined_from),
-           static_cast<double>(r->refined_to), r->refine_moves);
+    run_log_line(1, "Refined from %f to %f in %lld moves\n", static_cast<double>(r->refined_from),
+                 static_cast<double>(r->refined_to), r->refine_moves);
   }
 
   // The three final files are written all or nothing: each to its temporary file, and

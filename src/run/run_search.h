@@ -122,7 +122,8 @@ void run_search_refine(run_search* r);
  * own) and "Refined from %f to %f in %lld moves" (scores before and after, moves tried); then
  * "%s_final_stats.txt", "%s_final_alignment.txt" and "%s_final_visualize.sif", and the summary
  * in orl_finalstr ("ORLAN++ has finished running." or "ORLAN++ stopped at generation g of G.",
- * then the three lines that name the files, also on standard output). Abandons as the
+ * then the lines of the opt-in controls printed before, but for the stop line of a stop
+ * request, then the three lines that name the files, also on standard output). Abandons as the
  * writers do. When the outputs are written elsewhere, only the checkpoint of a run stopped
  * early. Cost: O(N1 + E1 + E2). */
 void run_search_finish(run_search* r, int reason);

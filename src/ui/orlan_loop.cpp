@@ -7,11 +7,12 @@
 #include "run/orl_error.h"
 
 void orlan_show_outcome(OrlanUI* ui) {
-  if (orlandonep != 1) return;
+  // The outcome of a job still going is its thread's until the window has seen it end.
+  if (ui->running() || orlandonep != 1) return;
   ui->main_window->label("ORLAN++");
   int show = 0;
-  if (orlanerrorp == 1)
-    fl_message("%s%s", orl_errstr, ui->progress.note());
+  if (orlanerrorp == 1 || ui->scored())
+    fl_message("%s%s", orlanerrorp == 1 ? orl_errstr : orl_finalstr, ui->progress.note());
   else
     show = fl_choice("%s%s", "Close", ORLAN_SHOW_CONSERVED, nullptr, orl_finalstr,
                      ui->progress.note()) == 1;
@@ -21,8 +22,9 @@ void orlan_show_outcome(OrlanUI* ui) {
 }
 
 int orlan_event_loop(OrlanUI* ui) {
-  // A run executes inside the run button's callback; an abandoned run is caught there
-  // (launch_run), so every wait returns here with at most one outcome pending.
+  // A run executes on a thread of its own, and its outcome is pending once the wait that
+  // handled its end returns; the launch catches an abandoned run, so every wait returns here
+  // with at most one outcome pending.
   while (Fl::wait()) orlan_show_outcome(ui);
   return 0;
 }

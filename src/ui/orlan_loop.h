@@ -8,8 +8,9 @@
 // The button of the final summary that opens the picture of the conserved subnetwork.
 #define ORLAN_SHOW_CONSERVED "Show Conserved Subnetwork"
 
-/* orlan_show_outcome: when an outcome is pending (orlandonep), restores the title "ORLAN++",
- * shows the error text or the final summary in a modal message box, followed by what went
+/* orlan_show_outcome: when an outcome is pending (orlandonep) and no job is running,
+ * restores the title "ORLAN++", shows the error text, the statistics of a scoring or the
+ * final summary in a modal message box, followed by what went
  * wrong in the progress display if anything did (always as arguments of "%s", so a "%" in a
  * file name appears unchanged) and, once the box is closed, forgets that note and clears both
  * flags; the summary's box also has the button ORLAN_SHOW_CONSERVED, which then opens the

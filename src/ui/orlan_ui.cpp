@@ -7,12 +7,15 @@
 
 #include <cstdio>
 #include <new>
+#include <string>
+#include <system_error>
 
 #include "align/carrier.h"
 #include "control/run_stop.h"
 #include "run/field_value.h"
 #include "run/launch.h"
 #include "run/orl_error.h"
+#include "run/run_settings.h"
 
 namespace {
 
@@ -48,6 +51,21 @@ Field* field(Field* f, const char* tooltip, const char* text) {
 
 void show_advisory(const char* text, void*) { fl_message("%s", text); }
 
+// A default as its field shows it.
+std::string shown_int(int value) { return std::to_string(value); }
+std::string shown_number(double value) {
+  char text[32];
+  snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+// The window and a worker thread share the toolkit from the first window on: the main thread
+// holds the toolkit's lock but while it waits for events (Fl::wait releases it).
+void start_thread_support() {
+  static const int started = Fl::lock();
+  (void)started;
+}
+
 // What the run maximises, as the chart names it: the edge measure alone, the node similarity
 // alone (weight 0), or their weighted sum.
 void measure_name(const orlanparams* p, char* text, size_t size) {
@@ -64,9 +82,17 @@ void measure_name(const orlanparams* p, char* text, size_t size) {
 
 }  // namespace
 
-OrlanUI::OrlanUI() : params(orlanparams_create()), run_going(0), close_pending(0) {
+OrlanUI::OrlanUI()
+    : params(orlanparams_create()),
+      run_going(0),
+      close_pending(0),
+      job_(JOB_NONE),
+      abandoned_(0),
+      settings_(),
+      controls_{0, 0.0, 0, nullptr} {
   if (!params) throw std::bad_alloc();
-  main_window = new Fl_Double_Window(644, 613, "ORLAN++");
+  start_thread_support();
+  main_window = new Fl_Double_Window(644, 750, "ORLAN++");
   main_window->user_data(this);
   main_window->callback(cb_main_window);
   build_required();
@@ -74,12 +100,17 @@ OrlanUI::OrlanUI() : params(orlanparams_create()), run_going(0), close_pending(0
   build_advanced();
   run_sim_btn = new Fl_Button(5, 577, 265, 29, "Run ORLAN++");
   run_sim_btn->callback(run_sim_btn_cb);
+  build_extensions();
   main_window->end();
   main_window->resizable(main_window);
   main_window->size_range(560, 530);
 }
 
 OrlanUI::~OrlanUI() {
+  if (run_going) {
+    run_stop_request(RUN_STOP_INTERRUPTED);
+    while (run_going) Fl::wait();
+  }
   delete main_window;
   orlanparams_delete(params);
 }
@@ -122,7 +153,7 @@ void OrlanUI::build_optional() {
   alpha_disp = field(new Fl_Float_Input(11, 324, 66, 24, "Edge-Node Weight"),
                      "Contribution of edge vs. node conservation. 1 = edge conservation "
                      "only. 0 = node conservation only.",
-                     "0.5");
+                     shown_number(params->edge_node_weight).c_str());
   alpha_disp->align(FL_ALIGN_RIGHT);
   alpha_disp->callback(cb_alpha_disp);
   optional->end();
@@ -158,12 +189,10 @@ void OrlanUI::build_advanced() {
   build_init_pop_group();
   build_ga_options();
   Fl_Group* parallel = embossed_group(325, 466, 308, 35, "Parallelization Options");
-  char threads[16];
-  snprintf(threads, sizeof threads, "%d", params->number_of_threads);
   n_threads_disp = field(new Fl_Int_Input(330, 472, 61, 24, "Number of Threads"),
                          "Automatically set to maximum possible value. Decreasing this value "
                          "will slow down computation.",
-                         threads);
+                         shown_int(params->number_of_threads).c_str());
   n_threads_disp->align(FL_ALIGN_RIGHT);
   n_threads_disp->callback(cb_n_threads_disp);
   parallel->end();
@@ -171,7 +200,7 @@ void OrlanUI::build_advanced() {
   freq_output_disp = field(new Fl_Int_Input(330, 528, 61, 24, "Frequency of Output"),
                            "0 = only output final alignment. Set to k to output best "
                            "alignment every n/k generations.",
-                           "0");
+                           shown_int(params->output_frequency).c_str());
   freq_output_disp->align(FL_ALIGN_RIGHT);
   freq_output_disp->callback(cb_freq_output_disp);
   output->end();
@@ -197,19 +226,64 @@ void OrlanUI::build_ga_options() {
   pop_size_disp = field(new Fl_Int_Input(252, 474, 63, 22, "Population Size"),
                         "The larger the value, the better. 15,000 is recommended. If the "
                         "process takes too long, try decreasing this value.",
-                        "15000");
+                        shown_int(params->population_size).c_str());
   pop_size_disp->callback(cb_pop_size_disp);
   num_gens_disp = field(new Fl_Int_Input(252, 502, 63, 22, "Number of Generations"),
                         "The larger the value, the better. 2,000 is recommended. If the "
                         "process takes too long, try decreasing this value.",
-                        "2000");
+                        shown_int(params->number_of_generations).c_str());
   num_gens_disp->callback(cb_num_gens_disp);
   frac_elite_disp = field(new Fl_Float_Input(252, 529, 63, 22, "Fraction of Elite Members"),
                           "Fraction of the population that survives from one generation to "
                           "the next. 0.5 is recommended.",
-                          "0.5");
+                          shown_number(params->fraction_elite).c_str());
   frac_elite_disp->callback(cb_frac_elite_disp);
   ga->end();
+}
+
+// Below the run button: the controls the batch tool has beyond the window's first fields.
+void OrlanUI::build_extensions() {
+  const launch_extras none;
+  extensions_group = engraved_group(5, 630, 635, 114, "Extensions");
+  time_limit_disp =
+      field(new Fl_Float_Input(11, 640, 66, 24, "Time Limit (s)"),
+            "Seconds after which the search stops at the end of its generation and writes the "
+            "final files. 0 = no limit.",
+            shown_number(none.time_limit).c_str());
+  time_limit_disp->align(FL_ALIGN_RIGHT);
+  refine_disp = field(new Fl_Input(185, 640, 66, 24, "Refine (s)"),
+                      "Seconds of local search that improve the best alignment after the "
+                      "search (within the time limit when both are given); P% gives P per "
+                      "cent of the time limit (90% is recommended). 0 = none.",
+                      shown_number(none.refine_seconds).c_str());
+  refine_disp->align(FL_ALIGN_RIGHT);
+  checkpoint_every_disp =
+      field(new Fl_Int_Input(325, 640, 66, 24, "Checkpoint every"),
+            "Save the whole search state every k generations (and at generation 0) to the "
+            "output file name followed by _checkpoint.orl, so that Resume... can continue "
+            "it. 0 = no checkpoints.",
+            shown_int(none.checkpoint_every).c_str());
+  checkpoint_every_disp->align(FL_ALIGN_RIGHT);
+  resume_btn = new Fl_Button(528, 640, 105, 24, "Resume...");
+  resume_btn->tooltip(
+      "Continue the run saved in a checkpoint file: its fields are filled from it and "
+      "locked.");
+  resume_btn->callback(cb_resume_btn);
+  node_pairs = radio(new Fl_Lighter_Button(11, 675, 140, 26, "Pairs File"), 0);
+  node_pairs->tooltip("Node similarity from a sparse pairs file instead of a similarity file.");
+  node_pairs->callback(cb_node_pairs);
+  node_pairs_disp = field(new Fl_Input(156, 675, 477, 27),
+                          "Sparse node similarity: lines \"name1 name2 value\" in either "
+                          "column order; pairs not listed are 0; values above 1 are divided by "
+                          "the largest.",
+                          "");
+  node_pairs_disp->callback(cb_node_pairs_disp);
+  score_btn = new Fl_Button(11, 711, 158, 24, "Score Alignment...");
+  score_btn->tooltip(
+      "Score an alignment file (\"name1 name2\" lines, from any aligner) with the networks, "
+      "measure, weight and node similarity above.");
+  score_btn->callback(cb_score_btn);
+  extensions_group->end();
 }
 
 // When memory runs out the record keeps its old text; the field is set back to it so that
@@ -277,6 +351,7 @@ void OrlanUI::cb_edge_ics(Fl_Widget* w, void*) {
 
 void OrlanUI::cb_node_none(Fl_Widget* w, void*) { owner(w)->cb_node_none_i(); }
 void OrlanUI::cb_node_none_i() {
+  forget_pairs();
   params->node_optimizing_measure = 0;
   node_m_disp->value("");
   orlanparams_clear_text(&params->node_matrix_comparison_file);
@@ -284,6 +359,7 @@ void OrlanUI::cb_node_none_i() {
 
 void OrlanUI::cb_node_m(Fl_Widget* w, void*) { owner(w)->cb_node_m_i(); }
 void OrlanUI::cb_node_m_i() {
+  forget_pairs();
   choose_file("Select node comparison matrix", node_m_disp,
               &params->node_matrix_comparison_file);
   params->node_optimizing_measure = 1;
@@ -291,9 +367,44 @@ void OrlanUI::cb_node_m_i() {
 
 void OrlanUI::cb_node_m_disp(Fl_Widget* w, void*) { owner(w)->cb_node_m_disp_i(); }
 void OrlanUI::cb_node_m_disp_i() {
+  forget_pairs();
   node_m->setonly();
   params->node_optimizing_measure = 1;
   store_field(node_m_disp, &params->node_matrix_comparison_file);
+}
+
+// "Pairs File" is the third choice of node similarity, in a group of its own: choosing it
+// turns the other two off, and they turn it off.
+void OrlanUI::forget_pairs() {
+  node_pairs->value(0);
+  node_pairs_disp->value("");
+  orlanparams_clear_text(&params->similarity_pairs_file);
+}
+
+void OrlanUI::cb_node_pairs(Fl_Widget* w, void*) { owner(w)->cb_node_pairs_i(); }
+void OrlanUI::cb_node_pairs_i() {
+  node_none->value(0);
+  node_m->value(0);
+  node_m_disp->value("");
+  orlanparams_clear_text(&params->node_matrix_comparison_file);
+  params->node_optimizing_measure = 0;
+  node_pairs->value(1);
+  choose_file("Select node similarity pairs file", node_pairs_disp, &params->similarity_pairs_file);
+}
+
+void OrlanUI::cb_node_pairs_disp(Fl_Widget* w, void*) {
+  OrlanUI* ui = owner(w);
+  ui->store_field(ui->node_pairs_disp, &ui->params->similarity_pairs_file);
+  // An emptied field is no pairs file; the choice is made by a text.
+  if (ui->params->similarity_pairs_file && !ui->params->similarity_pairs_file[0])
+    orlanparams_clear_text(&ui->params->similarity_pairs_file);
+  if (!ui->params->similarity_pairs_file) return;
+  ui->node_pairs->value(1);
+  ui->node_none->value(0);
+  ui->node_m->value(0);
+  ui->node_m_disp->value("");
+  orlanparams_clear_text(&ui->params->node_matrix_comparison_file);
+  ui->params->node_optimizing_measure = 0;
 }
 
 void OrlanUI::cb_alpha_disp(Fl_Widget* w, void*) {
@@ -354,26 +465,85 @@ void OrlanUI::run_sim_btn_cb_i(Fl_Button*, void*) {
     return;
   }
   progress.clear_note();
-  if (launch_check(params, show_advisory, nullptr) != 0) return;
+  if (!resume_path_.empty()) {
+    if (launch_check_resume_threads(params->number_of_threads) != 0 || check_extras() != 0)
+      return;
+    controls_ = run_resume_controls{params->number_of_threads, extras_.time_limit,
+                                    extras_.checkpoint_every, nullptr};
+    main_window->label("ORLAN++ is running");
+    start_job(JOB_RESUME);
+    return;
+  }
+  if (launch_check(params, show_advisory, nullptr) != 0 || check_extras() != 0) return;
+  launch_settings(params, &settings_);
+  launch_extras_apply(&extras_, &settings_);
   main_window->label("ORLAN++ is running");
-  run_launched();
+  start_job(JOB_RUN);
 }
 
-void OrlanUI::run_launched() {
-  char measure[96];
-  measure_name(params, measure, sizeof measure);
+int OrlanUI::check_extras() {
+  return launch_check_extras(time_limit_disp->value(), refine_disp->value(),
+                             checkpoint_every_disp->value(), &extras_);
+}
+
+void OrlanUI::score(const char* path) {
+  progress.clear_note();
+  if (launch_check_evaluate(params) != 0) {
+    job_ = JOB_SCORE;
+    return;
+  }
+  score_path_ = path;
+  main_window->label("ORLAN++ is running");
+  start_job(JOB_SCORE);
+}
+
+// The job runs on its own thread; the window learns of its progress through the progress
+// display and of its end through cb_job_ended, both by way of the toolkit's awake calls.
+void OrlanUI::start_job(int job) {
+  job_ = job;
   run_going = 1;
   close_pending = 0;
+  abandoned_ = 0;
   set_inputs_active(0);
-  run_sim_btn->label("Stop");
-  progress.begin(main_window, run_sim_btn, params->number_of_generations, measure);
-  // No event is dispatched before the run's first report; what changed is drawn now.
-  Fl::flush();
-  launch_run(params);
-  progress.end();
-  run_sim_btn->label("Run ORLAN++");
+  if (job == JOB_SCORE) {
+    run_sim_btn->deactivate();
+  } else {
+    char measure[96];
+    measure_name(params, measure, sizeof measure);
+    run_sim_btn->label("Stop");
+    progress.begin(main_window, run_sim_btn, params->number_of_generations, measure);
+  }
+  try {
+    worker_ = std::thread([this] { work(); });
+  } catch (const std::system_error&) {
+    work();  // no thread to be had: the job runs here, the window waiting for it
+  }
+}
+
+// On the worker thread: the job, then word of its end (the last the thread does).
+void OrlanUI::work() {
+  if (job_ == JOB_RUN)
+    abandoned_ = launch_run_settings(&settings_);
+  else if (job_ == JOB_RESUME)
+    abandoned_ = launch_resume(resume_path_.c_str(), &controls_);
+  else
+    abandoned_ = launch_evaluate(params, score_path_.c_str());
+  Fl::awake(cb_job_ended, this);
+}
+
+void OrlanUI::cb_job_ended(void* self) { static_cast<OrlanUI*>(self)->job_ended(); }
+
+void OrlanUI::job_ended() {
+  if (worker_.joinable()) worker_.join();
+  if (job_ == JOB_SCORE) {
+    if (!abandoned_) orlandonep = 1;
+  } else {
+    progress.end();
+    run_sim_btn->label("Run ORLAN++");
+  }
   run_sim_btn->activate();
   set_inputs_active(1);
+  if (job_ == JOB_RESUME) forget_resume();
   run_going = 0;
   if (!close_pending) return;
   // The window was closed during the run: its files are written, so the program ends. An
@@ -383,7 +553,103 @@ void OrlanUI::run_launched() {
   main_window->hide();
 }
 
-// Every widget of the window but the run button: the three sections with all they hold.
+void OrlanUI::cb_resume_btn(Fl_Widget* w, void*) {
+  OrlanUI* ui = owner(w);
+  const char* chosen = fl_file_chooser("Select checkpoint to resume", "*.orl", ".", 0);
+  if (chosen)
+    ui->resume(chosen);
+  else
+    ui->forget_resume();
+}
+
+void OrlanUI::cb_score_btn(Fl_Widget* w, void*) {
+  const char* chosen = fl_file_chooser("Select alignment to score", "*", ".", 0);
+  if (chosen) owner(w)->score(chosen);
+}
+
+void OrlanUI::resume(const char* path) {
+  checkpoint* c = launch_open_checkpoint(path);
+  if (!c) {
+    fl_alert("%s", orl_errstr);
+    orl_outcome_clear();
+    return;
+  }
+  forget_resume();
+  fill_from(&c->settings);
+  resume_path_ = path;
+  checkpoint_delete(c);
+  set_resume_lock(1);
+}
+
+void OrlanUI::forget_resume() {
+  if (resume_path_.empty()) return;
+  resume_path_.clear();
+  set_resume_lock(0);
+}
+
+// As if the user had typed text into the field and left it.
+void OrlanUI::set_field(Fl_Input* f, const char* text) {
+  f->value(text ? text : "");
+  f->do_callback();
+}
+
+void OrlanUI::fill_from(const run_settings* s) {
+  set_field(load_graph1_disp, s->source_graph_file);
+  set_field(load_graph2_disp, s->target_graph_file);
+  // The prefix is the output directory, "/", the output file name.
+  const std::string prefix = s->output_file_prefix;
+  const size_t slash = prefix.rfind('/');
+  set_field(output_dir_disp, prefix.substr(0, slash).c_str());
+  set_field(output_prefix_disp, prefix.substr(slash + 1).c_str());
+  Fl_Light_Button* measure = s->edge_optimizing_measure == ORL_MEASURE_EC    ? edge_ec
+                             : s->edge_optimizing_measure == ORL_MEASURE_ICS ? edge_ics
+                                                                             : edge_s3;
+  measure->setonly();
+  measure->do_callback();
+  if (s->node_matrix_comparison_file) {
+    set_field(node_m_disp, s->node_matrix_comparison_file);
+  } else if (s->similarity_pairs.path) {
+    set_field(node_pairs_disp, s->similarity_pairs.path);
+  } else {
+    node_none->setonly();
+    node_none->do_callback();
+  }
+  set_field(alpha_disp, shown_number(s->edge_node_weight).c_str());
+  if (s->initial_population_file) {
+    set_field(init_pop_file_disp, s->initial_population_file);
+  } else {
+    init_pop_none->setonly();
+    init_pop_none->do_callback();
+  }
+  set_field(pop_size_disp, shown_int(s->population_size).c_str());
+  set_field(num_gens_disp, shown_int(s->number_of_generations).c_str());
+  set_field(frac_elite_disp,
+            shown_number(static_cast<double>(s->elite_count) / s->population_size).c_str());
+  set_field(n_threads_disp, shown_int(s->number_of_threads).c_str());
+  set_field(freq_output_disp, shown_int(s->output_frequency).c_str());
+  time_limit_disp->value(shown_number(s->time_limit).c_str());
+  refine_disp->value(shown_number(s->refine_seconds).c_str());
+  checkpoint_every_disp->value(shown_int(s->checkpoint_every).c_str());
+}
+
+// What a resumed run takes from its checkpoint is shown but cannot be changed.
+void OrlanUI::set_resume_lock(int locked) {
+  Fl_Widget* const kept[] = {load_graph1_btn, load_graph1_disp, load_graph2_btn,
+                             load_graph2_disp, output_dir_btn,  output_dir_disp,
+                             output_prefix_disp, edge_group,    node_group,
+                             alpha_disp,       init_pop_group,  pop_size_disp,
+                             num_gens_disp,    frac_elite_disp, freq_output_disp,
+                             refine_disp,      node_pairs,      node_pairs_disp,
+                             score_btn};
+  for (Fl_Widget* w : kept) {
+    if (locked)
+      w->deactivate();
+    else
+      w->activate();
+  }
+}
+
+// Every widget of the window but the run button: the four sections with all they hold.
 void OrlanUI::set_inputs_active(int active) {
   for (int i = 0; i < main_window->children(); i++) {
     Fl_Widget* w = main_window->child(i);

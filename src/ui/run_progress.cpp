@@ -17,8 +17,8 @@
 
 namespace {
 
-// Between two rounds of event processing during a run; the toolkit then redraws what
-// changed, so the windows follow the run about ten times a second.
+// Between two updates of the texts during a run, each followed by an awake call that has the
+// main thread redraw what changed: the windows follow the run about ten times a second.
 const std::chrono::milliseconds check_interval(100);
 
 const int chart_width = 360;
@@ -44,6 +44,8 @@ RunProgress::RunProgress()
       group_(nullptr),
       checked_(0),
       stopping_(0),
+      refining_(0),
+      refine_done_(0.0),
       note_(""),
       last_generation_(0),
       generations_(0),
@@ -59,6 +61,8 @@ void RunProgress::begin(Fl_Double_Window* main_window, const Fl_Widget* beside, 
   note_ = "";
   checked_ = 0;
   stopping_ = 0;
+  refining_ = 0;
+  refine_done_ = 0.0;
   last_generation_ = 0;
   generations_ = generations;
   last_best_ = 0.0f;
@@ -78,7 +82,8 @@ void RunProgress::begin(Fl_Double_Window* main_window, const Fl_Widget* beside, 
     if (!chart_window->shown()) place_chart(main_window);
     chart_window->show();
   }
-  run_observer observer{generation_done, nullptr, this};
+  if (save_button) save_button->deactivate();  // the chart is the run's until it ends
+  run_observer observer{generation_done, nullptr, this, refine_done};
   run_simulation_observe(&observer);
 }
 
@@ -182,39 +187,68 @@ void RunProgress::generation_done(int generation, int generations, float best, v
   static_cast<RunProgress*>(self)->report(generation, generations, best);
 }
 
+void RunProgress::refine_done(double done, float best, void* self) {
+  static_cast<RunProgress*>(self)->refine_report(done, best);
+}
+
+// Both reports come on the run's thread: they change the widgets under the toolkit's lock,
+// and the awake call has the main thread draw them.
 void RunProgress::report(int generation, int generations, float best) {
   const clock::time_point now = clock::now();
+  Fl::lock();
   if (generation == 0) first_ = now;
   last_generation_ = generation;
   generations_ = generations;
   last_best_ = best;
   if (chart) chart->add(generation, best);
-  if (checked_ && generation < generations && now - last_check_ < check_interval) return;
-  show_texts();
-  last_check_ = now;
-  checked_ = 1;
-  try {
-    Fl::check();
-  } catch (const std::bad_alloc&) {
-    note_ = RUN_PROGRESS_ALLOC_NOTE;
+  const bool due = !checked_ || generation >= generations || now - last_check_ >= check_interval;
+  if (due) {
+    show_texts();
+    last_check_ = now;
+    checked_ = 1;
   }
+  Fl::unlock();
+  if (due) Fl::awake();
+}
+
+void RunProgress::refine_report(double done, float best) {
+  const clock::time_point now = clock::now();
+  Fl::lock();
+  refining_ = 1;
+  refine_done_ = done;
+  last_best_ = best;
+  const bool due = done >= 1.0 || now - last_check_ >= check_interval;
+  if (due) {
+    show_texts();
+    last_check_ = now;
+  }
+  Fl::unlock();
+  if (due) Fl::awake();
 }
 
 void RunProgress::show_texts() {
   if (chart) chart->redraw();
   if (!bar) return;
   const int g = last_generation_, total = generations_;
-  bar->value(static_cast<float>(g));
-  snprintf(bar_text_, sizeof bar_text_, "generation %d of %d", g, total);
-  bar->redraw();
   const clock::time_point now = clock::now();
   char spent[32], left[32] = "--";
   run_time_text(seconds_between(started_, now), spent, sizeof spent);
-  if (g > 0) run_time_text(seconds_between(first_, now) * (total - g) / g, left, sizeof left);
+  if (refining_) {
+    bar->value(static_cast<float>(refine_done_) * bar->maximum());
+    snprintf(bar_text_, sizeof bar_text_, "refinement after generation %d of %d", g, total);
+  } else {
+    bar->value(static_cast<float>(g));
+    snprintf(bar_text_, sizeof bar_text_, "generation %d of %d", g, total);
+    if (g > 0) run_time_text(seconds_between(first_, now) * (total - g) / g, left, sizeof left);
+  }
+  bar->redraw();
+  const char* phase = refining_ ? "refining: " : "";
   if (stopping_)
-    snprintf(status_text_, sizeof status_text_,
-             "best score %f   elapsed %s   stopping after this generation",
-             static_cast<double>(last_best_), spent);
+    snprintf(status_text_, sizeof status_text_, "%sbest score %f   elapsed %s   stopping after this %s",
+             phase, static_cast<double>(last_best_), spent, refining_ ? "move" : "generation");
+  else if (refining_)
+    snprintf(status_text_, sizeof status_text_, "%sbest score %f   elapsed %s   %d%% done", phase,
+             static_cast<double>(last_best_), spent, static_cast<int>(refine_done_ * 100.0));
   else
     snprintf(status_text_, sizeof status_text_, "best score %f   elapsed %s   left %s",
              static_cast<double>(last_best_), spent, left);
@@ -228,6 +262,7 @@ void RunProgress::stopping() {
 
 void RunProgress::end() {
   run_simulation_observe(nullptr);
+  if (save_button) save_button->activate();
   if (chart) chart->redraw();
   if (!group_) return;
   group_->hide();  // the window redraws the place it leaves

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// What the window shows while a run holds its event loop: a progress bar with a line of
-// text (best score, elapsed time, time left) beside the run button, and the convergence
-// chart in a small window of its own. As the run's observer it also lets the toolkit handle
-// pending events at most about ten times a second, so both windows are redrawn when
-// uncovered and the Stop button and the window's close button are answered.
+// What the window shows while a run goes on on its own thread: a progress bar with a line
+// of text (the phase: reading and ranking, the generations with best score, elapsed time and
+// time left, or the refinement with its best score) beside the run button, and the
+// convergence chart in a small window of its own. As the run's observer, called on the run's
+// thread, it changes them under the toolkit's lock and wakes the event loop (Fl::awake) at
+// most about ten times a second to draw them; the event loop itself never waits for the run.
 #ifndef ORLAN_UI_RUN_PROGRESS_H
 #define ORLAN_UI_RUN_PROGRESS_H
 
@@ -39,15 +40,18 @@ class RunProgress {
    * progress" (beside main_window when the screen has room, reset for this run, showing
    * measure) and becomes the run's observer. What cannot be allocated is left out and
    * RUN_PROGRESS_ALLOC_NOTE is kept for note(); the observer is installed in every case.
-   * Processes no event. Cost: a few widgets, once the chart's point store. */
+   * The chart's "Save As..." is inactive until end. Processes no event. Cost: a few
+   * widgets, once the chart's point store. */
   void begin(Fl_Double_Window* main_window, const Fl_Widget* beside, int generations,
              const char* measure);
 
-  /* stopping: says on the progress line that the run stops after the current generation. */
+  /* stopping: says on the progress line that the run stops after the current generation (or
+   * move of the refinement). */
   void stopping();
 
   /* end: stops observing, draws the chart with the run's last generation and removes the
-   * progress bar and its line from the main window; the chart window stays open. */
+   * progress bar and its line from the main window; the chart window stays open. Called on
+   * the main thread once the run has ended. */
   void end();
 
   /* save_chart: the chart as an SVG file at path (draw_trace_save), titled "ORLAN++
@@ -73,7 +77,9 @@ class RunProgress {
 
   static void cb_save(Fl_Widget* w, void* self);
   static void generation_done(int generation, int generations, float best, void* self);
+  static void refine_done(double done, float best, void* self);
   void report(int generation, int generations, float best);
+  void refine_report(double done, float best);
   void show_texts();
   void make_bar(Fl_Double_Window* main_window, const Fl_Widget* beside);
   void make_chart();
@@ -82,9 +88,11 @@ class RunProgress {
   Fl_Group* group_;               // holds bar and status
   clock::time_point started_;     // when begin was called
   clock::time_point first_;       // when generation 0 was reported
-  clock::time_point last_check_;  // when events were last processed
-  int checked_;                   // 1 once events were processed during this run
+  clock::time_point last_check_;  // when the texts were last shown
+  int checked_;                   // 1 once the texts were shown during this run
   int stopping_;
+  int refining_;         // 1 once the refinement has reported
+  double refine_done_;   // its share of the budget spent
   const char* note_;
   int last_generation_;  // the last report
   int generations_;

@@ -55,7 +55,7 @@ TEST_F(ConservedViewTest, TheSummaryOpensThePictureWhichZoomsAndSaves) {
     dialog_watch watch(ui->main_window);
     watch.press_next_button("Show Conserved Subnetwork");
     ui_click(ui->run_sim_btn);
-    orlan_show_outcome(ui);
+    run_end();
     ASSERT_EQ(watch.messages.size(), 1u);
     EXPECT_EQ(watch.messages[0].substr(0, 29), "ORLAN++ has finished running.");
   }
@@ -121,7 +121,7 @@ TEST_F(ConservedViewTest, AFileThatCannotBeWrittenIsReported) {
     dialog_watch watch(ui->main_window);
     watch.press_next_button("Show Conserved Subnetwork");
     ui_click(ui->run_sim_btn);
-    orlan_show_outcome(ui);
+    run_end();
   }
   ASSERT_NE(ui->conserved.window, nullptr);
   const std::string missing = dir.file("no/such/folder.svg");

@@ -26,9 +26,8 @@
 
 namespace {
 
-// Steps run one after the other from the event processing of the run (a timer, and timers
-// fire only while the toolkit handles events, which during a run it does between
-// generations). A step returns true once done. One that is still not done after 300 tries
+// Steps run one after the other from the event loop while the run goes on on its own thread
+// (a timer). A step returns true once done. One that is still not done after 300 tries
 // fails the test and presses Stop; a run that handles no events at all is stopped after two
 // minutes, so that a failing test still ends.
 class run_script {
@@ -212,7 +211,7 @@ TEST_F(ProgressTest, DuringARunTheWindowIsDrawnShowsProgressTakesNoInputAndStops
               EXPECT_NE(ui_screen(ui->main_window, 0, 0, width, top_height), top);
               return true;
             },
-            // The run's event processing redraws it.
+            // The event loop redraws it while the run goes on.
             [&] { return ui_screen(ui->main_window, 0, 0, width, top_height) == top; },
             // The progress bar and its line move on.
             [&] { return progress_area() != progress_before; },
@@ -227,6 +226,7 @@ TEST_F(ProgressTest, DuringARunTheWindowIsDrawnShowsProgressTakesNoInputAndStops
         });
     stdout_capture capture;
     ui_click(ui->run_sim_btn);
+    while (ui->running()) Fl::wait();
     log = capture.stop();
     EXPECT_TRUE(script.finished());
     orlan_show_outcome(ui);
@@ -264,7 +264,7 @@ TEST_F(ProgressTest, DuringARunTheWindowIsDrawnShowsProgressTakesNoInputAndStops
   EXPECT_STREQ(ui->main_window->label(), "ORLAN++");
   EXPECT_STREQ(ui->run_sim_btn->label(), "Run ORLAN++");
   EXPECT_EQ(ui->progress.bar, nullptr);
-  EXPECT_EQ(ui->main_window->children(), 4);
+  EXPECT_EQ(ui->main_window->children(), 5);
   EXPECT_EQ(inactive_count(ui), 0);
   EXPECT_TRUE(whole_window() == at_rest);
 

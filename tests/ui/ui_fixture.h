@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <FL/Fl.H>
+
 #include <string>
 
 #include "run/orl_error.h"
@@ -29,13 +31,20 @@ class WindowTest : public ::testing::Test {
     ui_settle();
   }
 
-  // Presses "Run ORLAN++" and lets the event loop show the outcome, as one turn of the
-  // program's loop does; returns every message box that opened, in order.
+  // Presses "Run ORLAN++", handles events until the run's thread has ended and lets the
+  // event loop show the outcome, as the program's loop does; returns every message box that
+  // opened, in order.
   std::vector<std::string> run_button() {
     dialog_watch watch(ui->main_window);
     ui_click(ui->run_sim_btn);
-    orlan_show_outcome(ui);
+    run_end();
     return watch.messages;
+  }
+
+  // Handles events until the job launched last has ended, then shows its outcome.
+  void run_end() {
+    while (ui->running()) Fl::wait();
+    orlan_show_outcome(ui);
   }
 
   OrlanUI* ui = nullptr;

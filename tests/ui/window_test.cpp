@@ -109,6 +109,28 @@ const widget_row rows[] = {
      "0 = only output final alignment. Set to k to output best alignment every n/k "
      "generations."},
     {"Fl_Button", 5, 577, 265, 29, "Run ORLAN++", plain, nullptr},
+    {"Fl_Group", 5, 630, 635, 114, "Extensions", engraved, nullptr},
+    {"Fl_Float_Input", 11, 640, 66, 24, "Time Limit (s)", label_right,
+     "Seconds after which the search stops at the end of its generation and writes the final "
+     "files. 0 = no limit."},
+    {"Fl_Input", 185, 640, 66, 24, "Refine (s)", label_right,
+     "Seconds of local search that improve the best alignment after the search (within the "
+     "time limit when both are given); P% gives P per cent of the time limit (90% is "
+     "recommended). 0 = none."},
+    {"Fl_Int_Input", 325, 640, 66, 24, "Checkpoint every", label_right,
+     "Save the whole search state every k generations (and at generation 0) to the output "
+     "file name followed by _checkpoint.orl, so that Resume... can continue it. 0 = no "
+     "checkpoints."},
+    {"Fl_Button", 528, 640, 105, 24, "Resume...", plain,
+     "Continue the run saved in a checkpoint file: its fields are filled from it and locked."},
+    {"Fl_Lighter_Button", 11, 675, 140, 26, "Pairs File", radio,
+     "Node similarity from a sparse pairs file instead of a similarity file."},
+    {"Fl_Input", 156, 675, 477, 27, nullptr, plain,
+     "Sparse node similarity: lines \"name1 name2 value\" in either column order; pairs not "
+     "listed are 0; values above 1 are divided by the largest."},
+    {"Fl_Button", 11, 711, 158, 24, "Score Alignment...", plain,
+     "Score an alignment file (\"name1 name2\" lines, from any aligner) with the networks, "
+     "measure, weight and node similarity above."},
 };
 
 std::string text_or_null(const char* t) { return t ? t : "<null>"; }
@@ -139,9 +161,12 @@ TEST_F(WindowTest, EveryWidgetInCreationOrderWithGeometryLabelLookAndTooltip) {
       ui->edge_s3, ui->edge_ec, ui->edge_ics, ui->node_group, ui->node_none, ui->node_m,
       ui->node_m_disp, ui->alpha_disp, ui->init_pop_group, ui->init_pop_none,
       ui->init_pop_file, ui->init_pop_file_disp, ui->pop_size_disp, ui->num_gens_disp,
-      ui->frac_elite_disp, ui->n_threads_disp, ui->freq_output_disp, ui->run_sim_btn};
-  std::vector<int> positions = {2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16,
-                                17, 18, 20, 21, 22, 23, 25, 26, 27, 29, 31, 32};
+      ui->frac_elite_disp, ui->n_threads_disp, ui->freq_output_disp, ui->run_sim_btn,
+      ui->extensions_group, ui->time_limit_disp, ui->refine_disp, ui->checkpoint_every_disp,
+      ui->resume_btn, ui->node_pairs, ui->node_pairs_disp, ui->score_btn};
+  std::vector<int> positions = {2,  3,  4,  5,  6,  7,  8,  10, 11, 12, 13, 14, 15, 16,
+                                17, 18, 20, 21, 22, 23, 25, 26, 27, 29, 31, 32, 33, 34,
+                                35, 36, 37, 38, 39, 40};
   for (size_t i = 0; i < members.size(); i++) EXPECT_EQ(members[i], all[positions[i] - 1]) << i;
 }
 
@@ -149,7 +174,7 @@ TEST_F(WindowTest, WindowTitleSizeAndSizeRange) {
   EXPECT_STREQ(ui->main_window->label(), "ORLAN++");
   EXPECT_NE(dynamic_cast<Fl_Double_Window*>(ui->main_window), nullptr);
   EXPECT_EQ(ui->main_window->w(), 644);
-  EXPECT_EQ(ui->main_window->h(), 613);
+  EXPECT_EQ(ui->main_window->h(), 750);
   EXPECT_EQ(ui->main_window->resizable(), ui->main_window);
   // The size range as the window manager is told it.
   XSizeHints hints;
@@ -180,6 +205,11 @@ TEST_F(WindowTest, DefaultsRightAfterStart) {
   EXPECT_STREQ(ui->frac_elite_disp->value(), "0.5");
   EXPECT_EQ(std::string(ui->n_threads_disp->value()), std::to_string(expected_default_threads()));
   EXPECT_STREQ(ui->freq_output_disp->value(), "0");
+  EXPECT_STREQ(ui->time_limit_disp->value(), "0");
+  EXPECT_STREQ(ui->refine_disp->value(), "0");
+  EXPECT_STREQ(ui->checkpoint_every_disp->value(), "0");
+  EXPECT_EQ(ui->node_pairs->value(), 0);
+  EXPECT_STREQ(ui->node_pairs_disp->value(), "");
 }
 
 TEST_F(WindowTest, ThreadFieldShowsTheProcessorsTheProgramMayRunOn) {

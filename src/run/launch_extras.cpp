@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: MIT
+#include "run/launch_extras.h"
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "run/orl_error.h"
+#include "run/orl_number.h"
+
+int launch_read_seconds(const char* text, double* seconds) {
+  double s = 0.0;
+  if (orl_number_decimal(text, &s) != ORL_NUMBER_OK || !(s > 0.0) || !std::isfinite(s)) return 1;
+  *seconds = s;
+  return 0;
+}
+
+int launch_read_refine(const char* text, double* seconds, double* share) {
+  const size_t length = strlen(text);
+  if (length == 0 || text[length - 1] != '%') {
+    if (launch_read_seconds(text, seconds) != 0) return 1;
+    *share = 0.0;
+    return 0;
+  }
+  double percent = 0.0;
+  if (orl_number_decimal(std::string(text, length - 1).c_str(), &percent) != ORL_NUMBER_OK ||
+      !(percent > 0.0) || percent > 100.0)
+    return 1;
+  *share = percent / 100.0;
+  *seconds = 0.0;
+  return 0;
+}
+
+int launch_read_count(const char* text, int* count) {
+  long long k = 0;
+  if (orl_number_integer(text, 1, INT_MAX, &k) != ORL_NUMBER_OK) return 1;
+  *count = static_cast<int>(k);
+  return 0;
+}
+
+int launch_extras_finish(launch_extras* e) {
+  if (!(e->refine_share > 0.0)) return 0;
+  if (!(e->time_limit > 0.0)) return 1;
+  e->refine_seconds = e->refine_share * e->time_limit;
+  return 0;
+}
+
+namespace {
+
+// The window's "0" (or nothing) for none.
+bool none(const char* text) {
+  double value = 1.0;
+  return text[0] == '\0' || (orl_number_decimal(text, &value) == ORL_NUMBER_OK && value == 0.0);
+}
+
+int bad_value(const char* option, const char* text) {
+  orl_error("bad value for --%s: %s", option, text);
+  return 1;
+}
+
+}  // namespace
+
+int launch_check_extras(const char* time_limit, const char* refine, const char* checkpoint_every,
+                        launch_extras* e) {
+  *e = launch_extras{};
+  if (!none(time_limit) && launch_read_seconds(time_limit, &e->time_limit) != 0)
+    return bad_value("time-limit", time_limit);
+  if (!none(refine) && launch_read_refine(refine, &e->refine_seconds, &e->refine_share) != 0)
+    return bad_value("refine", refine);
+  if (!none(checkpoint_every) && launch_read_count(checkpoint_every, &e->checkpoint_every) != 0)
+    return bad_value("checkpoint-every", checkpoint_every);
+  if (launch_extras_finish(e) != 0) {
+    orl_error("--refine with a share needs --time-limit");
+    return 1;
+  }
+  return 0;
+}
+
+void launch_extras_apply(const launch_extras* e, run_settings* s) {
+  s->time_limit = e->time_limit;
+  s->refine_seconds = e->refine_seconds;
+  s->checkpoint_every = e->checkpoint_every;
+}
