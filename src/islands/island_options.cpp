@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "run/orl_alloc.h"
-#include "run/orl_number.h"
+#include "base/orl_alloc.h"
+#include "base/orl_number.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <climits>
 #include <cstring>
 
+#include "base/line_buffer.h"
+#include "base/orl_alloc.h"
+#include "base/orl_error.h"
+#include "base/orl_guard.h"
+#include "base/read_line.h"
 #include "network/graph_read.h"
-#include "network/line_buffer.h"
 #include "network/name_index.h"
-#include "network/read_line.h"
-#include "run/orl_alloc.h"
-#include "run/orl_error.h"
-#include "run/orl_guard.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <new>
 
-#include "align/compute_aux_space.h"
+#include "base/aux_space.h"
+#include "base/orl_alloc.h"
+#include "base/orl_guard.h"
 #include "control/run_stop.h"
-#include "run/orl_alloc.h"
-#include "run/orl_guard.h"
 
 // What a chain publishes for the progress reports.
 struct refine_news {

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/orl_alloc.h"
+#include "base/orl_error.h"
 #include "evaluate/evaluate.h"
-#include "run/orl_alloc.h"
-#include "run/orl_error.h"
 #include "run/path_test.h"
 #include "run/run_simulation.h"
 

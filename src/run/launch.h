@@ -8,8 +8,8 @@
 #define ORLAN_RUN_LAUNCH_H
 
 #include "run/orlanparams.h"
-#include "run/run_simulation.h"
 #include "run/run_settings.h"
+#include "run/run_simulation.h"
 
 // Called when "Frequency of Output" does not divide "Number of Generations"; the launch goes
 // on once it returns.

@@ -12,18 +12,19 @@
 
 #include "align/alignment_compute.h"
 #include "align/alignment_file.h"
+#include "base/aux_space.h"
+#include "base/orl_alloc.h"
+#include "base/orl_error.h"
+#include "base/orl_guard.h"
+#include "base/orl_output.h"
+#include "base/orl_seed.h"
 #include "control/run_stop.h"
 #include "ga/population_step.h"
 #include "network/graph_read.h"
 #include "refine/refine_search.h"
 #include "run/launch_memory.h"
-#include "run/orl_alloc.h"
-#include "run/orl_error.h"
-#include "run/orl_guard.h"
-#include "run/orl_output.h"
-#include "run/orl_seed.h"
-#include "run/run_places.h"
 #include "run/run_observer.h"
+#include "run/run_places.h"
 #include "similarity/similarity_carrier.h"
 
 namespace {
@@ -100,8 +101,8 @@ void run_plan_checkpoints(run_search* r) {
 
 // The fingerprints of the input files, taken once they are read, for the checkpoints.
 void run_fingerprint_inputs(run_search* r) {
-  const char* paths[RUN_SETTINGS_MAX_INPUTS];
-  r->input_count = run_settings_inputs(&r->settings, paths);
+  const char* paths[RUN_PARAMS_MAX_INPUTS];
+  r->input_count = run_params_inputs(&r->settings, paths);
   for (int i = 0; i < r->input_count; i++) {
     if (checkpoint_fingerprint(paths[i], &r->inputs[i]) != 0) {
       orl_error("Couldn't read input file: %s", paths[i]);

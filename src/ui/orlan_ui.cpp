@@ -9,10 +9,10 @@
 #include <new>
 
 #include "align/carrier.h"
+#include "base/orl_error.h"
 #include "control/run_stop.h"
 #include "run/field_value.h"
 #include "run/launch.h"
-#include "run/orl_error.h"
 
 namespace {
 
