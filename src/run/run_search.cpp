@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "align/alignment_file.h"
 #include "base/aux_space.h"
 #include "base/orl_alloc.h"
+#include "base/orl_clock.h"
 #include "base/orl_error.h"
 #include "base/orl_guard.h"
 #include "base/orl_output.h"
@@ -177,11 +177,6 @@ void run_cut_stats_log(const run_search* r, const char* checkpoint_path) {
   }
 }
 
-double run_clock_seconds(void) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 // The refinement's own settings: its budget, capped by what is left of the time limit.
 refine_settings run_refine_settings(const run_search* r) {
   const run_settings* s = &r->settings;
@@ -261,7 +256,7 @@ run_search* run_search_begin(const run_settings* settings) {
 }
 
 run_search* run_search_open(const run_settings* settings) {
-  const double started = run_clock_seconds();
+  const double started = orl_clock_seconds();
   const unsigned seed = orl_seed_time();
   run_places_check(settings);
   orl_guard<run_search, run_search_delete> r(run_allocate(settings, started));
@@ -282,7 +277,7 @@ void run_search_start(run_search* r) {
 
 run_search* run_search_resume(const checkpoint* c, const char* checkpoint_path,
                               const run_settings* settings) {
-  const double started = run_clock_seconds();
+  const double started = orl_clock_seconds();
   checkpoint_inputs_check(c, checkpoint_path);
   run_places_check(settings);
   if (c->seed_fixed) orl_seed_fix(c->seed);
@@ -489,7 +484,7 @@ void run_search_finish(run_search* r, int reason) {
   run_summary_line("Common conserved subgraph saved to ", subgraph_path);
 }
 
-double run_search_elapsed(const run_search* r) { return run_clock_seconds() - r->started; }
+double run_search_elapsed(const run_search* r) { return orl_clock_seconds() - r->started; }
 
 void run_search_delete(run_search* r) {
   if (!r) return;
