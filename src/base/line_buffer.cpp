@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "base/line_buffer.h"
 
+#include <cctype>
+#include <cstring>
+
 #include "base/orl_alloc.h"
 #include "base/orl_error.h"
 #include "base/orl_guard.h"
@@ -81,4 +84,12 @@ int line_buffer_read(line_buffer* b, FILE* stream) {
   }
   b->text[used] = '\0';
   return used > 0;
+}
+
+int line_buffer_read_trimmed(line_buffer* b, FILE* stream) {
+  if (!line_buffer_read(b, stream)) return 0;
+  size_t n = strlen(b->text);
+  while (n > 0 && isspace(static_cast<unsigned char>(b->text[n - 1]))) --n;
+  b->text[n] = '\0';
+  return 1;
 }

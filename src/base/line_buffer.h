@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// A reusable buffer for reading whole lines, of any length, line feed kept, as the GW,
-// edge-list and similarity-matrix readers need them; and the opening of every text input.
+// A reusable buffer for reading whole lines of any length, as the file readers take them (line
+// feed kept, or the trailing white space cut off); and the opening of every text input.
 #ifndef ORLAN_BASE_LINE_BUFFER_H
 #define ORLAN_BASE_LINE_BUFFER_H
 
@@ -25,6 +25,12 @@ void line_buffer_delete(line_buffer* b);
  * "Error allocating line buffer. Not enough memory?". Cost: linear in the line's length,
  * amortised; no allocation once the buffer fits the longest line. */
 int line_buffer_read(line_buffer* b, FILE* stream);
+
+/* line_buffer_read_trimmed: line_buffer_read, then the line's trailing white space (isspace,
+ * the line feed with it) cut off, as the SIF reader takes its lines; a NUL byte in the line
+ * ends its text there. Returns 1 or 0 and abandons as line_buffer_read. Cost: as
+ * line_buffer_read. */
+int line_buffer_read_trimmed(line_buffer* b, FILE* stream);
 
 /* text_open: opens the text file at path for reading, as fopen(path, "r") does, and moves
  * past a UTF-8 byte-order mark (the bytes EF BB BF) at its start, which editors on other

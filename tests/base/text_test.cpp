@@ -5,29 +5,27 @@
 #include <string>
 #include <vector>
 
+#include "base/line_buffer.h"
 #include "base/orl_alloc.h"
 #include "base/orl_guard.h"
-#include "base/read_line.h"
 #include "base/trimwhitespace.h"
 #include "support/test_support.h"
 
 namespace {
 
-// Every line read_line gives for text, then a marker for its first none.
+// Every line line_buffer_read_trimmed gives for text, then a marker for its first none.
 std::vector<std::string> lines_of(const std::string& text) {
   scratch_dir dir;
   orl_file_guard f(fopen(dir.write("t.txt", text).c_str(), "r"));
+  orl_guard<line_buffer, line_buffer_delete> b(line_buffer_malloc());
   std::vector<std::string> out;
-  while (char* line = read_line(f.get())) {
-    out.push_back(line);
-    orl_free(line);
-  }
+  while (line_buffer_read_trimmed(b.get(), f.get())) out.push_back(b->text);
   out.push_back("<none>");
-  EXPECT_EQ(read_line(f.get()), nullptr);  // stays at none
+  EXPECT_EQ(line_buffer_read_trimmed(b.get(), f.get()), 0);  // stays at none
   return out;
 }
 
-TEST(ReadLine, SplitsLinesAndTrimsTheirEnds) {
+TEST(LineBufferReadTrimmed, SplitsLinesAndTrimsTheirEnds) {
   struct {
     std::string text;
     std::vector<std::string> lines;
@@ -42,7 +40,7 @@ TEST(ReadLine, SplitsLinesAndTrimsTheirEnds) {
   for (const auto& c : cases) EXPECT_EQ(lines_of(c.text), c.lines) << c.text;
 }
 
-TEST(ReadLine, ReadsLongLinesWholeAcrossPieceBoundaries) {
+TEST(LineBufferReadTrimmed, ReadsLongLinesWholeAcrossGrowths) {
   for (size_t n : {1022u, 1023u, 1024u, 2046u, 2047u, 2048u, 5000u, 70000u}) {
     std::string line(n, 'q');
     line[n / 2] = ' ';
@@ -51,13 +49,16 @@ TEST(ReadLine, ReadsLongLinesWholeAcrossPieceBoundaries) {
   }
 }
 
-TEST(ReadLine, AllocationFailureGivesItsMessage) {
+TEST(LineBufferReadTrimmed, AllocationFailureGivesItsMessage) {
   scratch_dir dir;
   std::string path = dir.write("t.txt", std::string(3000, 'w') + "\n");
-  for (long nth : {1, 2, 3}) {  // the first buffer, then each growth
+  for (long nth : {1, 2, 3, 4}) {  // the record, its first text, then each growth
     orl_file_guard f(fopen(path.c_str(), "r"));
     orl_alloc_fail_after(nth);
-    EXPECT_EQ(abandon_message([&] { orl_free(read_line(f.get())); }),
+    EXPECT_EQ(abandon_message([&] {
+                orl_guard<line_buffer, line_buffer_delete> b(line_buffer_malloc());
+                line_buffer_read_trimmed(b.get(), f.get());
+              }),
               "Error allocating line buffer. Not enough memory?")
         << nth;
     orl_alloc_fail_after(0);
