@@ -55,7 +55,8 @@ done < <(git ls-files -z -- 'src/*.h' 'src/*.cpp' | xargs -0 grep -Hn '^[[:space
 # tsort names the folders of each loop it finds; the first loop is shown.
 loops=$(sort -u "$edges" | tsort 2>&1 >/dev/null || true)
 if [ -n "$loops" ]; then
-  fault "a cycle of folders: $(awk '/contains a loop/ {n++; next} n == 1 {sub(/^tsort: /, ""); printf "%s ", $0}' <<<"$loops")"
+  fault "a cycle of folders: $(awk '/contains a loop/ {n++; next}
+    n == 1 {sub(/^tsort: /, ""); printf "%s%s", sep, $0; sep = " "}' <<<"$loops")"
 fi
 
 # The libraries each orlan_layer(DIR ...) of CMakeLists.txt links (the call on one line)

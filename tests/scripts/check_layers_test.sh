@@ -52,7 +52,7 @@ copy
 line=$(($(wc -l <"$scratch/tree/src/network/graph.cpp") + 1))
 plant src/network/graph.cpp '#include "run/launch.h"'
 expect "an upward include" 1 "src/network/graph.cpp:$line: includes run/, a later layer than network/
-a cycle of folders: network run refine "
+a cycle of folders: network run refine"
 
 copy
 sed -i 's/^orlan_layer(perm DEPENDS orlan_base orlan_random)$/orlan_layer(perm DEPENDS orlan_base orlan_random orlan_ga)/' \
