@@ -36,7 +36,7 @@ for dir in src/*/; do
   [ -n "${rank[$dir]+set}" ] || fault "src/$dir: not in the README's Layout list"
 done
 
-# Every quoted include of a layer's folder: "file:line:layer".
+# Every quoted include of a folder ("file:line:text", as grep gives it), and the folder pairs.
 edges=$(mktemp)
 trap 'rm -f "$edges"' EXIT
 while IFS=: read -r file line text; do
@@ -67,7 +67,7 @@ while IFS= read -r call; do
   case $call in *')') ;; *) fault "CMakeLists.txt: orlan_layer($dir ...) is not on one line" ;; esac
   for dep in $(grep -o 'orlan_[a-z_]*' <<<"${call#*orlan_layer(}"); do
     dep=${dep#orlan_}
-    if [ -n "${rank[$dep]+set}" ] && [ "${rank[$dep]}" -ge "${rank[$dir]}" ] && [ "$dep" != "$dir" ]; then
+    if [ -n "${rank[$dep]+set}" ] && [ "${rank[$dep]}" -gt "${rank[$dir]}" ]; then
       fault "CMakeLists.txt: orlan_layer($dir) links orlan_$dep, not an earlier layer"
     fi
   done
