@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <string>
 
+#include "base/orl_guard.h"
 #include "network/graph_read.h"
-#include "run/orl_guard.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "align/carrier.h"
+#include "base/orl_guard.h"
 #include "network/graph.h"
-#include "run/orl_guard.h"
 
 using bench_graph_guard = orl_guard<graph, graph_delete>;
 

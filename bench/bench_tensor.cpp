@@ -6,10 +6,10 @@
 
 #include <cstdlib>
 
+#include "base/orl_guard.h"
 #include "perm/permutation.h"
 #include "perm/tensor.h"
 #include "perm/tensor_aux_space.h"
-#include "run/orl_guard.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include "align/alignment.h"
 #include "align/alignment_file.h"
+#include "base/orl_error.h"
+#include "base/orl_guard.h"
 #include "fuzz_support.h"
-#include "run/orl_error.h"
-#include "run/orl_guard.h"
 
 namespace {
 

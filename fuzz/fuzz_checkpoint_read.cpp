@@ -8,15 +8,15 @@
 #include <cstring>
 #include <string>
 
+#include "base/orl_error.h"
+#include "base/orl_guard.h"
 #include "control/checkpoint.h"
 #include "fuzz_support.h"
-#include "run/orl_error.h"
-#include "run/orl_guard.h"
 
 namespace {
 
 void check_accepted(const checkpoint* c) {
-  const run_settings& s = c->settings;
+  const run_params& s = c->settings;
   if (c->member_count != s.population_size || c->member_count < 2 || c->degree < 1)
     fuzz_fail("member count or degree out of range");
   if (s.elite_count < 0 || s.elite_count >= s.population_size || c->generation < 0 ||

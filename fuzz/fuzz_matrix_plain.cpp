@@ -5,9 +5,9 @@
 #include <string>
 
 #include "align/matrix_read.h"
+#include "base/orl_alloc.h"
+#include "base/orl_error.h"
 #include "fuzz_support.h"
-#include "run/orl_alloc.h"
-#include "run/orl_error.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "align/carrier.h"
+#include "base/orl_error.h"
+#include "base/orl_guard.h"
 #include "fuzz_support.h"
 #include "ga/population.h"
-#include "run/orl_error.h"
-#include "run/orl_guard.h"
 
 namespace {
 const char separator[] = "\n#file\n";

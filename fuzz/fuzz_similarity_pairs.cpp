@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "base/orl_alloc.h"
+#include "base/orl_error.h"
 #include "fuzz_support.h"
-#include "run/orl_alloc.h"
-#include "run/orl_error.h"
 #include "similarity/similarity_pairs.h"
 
 namespace {

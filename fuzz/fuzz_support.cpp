@@ -12,8 +12,8 @@
 #include <functional>
 #include <vector>
 
+#include "base/orl_error.h"
 #include "network/graph_read.h"
-#include "run/orl_error.h"
 
 // A failed allocation must come back as null, as it does outside the sanitizer, so that the
 // reader's own "Not enough memory?" message is what the harness sees. Requests above 64 MB are

@@ -11,12 +11,12 @@
 #include <cstring>
 #include <string>
 
+#include "base/orl_error.h"
+#include "base/orl_guard.h"
 #include "fuzz_support.h"
 #include "gw_model.h"
 #include "network/graph_read.h"
 #include "pairs_model.h"
-#include "run/orl_error.h"
-#include "run/orl_guard.h"
 
 /* fuzz_graph_read_gw: writes the input to "network.gw" and reads it with graph_read; the
  * graph must meet the invariants and match the model, or the run must end with the model's

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "run/orl_alloc.h"
-#include "run/orl_error.h"
-#include "run/orl_guard.h"
+#include "base/orl_alloc.h"
+#include "base/orl_error.h"
+#include "base/orl_guard.h"
 #include "perm/tensor.h"
 
 void alignment_networks_check(const graph* network1, const graph* network2, const char* path1) {

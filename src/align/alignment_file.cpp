@@ -5,12 +5,12 @@
 #include <cstdio>
 
 #include "align/alignment_compute.h"
-#include "network/line_buffer.h"
+#include "base/line_buffer.h"
+#include "base/orl_alloc.h"
+#include "base/orl_error.h"
+#include "base/orl_guard.h"
+#include "base/orl_output.h"
 #include "perm/permutation.h"
-#include "run/orl_alloc.h"
-#include "run/orl_error.h"
-#include "run/orl_guard.h"
-#include "run/orl_output.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "align/compute_aux_space.h"
 #include "align/matrix_read.h"
-#include "run/orl_alloc.h"
-#include "run/orl_guard.h"
+#include "base/aux_space.h"
+#include "base/orl_alloc.h"
+#include "base/orl_guard.h"
 
 namespace {
 

@@ -1,20 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "align/compute_aux_space.h"
 
-#include "run/orl_alloc.h"
-#include "run/orl_error.h"
-#include "run/orl_guard.h"
-
-void aux_space_no_memory() {
-  orl_error("Error allocating auxiliary space. Not enough memory?");
-  orl_quit(1);
-}
-
-int* aux_space_int_array(long long count) {
-  int* block = static_cast<int*>(orl_malloc_array(static_cast<size_t>(count), sizeof(int)));
-  if (!block) aux_space_no_memory();
-  return block;
-}
+#include "base/aux_space.h"
+#include "base/orl_alloc.h"
+#include "base/orl_error.h"
+#include "base/orl_guard.h"
 
 compute_aux_space* compute_aux_space_malloc(const graph* domain, const graph* range) {
   // Counts and positions are int: a pair with more edges than an int holds is refused.

@@ -25,13 +25,6 @@ struct compute_aux_space {
  * not fit an int. Cost: O(N2 + E1 + E2) memory. */
 compute_aux_space* compute_aux_space_malloc(const graph* domain, const graph* range);
 
-/* aux_space_no_memory: reports "Error allocating auxiliary space. Not enough memory?" and
- * abandons the run; shared by the scoring scratch and the scoring context's lookups. */
-[[noreturn]] void aux_space_no_memory();
-
-/* aux_space_int_array: an uninitialised array of count ints, or aux_space_no_memory. */
-int* aux_space_int_array(long long count);
-
 /* compute_aux_space_delete: releases the ten arrays and the record; null does nothing. */
 void compute_aux_space_delete(compute_aux_space* space);
 

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "align/compute_aux_space.h"
-#include "run/orl_alloc.h"
-#include "run/orl_guard.h"
+#include "base/aux_space.h"
+#include "base/orl_alloc.h"
+#include "base/orl_guard.h"
 
 namespace {
 

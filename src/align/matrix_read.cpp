@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "network/line_buffer.h"
-#include "run/orl_alloc.h"
-#include "run/orl_error.h"
-#include "run/orl_guard.h"
+#include "base/line_buffer.h"
+#include "base/orl_alloc.h"
+#include "base/orl_error.h"
+#include "base/orl_guard.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/orl_alloc.h"
+#include "base/orl_error.h"
+#include "base/orl_guard.h"
+#include "base/orl_number.h"
+#include "base/orl_output.h"
 #include "control/run_stop.h"
-#include "run/orl_alloc.h"
-#include "run/orl_error.h"
-#include "run/orl_guard.h"
-#include "run/orl_number.h"
-#include "run/orl_output.h"
 
 namespace {
 
@@ -108,48 +108,48 @@ enum setting_kind { SETTING_TEXT, SETTING_OPTIONAL_TEXT, SETTING_INT, SETTING_FL
 struct setting_field {
   const char* name;
   int kind;
-  size_t offset;  // in run_settings
+  size_t offset;  // in run_params
 };
 
-// Every field of run_settings; a new field gets a line here.
+// Every field of run_params; a new field gets a line here.
 const setting_field setting_fields[] = {
-    {"network1", SETTING_TEXT, offsetof(run_settings, source_graph_file)},
-    {"network2", SETTING_TEXT, offsetof(run_settings, target_graph_file)},
+    {"network1", SETTING_TEXT, offsetof(run_params, source_graph_file)},
+    {"network2", SETTING_TEXT, offsetof(run_params, target_graph_file)},
     {"initial_population", SETTING_OPTIONAL_TEXT,
-     offsetof(run_settings, initial_population_file)},
-    {"output_prefix", SETTING_TEXT, offsetof(run_settings, output_file_prefix)},
-    {"measure", SETTING_INT, offsetof(run_settings, edge_optimizing_measure)},
-    {"population_size", SETTING_INT, offsetof(run_settings, population_size)},
-    {"elite_count", SETTING_INT, offsetof(run_settings, elite_count)},
-    {"generations", SETTING_INT, offsetof(run_settings, number_of_generations)},
-    {"output_frequency", SETTING_INT, offsetof(run_settings, output_frequency)},
-    {"alpha", SETTING_FLOAT, offsetof(run_settings, edge_node_weight)},
+     offsetof(run_params, initial_population_file)},
+    {"output_prefix", SETTING_TEXT, offsetof(run_params, output_file_prefix)},
+    {"measure", SETTING_INT, offsetof(run_params, edge_optimizing_measure)},
+    {"population_size", SETTING_INT, offsetof(run_params, population_size)},
+    {"elite_count", SETTING_INT, offsetof(run_params, elite_count)},
+    {"generations", SETTING_INT, offsetof(run_params, number_of_generations)},
+    {"output_frequency", SETTING_INT, offsetof(run_params, output_frequency)},
+    {"alpha", SETTING_FLOAT, offsetof(run_params, edge_node_weight)},
     {"node_similarity", SETTING_OPTIONAL_TEXT,
-     offsetof(run_settings, node_matrix_comparison_file)},
-    {"threads", SETTING_INT, offsetof(run_settings, number_of_threads)},
-    {"time_limit", SETTING_DOUBLE, offsetof(run_settings, time_limit)},
-    {"checkpoint_every", SETTING_INT, offsetof(run_settings, checkpoint_every)},
-    {"checkpoint", SETTING_OPTIONAL_TEXT, offsetof(run_settings, checkpoint_path)},
+     offsetof(run_params, node_matrix_comparison_file)},
+    {"threads", SETTING_INT, offsetof(run_params, number_of_threads)},
+    {"time_limit", SETTING_DOUBLE, offsetof(run_params, time_limit)},
+    {"checkpoint_every", SETTING_INT, offsetof(run_params, checkpoint_every)},
+    {"checkpoint", SETTING_OPTIONAL_TEXT, offsetof(run_params, checkpoint_path)},
     {"similarity_pairs", SETTING_OPTIONAL_TEXT,
-     offsetof(run_settings, similarity_pairs) + offsetof(similarity_pairs_source, path)},
+     offsetof(run_params, similarity_pairs) + offsetof(similarity_pairs_source, path)},
     {"similarity_raw", SETTING_INT,
-     offsetof(run_settings, similarity_pairs) + offsetof(similarity_pairs_source, raw)},
-    {"refine_seconds", SETTING_OPTIONAL_DOUBLE, offsetof(run_settings, refine_seconds)},
-    {"refine_moves", SETTING_OPTIONAL_LONG, offsetof(run_settings, refine_moves)},
+     offsetof(run_params, similarity_pairs) + offsetof(similarity_pairs_source, raw)},
+    {"refine_seconds", SETTING_OPTIONAL_DOUBLE, offsetof(run_params, refine_seconds)},
+    {"refine_moves", SETTING_OPTIONAL_LONG, offsetof(run_params, refine_moves)},
 };
 enum { SETTING_COUNT = sizeof setting_fields / sizeof setting_fields[0] };
 
 template <class T>
-T* setting_at(run_settings* s, const setting_field& f) {
+T* setting_at(run_params* s, const setting_field& f) {
   return reinterpret_cast<T*>(reinterpret_cast<char*>(s) + f.offset);
 }
 template <class T>
-const T* setting_at(const run_settings* s, const setting_field& f) {
+const T* setting_at(const run_params* s, const setting_field& f) {
   return reinterpret_cast<const T*>(reinterpret_cast<const char*>(s) + f.offset);
 }
 
 // The value of one setting as text into value (room for 64 bytes), or the borrowed text.
-const char* setting_value(const run_settings* s, const setting_field& f, char* value) {
+const char* setting_value(const run_params* s, const setting_field& f, char* value) {
   switch (f.kind) {
     case SETTING_INT:
       snprintf(value, 64, "%d", *setting_at<int>(s, f));
@@ -169,7 +169,7 @@ const char* setting_value(const run_settings* s, const setting_field& f, char* v
   }
 }
 
-void settings_section(byte_buffer* b, const run_settings* s) {
+void settings_section(byte_buffer* b, const run_params* s) {
   uint32_t count = 0;
   for (const setting_field& f : setting_fields)
     if (f.kind != SETTING_OPTIONAL_TEXT || *setting_at<const char*>(s, f)) ++count;
@@ -311,7 +311,7 @@ bool parse_double(const char* text, double* value) {
 }
 
 // Stores one setting; false for a value that is not of its kind.
-bool setting_store(run_settings* s, const setting_field& f, char* text) {
+bool setting_store(run_params* s, const setting_field& f, char* text) {
   if (f.kind == SETTING_TEXT || f.kind == SETTING_OPTIONAL_TEXT) {
     *setting_at<const char*>(s, f) = text;
     return true;
@@ -357,7 +357,7 @@ void read_settings(reader* r, checkpoint* c, const char* path) {
 
 void read_inputs(reader* r, checkpoint* c, const char* path) {
   const uint64_t count = reader_number(r, 4);
-  if (r->bad || count > RUN_SETTINGS_MAX_INPUTS)
+  if (r->bad || count > RUN_PARAMS_MAX_INPUTS)
     checkpoint_corrupted(path, "its input files are cut off");
   c->inputs = static_cast<checkpoint_input*>(orl_calloc(count ? count : 1, sizeof(checkpoint_input)));
   if (!c->inputs) checkpoint_no_memory();
@@ -434,7 +434,7 @@ void read_members(reader* r, checkpoint* c, const char* path) {
 
 // The parameters of a run that launch_check lets through, and a state that fits them.
 bool checkpoint_in_range(const checkpoint* c) {
-  const run_settings& s = c->settings;
+  const run_params& s = c->settings;
   return s.edge_optimizing_measure >= 0 && s.edge_optimizing_measure <= 2 &&
          s.population_size >= 2 && s.elite_count >= 0 && s.elite_count < s.population_size &&
          s.number_of_generations >= 1 && s.output_frequency >= 0 &&
@@ -453,8 +453,8 @@ bool checkpoint_in_range(const checkpoint* c) {
 
 // The fingerprinted files must be the settings' inputs, in their order.
 bool inputs_match_settings(const checkpoint* c) {
-  const char* paths[RUN_SETTINGS_MAX_INPUTS];
-  const int count = run_settings_inputs(&c->settings, paths);
+  const char* paths[RUN_PARAMS_MAX_INPUTS];
+  const int count = run_params_inputs(&c->settings, paths);
   if (count != c->input_count) return false;
   for (int i = 0; i < count; i++)
     if (strcmp(paths[i], c->inputs[i].path) != 0) return false;

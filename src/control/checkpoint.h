@@ -28,7 +28,7 @@
 
 #include "align/alignment.h"
 #include "random/rng.h"
-#include "run/run_settings.h"
+#include "control/run_params.h"
 
 enum { CHECKPOINT_VERSION = 1 };
 
@@ -49,7 +49,7 @@ struct checkpoint_input {
 // everything it points to.
 struct checkpoint {
   int phase;              // CHECKPOINT_PHASE_SEARCH or CHECKPOINT_PHASE_REFINE
-  run_settings settings;  // every parameter of the run
+  run_params settings;    // every parameter of the run
   int seed_fixed;         // 1: t is the fixed seed every step reads; 0: the clock seeds
   unsigned seed;          // t, when fixed
   int generation;         // the last generation done

@@ -11,11 +11,11 @@
 #include <numeric>
 #include <vector>
 
+#include "base/orl_error.h"
+#include "base/orl_guard.h"
+#include "base/orl_output.h"
 #include "network/graph.h"
 #include "network/graph_read.h"
-#include "run/orl_error.h"
-#include "run/orl_guard.h"
-#include "run/orl_output.h"
 
 struct conserved_picture {
   GVC_t* context;  // the process's (draw_context)

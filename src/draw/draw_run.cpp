@@ -9,9 +9,9 @@
 #include <string>
 
 #include "align/carrier.h"
-#include "run/orl_error.h"
-#include "run/orl_guard.h"
-#include "run/orl_output.h"
+#include "base/orl_error.h"
+#include "base/orl_guard.h"
+#include "base/orl_output.h"
 
 namespace {
 

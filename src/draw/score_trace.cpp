@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "run/orl_alloc.h"
-#include "run/orl_guard.h"
-#include "run/orl_output.h"
+#include "base/orl_alloc.h"
+#include "base/orl_guard.h"
+#include "base/orl_output.h"
 
 namespace {
 

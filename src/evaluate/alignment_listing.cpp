@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "network/line_buffer.h"
-#include "run/orl_alloc.h"
-#include "run/orl_error.h"
-#include "run/orl_guard.h"
+#include "base/line_buffer.h"
+#include "base/orl_alloc.h"
+#include "base/orl_error.h"
+#include "base/orl_guard.h"
 #include "similarity/pair_order.h"
 
 namespace {
@@ -120,7 +120,7 @@ void listing_perm_fill(alignment* a, const listing_maps* maps) {
 
 }  // namespace
 
-void alignment_listing_read(alignment* a, const char* path, similarity_warn_fn warn,
+void alignment_listing_read(alignment* a, const char* path, orl_warn_fn warn,
                             void* user) {
   orl_file_guard stream(text_open(path));
   if (!stream.get()) {
@@ -131,7 +131,7 @@ void alignment_listing_read(alignment* a, const char* path, similarity_warn_fn w
 }
 
 void alignment_listing_read_stream(alignment* a, FILE* stream, const char* path,
-                                   similarity_warn_fn warn, void* user) {
+                                   orl_warn_fn warn, void* user) {
   orl_block_guard own_image(listing_map_malloc(a->domain->n_vertices));
   orl_block_guard image_own(listing_map_malloc(a->range->n_vertices));
   listing_maps maps{static_cast<int*>(own_image.get()), static_cast<int*>(image_own.get())};

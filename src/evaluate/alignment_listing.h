@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "align/alignment.h"
-#include "similarity/similarity_pairs.h"
+#include "base/orl_warn.h"
 
 /* alignment_listing_read: sets the first N1 entries of a's perm from the file at path and the
  * tail to the Network 2 nodes left over, in increasing number (scoring does not depend on the
@@ -24,13 +24,13 @@
  * (line = %d): %s", "%d of %d Network 1 nodes are not aligned (the first is %s) in alignment
  * file: %s" or "Error allocating vertex map. Not enough memory?"; perm is then untouched.
  * Cost: O(lines * (log N1 + log N2) + N2); memory: two maps and one line. */
-void alignment_listing_read(alignment* a, const char* path, similarity_warn_fn warn,
+void alignment_listing_read(alignment* a, const char* path, orl_warn_fn warn,
                             void* user);
 
 /* alignment_listing_read_stream: alignment_listing_read from stream (seekable; the caller
  * closes it), path naming it in the messages and the log line; "Couldn't open alignment
  * file: %s" aside, it fails as alignment_listing_read does. Cost: the same. */
 void alignment_listing_read_stream(alignment* a, FILE* stream, const char* path,
-                                   similarity_warn_fn warn, void* user);
+                                   orl_warn_fn warn, void* user);
 
 #endif

@@ -8,11 +8,11 @@
 #include "align/alignment_file.h"
 #include "align/alignment_stats.h"
 #include "align/compute_aux_space.h"
+#include "base/orl_error.h"
+#include "base/orl_guard.h"
+#include "base/orl_output.h"
 #include "evaluate/alignment_listing.h"
 #include "network/graph_read.h"
-#include "run/orl_error.h"
-#include "run/orl_guard.h"
-#include "run/orl_output.h"
 #include "similarity/similarity_carrier.h"
 
 namespace {

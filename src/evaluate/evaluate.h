@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "align/alignment.h"
+#include "base/orl_warn.h"
 #include "network/graph.h"
 #include "similarity/similarity_pairs.h"
 
@@ -22,7 +23,7 @@ struct evaluate_request {
   const similarity_pairs_source* pairs;  // sparse similarity instead, or null
   const char* output_prefix;             // "%s_final_stats.txt" and "%s_final_visualize.sif",
                                          // or null for standard output only
-  similarity_warn_fn warn;               // warnings of the alignment read; null drops them
+  orl_warn_fn warn;                      // warnings of the alignment read; null drops them
   void* user;
   FILE* alignment_stream = nullptr;      // read instead of alignment_path (which then only
                                          // names it); seekable, closed by the caller

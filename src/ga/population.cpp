@@ -9,12 +9,12 @@
 #include "align/alignment_compute.h"
 #include "align/alignment_file.h"
 #include "align/alignment_stats.h"
+#include "base/orl_alloc.h"
+#include "base/orl_error.h"
+#include "base/orl_guard.h"
+#include "base/orl_output.h"
 #include "ga/population_sort.h"
 #include "ga/population_step.h"
-#include "run/orl_alloc.h"
-#include "run/orl_error.h"
-#include "run/orl_guard.h"
-#include "run/orl_output.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <cstdio>
 
 #include "align/alignment_file.h"
+#include "base/line_buffer.h"
+#include "base/orl_alloc.h"
+#include "base/orl_error.h"
+#include "base/orl_guard.h"
+#include "base/trimwhitespace.h"
 #include "ga/population.h"
 #include "ga/population_sort.h"
-#include "network/line_buffer.h"
-#include "network/trimwhitespace.h"
-#include "run/orl_alloc.h"
-#include "run/orl_error.h"
-#include "run/orl_guard.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cstdint>
 
 #include "align/alignment_compute.h"
+#include "base/orl_error.h"
+#include "base/orl_seed.h"
 #include "ga/population_sort.h"
 #include "parallel/worker_pool.h"
 #include "perm/tensor.h"
-#include "run/orl_error.h"
-#include "run/orl_seed.h"
 
 namespace {
 

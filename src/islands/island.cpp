@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "align/alignment_compute.h"
+#include "base/orl_alloc.h"
+#include "base/orl_error.h"
+#include "base/orl_guard.h"
 #include "ga/population_sort.h"
-#include "run/orl_alloc.h"
-#include "run/orl_error.h"
-#include "run/orl_guard.h"
 
 namespace {
 

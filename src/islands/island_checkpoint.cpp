@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/orl_alloc.h"
+#include "base/orl_error.h"
+#include "base/orl_guard.h"
 #include "islands/island_options.h"
-#include "run/orl_alloc.h"
-#include "run/orl_error.h"
-#include "run/orl_guard.h"
 
 int island_checkpoint_name(const char* pattern, const char* option, const char* prefix,
                            int every, const island_link* link, char** name) {

@@ -6,17 +6,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include "batch/batch_progress.h"
+#include "base/orl_alloc.h"
+#include "base/orl_error.h"
+#include "base/orl_guard.h"
+#include "base/orl_seed.h"
+#include "cli/batch_progress.h"
 #include "control/checkpoint.h"
 #include "control/run_signals.h"
 #include "control/run_stop.h"
 #include "islands/island_checkpoint.h"
 #include "islands/island_options.h"
 #include "run/launch.h"
-#include "run/orl_alloc.h"
-#include "run/orl_error.h"
-#include "run/orl_guard.h"
-#include "run/orl_seed.h"
 
 namespace {
 

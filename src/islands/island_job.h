@@ -4,7 +4,7 @@
 #ifndef ORLAN_ISLANDS_ISLAND_JOB_H
 #define ORLAN_ISLANDS_ISLAND_JOB_H
 
-#include "batch/batch_options.h"
+#include "cli/batch_options.h"
 #include "islands/island.h"
 #include "islands/island_link.h"
 #include "run/orlanparams.h"

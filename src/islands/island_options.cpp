@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "run/orl_alloc.h"
-#include "run/orl_number.h"
+#include "base/orl_alloc.h"
+#include "base/orl_number.h"
 
 namespace {
 
@@ -104,7 +104,8 @@ const char* island_help_text(void) {
          "The ranks agree at every generation end whether to stop, so a time limit stops\n"
          "them all at the same generation. A rank that dies ends the whole job.\n"
          "Exit status: 0 when the run ended normally (also when stopped by its time limit),\n"
-         "1 when it was refused or abandoned, 2 for bad usage.\n";
+         "1 when it was refused or abandoned or ended by a second signal, 2 for bad usage,\n"
+         "130 or 143 when stopped by SIGINT or SIGTERM.\n";
 }
 
 char* island_rank_path(const char* path, int rank) {

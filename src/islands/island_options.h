@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "batch/batch_options.h"
+#include "cli/batch_options.h"
 #include "islands/island.h"
 #include "run/orlanparams.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "network/edge.h"
 
-#include "run/orl_alloc.h"
-#include "run/orl_error.h"
+#include "base/orl_alloc.h"
+#include "base/orl_error.h"
 
 edge* edge_malloc(int first, int second) {
   edge* e = static_cast<edge*>(orl_malloc(sizeof(edge)));

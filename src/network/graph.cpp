@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "run/orl_alloc.h"
-#include "run/orl_error.h"
-#include "run/orl_guard.h"
+#include "base/orl_alloc.h"
+#include "base/orl_error.h"
+#include "base/orl_guard.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "network/line_buffer.h"
-#include "run/orl_error.h"
-#include "run/orl_guard.h"
+#include "base/line_buffer.h"
+#include "base/orl_error.h"
+#include "base/orl_guard.h"
 
 namespace {
 

@@ -51,7 +51,7 @@ void graph_read_edges(graph* g, FILE* stream, const char* path);
 void graph_edge_list_read(graph* g, FILE* stream, const char* path);
 
 /* graph_sif_read: a whole SIF file into g: source, interaction type, targets per line, read
- * with read_line. Abandons with "Error reading network file: %s" (a line of fewer than three
+ * with line_buffer_read_trimmed. Abandons with "Error reading network file: %s" (a line of fewer than three
  * tokens, a read error) or an allocation message. Cost: as graph_edge_list_read. */
 void graph_sif_read(graph* g, FILE* stream, const char* path);
 

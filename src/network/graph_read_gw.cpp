@@ -8,11 +8,11 @@
 #include <climits>
 #include <cstring>
 
+#include "base/line_buffer.h"
+#include "base/orl_alloc.h"
+#include "base/orl_error.h"
+#include "base/orl_guard.h"
 #include "network/graph_read.h"
-#include "network/line_buffer.h"
-#include "run/orl_alloc.h"
-#include "run/orl_error.h"
-#include "run/orl_guard.h"
 
 namespace {
 

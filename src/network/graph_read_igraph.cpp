@@ -16,9 +16,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/orl_error.h"
+#include "base/orl_guard.h"
 #include "network/graph_read.h"
-#include "run/orl_error.h"
-#include "run/orl_guard.h"
 
 namespace {
 

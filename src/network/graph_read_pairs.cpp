@@ -7,13 +7,12 @@
 #include <climits>
 #include <cstring>
 
+#include "base/line_buffer.h"
+#include "base/orl_alloc.h"
+#include "base/orl_error.h"
+#include "base/orl_guard.h"
 #include "network/graph_read.h"
-#include "network/line_buffer.h"
 #include "network/name_index.h"
-#include "network/read_line.h"
-#include "run/orl_alloc.h"
-#include "run/orl_error.h"
-#include "run/orl_guard.h"
 
 namespace {
 
@@ -156,14 +155,11 @@ void graph_edge_list_read(graph* g, FILE* stream, const char* path) {
 }
 
 void graph_sif_read(graph* g, FILE* stream, const char* path) {
+  orl_guard<line_buffer, line_buffer_delete> line(line_buffer_malloc());
   index_guard names(name_index_malloc(INITIAL_ROOM));
   filler f;
   start(&f, g, names.get());
-  for (;;) {
-    orl_block_guard line(read_line(stream));
-    if (!line.get()) break;
-    sif_line(&f, static_cast<char*>(line.get()), path);
-  }
+  while (line_buffer_read_trimmed(line.get(), stream)) sif_line(&f, line->text, path);
   finish(&f, stream, path);
 }
 

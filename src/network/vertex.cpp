@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "network/vertex.h"
 
-#include "run/orl_alloc.h"
-#include "run/orl_error.h"
+#include "base/orl_alloc.h"
+#include "base/orl_error.h"
 
 vertex* vertex_malloc(const char* name, int number) {
   vertex* v = static_cast<vertex*>(orl_malloc(sizeof(vertex)));

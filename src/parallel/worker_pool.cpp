@@ -9,9 +9,9 @@
 #include <mutex>
 #include <new>
 
+#include "base/orl_alloc.h"
+#include "base/orl_error.h"
 #include "parallel/processors.h"
-#include "run/orl_alloc.h"
-#include "run/orl_error.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "run/orl_alloc.h"
-#include "run/orl_error.h"
+#include "base/orl_alloc.h"
+#include "base/orl_error.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "run/orl_alloc.h"
-#include "run/orl_error.h"
+#include "base/orl_alloc.h"
+#include "base/orl_error.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "run/orl_alloc.h"
+#include "base/orl_alloc.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "perm/tensor_aux_space.h"
 
-#include "run/orl_alloc.h"
-#include "run/orl_error.h"
-#include "run/orl_guard.h"
+#include "base/orl_alloc.h"
+#include "base/orl_error.h"
+#include "base/orl_guard.h"
 
 tensor_aux_space* tensor_aux_space_malloc(int n) {
   // Zeroed, so that a partly built space can be released by tensor_aux_space_delete.

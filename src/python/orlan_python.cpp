@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "align/alignment_compute.h"
+#include "base/orl_error.h"
+#include "base/orl_guard.h"
+#include "base/orl_seed.h"
 #include "control/run_stop.h"
 #include "evaluate/evaluate.h"
 #include "network/graph_read.h"
 #include "run/launch.h"
-#include "run/orl_error.h"
-#include "run/orl_guard.h"
-#include "run/orl_seed.h"
 #include "run/orlanparams.h"
 #include "run/run_observer.h"
 #include "run/run_search.h"

@@ -3,15 +3,15 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <new>
 
-#include "align/compute_aux_space.h"
+#include "base/aux_space.h"
+#include "base/orl_alloc.h"
+#include "base/orl_clock.h"
+#include "base/orl_guard.h"
 #include "control/run_stop.h"
-#include "run/orl_alloc.h"
-#include "run/orl_guard.h"
 
 // What a chain publishes for the progress reports.
 struct refine_news {
@@ -38,11 +38,6 @@ const int SAMPLED_MOVES = 1000;
 // A chain is cut into levels of LEVEL_MOVES proposals, each at one temperature; between two
 // levels it looks at the clock, the stop flag and its news.
 const long long LEVEL_MOVES = 1024;
-
-double clock_seconds(void) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 int n1_of(const refine_run* run) { return run->graphs->network1->n_vertices; }
 int n2_of(const refine_run* run) { return run->graphs->network2->n_vertices; }
@@ -204,7 +199,7 @@ struct stretch {
 };
 
 double refinement_seconds(const refine_run* run, const stretch* plan) {
-  return run->spent + clock_seconds() - plan->clock_start;
+  return run->spent + orl_clock_seconds() - plan->clock_start;
 }
 
 double budget_done(const refine_run* run, long long moves, const stretch* plan) {
@@ -242,9 +237,9 @@ void chain_stretch(void* data, int k, int worker) {
   for (;;) {
     news->best.store(c->best_objective, std::memory_order_relaxed);
     news->moves.store(c->moves, std::memory_order_relaxed);
-    if (worker == 0 && clock_seconds() - job->reported >= 0.1) {
+    if (worker == 0 && orl_clock_seconds() - job->reported >= 0.1) {
       report(run, job->watch, plan);
-      job->reported = clock_seconds();
+      job->reported = orl_clock_seconds();
     }
     if (run_stop_pending() != RUN_STOP_NONE) break;
     if (by_moves && c->moves >= plan->move_end) break;
@@ -266,7 +261,7 @@ void chain_stretch(void* data, int k, int worker) {
 // Every chain over the stretch, on the pool's workers or one after another here.
 void run_stretch(refine_run* run, worker_pool* pool, const stretch* plan,
                  const refine_watch* watch) {
-  stretch_job job{run, plan, watch, clock_seconds()};
+  stretch_job job{run, plan, watch, orl_clock_seconds()};
   if (pool) {
     worker_pool_run(pool, run->chain_count, 1, chain_stretch, &job);
     return;
@@ -340,7 +335,7 @@ long long refine_moves_tried(const refine_run* run) {
 
 int refine_go(refine_run* run, worker_pool* pool, const refine_watch* watch,
               long long max_saves) {
-  const double clock_start = clock_seconds();
+  const double clock_start = orl_clock_seconds();
   int finished = 0;
   for (long long passed = 0; max_saves < 0 || passed < max_saves; ++passed) {
     stretch plan{0, 0.0, clock_start};
@@ -359,7 +354,7 @@ int refine_go(refine_run* run, worker_pool* pool, const refine_watch* watch,
     run_stretch(run, pool, &plan, watch);
     run->save_points += 1;
   }
-  if (run->settings.moves == 0) run->spent += clock_seconds() - clock_start;
+  if (run->settings.moves == 0) run->spent += orl_clock_seconds() - clock_start;
   return finished;
 }
 

@@ -5,9 +5,9 @@
 #include <cstddef>
 
 #include "align/alignment_compute.h"
-#include "align/compute_aux_space.h"
-#include "run/orl_alloc.h"
-#include "run/orl_guard.h"
+#include "base/aux_space.h"
+#include "base/orl_alloc.h"
+#include "base/orl_guard.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cmath>
 
-#include "run/orl_number.h"
+#include "base/orl_number.h"
 
 int field_value_int(const char* text, bool* found) {
   long long v = 0;

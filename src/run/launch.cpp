@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/orl_alloc.h"
+#include "base/orl_error.h"
 #include "evaluate/evaluate.h"
-#include "run/orl_alloc.h"
-#include "run/orl_error.h"
 #include "run/path_test.h"
 #include "run/run_simulation.h"
 
@@ -116,7 +116,7 @@ int launch_check_sizes(orlanparams* p) {
   return 0;
 }
 
-int launch_check_output_and_threads(orlanparams* p, launch_advisory_fn advisory, void* user) {
+int launch_check_output_and_threads(orlanparams* p, orl_warn_fn advisory, void* user) {
   if (p->output_frequency < 0 || p->output_frequency > p->number_of_generations) {
     orl_error(
         "\"Frequency of Output\" must be a non-negative integer no more than the number of "
@@ -146,7 +146,7 @@ similarity_pairs_source launch_pairs_source(const orlanparams* p) {
 
 }  // namespace
 
-int launch_check(orlanparams* p, launch_advisory_fn advisory, void* user) {
+int launch_check(orlanparams* p, orl_warn_fn advisory, void* user) {
   if (launch_check_files(p) != 0 || launch_check_weight(p) != 0 || launch_check_sizes(p) != 0)
     return 1;
   return launch_check_output_and_threads(p, advisory, user);

@@ -7,20 +7,18 @@
 #ifndef ORLAN_RUN_LAUNCH_H
 #define ORLAN_RUN_LAUNCH_H
 
+#include "base/orl_warn.h"
 #include "control/checkpoint.h"
 #include "run/orlanparams.h"
-#include "run/run_simulation.h"
 #include "run/run_settings.h"
+#include "run/run_simulation.h"
 
-// Called when "Frequency of Output" does not divide "Number of Generations"; the launch goes
-// on once it returns.
-typedef void (*launch_advisory_fn)(const char* text, void* user);
-
-/* launch_warning: a launch_advisory_fn (also the readers' warning function) that prints
+/* launch_warning: an orl_warn_fn (the readers' warnings and the launch's advisory) that prints
  * "warning: <text>" on standard error, for the shell front ends. Never fails. */
 void launch_warning(const char* text, void* user);
 
-// The advisory handed to launch_advisory_fn.
+// The advisory handed to the launch's orl_warn_fn, when "Frequency of Output" does not divide
+// "Number of Generations"; the launch goes on once it returns.
 #define LAUNCH_ADVISORY_TEXT \
   "You probably want the \"Frequency of Output\" to divide the \"Number of Generations\"."
 
@@ -40,7 +38,7 @@ void launch_warning(const char* text, void* user);
  * exclusive", "\"Frequency of Output\" must be a non-negative integer no more than the number
  * of generations", "\"Number of Threads\" must be a positive integer". Cost: a few file
  * opens and stats, one allocation. */
-int launch_check(orlanparams* p, launch_advisory_fn advisory, void* user);
+int launch_check(orlanparams* p, orl_warn_fn advisory, void* user);
 
 /* launch_run: run_simulation with the values of p (after launch_check), catching an
  * abandoned run; the node similarity file is passed only when the node measure is on, the

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "run/orl_error.h"
-#include "run/orl_number.h"
+#include "base/orl_error.h"
+#include "base/orl_number.h"
 
 int launch_read_seconds(const char* text, double* seconds) {
   double s = 0.0;

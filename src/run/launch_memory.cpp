@@ -4,7 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "run/orl_error.h"
+#include "base/orl_error.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "network/trimwhitespace.h"
+#include "base/orl_alloc.h"
+#include "base/trimwhitespace.h"
 #include "parallel/processors.h"
-#include "run/orl_alloc.h"
 
 int orlanparams_default_threads(void) {
   long n = numprocs();

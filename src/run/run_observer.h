@@ -19,9 +19,4 @@ struct run_observer {
 /* run_simulation_observe: every later run reports to observer (copied); null stops it. */
 void run_simulation_observe(const run_observer* observer);
 
-/* run_time_text: seconds, rounded to whole seconds, as "m:ss", or "h:mm:ss" from one hour on
- * ("0:00" for none or less), into text: the form every progress display shows times in.
- * Never fails. */
-void run_time_text(double seconds, char* text, int size);
-
 #endif

@@ -10,10 +10,10 @@
 #include <cstring>
 
 #include "align/carrier.h"
-#include "run/orl_alloc.h"
-#include "run/orl_error.h"
-#include "run/orl_guard.h"
-#include "run/orl_output.h"
+#include "base/orl_alloc.h"
+#include "base/orl_error.h"
+#include "base/orl_guard.h"
+#include "base/orl_output.h"
 
 namespace {
 
@@ -81,8 +81,8 @@ bool places_is_periodic(const char* name, const char* periodic, const run_settin
 }
 
 void places_check_inputs(const run_settings* s, const char* checkpoint) {
-  const char* inputs[RUN_SETTINGS_MAX_INPUTS];
-  const int count = run_settings_inputs(s, inputs);
+  const char* inputs[RUN_PARAMS_MAX_INPUTS];
+  const int count = run_params_inputs(s, inputs);
   for (int i = 0; i < count; i++) {
     if (places_same_file(checkpoint, inputs[i]) || places_same_name(checkpoint, inputs[i])) {
       orl_error("Checkpoint %s would replace the input file %s", checkpoint, inputs[i]);

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -13,18 +12,20 @@
 
 #include "align/alignment_compute.h"
 #include "align/alignment_file.h"
+#include "base/aux_space.h"
+#include "base/orl_alloc.h"
+#include "base/orl_clock.h"
+#include "base/orl_error.h"
+#include "base/orl_guard.h"
+#include "base/orl_output.h"
+#include "base/orl_seed.h"
 #include "control/run_stop.h"
 #include "ga/population_step.h"
 #include "network/graph_read.h"
 #include "refine/refine_search.h"
 #include "run/launch_memory.h"
-#include "run/orl_alloc.h"
-#include "run/orl_error.h"
-#include "run/orl_guard.h"
-#include "run/orl_output.h"
-#include "run/orl_seed.h"
-#include "run/run_places.h"
 #include "run/run_observer.h"
+#include "run/run_places.h"
 #include "similarity/similarity_carrier.h"
 
 namespace {
@@ -115,8 +116,8 @@ void run_plan_checkpoints(run_search* r) {
 
 // The fingerprints of the input files, taken once they are read, for the checkpoints.
 void run_fingerprint_inputs(run_search* r) {
-  const char* paths[RUN_SETTINGS_MAX_INPUTS];
-  r->input_count = run_settings_inputs(&r->settings, paths);
+  const char* paths[RUN_PARAMS_MAX_INPUTS];
+  r->input_count = run_params_inputs(&r->settings, paths);
   for (int i = 0; i < r->input_count; i++) {
     if (checkpoint_fingerprint(paths[i], &r->inputs[i]) != 0) {
       orl_error("Couldn't read input file: %s", paths[i]);
@@ -189,11 +190,6 @@ void run_cut_stats_log(const run_search* r, const char* checkpoint_path) {
               checkpoint_path);
     orl_quit(1);
   }
-}
-
-double run_clock_seconds(void) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
 }
 
 // The refinement's own settings: its budget, capped by what is left of the time limit.
@@ -275,7 +271,7 @@ run_search* run_search_begin(const run_settings* settings) {
 }
 
 run_search* run_search_open(const run_settings* settings) {
-  const double started = run_clock_seconds();
+  const double started = orl_clock_seconds();
   const unsigned seed = orl_seed_time();
   run_places_check(settings);
   orl_guard<run_search, run_search_delete> r(run_allocate(settings, started));
@@ -296,7 +292,7 @@ void run_search_start(run_search* r) {
 
 run_search* run_search_resume(const checkpoint* c, const char* checkpoint_path,
                               const run_settings* settings) {
-  const double started = run_clock_seconds();
+  const double started = orl_clock_seconds();
   checkpoint_inputs_check(c, checkpoint_path);
   run_places_check(settings);
   if (c->seed_fixed) orl_seed_fix(c->seed);
@@ -506,7 +502,7 @@ void run_search_finish(run_search* r, int reason) {
   run_summary_line("Common conserved subgraph saved to ", subgraph_path);
 }
 
-double run_search_elapsed(const run_search* r) { return run_clock_seconds() - r->started; }
+double run_search_elapsed(const run_search* r) { return orl_clock_seconds() - r->started; }
 
 void run_search_delete(run_search* r) {
   if (!r) return;

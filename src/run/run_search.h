@@ -31,7 +31,7 @@ struct run_search {
   char* checkpoint_file;    // where checkpoints go, or null for none
   int checkpointed;         // generation of the last checkpoint written or resumed, or -1
   int input_count;          // the input files as the run read them (with checkpoints)
-  checkpoint_input inputs[RUN_SETTINGS_MAX_INPUTS];
+  checkpoint_input inputs[RUN_PARAMS_MAX_INPUTS];
   // The refinement of the best member (run_search_refine), reported by run_search_finish.
   int refined;              // 1 once a refinement ran
   float refined_from;       // the best member's score before it

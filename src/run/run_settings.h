@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Everything one run is told: the run driver's twelve values, as the window's fields give
-// them, and the opt-in controls of the batch tool. A record of borrowed texts: the caller
-// keeps them alive for the run.
+// Everything one run is told: the parameters a checkpoint keeps, and how this process takes
+// part in the run (what its outputs show, whether it writes them, networks already built).
+// A record of borrowed texts and networks: the caller keeps them alive for the run.
 #ifndef ORLAN_RUN_RUN_SETTINGS_H
 #define ORLAN_RUN_RUN_SETTINGS_H
 
-#include "similarity/similarity_pairs.h"
+#include "control/run_params.h"
 
 struct alignment;
 struct graph;
@@ -16,31 +16,8 @@ struct run_search;
  * on the run's own thread before anything is written; may abandon the run. */
 typedef const alignment* (*run_shown_fn)(const run_search* r, void* user);
 
-struct run_settings {
-  const char* source_graph_file;        // Network 1
-  const char* target_graph_file;        // Network 2
-  const char* initial_population_file;  // list file, or null for a random population
-  const char* output_file_prefix;       // output directory "/" output name
-  int edge_optimizing_measure;          // ORL_MEASURE_EC, _ICS or _S3
-  int population_size;                  // N
-  int elite_count;                      // E
-  int number_of_generations;            // G, 0 or more
-  int output_frequency;                 // F, 0 for no periodic output
-  float edge_node_weight;               // alpha
-  const char* node_matrix_comparison_file;  // or null for no node similarity
-  int number_of_threads;                // T
-  // Opt-in controls; zero is off.
-  double time_limit;  // seconds from the start of the run; the search stops at the end of
-                      // the first generation that ends past it (past time_limit -
-                      // refine_seconds when refining, so that the refinement gets its time)
-  // Sparse node similarity read instead of node_matrix_comparison_file; path null for none.
-  similarity_pairs_source similarity_pairs{nullptr, 0, nullptr, nullptr};
-  int checkpoint_every = 0;     // generations between checkpoints (also at generation 0)
-  const char* checkpoint_path = nullptr;  // where checkpoints go; null: "%s_checkpoint.orl" of the
-                                // prefix when checkpoint_every is set, else none. A run
-                                // stopped early writes one when either is set.
-  double refine_seconds = 0.0;  // local search of the best member after the search, in seconds
-  long long refine_moves = 0;   // ... or in moves per thread (repeatable with a fixed seed)
+// Brace-initialised as one flat list: the parameters first, then these.
+struct run_settings : run_params {
   run_shown_fn shown = nullptr;  // null: every output shows member 0 of the run's own population
   void* shown_user = nullptr;    // handed to shown
   int writes_elsewhere = 0;  // 1: another process writes this run's files and log (one of
@@ -53,22 +30,5 @@ struct run_settings {
   graph* network1 = nullptr;
   graph* network2 = nullptr;
 };
-
-// The most input files a run reads.
-enum { RUN_SETTINGS_MAX_INPUTS = 8 };
-
-/* run_settings_inputs: the paths of every input file of s that is given (Network 1, Network
- * 2, the initial population list, the node similarity file, the sparse similarity file), in
- * that order, into paths;
- * returns their count. A new input of the settings is added here, so that checkpoints
- * fingerprint it. Never fails. */
-inline int run_settings_inputs(const run_settings* s, const char* paths[RUN_SETTINGS_MAX_INPUTS]) {
-  const char* given[] = {s->source_graph_file, s->target_graph_file, s->initial_population_file,
-                         s->node_matrix_comparison_file, s->similarity_pairs.path};
-  int count = 0;
-  for (const char* path : given)
-    if (path) paths[count++] = path;
-  return count;
-}
 
 #endif

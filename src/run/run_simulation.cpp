@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "run/run_simulation.h"
 
+#include "base/orl_guard.h"
 #include "control/checkpoint.h"
 #include "control/run_stop.h"
-#include "run/orl_guard.h"
 #include "run/run_search.h"
 
 void run_simulation(const char* source_graph_file, const char* target_graph_file,
@@ -54,7 +54,7 @@ run_search* run_simulation_kept(const run_settings* settings) {
 
 void run_resume_settings(const checkpoint* c, const run_resume_controls* controls,
                          run_settings* settings) {
-  *settings = c->settings;
+  *settings = run_settings{c->settings};  // how this process takes part: the defaults
   // The refinement's chains are its threads: it goes on with as many as it had.
   if (controls->threads > 0 && c->phase == CHECKPOINT_PHASE_SEARCH)
     settings->number_of_threads = controls->threads;

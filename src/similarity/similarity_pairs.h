@@ -8,16 +8,14 @@
 
 #include <cstdio>
 
+#include "base/orl_warn.h"
 #include "network/graph.h"
-
-// Receives each warning of a read, one line of text without a line end.
-typedef void (*similarity_warn_fn)(const char* text, void* user);
 
 // What to read and how.
 struct similarity_pairs_source {
   const char* path;
   int raw;                  // 1: values above 1 are kept as they are, not scaled
-  similarity_warn_fn warn;  // null: warnings are dropped
+  orl_warn_fn warn;         // null: warnings are dropped
   void* user;               // handed to warn
   FILE* stream = nullptr;   // read instead of opening path (which then only names it in
                             // messages); must be seekable; the caller closes it

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <new>
 
-#include "run/orl_error.h"
+#include "base/orl_error.h"
 
 namespace {
 

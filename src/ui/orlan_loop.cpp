@@ -4,7 +4,7 @@
 #include <FL/Fl.H>
 #include <FL/fl_ask.H>
 
-#include "run/orl_error.h"
+#include "base/orl_error.h"
 
 void orlan_show_outcome(OrlanUI* ui) {
   // The outcome of a job still going is its thread's until the window has seen it end.

@@ -11,10 +11,10 @@
 #include <system_error>
 
 #include "align/carrier.h"
+#include "base/orl_error.h"
 #include "control/run_stop.h"
 #include "run/field_value.h"
 #include "run/launch.h"
-#include "run/orl_error.h"
 #include "run/run_settings.h"
 
 namespace {
@@ -593,7 +593,7 @@ void OrlanUI::set_field(Fl_Input* f, const char* text) {
   f->do_callback();
 }
 
-void OrlanUI::fill_from(const run_settings* s) {
+void OrlanUI::fill_from(const run_params* s) {
   set_field(load_graph1_disp, s->source_graph_file);
   set_field(load_graph2_disp, s->target_graph_file);
   // The prefix is the output directory, "/", the output file name.

@@ -142,7 +142,7 @@ class OrlanUI {
   void request_stop();
   void choose_file(const char* title, Fl_Input* field, char** slot);
   void set_field(Fl_Input* field, const char* text);
-  void fill_from(const run_settings* s);
+  void fill_from(const run_params* s);
   void set_resume_lock(int locked);
   void forget_pairs();
   int check_extras();

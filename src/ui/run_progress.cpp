@@ -10,9 +10,10 @@
 #include <cstdio>
 #include <new>
 
+#include "base/orl_error.h"
+#include "base/orl_guard.h"
+#include "cli/time_text.h"
 #include "draw/draw_run.h"
-#include "run/orl_error.h"
-#include "run/orl_guard.h"
 #include "run/run_observer.h"
 
 namespace {

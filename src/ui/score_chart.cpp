@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <new>
 
+#include "base/orl_alloc.h"
 #include "draw/score_trace.h"
-#include "run/orl_alloc.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "align/alignment.h"
+#include "base/orl_guard.h"
 #include "network/graph_read.h"
-#include "run/orl_guard.h"
 #include "support/perm_checks.h"
 #include "support/test_graphs.h"
 #include "support/test_support.h"

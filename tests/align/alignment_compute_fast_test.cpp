@@ -16,7 +16,7 @@
 #include "align/alignment_compute.h"
 #include "align/carrier.h"
 #include "align/edge_lookup.h"
-#include "run/orl_alloc.h"
+#include "base/orl_alloc.h"
 #include "support/test_support.h"
 
 namespace {

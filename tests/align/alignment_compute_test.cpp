@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "align/align_fixture.h"
-#include "run/orl_alloc.h"
+#include "base/orl_alloc.h"
 #include "support/test_support.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdlib>
 
 #include "align/align_fixture.h"
+#include "base/orl_alloc.h"
 #include "network/graph_read.h"
 #include "perm/tensor_aux_space.h"
-#include "run/orl_alloc.h"
 #include "support/test_support.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include "align/align_fixture.h"
 #include "align/carrier.h"
-#include "run/orl_alloc.h"
-#include "run/orl_error.h"
+#include "base/orl_alloc.h"
+#include "base/orl_error.h"
 #include "support/test_support.h"
 
 namespace {

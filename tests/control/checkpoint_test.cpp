@@ -39,7 +39,7 @@ struct checkpoint_fixture {
     }
     EXPECT_EQ(checkpoint_fingerprint(input.c_str(), &fingerprint), 0);
     c.phase = CHECKPOINT_PHASE_SEARCH;
-    c.settings = run_settings{input.c_str(), input.c_str(), nullptr, "out/run", 2, 4, 2, 50,
+    c.settings = run_params{input.c_str(), input.c_str(), nullptr, "out/run", 2, 4, 2, 50,
                               5, 0.3f, nullptr, 2, 1.5};
     c.settings.checkpoint_every = 10;
     c.settings.checkpoint_path = "out/run_checkpoint.orl";
@@ -72,7 +72,7 @@ TEST(Checkpoint, ReadBackIsTheStateWritten) {
   const std::string path = f.write("c.orl");
   checkpoint_guard back(checkpoint_read(path.c_str()));
   ASSERT_TRUE(back.get());
-  const run_settings& s = back->settings;
+  const run_params& s = back->settings;
   EXPECT_STREQ(s.source_graph_file, f.input.c_str());
   EXPECT_EQ(s.initial_population_file, nullptr);
   EXPECT_STREQ(s.output_file_prefix, "out/run");

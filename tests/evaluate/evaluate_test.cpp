@@ -13,9 +13,9 @@
 
 #include "align/alignment.h"
 #include "align/carrier.h"
+#include "base/orl_alloc.h"
+#include "base/orl_error.h"
 #include "network/graph_read.h"
-#include "run/orl_alloc.h"
-#include "run/orl_error.h"
 #include "support/test_support.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "align/carrier.h"
+#include "base/orl_guard.h"
 #include "ga/population.h"
 #include "network/graph.h"
-#include "run/orl_guard.h"
 #include "support/perm_checks.h"
 #include "support/test_graphs.h"
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "align/carrier.h"
+#include "base/orl_error.h"
+#include "base/orl_guard.h"
 #include "ga/ga_test_networks.h"
 #include "ga/population.h"
 #include "network/graph_read.h"
-#include "run/orl_error.h"
-#include "run/orl_guard.h"
 #include "support/test_graphs.h"
 #include "support/test_support.h"
 

@@ -7,13 +7,13 @@
 #include <set>
 #include <vector>
 
+#include "base/orl_alloc.h"
+#include "base/orl_guard.h"
+#include "base/orl_seed.h"
 #include "ga/ga_test_networks.h"
 #include "ga/population_sort.h"
 #include "parallel/worker_pool.h"
 #include "perm/tensor.h"
-#include "run/orl_alloc.h"
-#include "run/orl_guard.h"
-#include "run/orl_seed.h"
 #include "support/test_support.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "align/alignment_compute.h"
+#include "base/orl_alloc.h"
+#include "base/orl_error.h"
 #include "ga/ga_test_networks.h"
-#include "run/orl_alloc.h"
-#include "run/orl_error.h"
 #include "support/test_support.h"
 
 namespace {

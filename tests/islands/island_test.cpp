@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "base/orl_alloc.h"
+#include "base/orl_guard.h"
+#include "base/orl_seed.h"
 #include "control/run_stop.h"
 #include "islands/island.h"
 #include "islands/island_options.h"
 #include "islands/islands_fixture.h"
-#include "run/orl_alloc.h"
-#include "run/orl_guard.h"
-#include "run/orl_seed.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "base/orl_alloc.h"
+#include "base/orl_error.h"
 #include "graph_dump.h"
 #include "network/graph_read.h"
-#include "run/orl_alloc.h"
-#include "run/orl_error.h"
 #include "support/test_support.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/orl_alloc.h"
+#include "base/orl_error.h"
 #include "graph_dump.h"
 #include "network/graph_read.h"
-#include "run/orl_alloc.h"
-#include "run/orl_error.h"
 #include "support/test_graphs.h"
 #include "support/test_support.h"
 

@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/orl_alloc.h"
+#include "graph_dump.h"
 #include "network/graph.h"
-#include "run/orl_alloc.h"
 #include "support/test_graphs.h"
 #include "support/test_support.h"
-#include "graph_dump.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/orl_alloc.h"
 #include "parallel/processors.h"
-#include "run/orl_alloc.h"
 #include "support/processor_mask.h"
 #include "support/test_support.h"
 

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/orl_guard.h"
 #include "perm/cycle_representation.h"
 #include "perm/permutation.h"
-#include "run/orl_guard.h"
 #include "support/perm_checks.h"
 
 using perm_guard = orl_guard<permutation, permutation_delete>;

@@ -8,14 +8,14 @@
 #include <thread>
 #include <vector>
 
+#include "base/orl_alloc.h"
+#include "base/orl_guard.h"
 #include "perm/cycle_representation.h"
 #include "perm/permutation.h"
 #include "perm/tensor.h"
 #include "perm/tensor_aux_space.h"
-#include "run/orl_alloc.h"
-#include "run/orl_guard.h"
-#include "support/test_support.h"
 #include "perm_fixture.h"
+#include "support/test_support.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "align/carrier.h"
+#include "base/orl_alloc.h"
+#include "base/orl_guard.h"
 #include "control/run_stop.h"
 #include "parallel/worker_pool.h"
 #include "refine/refine_fixture.h"
 #include "refine/refine_search.h"
-#include "run/orl_alloc.h"
-#include "run/orl_guard.h"
 #include "support/test_support.h"
 
 namespace {

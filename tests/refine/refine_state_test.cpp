@@ -13,9 +13,9 @@
 
 #include "align/alignment_compute.h"
 #include "align/carrier.h"
-#include "refine/refine_state.h"
-#include "run/orl_guard.h"
+#include "base/orl_guard.h"
 #include "refine/refine_fixture.h"
+#include "refine/refine_state.h"
 
 namespace {
 

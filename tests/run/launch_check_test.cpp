@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "base/orl_alloc.h"
+#include "base/orl_error.h"
+#include "base/orl_guard.h"
 #include "run/launch.h"
-#include "run/orl_alloc.h"
-#include "run/orl_error.h"
-#include "run/orl_guard.h"
 #include "run/orlanparams.h"
 #include "support/test_support.h"
 

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "run/orl_error.h"
+#include "base/orl_error.h"
 #include "support/memory_refusal.h"
 #include "support/run_fixture.h"
 #include "support/test_support.h"

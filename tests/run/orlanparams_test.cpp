@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "run/orl_alloc.h"
+#include "base/orl_alloc.h"
 #include "support/orlanparams_defaults.h"
 #include "support/processor_mask.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/orl_error.h"
 #include "control/run_stop.h"
-#include "run/orl_error.h"
 #include "run/run_observer.h"
 #include "run/run_simulation.h"
 #include "support/refined_line.h"

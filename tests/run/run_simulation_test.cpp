@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "align/carrier.h"
+#include "base/orl_alloc.h"
+#include "base/orl_error.h"
+#include "base/orl_seed.h"
 #include "control/run_stop.h"
 #include "network/graph_read.h"
-#include "run/orl_alloc.h"
-#include "run/orl_error.h"
-#include "run/orl_seed.h"
 #include "run/run_search.h"
 #include "support/run_fixture.h"
 #include "support/test_support.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/orl_seed.h"
 #include "parallel/worker_pool.h"
-#include "run/orl_seed.h"
 #include "run/run_simulation.h"
 #include "support/processor_mask.h"
 #include "support/run_fixture.h"

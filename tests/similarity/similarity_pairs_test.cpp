@@ -11,7 +11,7 @@
 #include "align/carrier.h"
 #include "align/compute_aux_space.h"
 #include "align/matrix_read.h"
-#include "run/orl_alloc.h"
+#include "base/orl_alloc.h"
 #include "similarity/similarity_carrier.h"
 #include "support/test_graphs.h"
 #include "support/test_support.h"

@@ -7,10 +7,10 @@
 
 #include <string>
 
+#include "base/orl_error.h"
 #include "ga/population.h"
 #include "network/graph.h"
 #include "run/launch_memory.h"
-#include "run/orl_error.h"
 
 // The population size of the refusal (the elite half of it) and Network 2's nodes.
 const int kHugePopulation = 1000000000;

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/orl_guard.h"
 #include "network/graph.h"
-#include "run/orl_guard.h"
 
 using graph_guard = orl_guard<graph, graph_delete>;
 using edge_pairs = std::vector<std::pair<int, int>>;

@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "base/orl_error.h"
 #include "random/rng.h"
-#include "run/orl_error.h"
 
 // A fresh directory under the system's temporary directory, removed with its contents when
 // the object goes away.

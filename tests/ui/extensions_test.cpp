@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "big_pair.h"
-#include "run/orl_seed.h"
+#include "base/orl_seed.h"
 #include "support/run_fixture.h"
 #include "support/test_support.h"
 #include "ui_screen.h"

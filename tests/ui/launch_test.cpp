@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/orl_alloc.h"
 #include "run/launch.h"
-#include "run/orl_alloc.h"
 #include "support/memory_refusal.h"
 #include "support/run_fixture.h"
 #include "support/test_support.h"

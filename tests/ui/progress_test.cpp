@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "align/carrier.h"
+#include "base/orl_alloc.h"
 #include "big_pair.h"
 #include "control/run_stop.h"
-#include "run/orl_alloc.h"
 #include "support/run_fixture.h"
 #include "support/test_support.h"
 #include "ui_screen.h"

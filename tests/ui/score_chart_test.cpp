@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "run/orl_alloc.h"
+#include "base/orl_alloc.h"
 #include "ui/score_chart.h"
 
 TEST(ScoreChartPoints, KeepsEveryGenerationWhileThereIsRoom) {

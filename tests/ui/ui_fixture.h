@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "run/orl_error.h"
+#include "base/orl_error.h"
 #include "ui/orlan_loop.h"
 #include "ui/orlan_ui.h"
 #include "ui_driver.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "run/orl_alloc.h"
+#include "base/orl_alloc.h"
 #include "support/orlanparams_defaults.h"
 #include "support/processor_mask.h"
 #include "support/test_support.h"

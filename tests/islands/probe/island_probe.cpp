@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/orl_guard.h"
 #include "control/run_stop.h"
 #include "islands/island_job.h"
-#include "islands/island_mpi.h"
 #include "islands/island_options.h"
-#include "run/orl_guard.h"
+#include "islands/main/island_mpi.h"
 #include "run/run_observer.h"
 
 namespace {

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+// The error channel: one process-wide outcome slot shared by every part of a run.
+//
+// orl_error() formats a failure message into orl_errstr and marks the outcome pending as an
+// error; orl_quit() abandons the run by throwing orl_abandon, which the front ends catch at
+// their recovery point. Records owned on the way are released by orl_guard (orl_guard.h)
+// as the exception passes. Only the run's own thread may use the channel: worker threads
+// record failures in their scratch and let the calling thread report them after the join.
+// How the layers fail: inside a run, orl_error with the message and then orl_quit; the
+// allocation helpers under the channel return null (or -1) and leave the message to their
+// caller.
+#ifndef ORLAN_BASE_ORL_ERROR_H
+#define ORLAN_BASE_ORL_ERROR_H
+
+#define ORL_ERRSTR_SIZE 1024
+#define ORL_FINALSTR_SIZE 2048
+
+extern char orl_errstr[ORL_ERRSTR_SIZE];     // last reported error, always NUL-terminated
+extern char orl_finalstr[ORL_FINALSTR_SIZE]; // summary of the last run that ended normally
+extern int orlandonep;                       // 1: an outcome is pending display
+extern int orlanerrorp;                      // 1: the pending outcome is the error text
+
+// Thrown by orl_quit(); carries nothing but the caller's code, which nobody reads.
+struct orl_abandon {
+  int code;
+};
+
+/* orl_error: formats the message into orl_errstr (cut to 1023 characters), sets orlandonep
+ * and orlanerrorp to 1 and returns. Writes nothing to standard output. Cost: one vsnprintf. */
+void orl_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+/* orl_quit: abandons the run by throwing orl_abandon{code}. Raises no flag of its own. */
+[[noreturn]] void orl_quit(int code);
+
+/* orl_outcome_clear: marks the pending outcome as shown (error flag first, then the pending
+ * flag), as the front ends do once they have displayed it. */
+void orl_outcome_clear(void);
+
+#endif

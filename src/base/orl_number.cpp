@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#include "base/orl_number.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+// strtoll and strtod skip white space before the number; here it makes the text no number.
+bool orl_number_starts(const char* text) {
+  return text[0] != '\0' && !isspace(static_cast<unsigned char>(text[0]));
+}
+
+}  // namespace
+
+int orl_number_integer(const char* text, long long least, long long most, long long* value) {
+  if (!orl_number_starts(text)) return ORL_NUMBER_NONE;
+  char* end = nullptr;
+  errno = 0;
+  const long long v = strtoll(text, &end, 10);
+  if (end == text || *end != '\0') return ORL_NUMBER_NONE;
+  // Beyond long long, strtoll gives LLONG_MIN or LLONG_MAX with ERANGE: outside any range.
+  const bool beyond = errno == ERANGE;
+  const bool below = beyond ? v < 0 : v < least;
+  const bool above = beyond ? v > 0 : v > most;
+  if (below || above) {
+    *value = below ? least : most;
+    return ORL_NUMBER_RANGE;
+  }
+  *value = v;
+  return ORL_NUMBER_OK;
+}
+
+int orl_number_decimal(const char* text, double* value) {
+  if (!orl_number_starts(text)) return ORL_NUMBER_NONE;
+  char* end = nullptr;
+  const double v = strtod(text, &end);
+  if (end == text || *end != '\0') return ORL_NUMBER_NONE;
+  *value = v;
+  return ORL_NUMBER_OK;
+}

@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: MIT
+// orlan-batch: the run of the window, started from a shell. The same record, the same launch
+// checks and the same driver; standard output is the run's log, byte for byte.
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "base/orl_error.h"
+#include "base/orl_guard.h"
+#include "base/orl_seed.h"
+#include "cli/batch_options.h"
+#include "cli/batch_progress.h"
+#include "cli/exit_status.h"
+#include "control/run_signals.h"
+#include "draw/draw_run.h"
+#include "run/launch.h"
+#include "run/orlanparams.h"
+
+#include "orlan_version.h"
+
+namespace {
+
+int batch_usage(const char* problem) {
+  fprintf(stderr,
+          "orlan-batch: %s\n" BATCH_USAGE_LINE
+          "Try 'orlan-batch --help' for the list of options.\n",
+          problem);
+  return EXIT_USAGE;
+}
+
+int batch_no_memory(void) {
+  fputs("Error allocating parameters. Not enough memory?\n", stderr);
+  return EXIT_RUN_FAILED;
+}
+
+// Standard output carries the log; a log that could not be written is a failed run.
+int batch_finish_log(void) { return cli_finish_log("orlan-batch"); }
+
+// The end of a run: its error, or the log's state, and the status of a run stopped by a signal.
+int batch_outcome(int abandoned) {
+  batch_progress_finish();
+  if (abandoned) {
+    if (orlanerrorp) fprintf(stderr, "%s\n", orl_errstr);
+    return EXIT_RUN_FAILED;
+  }
+  const int status = batch_finish_log();
+  if (status != EXIT_RUN_OK || run_signals_caught() == 0) return status;
+  return run_signals_exit_status();
+}
+
+void trace_generation(int generation, int, float best_score, void* trace) {
+  score_trace_generation(static_cast<score_trace*>(trace), generation, best_score);
+}
+
+void trace_refine(double, float best_score, void* trace) {
+  score_trace_refine(static_cast<score_trace*>(trace), best_score);
+}
+
+// The bar when standard error is a terminal, and the trace of --draw when there is one.
+void batch_progress_on(const batch_options* options, score_trace* trace = nullptr) {
+  FILE* stream = !options->quiet && isatty(STDERR_FILENO) ? stderr : nullptr;
+  const run_observer follower{trace_generation, nullptr, trace, trace_refine};
+  if (stream || trace)
+    batch_progress_start_with(stream, options->time_limit, trace ? &follower : nullptr);
+}
+
+// The end of a run or a scoring with --draw: its pictures once it has ended normally.
+int batch_drawn_outcome(int abandoned, const orlanparams* p, const batch_options* options,
+                        const score_trace* trace) {
+  batch_progress_finish();
+  if (!abandoned && options->draw_components > 0) {
+    const draw_job job{p->output_file_prefix,     p->source_graph_file, p->target_graph_file,
+                       p->edge_optimizing_measure, options->draw_components, trace};
+    abandoned = draw_run_pictures(&job);
+  }
+  return batch_outcome(abandoned);
+}
+
+int batch_run(orlanparams* p, const batch_options* options) {
+  if (options->has_seed) orl_seed_fix(options->seed);
+  if (launch_check(p, launch_warning, nullptr) != 0) {
+    fprintf(stderr, "%s\n", orl_errstr);
+    return EXIT_RUN_FAILED;
+  }
+  run_settings settings;
+  launch_settings(p, &settings);
+  settings.time_limit = options->time_limit;
+  settings.refine_seconds = options->refine_seconds;
+  settings.refine_moves = options->refine_moves;
+  settings.checkpoint_every = options->checkpoint_every;
+  settings.checkpoint_path = options->checkpoint;
+  orl_guard<score_trace, score_trace_delete> trace(
+      options->draw_components > 0 ? score_trace_create() : nullptr);
+  if (options->draw_components > 0 && !trace.get()) return batch_no_memory();
+  run_signals_catch();
+  batch_progress_on(options, trace.get());
+  return batch_drawn_outcome(launch_run_settings(&settings), p, options, trace.get());
+}
+
+int batch_evaluate(orlanparams* p, const batch_options* options) {
+  const int refused = launch_check_evaluate(p) != 0 || launch_evaluate(p, options->evaluate) != 0;
+  return batch_drawn_outcome(refused, p, options, nullptr);
+}
+
+int batch_resume(const orlanparams* p, const batch_options* options) {
+  if (options->threads_given && launch_check_resume_threads(p->number_of_threads) != 0) {
+    fprintf(stderr, "%s\n", orl_errstr);
+    return EXIT_RUN_FAILED;
+  }
+  const run_resume_controls controls{options->threads_given ? p->number_of_threads : 0,
+                                     options->time_limit, options->checkpoint_every,
+                                     options->checkpoint};
+  run_signals_catch();
+  batch_progress_on(options);
+  return batch_outcome(launch_resume(options->resume, &controls));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  orl_guard<orlanparams, orlanparams_delete> p(orlanparams_create());
+  if (!p.get()) return batch_no_memory();
+  batch_options options{};
+  char problem[1100];
+  switch (batch_options_parse(argc, argv, p.get(), &options, problem, sizeof problem)) {
+    case BATCH_HELP:
+      fputs(batch_help_text(), stdout);
+      return batch_finish_log();
+    case BATCH_VERSION:
+      fputs("orlan-batch (ORLAN++) " ORLAN_VERSION_TEXT "\n", stdout);
+      return batch_finish_log();
+    case BATCH_USAGE_ERROR:
+      return batch_usage(problem);
+    case BATCH_NO_MEMORY:
+      return batch_no_memory();
+    default:
+      if (options.resume) return batch_resume(p.get(), &options);
+      if (options.evaluate) return batch_evaluate(p.get(), &options);
+      return batch_run(p.get(), &options);
+  }
+}

@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: MIT
+// The command line of orlan-batch: one option per field of the window, read into the same
+// parameter record with the same defaults and meaning. Shared by the command-line tools, so
+// that those that take orlan-batch's options (orlan-islands) read them with the same parser.
+#ifndef ORLAN_CLI_BATCH_OPTIONS_H
+#define ORLAN_CLI_BATCH_OPTIONS_H
+
+#include <cstddef>
+
+#include "run/orlanparams.h"
+
+// What the command line asks for.
+enum batch_action {
+  BATCH_RUN = 0,
+  BATCH_HELP = 1,
+  BATCH_VERSION = 2,
+  BATCH_USAGE_ERROR = 3,  // the problem text says what is wrong
+  BATCH_NO_MEMORY = 4     // a text could not be stored
+};
+
+// The options that are not fields of the window.
+struct batch_options {
+  int quiet;     // 1: no progress bar
+  int has_seed;  // 1: seed replaces every clock seed
+  unsigned seed;
+  double time_limit;  // seconds, 0 for none
+  const char* evaluate;  // alignment file to score instead of a run (in argv), or null
+  int threads_given;           // 1 when --threads was given (its value is in the record)
+  int checkpoint_every;        // generations between checkpoints, 0 for none
+  const char* checkpoint;      // checkpoint path (argv's text), or null
+  const char* resume;          // checkpoint to resume from (argv's text), or null
+  const char* fixed_by_resume;  // the first option given that a resumed run takes from its
+                                // checkpoint, or null
+  double refine_seconds = 0.0;  // local search of the best member, seconds (0 for none)
+  long long refine_moves = 0;   // ... or moves per thread (0 for none); the later option wins
+  double refine_share = 0.0;    // ... or a share of time_limit (0 for none), made seconds at
+                                // the end of the parse
+  int draw_components = 0;      // pictures of the run: the K largest conserved components
+                                // (1 for --draw), 0 for none
+};
+
+/* batch_options_parse: reads argv[1 ..] with getopt_long ("--name VALUE" or "--name=VALUE",
+ * names shortened while unambiguous; a later option replaces an earlier one) into p and
+ * options, texts trimmed as the window trims them and numbers read as the window reads them
+ * (field_value_int and field_value_float: a number beyond the int range held at its bound),
+ * except that a value that is not a number alone ("", "abc", "2e4" for an integer, "10k",
+ * "0.5x") is bad usage. Returns a batch_action; for
+ * BATCH_USAGE_ERROR a one-line problem ("unknown option: --x", "option needs a value: --x",
+ * "bad value for --x: y", "unexpected argument: y", "--similarity-pairs cannot be combined
+ * with --node-similarity", "option not allowed with --resume: --x", "--refine with a share
+ * needs --time-limit", "--draw with --evaluate needs --output-dir") is left in problem. "--refine P%" sets refine_seconds to P % of the
+ * time limit. With
+ * --resume only --threads, --time-limit, --checkpoint-every, --checkpoint and --quiet may be
+ * given. Cost: O(argc). */
+int batch_options_parse(int argc, char** argv, orlanparams* p, batch_options* options,
+                        char* problem, size_t problem_size);
+
+// An option of a tool that takes orlan-batch's options and a few of its own; it always takes a
+// value. apply returns 0, or 1 when the value is bad.
+struct batch_extra_option {
+  const char* name;
+  int (*apply)(void* user, const char* value);
+};
+
+// The most extra options batch_options_parse_extra takes.
+enum { BATCH_EXTRA_MAX = 4 };
+
+/* batch_options_parse_extra: batch_options_parse that also knows the extra_count (at most
+ * BATCH_EXTRA_MAX) options of extra, applied with user; a bad value is the usage problem
+ * "bad value for --x: y". Cost: O(argc). */
+int batch_options_parse_extra(int argc, char** argv, orlanparams* p, batch_options* options,
+                              const batch_extra_option* extra, int extra_count, void* user,
+                              char* problem, size_t problem_size);
+
+// The synopsis that opens the help and follows every usage problem.
+#define BATCH_USAGE_LINE \
+  "usage: orlan-batch --network1 PATH --network2 PATH --output-dir DIR [OPTION]...\n"
+
+// The lines of the help that describe the options of the run (not those of checkpoints,
+// --quiet, --help and --version).
+#define BATCH_HELP_RUN_OPTIONS \
+  "  --network1 PATH            Network 1 (.gw, .sif, .graphml or .xml, .gml, .net or\n" \
+  "                             .pajek, or an edge list for any other ending)\n" \
+  "  --network2 PATH            Network 2, with at least as many nodes\n" \
+  "  --output-dir DIR           directory of all output files\n" \
+  "  --output-name NAME         prefix of the output file names (default empty)\n" \
+  "  --measure S3|EC|ICS        edge conservation measure (default S3)\n" \
+  "  --node-similarity PATH     node similarity file (default none)\n" \
+  "  --similarity-pairs PATH    sparse node similarity: \"name1 name2 value\" lines, in\n" \
+  "                             either column order; pairs not listed are 0; values\n" \
+  "                             above 1 are divided by the largest (not with\n" \
+  "                             --node-similarity)\n" \
+  "  --similarity-raw           keep similarity pair values above 1 as they are\n" \
+  "  --alpha X                  edge-node weight, 0 to 1 (default 0.5)\n" \
+  "  --initial-population PATH  list file of alignments (default none)\n" \
+  "  --population-size N        alignments per generation (default 15000)\n" \
+  "  --generations G            number of generations (default 2000)\n" \
+  "  --elite-fraction F         fraction surviving each generation (default 0.5)\n" \
+  "  --threads T                worker threads (default: the processors it may use)\n" \
+  "  --output-frequency K       also write the best alignment every G/K generations\n" \
+  "                             (default 0: final files only)\n" \
+  "  --seed S                   seed instead of the clock (0 to 4294967295); the run\n" \
+  "                             then repeats at the same thread count\n" \
+  "  --time-limit SECONDS       stop the search at the end of the first generation\n" \
+  "                             that ends past SECONDS, then write the final files\n"
+
+/* batch_help_text: the full help (options, defaults, exit statuses). */
+const char* batch_help_text(void);
+
+#endif

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: MIT
+// The exit statuses of the command-line tools, and the last check of the log they print.
+#ifndef ORLAN_CLI_EXIT_STATUS_H
+#define ORLAN_CLI_EXIT_STATUS_H
+
+// A run stopped by a signal ends with run_signals_exit_status() instead.
+enum { EXIT_RUN_OK = 0, EXIT_RUN_FAILED = 1, EXIT_USAGE = 2 };
+
+/* cli_finish_log: flushes standard output, which carries the log: EXIT_RUN_OK, or, when it
+ * could not be written, "TOOL: error writing standard output" on standard error and
+ * EXIT_RUN_FAILED. Cost: one flush. */
+int cli_finish_log(const char* tool);
+
+#endif
