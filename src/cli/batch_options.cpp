@@ -9,6 +9,7 @@
 
 #include "base/orl_number.h"
 #include "run/field_value.h"
+#include "run/launch.h"
 #include "run/launch_extras.h"
 
 namespace {
@@ -294,6 +295,16 @@ int refusal(int code, const char* arg, const option_set& set, char* problem, siz
 }
 
 }  // namespace
+
+void batch_options_settings(const orlanparams* p, const batch_options* options,
+                            run_settings* s) {
+  launch_settings(p, s);
+  s->time_limit = options->time_limit;
+  s->refine_seconds = options->refine_seconds;
+  s->refine_moves = options->refine_moves;
+  s->checkpoint_every = options->checkpoint_every;
+  s->checkpoint_path = options->checkpoint;
+}
 
 int batch_options_parse(int argc, char** argv, orlanparams* p, batch_options* options,
                         char* problem, size_t problem_size) {

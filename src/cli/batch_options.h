@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "run/orlanparams.h"
+#include "run/run_settings.h"
 
 // What the command line asks for.
 enum batch_action {
@@ -54,6 +55,11 @@ struct batch_options {
  * given. Cost: O(argc). */
 int batch_options_parse(int argc, char** argv, orlanparams* p, batch_options* options,
                         char* problem, size_t problem_size);
+
+/* batch_options_settings: launch_settings of p into s, then the run controls the command line
+ * gives (time limit, refinement, checkpoint interval and path). Call after launch_check.
+ * Never fails. Cost: O(1). */
+void batch_options_settings(const orlanparams* p, const batch_options* options, run_settings* s);
 
 // An option of a tool that takes orlan-batch's options and a few of its own; it always takes a
 // value. apply returns 0, or 1 when the value is bad.

@@ -172,11 +172,7 @@ int island_fresh(orlanparams* p, const batch_options* options, island_plan plan,
   orl_block_guard checkpoint_name(name);
   if (island_agree_failure(link, refused)) return 1;
   run_settings settings;
-  launch_settings(p, &settings);
-  settings.time_limit = options->time_limit;
-  settings.refine_seconds = options->refine_seconds;
-  settings.refine_moves = options->refine_moves;
-  settings.checkpoint_every = options->checkpoint_every;
+  batch_options_settings(p, options, &settings);
   settings.checkpoint_path = name;
   return island_go(&settings, island_start{nullptr, nullptr, false, plan, link}, options);
 }

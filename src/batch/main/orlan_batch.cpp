@@ -83,12 +83,7 @@ int batch_run(orlanparams* p, const batch_options* options) {
     return EXIT_RUN_FAILED;
   }
   run_settings settings;
-  launch_settings(p, &settings);
-  settings.time_limit = options->time_limit;
-  settings.refine_seconds = options->refine_seconds;
-  settings.refine_moves = options->refine_moves;
-  settings.checkpoint_every = options->checkpoint_every;
-  settings.checkpoint_path = options->checkpoint;
+  batch_options_settings(p, options, &settings);
   orl_guard<score_trace, score_trace_delete> trace(
       options->draw_components > 0 ? score_trace_create() : nullptr);
   if (options->draw_components > 0 && !trace.get()) return batch_no_memory();
