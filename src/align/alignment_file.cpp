@@ -52,6 +52,10 @@ int name_token_read(FILE* stream, char* token) {
 // The first N1 pairs of the file into map (N1 entries) with used (N2 entries, zero) marking
 // the Network 2 nodes taken. Every Network 1 node must be named once and every Network 2
 // node used at most once, so that map is one-to-one and complete afterwards.
+// The pairs are a stream of names, Network 1's name first, with no '#' lines: the format of
+// this program's own alignment outputs, kept as it is. The listings of --evaluate, which come
+// from other aligners too, go through the pair-line reader instead and take either column
+// order and '#' lines (alignment_listing_read).
 void alignment_pairs_read(const alignment* a, FILE* stream, const char* path, int* map,
                           int* used) {
   char first[kNameLength + 1];

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
+#include "align/pair_lines.h"
 #include "base/line_buffer.h"
 #include "base/orl_alloc.h"
 #include "base/orl_error.h"
@@ -14,9 +14,29 @@
 
 namespace {
 
-// Separators of the ".csv" form: the names may not end at a line end, the value may.
-const char kNameSeparators[] = " \t\",";
-const char kValueSeparators[] = " \t\",\r\n";
+// The ".csv" form: two names and a value on every line, Network 1's name first; no line is
+// skipped. The names may not end at a line end, the value may. A read error ends the file: the
+// cells it leaves unset are refused after the read.
+const pair_lines_policy kCsvPolicy = {
+    nullptr,
+    " \t\",",
+    " \t\",\r\n",
+    0,
+    2,
+    0,
+    "Unknown vertex name in matrix file",
+    "Unknown vertex name in matrix file",
+    nullptr,
+    nullptr,
+};
+
+// The matrix being filled: N1 x N2 cells, N1 rows in network 1.
+struct csv_cells {
+  const char* path;
+  float* m;
+  int rows;
+  int columns;
+};
 
 [[noreturn]] void matrix_alloc_failure() {
   orl_error("Error allocating matrix. Not enough memory?");
@@ -52,33 +72,18 @@ bool csv_value_parse(const char* token, float* value) {
   return end != token && *end == '\0' && !std::isnan(*value);
 }
 
-// One "name1 name2 value" line into its cell of the N1 x N2 matrix m.
-void csv_line_store(char* line, int line_number, const char* path, const graph* network1,
-                    const graph* network2, float* m) {
-  char* cursor = nullptr;
-  const char* name1 = strtok_r(line, kNameSeparators, &cursor);
-  const char* name2 = name1 ? strtok_r(nullptr, kNameSeparators, &cursor) : nullptr;
-  int row = name2 ? graph_find_vertex_number(network1, name1) : -1;
-  int column = row >= 0 ? graph_find_vertex_number(network2, name2) : -1;
-  if (column < 0) {
-    orl_error("Unknown vertex name in matrix file (line = %d): %s", line_number, path);
-    orl_quit(1);
-  }
-  const char* token = strtok_r(nullptr, kValueSeparators, &cursor);
+// One "name1 name2 value" line into its cell of the matrix.
+void csv_store(const pair_line* line, void* user) {
+  const csv_cells* cells = static_cast<const csv_cells*>(user);
   float value = 0.0f;
-  if (!token || !csv_value_parse(token, &value)) {
-    orl_error("Error in matrix file (line = %d): %s", line_number, path);
-    orl_quit(1);
-  }
-  if (value < 0.0f) {
-    orl_error("Disallowed negative number in matrix file (line = %d): %s", line_number, path);
-    orl_quit(1);
-  }
-  if (!matrix_value_fits(value, network1->n_vertices)) {
-    orl_error("Value too large in matrix file (line = %d): %s", line_number, path);
-    orl_quit(1);
-  }
-  m[static_cast<size_t>(row) * static_cast<size_t>(network2->n_vertices) + column] = value;
+  if (!line->value || !csv_value_parse(line->value, &value))
+    pair_lines_failure("Error in matrix file", line->number, cells->path);
+  if (value < 0.0f)
+    pair_lines_failure("Disallowed negative number in matrix file", line->number, cells->path);
+  if (!matrix_value_fits(value, cells->rows))
+    pair_lines_failure("Value too large in matrix file", line->number, cells->path);
+  cells->m[static_cast<size_t>(line->own) * static_cast<size_t>(cells->columns) + line->image] =
+      value;
 }
 
 // Values after the header, row-major into the cells of m.
@@ -124,14 +129,9 @@ float* matrix_read_csv(const char* path, const graph* network1, const graph* net
   float* m = static_cast<float*>(block.get());
   for (int k = 0; k < cells; ++k) m[k] = -1.0f;  // -1: no line has set the cell yet
   orl_file_guard stream(matrix_open(path));
-  // Lines are read whole: a long line cut into pieces would have its tail taken for a line of
-  // its own and could set a cell from text that belongs after the value.
-  orl_guard<line_buffer, line_buffer_delete> line(line_buffer_malloc());
-  int line_number = 0;
-  while (line_buffer_read(line.get(), stream.get())) {
-    ++line_number;
-    csv_line_store(line->text, line_number, path, network1, network2, m);
-  }
+  csv_cells filling{path, m, rows, columns};
+  pair_lines_read(stream.get(), path, &kCsvPolicy, network1, network2, csv_store, nullptr,
+                  &filling);
   for (int k = 0; k < cells; ++k) {
     if (m[k] < 0.0f) matrix_short(cells, rows, columns, path);
   }

@@ -4,31 +4,48 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "align/matrix_read.h"
+#include "align/pair_lines.h"
 #include "base/line_buffer.h"
 #include "base/orl_alloc.h"
 #include "base/orl_error.h"
 #include "base/orl_guard.h"
-#include "similarity/pair_order.h"
 
 namespace {
 
 const char kSeparators[] = " \t\",\r\n";
 
+// Three tokens; '#' and empty lines skipped; either column order; lines naming a node that
+// neither network has are skipped and counted.
+const pair_lines_policy kPairsPolicy = {
+    "Error reading similarity file: %s",
+    kSeparators,
+    kSeparators,
+    1,
+    3,
+    1,
+    "Error in similarity file",
+    nullptr,
+    "Similarity file pairs two nodes of one network",
+    "Similarity file has its columns swapped against the lines before",
+};
+
 // What the read found, for its warnings and its log line.
 struct pairs_tally {
-  pair_order order{0, 0, 0};
-  int unknown_lines = 0;
+  pair_lines_outcome lines{0, 0};
   int repeated_lines = 0;
   float largest = 0.0f;
 };
 
-[[noreturn]] void pairs_line_failure(const char* what, int line_number, const char* path) {
-  orl_error("%s (line = %d): %s", what, line_number, path);
-  orl_quit(1);
-}
+// The matrix being filled and what the pass found so far.
+struct pairs_read {
+  const similarity_pairs_source* source;
+  float* m;
+  int rows;
+  int columns;
+  pairs_tally tally;
+};
 
 // The N1 x N2 cells, uninitialised.
 float* pairs_matrix_malloc(int rows, int columns) {
@@ -43,13 +60,13 @@ float* pairs_matrix_malloc(int rows, int columns) {
   return m;
 }
 
-// Every cell -1 (no line has set it yet) and nothing counted; the column order is kept.
-void pairs_start(float* m, int rows, int columns, pairs_tally* tally) {
-  const size_t cells = static_cast<size_t>(rows) * static_cast<size_t>(columns);
-  for (size_t k = 0; k < cells; ++k) m[k] = -1.0f;
-  tally->unknown_lines = 0;
-  tally->repeated_lines = 0;
-  tally->largest = 0.0f;
+// Every cell -1 (no line has set it yet) and nothing counted.
+void pairs_start(void* user) {
+  pairs_read* read = static_cast<pairs_read*>(user);
+  const size_t cells = static_cast<size_t>(read->rows) * static_cast<size_t>(read->columns);
+  for (size_t k = 0; k < cells; ++k) read->m[k] = -1.0f;
+  read->tally.repeated_lines = 0;
+  read->tally.largest = 0.0f;
 }
 
 // A whole token read as a finite, non-negative number (-0 read as 0). A value kept as it is
@@ -58,64 +75,24 @@ float pairs_value(const char* token, int line_number, const char* path, int raw,
   char* end = nullptr;
   float value = strtof(token, &end);
   if (end == token || *end != '\0' || !std::isfinite(value))
-    pairs_line_failure("Unreadable value in similarity file", line_number, path);
+    pair_lines_failure("Unreadable value in similarity file", line_number, path);
   if (value < 0.0f)
-    pairs_line_failure("Disallowed negative number in similarity file", line_number, path);
+    pair_lines_failure("Disallowed negative number in similarity file", line_number, path);
   if (raw && !matrix_value_fits(value, rows))
-    pairs_line_failure("Value too large in similarity file", line_number, path);
+    pair_lines_failure("Value too large in similarity file", line_number, path);
   return value + 0.0f;
 }
 
-// One line into its cell of m (N2 columns); false when the file must be read again.
-bool pairs_line_store(char* line, int line_number, const similarity_pairs_source* source,
-                      const graph* network1, const graph* network2, float* m,
-                      pairs_tally* tally) {
-  const char* path = source->path;
-  char* cursor = nullptr;
-  const char* first = strtok_r(line, kSeparators, &cursor);
-  if (!first || first[0] == '#') return true;
-  const char* second = strtok_r(nullptr, kSeparators, &cursor);
-  const char* token = second ? strtok_r(nullptr, kSeparators, &cursor) : nullptr;
-  if (!token) pairs_line_failure("Error in similarity file", line_number, path);
-  int own = -1;
-  int image = -1;
-  switch (pair_order_place(&tally->order, network1, network2, first, second, &own, &image)) {
-    case PAIR_UNKNOWN:
-      ++tally->unknown_lines;
-      return true;
-    case PAIR_READ_AGAIN:
-      return false;
-    case PAIR_ONE_NETWORK:
-      pairs_line_failure("Similarity file pairs two nodes of one network", line_number, path);
-    case PAIR_AGAINST_ORDER:
-      pairs_line_failure("Similarity file has its columns swapped against the lines before",
-                         line_number, path);
-    default:
-      break;
-  }
-  const float value = pairs_value(token, line_number, path, source->raw, network1->n_vertices);
-  float* cell = m + static_cast<size_t>(own) * static_cast<size_t>(network2->n_vertices) + image;
-  if (*cell >= 0.0f) ++tally->repeated_lines;
+// One placed line into its cell; a repeated pair keeps its largest value.
+void pairs_store(const pair_line* line, void* user) {
+  pairs_read* read = static_cast<pairs_read*>(user);
+  const float value =
+      pairs_value(line->value, line->number, read->source->path, read->source->raw, read->rows);
+  float* cell =
+      read->m + static_cast<size_t>(line->own) * static_cast<size_t>(read->columns) + line->image;
+  if (*cell >= 0.0f) ++read->tally.repeated_lines;
   if (value > *cell) *cell = value;
-  if (value > tally->largest) tally->largest = value;
-  return true;
-}
-
-// Every line of the file into m; false when it must be read again from the start.
-bool pairs_file_read(FILE* stream, line_buffer* line, const similarity_pairs_source* source,
-                     const graph* network1, const graph* network2, float* m,
-                     pairs_tally* tally) {
-  int line_number = 0;
-  while (line_buffer_read(line, stream)) {
-    ++line_number;
-    if (!pairs_line_store(line->text, line_number, source, network1, network2, m, tally))
-      return false;
-  }
-  if (ferror(stream)) {
-    orl_error("Error reading similarity file: %s", source->path);
-    orl_quit(1);
-  }
-  return true;
+  if (value > read->tally.largest) read->tally.largest = value;
 }
 
 void pairs_warn(const similarity_pairs_source* source, const char* text) {
@@ -135,13 +112,13 @@ void pairs_warn_count(const similarity_pairs_source* source, int count, const ch
 
 void pairs_warnings(const similarity_pairs_source* source, const pairs_tally* tally,
                     bool scaled) {
-  if (tally->order.swapped) {
+  if (tally->lines.swapped) {
     orl_block_guard text(orl_format(
         "similarity file %s names Network 2's nodes first: its columns are read swapped",
         source->path));
     if (text.get()) pairs_warn(source, static_cast<const char*>(text.get()));
   }
-  pairs_warn_count(source, tally->unknown_lines, "1 line names a node that neither network has",
+  pairs_warn_count(source, tally->lines.unknown_lines, "1 line names a node that neither network has",
                    "lines name nodes that neither network has");
   pairs_warn_count(source, tally->repeated_lines,
                    "1 line repeats a pair listed before: the pair keeps its larger value",
@@ -192,17 +169,11 @@ float* similarity_pairs_read(const similarity_pairs_source* source, const graph*
     orl_error("Error opening similarity file: %s", source->path);
     orl_quit(1);
   }
-  orl_guard<line_buffer, line_buffer_delete> line(line_buffer_malloc());
-  pairs_tally tally;
-  pairs_start(m, rows, columns, &tally);
-  while (!pairs_file_read(stream, line.get(), source, network1, network2, m, &tally)) {
-    // Only a swapped file whose first lines name nodes of both networks comes here, once.
-    if (text_rewind(stream) != 0) {
-      orl_error("Error reading similarity file: %s", source->path);
-      orl_quit(1);
-    }
-    pairs_start(m, rows, columns, &tally);
-  }
+  pairs_read read{source, m, rows, columns, pairs_tally()};
+  pairs_start(&read);
+  read.tally.lines = pair_lines_read(stream, source->path, &kPairsPolicy, network1, network2,
+                                     pairs_store, pairs_start, &read);
+  const pairs_tally& tally = read.tally;
   const bool scaled = !source->raw && tally.largest > 1.0f;
   pairs_finish(source, &tally, scaled, m, rows, columns);
   pairs_warnings(source, &tally, scaled);

@@ -107,6 +107,8 @@ TEST_F(AlignmentFile, RejectedFilesLeaveThePermutationAlone) {
       "p u\nq x\nr " + long_name,  // a token beyond the format
       long_name + " u\nq x\nr v\n",
       std::string("p\0zz u\nq x\nr v\n", 14),  // a NUL inside a token
+      "u p\nx q\nv r\n",              // Network 2's names first: not read swapped here
+      "# pairs\np u\nq x\nr v\n",      // '#' starts no comment here
   };
   perm_set(a.get(), {4, 3, 2, 1, 0});
   for (const std::string& text : bad) {

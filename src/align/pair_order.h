@@ -3,8 +3,8 @@
 // names is Network 1's, so that a file written with Network 2's names first is read as well.
 // Lines whose names fit both orders (the networks share names) do not tell; they are taken
 // in the order of the first line that does, Network 1's names first when none does.
-#ifndef ORLAN_SIMILARITY_PAIR_ORDER_H
-#define ORLAN_SIMILARITY_PAIR_ORDER_H
+#ifndef ORLAN_ALIGN_PAIR_ORDER_H
+#define ORLAN_ALIGN_PAIR_ORDER_H
 
 #include "network/graph.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "similarity/pair_order.h"
+#include "align/pair_order.h"
 
 int pair_order_place(pair_order* order, const graph* network1, const graph* network2,
                      const char* first, const char* second, int* own, int* image) {
