@@ -25,7 +25,8 @@ const int kNameLength = 1007;
 // An int array of count entries, zeroed on request.
 int* vertex_map_malloc(int count, bool zeroed = false) {
   const size_t n = static_cast<size_t>(count);
-  int* map = static_cast<int*>(zeroed ? orl_calloc(n, sizeof(int)) : orl_malloc_array(n, sizeof(int)));
+  int* map =
+      static_cast<int*>(zeroed ? orl_calloc(n, sizeof(int)) : orl_malloc_array(n, sizeof(int)));
   if (!map) {
     orl_error("Error allocating vertex map. Not enough memory?");
     orl_quit(1);
@@ -56,8 +57,7 @@ int name_token_read(FILE* stream, char* token) {
 // this program's own alignment outputs, kept as it is. The listings of --evaluate, which come
 // from other aligners too, go through the pair-line reader instead and take either column
 // order and '#' lines (alignment_listing_read).
-void alignment_pairs_read(const alignment* a, FILE* stream, const char* path, int* map,
-                          int* used) {
+void alignment_pairs_read(const alignment* a, FILE* stream, const char* path, int* map, int* used) {
   char first[kNameLength + 1];
   char second[kNameLength + 1];
   int n1 = a->domain->n_vertices;

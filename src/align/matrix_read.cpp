@@ -87,8 +87,7 @@ void csv_store(const pair_line* line, void* user) {
 }
 
 // Values after the header, row-major into the cells of m.
-void plain_values_read(FILE* stream, float* m, int cells, int rows, int columns,
-                       const char* path) {
+void plain_values_read(FILE* stream, float* m, int cells, int rows, int columns, const char* path) {
   int count = 0;
   for (;;) {
     float value = 0.0f;

@@ -40,8 +40,7 @@ bool pair_lines_line(char* text, int number, const char* path, const pair_lines_
   const int place =
       policy->swappable
           ? pair_order_place(order, network1, network2, first, second, &line.own, &line.image)
-          : pair_lines_place_straight(network1, network2, first, second, &line.own,
-                                      &line.image);
+          : pair_lines_place_straight(network1, network2, first, second, &line.own, &line.image);
   switch (place) {
     case PAIR_UNKNOWN:
       if (policy->unknown_node) pair_lines_failure(policy->unknown_node, number, path);
@@ -62,14 +61,14 @@ bool pair_lines_line(char* text, int number, const char* path, const pair_lines_
 
 // Every line of the file; false when it must be read again from the start.
 bool pair_lines_pass(FILE* stream, line_buffer* buffer, const char* path,
-                     const pair_lines_policy* policy, const graph* network1,
-                     const graph* network2, pair_order* order, pair_lines_outcome* outcome,
-                     pair_lines_store_fn store, void* user) {
+                     const pair_lines_policy* policy, const graph* network1, const graph* network2,
+                     pair_order* order, pair_lines_outcome* outcome, pair_lines_store_fn store,
+                     void* user) {
   int number = 0;
   while (line_buffer_read(buffer, stream)) {
     ++number;
-    if (!pair_lines_line(buffer->text, number, path, policy, network1, network2, order,
-                         outcome, store, user))
+    if (!pair_lines_line(buffer->text, number, path, policy, network1, network2, order, outcome,
+                         store, user))
       return false;
   }
   if (policy->read_failure && ferror(stream)) pair_lines_read_failure(policy, path);
@@ -83,15 +82,15 @@ void pair_lines_failure(const char* what, int line_number, const char* path) {
   orl_quit(1);
 }
 
-pair_lines_outcome pair_lines_read(FILE* stream, const char* path,
-                                   const pair_lines_policy* policy, const graph* network1,
-                                   const graph* network2, pair_lines_store_fn store,
-                                   pair_lines_restart_fn restart, void* user) {
+pair_lines_outcome pair_lines_read(FILE* stream, const char* path, const pair_lines_policy* policy,
+                                   const graph* network1, const graph* network2,
+                                   pair_lines_store_fn store, pair_lines_restart_fn restart,
+                                   void* user) {
   orl_guard<line_buffer, line_buffer_delete> buffer(line_buffer_malloc());
   pair_order order{0, 0, 0};
   pair_lines_outcome outcome{0, 0};
-  while (!pair_lines_pass(stream, buffer.get(), path, policy, network1, network2, &order,
-                          &outcome, store, user)) {
+  while (!pair_lines_pass(stream, buffer.get(), path, policy, network1, network2, &order, &outcome,
+                          store, user)) {
     // Only a swapped file whose first lines name nodes of both networks comes here, once.
     if (text_rewind(stream) != 0) pair_lines_read_failure(policy, path);
     outcome.unknown_lines = 0;

@@ -97,8 +97,7 @@ void listing_perm_fill(alignment* a, const listing_maps* maps) {
 
 }  // namespace
 
-void alignment_listing_read(alignment* a, const char* path, orl_warn_fn warn,
-                            void* user) {
+void alignment_listing_read(alignment* a, const char* path, orl_warn_fn warn, void* user) {
   orl_file_guard stream(text_open(path));
   if (!stream.get()) {
     orl_error("Couldn't open alignment file: %s", path);
@@ -107,16 +106,15 @@ void alignment_listing_read(alignment* a, const char* path, orl_warn_fn warn,
   alignment_listing_read_stream(a, stream.get(), path, warn, user);
 }
 
-void alignment_listing_read_stream(alignment* a, FILE* stream, const char* path,
-                                   orl_warn_fn warn, void* user) {
+void alignment_listing_read_stream(alignment* a, FILE* stream, const char* path, orl_warn_fn warn,
+                                   void* user) {
   orl_block_guard own_image(listing_map_malloc(a->domain->n_vertices));
   orl_block_guard image_own(listing_map_malloc(a->range->n_vertices));
   listing_maps maps{a, path, static_cast<int*>(own_image.get()),
                     static_cast<int*>(image_own.get())};
   listing_maps_clear(&maps);
-  const pair_lines_outcome order = pair_lines_read(stream, path, &kListingPolicy, a->domain,
-                                                   a->range, listing_store, listing_maps_clear,
-                                                   &maps);
+  const pair_lines_outcome order = pair_lines_read(
+      stream, path, &kListingPolicy, a->domain, a->range, listing_store, listing_maps_clear, &maps);
   listing_check_complete(a, &maps, path);
   listing_perm_fill(a, &maps);
   if (order.swapped && warn) {

@@ -50,9 +50,9 @@ struct pairs_read {
 // The N1 x N2 cells, uninitialised.
 float* pairs_matrix_malloc(int rows, int columns) {
   int cells = orl_int_size(rows, columns);
-  float* m = cells < 0 ? nullptr
-                       : static_cast<float*>(orl_malloc_array(static_cast<size_t>(cells),
-                                                              sizeof(float)));
+  float* m = cells < 0
+                 ? nullptr
+                 : static_cast<float*>(orl_malloc_array(static_cast<size_t>(cells), sizeof(float)));
   if (!m) {
     orl_error("Error allocating matrix. Not enough memory?");
     orl_quit(1);
@@ -110,15 +110,15 @@ void pairs_warn_count(const similarity_pairs_source* source, int count, const ch
   pairs_warn(source, text);
 }
 
-void pairs_warnings(const similarity_pairs_source* source, const pairs_tally* tally,
-                    bool scaled) {
+void pairs_warnings(const similarity_pairs_source* source, const pairs_tally* tally, bool scaled) {
   if (tally->lines.swapped) {
-    orl_block_guard text(orl_format(
-        "similarity file %s names Network 2's nodes first: its columns are read swapped",
-        source->path));
+    orl_block_guard text(
+        orl_format("similarity file %s names Network 2's nodes first: its columns are read swapped",
+                   source->path));
     if (text.get()) pairs_warn(source, static_cast<const char*>(text.get()));
   }
-  pairs_warn_count(source, tally->lines.unknown_lines, "1 line names a node that neither network has",
+  pairs_warn_count(source, tally->lines.unknown_lines,
+                   "1 line names a node that neither network has",
                    "lines name nodes that neither network has");
   pairs_warn_count(source, tally->repeated_lines,
                    "1 line repeats a pair listed before: the pair keeps its larger value",

@@ -2,7 +2,6 @@
 #include "align/alignment_file.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -69,7 +68,8 @@ TEST_F(AlignmentFile, LayoutAndOrderOfPairsDoNotMatter) {
     std::string path = dir.write("a.txt", text);
     read_quietly(a.get(), path);
     std::vector<int> perm = perm_values(a->perm);
-    EXPECT_EQ(std::vector<int>(perm.begin(), perm.begin() + 3), (std::vector<int>{3, 0, 4})) << text;
+    EXPECT_EQ(std::vector<int>(perm.begin(), perm.begin() + 3), (std::vector<int>{3, 0, 4}))
+        << text;
     EXPECT_TRUE(is_permutation(a->perm, 5));
   }
 }
@@ -107,8 +107,8 @@ TEST_F(AlignmentFile, RejectedFilesLeaveThePermutationAlone) {
       "p u\nq x\nr " + long_name,  // a token beyond the format
       long_name + " u\nq x\nr v\n",
       std::string("p\0zz u\nq x\nr v\n", 14),  // a NUL inside a token
-      "u p\nx q\nv r\n",              // Network 2's names first: not read swapped here
-      "# pairs\np u\nq x\nr v\n",      // '#' starts no comment here
+      "u p\nx q\nv r\n",                       // Network 2's names first: not read swapped here
+      "# pairs\np u\nq x\nr v\n",              // '#' starts no comment here
   };
   perm_set(a.get(), {4, 3, 2, 1, 0});
   for (const std::string& text : bad) {

@@ -28,9 +28,16 @@ void log_store(const pair_line* line, void* user) {
 
 void log_restart(void* user) { static_cast<pair_lines_log*>(user)->text += "| "; }
 
-const pair_lines_policy kPolicy = {
-    "Error reading test file: %s", " \n", " \n", 1, 2, 1, "Short line", nullptr, "One network",
-    "Against order"};
+const pair_lines_policy kPolicy = {"Error reading test file: %s",
+                                   " \n",
+                                   " \n",
+                                   1,
+                                   2,
+                                   1,
+                                   "Short line",
+                                   nullptr,
+                                   "One network",
+                                   "Against order"};
 
 // Network 1 = a, b, s; Network 2 = s, x, y: a line "s s" fits both column orders.
 struct PairLines : ::testing::Test {
@@ -42,8 +49,8 @@ struct PairLines : ::testing::Test {
     std::string path = dir.write("pairs.txt", text);
     orl_file_guard stream(fopen(path.c_str(), "r"));
     pair_lines_log log{g1.get(), g2.get(), ""};
-    *outcome = pair_lines_read(stream.get(), path.c_str(), &kPolicy, g1.get(), g2.get(),
-                               log_store, log_restart, &log);
+    *outcome = pair_lines_read(stream.get(), path.c_str(), &kPolicy, g1.get(), g2.get(), log_store,
+                               log_restart, &log);
     return log.text;
   }
 };
