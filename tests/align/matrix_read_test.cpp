@@ -68,11 +68,10 @@ TEST_F(MatrixRead, RejectionsNameThePathAndTheLineOrCell) {
     } else {
       path = dir.write(r.file, r.text);
     }
-    EXPECT_EQ(abandon_message([&] {
-                carrier_delete(carrier_create(g1.get(), g2.get(), ORL_MEASURE_S3, 0.5f, path.c_str()));
-              }),
-              matrix_rejection_message(r, path))
-        << r.file;
+    const std::string message = abandon_message([&] {
+      carrier_delete(carrier_create(g1.get(), g2.get(), ORL_MEASURE_S3, 0.5f, path.c_str()));
+    });
+    EXPECT_EQ(message, matrix_rejection_message(r, path)) << r.file;
   }
 }
 

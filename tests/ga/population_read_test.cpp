@@ -137,7 +137,8 @@ TEST(PopulationRead, FailuresNameThePathAndLeakNothing) {
     std::string message;
   } cases[] = {
       {"list.txt", "a.aln\nnone.aln\n", "Couldn't open alignment file: " + base + "/none.aln"},
-      {"list.txt", "a.aln\nshort.aln\n", "File format error in alignment file: " + base + "/short.aln"},
+      {"list.txt", "a.aln\nshort.aln\n",
+       "File format error in alignment file: " + base + "/short.aln"},
       {"list.txt", "a.aln\n\n", "File format error in alignment file: " + base + "/"},
       {"blank.lst", "\n", "File format error in alignment file: " + base + "/"},
       {"pop.lst", "pop.lst\n", "File format error in alignment file: " + base + "/pop.lst"},
@@ -145,9 +146,11 @@ TEST(PopulationRead, FailuresNameThePathAndLeakNothing) {
       {"lists", "", "Error reading population file: " + base + "/lists"},
   };
   for (auto& c : cases) {
-    const std::string list = c.list_text.empty() ? f.dir.file(c.list) : f.dir.write(c.list, c.list_text);
+    const std::string list =
+        c.list_text.empty() ? f.dir.file(c.list) : f.dir.write(c.list, c.list_text);
     stdout_capture out;
-    EXPECT_EQ(abandon_message([&] { f.read(list, 3); }), c.message) << c.list << ": " << c.list_text;
+    EXPECT_EQ(abandon_message([&] { f.read(list, 3); }), c.message)
+        << c.list << ": " << c.list_text;
   }
   const std::string missing = f.dir.file("absent.txt");
   stdout_capture out;

@@ -23,8 +23,9 @@ inline std::string graphml(const std::string& graph, const std::vector<std::stri
   std::string text = GRAPHML_HEAD + graph;
   for (size_t k = 0; k < names.size(); ++k) {
     std::string id = "n" + std::to_string(k);
-    text += names[k].empty() ? "<node id=\"" + id + "\"/>\n"
-                             : "<node id=\"" + id + "\"><data key=\"d0\">" + names[k] + "</data></node>\n";
+    text += names[k].empty()
+                ? "<node id=\"" + id + "\"/>\n"
+                : "<node id=\"" + id + "\"><data key=\"d0\">" + names[k] + "</data></node>\n";
   }
   return text + edges + GRAPHML_TAIL;
 }
@@ -76,17 +77,27 @@ inline std::vector<network_rejection> network_rejections() {
       {"negedges.gw", three + "-4\n", format},
       {"bigedges.gw", three + "4294967297\n", edge_set},
       // Vertex lines that the alignment files could not carry, with the line that gives them.
-      {"nobars.gw", GW_HEAD + "2\n|{a}|\nb\n0\n", "Vertex line without |{name}| in network file (line = 7): <path>"},
-      {"openbars.gw", GW_HEAD + "1\n|{a\n0\n", "Vertex line without |{name}| in network file (line = 6): <path>"},
-      {"blankline.gw", GW_HEAD + "2\n|{a}|\n\n0\n", "Vertex line without |{name}| in network file (line = 7): <path>"},
-      {"emptyname.gw", GW_HEAD + "2\n|{a}|\n|{}|\n0\n", "Empty vertex name in network file (line = 7): <path>"},
-      {"barsonly.gw", GW_HEAD + "2\n|{a}|\n|{}|", "Empty vertex name in network file (line = 7): <path>"},
-      {"blank.gw", GW_HEAD + "2\n|{my protein}|\n|{x}|\n0\n", "Vertex name with white space in network file (line = 6): <path>"},
-      {"tab.gw", GW_HEAD + "3\n\n\n|{a}|\n|{b\tc}|\n|{d}|\n0\n", "Vertex name with white space in network file (line = 9): <path>"},
-      {"twice.gw", GW_HEAD + "4\n|{a}|\n|{b}|\n|{b}|\n|{a}|\n0\n", "Vertex name b given twice in network file (line = 8): <path>"},
+      {"nobars.gw", GW_HEAD + "2\n|{a}|\nb\n0\n",
+       "Vertex line without |{name}| in network file (line = 7): <path>"},
+      {"openbars.gw", GW_HEAD + "1\n|{a\n0\n",
+       "Vertex line without |{name}| in network file (line = 6): <path>"},
+      {"blankline.gw", GW_HEAD + "2\n|{a}|\n\n0\n",
+       "Vertex line without |{name}| in network file (line = 7): <path>"},
+      {"emptyname.gw", GW_HEAD + "2\n|{a}|\n|{}|\n0\n",
+       "Empty vertex name in network file (line = 7): <path>"},
+      {"barsonly.gw", GW_HEAD + "2\n|{a}|\n|{}|",
+       "Empty vertex name in network file (line = 7): <path>"},
+      {"blank.gw", GW_HEAD + "2\n|{my protein}|\n|{x}|\n0\n",
+       "Vertex name with white space in network file (line = 6): <path>"},
+      {"tab.gw", GW_HEAD + "3\n\n\n|{a}|\n|{b\tc}|\n|{d}|\n0\n",
+       "Vertex name with white space in network file (line = 9): <path>"},
+      {"twice.gw", GW_HEAD + "4\n|{a}|\n|{b}|\n|{b}|\n|{a}|\n0\n",
+       "Vertex name b given twice in network file (line = 8): <path>"},
       // An edge count written too small would drop the edges after it.
-      {"fewcounted.gw", three + "1\n1 2\n2 3\n3 1\n", "Edge count 1 but 3 edge lines in network file: <path>"},
-      {"nonecounted.gw", three + "0\n\n1 2\n", "Edge count 0 but 1 edge lines in network file: <path>"},
+      {"fewcounted.gw", three + "1\n1 2\n2 3\n3 1\n",
+       "Edge count 1 but 3 edge lines in network file: <path>"},
+      {"nonecounted.gw", three + "0\n\n1 2\n",
+       "Edge count 0 but 1 edge lines in network file: <path>"},
       {"oneword.txt", "A B\nA\n", reading},
       {"onewordtail.txt", "A   \r\n", reading},
       {"longword.txt", "A " + word + "\n", reading},
@@ -98,18 +109,24 @@ inline std::vector<network_rejection> network_rejections() {
       {"empty.net", "", igraph + "the file is empty"},
       {"cut.graphml", good.substr(0, 150), igraph + "Line 4: Couldn't find end of Start Tag graph"},
       {"cut.gml", "graph [\n node [ id 1 label \"a\" ]\n node [ id 2 ",
-       igraph + "Parse error in GML file, line 3 (syntax error, unexpected end of file, expecting keyword or ])"},
+       igraph + "Parse error in GML file, line 3 (syntax error, unexpected end of file, expecting "
+                "keyword or ])"},
       {"cut.net", "*Vertices 2\n1 \"A\"\n2 \"B\"\n*Edg",
-       igraph + "Parse error in Pajek file, line 4 (syntax error, unexpected ALNUM, expecting end of file)"},
+       igraph + "Parse error in Pajek file, line 4 (syntax error, unexpected ALNUM, expecting end "
+                "of file)"},
       {"text.xml", "A B\n", igraph + "Line 1: Document is empty"},
       {"unknown.gml", "graph [\n node [ id 1 label \"a\" ]\n edge [ source 1 target 3 ]\n]\n",
        igraph + "Unknown target node id found in an edge in GML file, line 3."},
       {"unknown.net", "*Vertices 2\n1 \"A\"\n2 \"B\"\n*Edges\n1 3\n",
        igraph + "Out-of-range vertex IDs when adding edges."},
       {"nameless.net", "*Vertices 2\n*Edges\n1 2\n", igraph + "node 1 has no name, label or id"},
-      {"blank.net", "*Vertices 2\n1 \"A\"\n2 \"B C\"\n*Edges\n1 2\n", igraph + "node name \"B C\" holds white space"},
-      {"tab.graphml", graphml(UNDIRECTED, {"A", "B\tC"}, ""), igraph + "node name \"B\tC\" holds white space"},
-      {"twice.gml", "graph [\n node [ id 1 label \"A\" ]\n node [ id 2 label \"B\" ]\n node [ id 3 label \"A\" ]\n]\n",
+      {"blank.net", "*Vertices 2\n1 \"A\"\n2 \"B C\"\n*Edges\n1 2\n",
+       igraph + "node name \"B C\" holds white space"},
+      {"tab.graphml", graphml(UNDIRECTED, {"A", "B\tC"}, ""),
+       igraph + "node name \"B\tC\" holds white space"},
+      {"twice.gml",
+       "graph [\n node [ id 1 label \"A\" ]\n node [ id 2 label \"B\" ]\n node [ id 3 label \"A\" "
+       "]\n]\n",
        igraph + "two nodes are named \"A\""},
       // A name that is another node's id is still a second node of that name.
       {"twice.graphml", graphml(UNDIRECTED, {"n1", ""}, ""), igraph + "two nodes are named \"n1\""},
@@ -119,7 +136,11 @@ inline std::vector<network_rejection> network_rejections() {
       {"comments.gw", comments, format},
       // A NUL ends the text of its line: what follows it on that line is not seen.
       {"nul_word.txt", std::string("A\0 B\n", 5), reading},
-      {"nul_count.gw", GW_HEAD + std::string("\0" "1\n|{a}|\n0\n", 11), format},
+      {"nul_count.gw",
+       GW_HEAD + std::string("\0"
+                             "1\n|{a}|\n0\n",
+                             11),
+       format},
       {"nul_line.sif", std::string("A pp\0 B\n", 8), reading},
       // 2^31 and beyond: no count wraps round into a small one.
       {"two_giga.gw", GW_HEAD + "2147483648\n|{a}|\n0\n", vertex_set},
@@ -129,7 +150,8 @@ inline std::vector<network_rejection> network_rejections() {
       {"d.sif/", "", reading},
       {"d.txt/", "", reading},
       {"d.graphml/", "", igraph + "the file cannot be read"},
-      {"cut_node.graphml", "<?xml version=\"1.0\"?>\n<graphml><graph edgedefault=\"undirected\"><node id",
+      {"cut_node.graphml",
+       "<?xml version=\"1.0\"?>\n<graphml><graph edgedefault=\"undirected\"><node id",
        igraph + "Line 2: Couldn't find end of Start Tag node"},
       {"unknown2.gml", "graph [\n node [ id 1 label \"a\" ]\n edge [ source 1 target 2 ]\n]\n",
        igraph + "Unknown target node id found in an edge in GML file, line 3."},
