@@ -16,4 +16,11 @@
 void alignment_stats_print(FILE* stream, const char* label, const alignment* a,
                            float correctness);
 
+/* alignment_stats_format: the same record as alignment_stats_print, written into buffer as
+ * snprintf does: at most size - 1 characters and a NUL (nothing with size 0); returns the
+ * record's full length, so that a caller can size its buffer with a first call of size 0.
+ * Allocates nothing and cannot fail. Cost: O(1). */
+int alignment_stats_format(char* buffer, size_t size, const char* label, const alignment* a,
+                           float correctness);
+
 #endif

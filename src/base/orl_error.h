@@ -7,8 +7,14 @@
 // as the exception passes. Only the run's own thread may use the channel: worker threads
 // record failures in their scratch and let the calling thread report them after the join.
 // How the layers fail: inside a run, orl_error with the message and then orl_quit; the
-// allocation helpers under the channel return null (or -1) and leave the message to their
-// caller.
+// launch's checks, orl_error alone; the allocation helpers under the channel return null (or
+// -1) and leave the message to their caller, and nothing else allocates without them, so no
+// std::bad_alloc reaches the launch's catch. Two layers use C++ allocation of their own and
+// catch it themselves: the pictures turn a std::bad_alloc of their work arrays into
+// "Error allocating the picture. Not enough memory?" before it leaves conserved_picture_make;
+// the window's widgets are made with the toolkit's new, so building them throws
+// std::bad_alloc, caught where they are built (the window's program ends with "Error
+// allocating the window. Not enough memory?").
 #ifndef ORLAN_BASE_ORL_ERROR_H
 #define ORLAN_BASE_ORL_ERROR_H
 

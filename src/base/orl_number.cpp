@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -33,10 +34,14 @@ int orl_number_integer(const char* text, long long least, long long most, long l
 }
 
 int orl_number_decimal(const char* text, double* value) {
+  return orl_number_decimal_unit(text, "", value);
+}
+
+int orl_number_decimal_unit(const char* text, const char* unit, double* value) {
   if (!orl_number_starts(text)) return ORL_NUMBER_NONE;
   char* end = nullptr;
   const double v = strtod(text, &end);
-  if (end == text || *end != '\0') return ORL_NUMBER_NONE;
+  if (end == text || strcmp(end, unit) != 0) return ORL_NUMBER_NONE;
   *value = v;
   return ORL_NUMBER_OK;
 }

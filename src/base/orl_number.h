@@ -26,4 +26,9 @@ int orl_number_integer(const char* text, long long least, long long most, long l
  * caller checks the range. Raises nothing. Cost: one strtod. */
 int orl_number_decimal(const char* text, double* value);
 
+/* orl_number_decimal_unit: as orl_number_decimal, for a number followed at once by the text
+ * unit and nothing after it ("25%" with unit "%"). Copies nothing, so it cannot fail. Cost:
+ * one strtod. */
+int orl_number_decimal_unit(const char* text, const char* unit, double* value);
+
 #endif

@@ -17,20 +17,22 @@
 
 namespace {
 
-// The statistics record and the three counts behind its measures.
+// The three counts behind the measures, which follow the statistics record.
+#define EVALUATE_COUNTS "conserved_edges %d\ninduced_edges %d\nunion_edges %d\n"
+
+// The statistics record and the three counts.
 void evaluate_print(FILE* stream, const alignment* a) {
   alignment_stats_print(stream, "final", a, alignment_node_correctness(a));
-  fprintf(stream, "conserved_edges %d\ninduced_edges %d\nunion_edges %d\n", a->conserved_edges,
-          a->induced_edges, a->union_edges);
+  fprintf(stream, EVALUATE_COUNTS, a->conserved_edges, a->induced_edges, a->union_edges);
 }
 
 // The same text as the summary of the scoring, for the window to show (cut at its size).
 void evaluate_summary(const alignment* a) {
-  orl_finalstr[0] = '\0';
-  FILE* summary = fmemopen(orl_finalstr, sizeof orl_finalstr, "w");
-  if (!summary) return;
-  evaluate_print(summary, a);
-  fclose(summary);
+  const int length = alignment_stats_format(orl_finalstr, sizeof orl_finalstr, "final", a,
+                                            alignment_node_correctness(a));
+  if (length < 0 || static_cast<size_t>(length) >= sizeof orl_finalstr) return;
+  snprintf(orl_finalstr + length, sizeof orl_finalstr - length, EVALUATE_COUNTS,
+           a->conserved_edges, a->induced_edges, a->union_edges);
 }
 
 // Both files all or nothing: renamed only once both are whole.

@@ -55,22 +55,16 @@ population* population_shell(int size, int elite_count, int thread_count) {
   return guard.release();
 }
 
-// The statistics record of the best member as one heap text, written by the same printer.
+// The statistics record of the best member as one heap text, of the printer's format.
 char* stats_record(const char* label, const alignment* best, float correctness) {
-  char* record = nullptr;
-  size_t size = 0;
-  FILE* text = open_memstream(&record, &size);
-  if (text) {
-    alignment_stats_print(text, label, best, correctness);
-    if (fclose(text) != 0) {
-      free(record);
-      record = nullptr;
-    }
-  }
+  const int length = alignment_stats_format(nullptr, 0, label, best, correctness);
+  char* record =
+      length < 0 ? nullptr : static_cast<char*>(orl_malloc(static_cast<size_t>(length) + 1));
   if (!record) {
     orl_error("Error allocating statistics. Not enough memory?");
     orl_quit(1);
   }
+  alignment_stats_format(record, static_cast<size_t>(length) + 1, label, best, correctness);
   return record;
 }
 

@@ -4,7 +4,6 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <string>
 
 #include "base/orl_error.h"
 #include "base/orl_number.h"
@@ -24,7 +23,7 @@ int launch_read_refine(const char* text, double* seconds, double* share) {
     return 0;
   }
   double percent = 0.0;
-  if (orl_number_decimal(std::string(text, length - 1).c_str(), &percent) != ORL_NUMBER_OK ||
+  if (orl_number_decimal_unit(text, "%", &percent) != ORL_NUMBER_OK ||
       !(percent > 0.0) || percent > 100.0)
     return 1;
   *share = percent / 100.0;

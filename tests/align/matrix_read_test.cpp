@@ -13,6 +13,7 @@
 #include "align/carrier.h"
 #include "base/orl_alloc.h"
 #include "base/orl_error.h"
+#include "support/matrix_rejections.h"
 #include "support/test_support.h"
 
 namespace {
@@ -30,7 +31,7 @@ const std::vector<float> kCells = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
 
 std::vector<float> cells_of(const float* m) { return std::vector<float>(m, m + 6); }
 
-const char kTriples[] = "a x 0.1\na y 0.2\na z 0.3\nb x 0.4\nb y 0.5\nb z 0.6\n";
+const char* const kTriples = kMatrixTriples;
 
 TEST_F(MatrixRead, CsvFormsReadTheSameCells) {
   const std::vector<std::string> forms = {
@@ -56,37 +57,21 @@ TEST_F(MatrixRead, CsvAcceptsZero) {
   orl_free(m);
 }
 
-TEST_F(MatrixRead, CsvRejectionsNameLineAndPath) {
-  struct bad {
-    std::string text;
-    std::string message;  // %s stands for the path
-  };
-  const std::string rest = "a y 0.2\na z 0.3\nb x 0.4\nb y 0.5\nb z 0.6\n";
-  const std::vector<bad> cases = {
-      {"from,to,value\n" + std::string(kTriples), "Unknown vertex name in matrix file (line = 1): %s"},
-      {"a x\n" + rest, "Unknown vertex name in matrix file (line = 1): %s"},
-      {"a x,\n" + rest, "Error in matrix file (line = 1): %s"},
-      {"a x 0.1\na w 0.2\n", "Unknown vertex name in matrix file (line = 2): %s"},
-      {"a x 0.1\nc y 0.2\n", "Unknown vertex name in matrix file (line = 2): %s"},
-      {"a x 0.1\n\n", "Unknown vertex name in matrix file (line = 2): %s"},
-      {std::string(kTriples) + "a", "Unknown vertex name in matrix file (line = 7): %s"},
-      {std::string(kTriples) + " ,\t\"", "Unknown vertex name in matrix file (line = 7): %s"},
-      {"a x abc\n" + rest, "Error in matrix file (line = 1): %s"},
-      {rest + "a x 0.5abc\n", "Error in matrix file (line = 6): %s"},
-      {rest + "a x nan\n", "Error in matrix file (line = 6): %s"},
-      {"a x -0.5\n" + rest, "Disallowed negative number in matrix file (line = 1): %s"},
-      {"a x -inf\n" + rest, "Disallowed negative number in matrix file (line = 1): %s"},
-      {rest + "a x inf\n", "Value too large in matrix file (line = 6): %s"},
-      {rest + "a x 1e39\n", "Value too large in matrix file (line = 6): %s"},
-      {rest + "a x 9e37\n", "Value too large in matrix file (line = 6): %s"},
-      {rest, "Need 6 = 2*3 elements in matrix file: %s"},
-      {"", "Need 6 = 2*3 elements in matrix file: %s"},
-  };
-  for (const bad& c : cases) {
-    std::string path = dir.write("bad.csv", c.text);
-    std::string expected = c.message.substr(0, c.message.size() - 2) + path;
-    EXPECT_EQ(abandon_message([&] { matrix_read_csv(path.c_str(), g1.get(), g2.get()); }), expected)
-        << c.text;
+// Every refused file of the shared table, read through the carrier as a run reads it, which
+// picks the reader by the file's ending.
+TEST_F(MatrixRead, RejectionsNameThePathAndTheLineOrCell) {
+  for (const matrix_rejection& r : matrix_rejections()) {
+    std::string path;
+    if (r.file.back() == '/') {
+      path = dir.file(r.file.substr(0, r.file.size() - 1));
+      ASSERT_EQ(mkdir(path.c_str(), 0700), 0) << path;
+    } else {
+      path = dir.write(r.file, r.text);
+    }
+    const std::string message = abandon_message([&] {
+      carrier_delete(carrier_create(g1.get(), g2.get(), ORL_MEASURE_S3, 0.5f, path.c_str()));
+    });
+    EXPECT_EQ(message, matrix_rejection_message(r, path)) << r.file;
   }
 }
 
@@ -120,32 +105,6 @@ TEST_F(MatrixRead, PlainValuesOverAnyLines) {
   m = matrix_read(path.c_str(), 2, 3);
   EXPECT_EQ(cells_of(m), std::vector<float>(6, 0.0f));
   orl_free(m);
-}
-
-TEST_F(MatrixRead, PlainRejections) {
-  struct bad {
-    std::string text;
-    std::string message;
-  };
-  const std::vector<bad> cases = {
-      {"", "Error reading matrix file: %s"},
-      {"2\n", "Error reading matrix file: %s"},
-      {"two three\n1 2 3 4 5 6\n", "Error reading matrix file: %s"},
-      {"3 2\n1 2 3 4 5 6\n", "Need 6 = 2x3, not 3x2, elements in matrix file: %s"},
-      {"2 3\n1 2 3 4 5\n", "Need 6 = 2*3 elements in matrix file: %s"},
-      {"2 3\n1 2 3 4 5 6 7\n", "Need 6 = 2*3 elements in matrix file: %s"},
-      {"2 3\n1 2 3 q 5 6\n", "Error (i = 3) reading matrix file: %s"},
-      {"2 3\n1 nan 3 4 5 6\n", "Error (i = 1) reading matrix file: %s"},
-      {"2 3\n1 2 -0.5 4 5 6\n", "Disallowed negative number in matrix file: %s"},
-      {"2 3\n1 2 inf 4 5 6\n", "Value too large (i = 2) in matrix file: %s"},
-      {"2 3\n1 2 3 4 5 1e39\n", "Value too large (i = 5) in matrix file: %s"},
-      {"2 3\n1 9e37 3 4 5 6\n", "Value too large (i = 1) in matrix file: %s"},
-  };
-  for (const bad& c : cases) {
-    std::string path = dir.write("bad.txt", c.text);
-    std::string expected = c.message.substr(0, c.message.size() - 2) + path;
-    EXPECT_EQ(abandon_message([&] { matrix_read(path.c_str(), 2, 3); }), expected) << c.text;
-  }
 }
 
 // With two Network 1 nodes the node score sums two cells: values up to FLT_MAX / 4 keep it
@@ -222,10 +181,9 @@ TEST_F(MatrixRead, CarrierThatCannotBeHad) {
 
 TEST(Carrier, DeleteNullDoesNothing) { carrier_delete(nullptr); }
 
-// Similarity matrices as users get them wrong: a header claiming a matrix far larger than
-// the networks, directories, empty and CR LF files. Each gives the reader's own message.
-// The message of carrier_create on the matrix file, with its path replaced by "<path>", or
-// the twelve cells joined by blanks when it reads.
+// Similarity matrices in both forms with either line end read alike (the refused files are
+// in the table above). The outcome of carrier_create on the matrix file: the twelve cells
+// joined by blanks when it reads, else the message with its path replaced by "<path>".
 std::string carrier_outcome(const two_networks& n, const std::string& path) {
   carrier* c = nullptr;
   std::string message = abandon_message(
@@ -241,7 +199,7 @@ std::string carrier_outcome(const two_networks& n, const std::string& path) {
   return message;
 }
 
-TEST(MatrixRobustness, UserMistakesGiveTheReadersMessage) {
+TEST(MatrixRobustness, BothLineEndsReadAlike) {
   two_networks n;
   std::string plain = "3 4\n0 0.5 1 2\n1 0 0 0\n0 0 0 .25\n";
   std::string csv;
@@ -250,12 +208,6 @@ TEST(MatrixRobustness, UserMistakesGiveTheReadersMessage) {
   const std::string read_plain = "0.00 0.50 1.00 2.00 1.00 0.00 0.00 0.00 0.00 0.00 0.00 0.25";
   const std::string read_csv = "0.50 0.50 0.50 0.50 0.50 0.50 0.50 0.50 0.50 0.50 0.50 0.50";
   const std::vector<text_case> cases = {
-      {"huge_header.txt", "100000 100000\n0 0 0\n",
-       "Need 12 = 3x4, not 100000x100000, elements in matrix file: <path>"},
-      {"empty.txt", "", "Error reading matrix file: <path>"},
-      {"empty.csv", "", "Need 12 = 3*4 elements in matrix file: <path>"},
-      {"binary.txt", std::string("\x7f" "ELF\2\1\1\0", 8), "Error reading matrix file: <path>"},
-      {"nul.csv", std::string("p\0x 1\n", 6), "Unknown vertex name in matrix file (line = 1): <path>"},
       {"lf.txt", plain, read_plain},
       {"crlf.txt", with_crlf(plain), read_plain},
       {"lf.csv", csv, read_csv},
@@ -264,12 +216,6 @@ TEST(MatrixRobustness, UserMistakesGiveTheReadersMessage) {
   for (const text_case& c : cases) {
     EXPECT_EQ(carrier_outcome(n, n.dir.write(c.file, c.text)), c.expected) << c.file;
   }
-  std::string dir_plain = n.dir.file("d.txt");
-  std::string dir_csv = n.dir.file("d.csv");
-  ASSERT_EQ(mkdir(dir_plain.c_str(), 0700), 0);
-  ASSERT_EQ(mkdir(dir_csv.c_str(), 0700), 0);
-  EXPECT_EQ(carrier_outcome(n, dir_plain), "Error reading matrix file: <path>");
-  EXPECT_EQ(carrier_outcome(n, dir_csv), "Need 12 = 3*4 elements in matrix file: <path>");
 }
 
 // Networks whose N1 x N2 cells do not fit the 32-bit count are refused before any cell is

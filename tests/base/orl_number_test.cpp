@@ -90,4 +90,24 @@ TEST(OrlNumber, DecimalIsTheWholeTextInAnyFormOfStrtod) {
   EXPECT_TRUE(std::isnan(value));
 }
 
+TEST(OrlNumber, DecimalWithAUnitIsTheNumberAndThenExactlyTheUnit) {
+  struct {
+    const char* text;
+    int result;
+    double value;  // after the call, from 7
+  } cases[] = {
+      {"50%", ORL_NUMBER_OK, 50.0},       {"0.5%", ORL_NUMBER_OK, 0.5},
+      {"1e1%", ORL_NUMBER_OK, 10.0},      {"%", ORL_NUMBER_NONE, 7.0},
+      {"", ORL_NUMBER_NONE, 7.0},         {"50", ORL_NUMBER_NONE, 7.0},
+      {"50%%", ORL_NUMBER_NONE, 7.0},     {"50 %", ORL_NUMBER_NONE, 7.0},
+      {" 50%", ORL_NUMBER_NONE, 7.0},     {"5e%", ORL_NUMBER_NONE, 7.0},
+      {"50%x", ORL_NUMBER_NONE, 7.0},     {"nan(%", ORL_NUMBER_NONE, 7.0},
+  };
+  for (const auto& c : cases) {
+    double value = 7.0;
+    EXPECT_EQ(orl_number_decimal_unit(c.text, "%", &value), c.result) << c.text;
+    EXPECT_EQ(value, c.value) << c.text;
+  }
+}
+
 }  // namespace

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // orlan-batch on networks in GraphML, GML and Pajek: the same network in every format gives
 // the same seeded run and the same --evaluate and --similarity-pairs results, and a bad file
-// stops the tool with the file, igraph's reason and exit status 1.
+// in any format stops the tool with its reader's message and exit status 1.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/network_rejections.h"
 #include "support/run_fixture.h"
 #include "support/test_support.h"
 
@@ -76,27 +77,23 @@ TEST(BatchFormats, OneNetworkInEveryFormatGivesTheSameSeededRun) {
   }
 }
 
+// Every network file the readers refuse (the table their tests share), as Network 1: its
+// message on standard error, exit status 1, nothing printed or written.
 TEST(BatchFormats, BadFilesStopTheToolWithTheirReason) {
   run_fixture f;
-  struct {
-    const char* name;
-    std::string text;
-    std::string reason;
-  } cases[] = {
-      {"cut.graphml", "<?xml version=\"1.0\"?>\n<graphml><graph edgedefault=\"undirected\"><node id",
-       "Line 2: Couldn't find end of Start Tag node"},
-      {"unknown.gml", "graph [\n node [ id 1 label \"a\" ]\n edge [ source 1 target 2 ]\n]\n",
-       "Unknown target node id found in an edge in GML file, line 3."},
-      {"nameless.net", "*Vertices 2\n*Edges\n1 2\n", "node 1 has no name, label or id"},
-      {"empty.graphml", "", "the file is empty"},
-  };
-  for (const auto& c : cases) {
-    std::string path = f.dir.write(c.name, c.text);
+  for (const network_rejection& c : network_rejections()) {
+    std::string path;
+    if (c.name.back() == '/') {
+      path = f.dir.file(c.name.substr(0, c.name.size() - 1));
+      std::filesystem::create_directory(path);
+    } else {
+      path = f.dir.write(c.name, c.text);
+    }
     process_result r = run_batch({"--network1", path, "--network2", f.network2, "--output-dir",
                                   f.out, "--population-size", "6", "--generations", "2"});
     EXPECT_EQ(r.status, 1) << c.name;
-    EXPECT_EQ(r.err, "Error reading network file: " + path + ": " + c.reason + "\n");
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, network_rejection_message(c, path) + "\n");
+    EXPECT_EQ(r.out, "") << c.name;
   }
   EXPECT_TRUE(list_dir(f.out).empty());
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/matrix_rejections.h"
 #include "support/run_fixture.h"
 #include "support/test_support.h"
 
@@ -143,6 +144,30 @@ TEST(BatchInputFiles, ByteOrderMarksAreSkipped) {
   EXPECT_NE(r.out.find("conserved_edges 5\n"), std::string::npos) << r.out;
 }
 
+// Every similarity matrix the readers refuse (the table their tests share), given to a run:
+// its message on standard error, exit status 1, nothing written.
+TEST(BatchInputFiles, RefusedMatricesEndTheRunWithTheReadersMessage) {
+  scratch_dir dir;
+  const std::string network1 = dir.write("n1.txt", kMatrixNetwork1);
+  const std::string network2 = dir.write("n2.txt", kMatrixNetwork2);
+  const std::string out = dir.file("out");
+  std::filesystem::create_directory(out);
+  for (const matrix_rejection& r : matrix_rejections()) {
+    std::string path;
+    if (r.file.back() == '/') {
+      path = dir.file(r.file.substr(0, r.file.size() - 1));
+      std::filesystem::create_directory(path);
+    } else {
+      path = dir.write(r.file, r.text);
+    }
+    process_result p = run_batch(joined(seeded_run(network1, network2, out),
+                                        {"--node-similarity", path}));
+    EXPECT_EQ(p.status, 1) << r.file;
+    EXPECT_EQ(p.err, matrix_rejection_message(r, path) + "\n");
+    EXPECT_TRUE(list_dir(out).empty()) << r.file;
+  }
+}
+
 // Inputs refused once read, each with its message on standard error and exit status 1; a
 // final file of an earlier run in the output directory stays as it was.
 TEST(BatchInputFiles, UnusableInputsAreRefused) {
@@ -151,10 +176,6 @@ TEST(BatchInputFiles, UnusableInputsAreRefused) {
   const std::string earlier_text = "a a\nb b\nc c\nd d\ne e\n";
   const std::string empty = f.dir.write("empty.txt", "");
   const std::string comments = f.dir.write("comments.sif", "# nothing here\n\n");
-  const std::string inf = f.dir.write("inf.txt", "5 6\n1 0 0 0 0 0\n0 inf 0 0 0 0\n" );
-  const std::string big = f.dir.write("big.csv", "a a 1\nb b 1e39\n");
-  const std::string near = f.dir.write("near.txt", "5 6\n0 0 0 0 0 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n"
-                                                   "0 0 0 0 0 0\n0 0 0 0 0 3.5e37\n");
   const std::string raw = f.dir.write("raw.tsv", "a a 1\nb b 3.5e37\n");
   struct {
     args_list extra;
@@ -162,9 +183,6 @@ TEST(BatchInputFiles, UnusableInputsAreRefused) {
   } cases[] = {
       {{"--network1", empty}, "Network 1 (" + empty + ") has no nodes."},
       {{"--network1", comments}, "Network 1 (" + comments + ") has no nodes."},
-      {{"--node-similarity", inf}, "Value too large (i = 7) in matrix file: " + inf},
-      {{"--node-similarity", big}, "Value too large in matrix file (line = 2): " + big},
-      {{"--node-similarity", near}, "Value too large (i = 29) in matrix file: " + near},
       {{"--similarity-pairs", raw, "--similarity-raw"},
        "Value too large in similarity file (line = 2): " + raw},
   };

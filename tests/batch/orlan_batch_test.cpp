@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/abandoned_runs.h"
 #include "support/run_fixture.h"
 #include "support/test_support.h"
 
@@ -112,26 +113,16 @@ TEST(OrlanBatch, RefusedLaunchesPrintTheMessageAndExitOne) {
   EXPECT_TRUE(list_dir(f.out).empty());
 }
 
+// The runs of the table the driver's tests share: the message on standard error, exit
+// status 1, nothing written.
 TEST(OrlanBatch, AbandonedRunsPrintTheMessageAndExitOne) {
   run_fixture f;
-  std::string bad_gw = f.dir.write("bad.gw", "LEDA.GRAPH\nstring\n");
-  std::string matrix = f.dir.write("m.txt", "5 6\n1 2 3\n");
-  std::string list = f.dir.write("list.txt", "nope.txt\n");
-  std::string larger = f.dir.write("big.txt", "a b\nb c\nc d\nd e\ne f\nf g\n");
-  struct {
-    args_list extra;
-    std::string message;
-  } cases[] = {
-      {{"--network1", bad_gw}, "File format error in network file: " + bad_gw},
-      {{"--node-similarity", matrix}, "Need 30 = 5*6 elements in matrix file: " + matrix},
-      {{"--initial-population", list},
-       "Couldn't open alignment file: " + f.dir.path() + "/nope.txt"},
-      {{"--network1", larger},
-       "The number of nodes in Network 1 need to be less or equal to to the nodes in Network 2"},
-  };
-  for (const auto& c : cases) {
-    process_result r = run_batch(with(base_args(f), c.extra));
-    EXPECT_EQ(r.status, 1) << c.message;
+  for (const abandoned_run& c : abandoned_runs(f)) {
+    const char* option = c.input == ABANDONED_NETWORK1 ? "--network1"
+                         : c.input == ABANDONED_MATRIX ? "--node-similarity"
+                                                       : "--initial-population";
+    process_result r = run_batch(with(base_args(f), {option, c.path}));
+    EXPECT_EQ(r.status, 1) << c.what;
     EXPECT_EQ(r.err, c.message + "\n");
     EXPECT_EQ(r.out.find("saved to"), std::string::npos);
   }

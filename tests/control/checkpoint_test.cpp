@@ -110,6 +110,16 @@ TEST(Checkpoint, SizeIsFourBytesPerNetwork2NodePerMemberAndAFixedPart) {
   EXPECT_EQ(four - three, 4u * 5);
 }
 
+// A checkpoint of the refinement: the search stopped by its time limit at generation 20.
+std::string refinement_checkpoint(checkpoint_fixture* f, const std::string& name,
+                                  const std::string& text) {
+  f->c.phase = CHECKPOINT_PHASE_REFINE;
+  f->c.search_stop = RUN_STOP_TIME_LIMIT;
+  f->c.refinement = text.c_str();
+  f->c.refinement_size = text.size();
+  return f->write(name);
+}
+
 TEST(Checkpoint, EveryBadFileIsRefusedWithItsMessage) {
   checkpoint_fixture f;
   const std::string good = read_file(f.write("good.orl"));
@@ -123,6 +133,17 @@ TEST(Checkpoint, EveryBadFileIsRefusedWithItsMessage) {
   refining[23] = 2;
   std::string range = good;
   range.replace(good.find("population_size") + 15 + 4, 1, "9");  // 4 members, N = 9
+  // A checkpoint of the refinement and its damaged sections.
+  const std::string refined = read_file(refinement_checkpoint(&f, "r.orl", "refinement 1\n"));
+  const size_t stop_at = refined.size() - 32 - 13 - 4;  // the search's stop reason
+  std::string reason = refined;
+  reason[stop_at] = 3;
+  std::string nul = refined;
+  nul[refined.size() - 32 - 2] = '\0';
+  std::string cut = refined;  // the section's length one past the body's end
+  cut[stop_at - 8] = static_cast<char>(cut[stop_at - 8] + 1);
+  std::string finished = refined;  // no stop, at generation 20 of 50
+  finished[stop_at] = RUN_STOP_NONE;
   struct {
     std::string bytes;
     std::string message;  // "%s" is the path
@@ -141,6 +162,10 @@ TEST(Checkpoint, EveryBadFileIsRefusedWithItsMessage) {
       {resealed(refining), "Checkpoint %s is corrupted: its refinement is missing"},
       {resealed(not_perm), "Checkpoint %s is corrupted: a member is not a permutation"},
       {resealed(range), "Checkpoint %s is corrupted: its settings are out of range"},
+      {resealed(reason), "Checkpoint %s is corrupted: its refinement is damaged"},
+      {resealed(nul), "Checkpoint %s is corrupted: its refinement is damaged"},
+      {resealed(cut), "Checkpoint %s is corrupted: a section is cut off"},
+      {resealed(finished), "Checkpoint %s is corrupted: its settings are out of range"},
   };
   for (const auto& c : cases) {
     const std::string path = f.dir.write("bad.orl", c.bytes);
@@ -150,16 +175,6 @@ TEST(Checkpoint, EveryBadFileIsRefusedWithItsMessage) {
   }
   EXPECT_EQ(abandon_message([&] { checkpoint_read(f.dir.path().c_str()); }),
             "Couldn't read checkpoint file: " + f.dir.path());
-}
-
-// A checkpoint of the refinement: the search stopped by its time limit at generation 20.
-std::string refinement_checkpoint(checkpoint_fixture* f, const std::string& name,
-                                  const std::string& text) {
-  f->c.phase = CHECKPOINT_PHASE_REFINE;
-  f->c.search_stop = RUN_STOP_TIME_LIMIT;
-  f->c.refinement = text.c_str();
-  f->c.refinement_size = text.size();
-  return f->write(name);
 }
 
 TEST(Checkpoint, TheRefinementReadsBackWithTheSearchsStopAndIsSkippedInASearchCheckpoint) {
@@ -182,34 +197,6 @@ TEST(Checkpoint, TheRefinementReadsBackWithTheSearchsStopAndIsSkippedInASearchCh
   EXPECT_EQ(as_search->phase, CHECKPOINT_PHASE_SEARCH);
   EXPECT_EQ(as_search->refinement, nullptr);
   EXPECT_EQ(as_search->generation, 20);
-}
-
-TEST(Checkpoint, ABadRefinementSectionIsRefused) {
-  checkpoint_fixture f;
-  const std::string good = read_file(refinement_checkpoint(&f, "r.orl", "refinement 1\n"));
-  const size_t stop_at = good.size() - 32 - 13 - 4;  // the search's stop reason
-  std::string reason = good;
-  reason[stop_at] = 3;
-  std::string nul = good;
-  nul[good.size() - 32 - 2] = '\0';
-  std::string cut = good;  // the section's length one past the body's end
-  cut[stop_at - 8] = static_cast<char>(cut[stop_at - 8] + 1);
-  std::string finished = good;  // no stop, at generation 20 of 50
-  finished[stop_at] = RUN_STOP_NONE;
-  struct {
-    std::string bytes;
-    const char* what;
-  } cases[] = {
-      {resealed(reason), "its refinement is damaged"},
-      {resealed(nul), "its refinement is damaged"},
-      {resealed(cut), "a section is cut off"},
-      {resealed(finished), "its settings are out of range"},
-  };
-  for (const auto& c : cases) {
-    const std::string path = f.dir.write("bad.orl", c.bytes);
-    EXPECT_EQ(abandon_message([&] { checkpoint_delete(checkpoint_read(path.c_str())); }),
-              "Checkpoint " + path + " is corrupted: " + c.what);
-  }
 }
 
 TEST(Checkpoint, InputsThatChangedAreRefused) {

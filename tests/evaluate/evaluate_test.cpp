@@ -187,6 +187,7 @@ TEST_F(Evaluate, PrintsTheReadsAndWritesTheUsualFiles) {
                             "_final_stats.txt\nCommon conserved subgraph saved to " + prefix +
                             "_final_visualize.sif\n");
   EXPECT_EQ(read_file(prefix + "_final_stats.txt"), record);
+  EXPECT_EQ(std::string(orl_finalstr), record);  // the summary the window shows
   // Conserved: a-b onto x-y, b-c onto y-z, a-c onto x-z.
   EXPECT_EQ(read_file(prefix + "_final_visualize.sif"), "b=y i a=x\nc=z i b=y\nc=z i a=x\n");
 }

@@ -121,23 +121,36 @@ TEST(PopulationRead, ListPathWithoutDirectoryUsesTheCurrentDirectory) {
   EXPECT_EQ(members_with_head(made, head_a), 1);
 }
 
+// Every list the reader refuses, as users get them wrong too (naming itself, naming a
+// directory, being a directory, missing): the message names the path, and an abandoned read
+// leaves nothing behind under ASan.
 TEST(PopulationRead, FailuresNameThePathAndLeakNothing) {
   read_fixture f;
   f.dir.write("a.aln", map_a);
   f.dir.write("short.aln", "v0 v1\n");
+  ASSERT_EQ(mkdir(f.dir.file("sub").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(f.dir.file("lists").c_str(), 0700), 0);
   const std::string base = f.dir.path();
   struct {
-    std::string list_text;
+    std::string list;       // the list's name in the scratch directory
+    std::string list_text;  // written to it, unless empty: the list "lists" is a directory
     std::string message;
   } cases[] = {
-      {"a.aln\nnone.aln\n", "Couldn't open alignment file: " + base + "/none.aln"},
-      {"a.aln\nshort.aln\n", "File format error in alignment file: " + base + "/short.aln"},
-      {"a.aln\n\n", "File format error in alignment file: " + base + "/"},
+      {"list.txt", "a.aln\nnone.aln\n", "Couldn't open alignment file: " + base + "/none.aln"},
+      {"list.txt", "a.aln\nshort.aln\n",
+       "File format error in alignment file: " + base + "/short.aln"},
+      {"list.txt", "a.aln\n\n", "File format error in alignment file: " + base + "/"},
+      {"blank.lst", "\n", "File format error in alignment file: " + base + "/"},
+      {"pop.lst", "pop.lst\n", "File format error in alignment file: " + base + "/pop.lst"},
+      {"pop.lst", "sub\n", "File format error in alignment file: " + base + "/sub"},
+      {"lists", "", "Error reading population file: " + base + "/lists"},
   };
   for (auto& c : cases) {
-    const std::string list = f.dir.write("list.txt", c.list_text);
+    const std::string list =
+        c.list_text.empty() ? f.dir.file(c.list) : f.dir.write(c.list, c.list_text);
     stdout_capture out;
-    EXPECT_EQ(abandon_message([&] { f.read(list, 3); }), c.message);
+    EXPECT_EQ(abandon_message([&] { f.read(list, 3); }), c.message)
+        << c.list << ": " << c.list_text;
   }
   const std::string missing = f.dir.file("absent.txt");
   stdout_capture out;
@@ -168,9 +181,8 @@ TEST(PopulationRead, FailedAllocationsAbandonWithoutLeaking) {
   EXPECT_GT(abandoned, 10);
 }
 
-// Initial-population list files as users get them wrong: a list naming itself, naming a
-// directory, being a directory, with CR LF line ends. Each gives a population or the
-// reader's own message, and an abandoned read leaves nothing behind under ASan.
+// Initial-population list files as users get them wrong and that still read: CR LF line
+// ends (those refused are in the table above).
 
 // Network 1: the triangle p q r; Network 2: the triangle x y z with w on z; no matrix.
 struct mistake_fixture {
@@ -202,28 +214,6 @@ struct mistake_fixture {
     return identity ? "read with the identity map" : "read";
   }
 };
-
-TEST(PopulationRobustness, ListNamingItselfIsReadAsAnAlignmentFile) {
-  mistake_fixture f;
-  std::string list = f.dir.write("pop.lst", "pop.lst\n");
-  EXPECT_EQ(f.outcome(list), "File format error in alignment file: " + f.dir.path() + "/pop.lst");
-}
-
-TEST(PopulationRobustness, EntryNamingADirectoryIsAFormatError) {
-  mistake_fixture f;
-  ASSERT_EQ(mkdir(f.dir.file("sub").c_str(), 0700), 0);
-  EXPECT_EQ(f.outcome(f.dir.write("pop.lst", "sub\n")),
-            "File format error in alignment file: " + f.dir.path() + "/sub");
-  EXPECT_EQ(f.outcome(f.dir.write("blank.lst", "\n")),
-            "File format error in alignment file: " + f.dir.path() + "/");
-}
-
-TEST(PopulationRobustness, ListThatIsADirectoryIsAReadError) {
-  mistake_fixture f;
-  std::string list = f.dir.file("lists");
-  ASSERT_EQ(mkdir(list.c_str(), 0700), 0);
-  EXPECT_EQ(f.outcome(list), "Error reading population file: " + list);
-}
 
 TEST(PopulationRobustness, CrLfListAndAlignmentFilesRead) {
   mistake_fixture f;

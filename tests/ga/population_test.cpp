@@ -219,6 +219,23 @@ TEST(PopulationSaveBestStats, FailedWriteIsTheRunsError) {
   expect_stats_complaint("/dev/full", "Couldn't write file: ");
 }
 
+TEST(PopulationSaveBestStats, RecordThatCannotBeAllocatedIsTheRunsErrorAndNoFileIsWritten) {
+  // The record is the first allocation of the save; nothing is printed or written without it.
+  stats_fixture f;
+  scratch_dir dir;
+  const std::string path = dir.file("run_stats.txt");
+  f.map({0, 1, 2, 3});
+  stdout_capture out;
+  orl_alloc_fail_after(1);
+  const std::string message =
+      abandon_message([&] { population_save_best_stats(0, f.p.get(), path.c_str()); });
+  orl_alloc_fail_after(0);
+  EXPECT_EQ(message, "Error allocating statistics. Not enough memory?");
+  EXPECT_EQ(out.stop(), "");
+  EXPECT_FALSE(file_present(path));
+  orl_outcome_clear();
+}
+
 TEST(PopulationSaveBestStats, ZeroDenominatorsPrintAsPrintfShowsThem) {
   graph* edgeless = build_graph(numbered_names("a", 2), {});
   graph* network2 = build_graph(numbered_names("a", 3), {{1, 2}});

@@ -12,20 +12,16 @@
 #include "base/orl_error.h"
 #include "graph_dump.h"
 #include "network/graph_read.h"
+#include "support/network_rejections.h"
 #include "support/test_graphs.h"
 #include "support/test_support.h"
 
 namespace {
 
-const std::string GW_HEAD = "LEDA.GRAPH\nstring\nshort\n-2\n";
 const std::string FORMAT = "File format error in network file: ";
 const std::string READING = "Error reading network file: ";
 const std::string VERTEX_SET = "Error allocating vertex set by name/number. Not enough memory?";
 const std::string EDGE_SET = "Error allocating edge set. Not enough memory?";
-// The outcomes of read_outcome for the messages above.
-const std::string BAD_FORMAT = "abandoned: " + FORMAT + "<path>";
-const std::string BAD_READ = "abandoned: " + READING + "<path>";
-const std::string BAD_VERTEX_SET = "abandoned: " + VERTEX_SET;
 
 // The warning of a file with n repeated edges, as read_outcome shows it.
 std::string repeated(int n) {
@@ -128,156 +124,29 @@ TEST(GraphRead, SifFiles) {
   EXPECT_EQ(read_as("far.sif", "A pp " + far + "\n"), "A " + far + " | " + far + " A | 0-1");
 }
 
+// Every refused file of the shared table gives its message and leaves nothing behind.
 TEST(GraphRead, BadFilesGiveTheirMessages) {
-  const std::string bad_format = "abandoned: " + FORMAT + "<path>";
-  const std::string bad_read = "abandoned: " + READING + "<path>";
-  const std::string three = GW_HEAD + "3\n|{a}|\n|{b}|\n|{c}|\n";
-  std::string word(512, 'w');
-  expect_reads({
-      {"empty.gw", "", bad_format},
-      {"short.gw", "LEDA.GRAPH\nstring\n", bad_format},
-      {"nocount.gw", GW_HEAD + "x\n", bad_format},
-      {"sign.gw", GW_HEAD + "-\n", bad_format},
-      {"fewvertices.gw", GW_HEAD + "3\n|{a}|\n|{b}|\n", bad_format},
-      {"noedgecount.gw", three, bad_format},
-      {"badedgecount.gw", three + "many\n", bad_format},
-      {"fewedges.gw", three + "2\n1 2\n", bad_format},
-      {"onefield.gw", three + "1\n1\n", bad_format},
-      {"tabs.gw", three + "1\n1\t2\t0\n", bad_format},
-      {"fewbytes.gw", GW_HEAD + "2000000000\n|{a}|\n", bad_format},
-      {"fewedgebytes.gw", three + "2000000000\n1 2\n", bad_format},
-      {"spaces.gw", three + "1\n   \n", bad_format},
-      {"letters.gw", three + "1\na 2\n", bad_format},
-      {"letters2.gw", three + "1\n1 b\n", bad_format},
-      {"suffix.gw", three + "1\n1 2x\n", bad_format},
-      {"zero.gw", three + "1\n0 1\n", bad_format},
-      {"beyond.gw", three + "1\n1 4\n", bad_format},
-      {"negative.gw", three + "1\n-1 2\n", bad_format},
-      {"huge.gw", three + "1\n99999999999 1\n", bad_format},
-      {"negvertices.gw", GW_HEAD + "-1\n", bad_format},
-      {"minus3.gw", GW_HEAD + "-3\n|{a}|\n", bad_format},
-      {"bigvertices.gw", GW_HEAD + "99999999999\n", "abandoned: " + VERTEX_SET},
-      {"negedges.gw", three + "-4\n", bad_format},
-      {"bigedges.gw", three + "4294967297\n", "abandoned: " + EDGE_SET},
-      // Vertex lines that the alignment files could not carry, with the line that gives them.
-      {"nobars.gw", GW_HEAD + "2\n|{a}|\nb\n0\n", "abandoned: Vertex line without |{name}| in network file (line = 7): <path>"},
-      {"openbars.gw", GW_HEAD + "1\n|{a\n0\n", "abandoned: Vertex line without |{name}| in network file (line = 6): <path>"},
-      {"blankline.gw", GW_HEAD + "2\n|{a}|\n\n0\n", "abandoned: Vertex line without |{name}| in network file (line = 7): <path>"},
-      {"emptyname.gw", GW_HEAD + "2\n|{a}|\n|{}|\n0\n", "abandoned: Empty vertex name in network file (line = 7): <path>"},
-      {"barsonly.gw", GW_HEAD + "2\n|{a}|\n|{}|", "abandoned: Empty vertex name in network file (line = 7): <path>"},
-      {"blank.gw", GW_HEAD + "2\n|{my protein}|\n|{x}|\n0\n", "abandoned: Vertex name with white space in network file (line = 6): <path>"},
-      {"tab.gw", GW_HEAD + "3\n\n\n|{a}|\n|{b\tc}|\n|{d}|\n0\n", "abandoned: Vertex name with white space in network file (line = 9): <path>"},
-      {"twice.gw", GW_HEAD + "4\n|{a}|\n|{b}|\n|{b}|\n|{a}|\n0\n", "abandoned: Vertex name b given twice in network file (line = 8): <path>"},
-      // An edge count written too small would drop the edges after it.
-      {"fewcounted.gw", three + "1\n1 2\n2 3\n3 1\n", "abandoned: Edge count 1 but 3 edge lines in network file: <path>"},
-      {"nonecounted.gw", three + "0\n\n1 2\n", "abandoned: Edge count 0 but 1 edge lines in network file: <path>"},
-      {"oneword.txt", "A B\nA\n", bad_read},
-      {"onewordtail.txt", "A   \r\n", bad_read},
-      {"longword.txt", "A " + word + "\n", bad_read},
-      {"longfirst.txt", word + " A\n", bad_read},
-      {"two.sif", "A pp B\nA pp\n", bad_read},
-      {"one.sif", "A\n", bad_read},
-  });
+  scratch_dir dir;
+  for (const network_rejection& r : network_rejections()) {
+    std::string path;
+    if (r.name.back() == '/') {
+      path = dir.file(r.name.substr(0, r.name.size() - 1));
+      ASSERT_EQ(mkdir(path.c_str(), 0700), 0) << path;
+    } else {
+      path = dir.write(r.name, r.text);
+    }
+    EXPECT_EQ(read_outcome(path), "abandoned: " + r.message) << r.name << ":\n" << r.text;
+  }
   EXPECT_EQ(abandon_message([] { graph_read("/nonexistent/dir/n.gw"); }),
             "Couldn't open network file: /nonexistent/dir/n.gw");
 }
 
-// GraphML, GML and Pajek: what igraph's readers take, named and stored as our readers store.
-const std::string GRAPHML_HEAD =
-    "<?xml version=\"1.0\"?>\n<graphml xmlns=\"http://graphml.graphdrawing.org/xmlns\">\n"
-    "<key id=\"d0\" for=\"node\" attr.name=\"name\" attr.type=\"string\"/>\n";
-const std::string UNDIRECTED = "<graph id=\"G\" edgedefault=\"undirected\">\n";
-const std::string GRAPHML_TAIL = "</graph>\n</graphml>\n";
-// A GraphML graph of the nodes n0, n1, ... named by names ("" for no name) and the edges.
-std::string graphml(const std::string& graph, const std::vector<std::string>& names,
-                    const std::string& edges) {
-  std::string text = GRAPHML_HEAD + graph;
-  for (size_t k = 0; k < names.size(); ++k) {
-    std::string id = "n" + std::to_string(k);
-    text += names[k].empty() ? "<node id=\"" + id + "\"/>\n"
-                             : "<node id=\"" + id + "\"><data key=\"d0\">" + names[k] + "</data></node>\n";
-  }
-  return text + edges + GRAPHML_TAIL;
-}
-
-TEST(GraphRead, IgraphFormatFiles) {
-  const std::string edges =
-      "<edge source=\"n0\" target=\"n1\"/>\n<edge source=\"n2\" target=\"n1\"/>\n"
-      "<edge source=\"n2\" target=\"n2\"/>\n";
-  const std::string gml_nodes = "graph [\n node [ id 10 name \"X\" label \"LX\" ]\n node [ id 20 label \"B\" ]\n";
+// A node without a name, label or id in GML is named by its id (the refused files are in the
+// shared table).
+TEST(GraphRead, NamelessGmlNodeIsNamedByItsId) {
   expect_reads({
-      // A node without a name is named by its id; the self-loop is dropped.
-      {"a.graphml", graphml(UNDIRECTED, {"A", "", "C"}, edges), "A n1 C | n1 C A | 1-2 0-1"},
-      {"a.xml", graphml(UNDIRECTED, {"A", "", "C"}, edges), "A n1 C | n1 C A | 1-2 0-1"},
-      // An edge may name a node before (or without) its node element.
-      {"later.graphml", graphml(UNDIRECTED, {"A"}, "<edge source=\"n0\" target=\"z\"/>\n<node id=\"z\"/>\n"),
-       "A z | z A | 0-1"},
-      // "name" before "label" before "id"; GML's ids are numbers.
-      {"a.gml", gml_nodes + " node [ id 30 ]\n edge [ source 30 target 10 ]\n edge [ source 20 target 30 ]\n]\n",
-       "X B 30 | X B 30 | 1-2 0-2"},
-      {"loop.gml", gml_nodes + " edge [ source 20 target 20 ]\n]\n", "X B | X B |"},
-      {"a.net", "*Vertices 3\n1 \"A\"\n2 \"B\"\n3 C\n*Edges\n3 1\n1 2\n2 2\n", "A B C | C B A | 0-2 0-1"},
-      {"a.pajek", "*Vertices 2\n1 \"A\"\n2 \"B\"\n*Edges\n1 2\n", "A B | B A | 0-1"},
-      {"nodes.net", "*Vertices 2\n1 \"A\"\n2 \"B\"\n", "A B | B A |"},
-  });
-}
-
-// A directed file is read as undirected, after a warning on standard error; so are igraph's
-// warnings.
-TEST(GraphRead, IgraphDirectedFilesWarn) {
-  scratch_dir dir;
-  struct {
-    const char* name;
-    std::string text;
-  } files[] = {
-      {"d.graphml", graphml("<graph edgedefault=\"directed\">\n", {"A", "B"}, "<edge source=\"n1\" target=\"n0\"/>\n")},
-      {"d.gml", "graph [\n directed 1\n node [ id 1 label \"A\" ]\n node [ id 2 label \"B\" ]\n"
-                " edge [ source 2 target 1 ]\n]\n"},
-      {"d.net", "*Vertices 2\n1 \"A\"\n2 \"B\"\n*Arcs\n2 1\n"},
-  };
-  for (const auto& f : files)
-    EXPECT_EQ(read_outcome(dir.write(f.name, f.text)),
-              "A B | B A | 0-1 ! warning: Network file <path>: directed edges taken as undirected.")
-        << f.name;
-  EXPECT_EQ(read_outcome(dir.write("u.gml", "graph [\n node [ id 1 label \"A\" ]\n]\n")), "A | A |");
-  // igraph's own warnings go the same way.
-  EXPECT_EQ(read_outcome(dir.write("key.graphml",
-                                   graphml(UNDIRECTED, {"A"},
-                                           "<node id=\"b\"><data key=\"nokey\">x</data></node>\n"))),
-            "A b | b A | ! warning: Network file <path>: Unknown attribute key 'nokey' in a <data> tag, "
-            "ignoring attribute.");
-}
-
-TEST(GraphRead, BadIgraphFormatFilesGiveTheirMessages) {
-  const std::string reading = "abandoned: " + READING + "<path>: ";
-  const std::string good = graphml(UNDIRECTED, {"A", "B"}, "<edge source=\"n0\" target=\"n1\"/>\n");
-  expect_reads({
-      {"empty.graphml", "", reading + "the file is empty"},
-      {"empty.gml", "", reading + "the file is empty"},
-      {"empty.net", "", reading + "the file is empty"},
-      {"cut.graphml", good.substr(0, 150), reading + "Line 4: Couldn't find end of Start Tag graph"},
-      {"cut.gml", "graph [\n node [ id 1 label \"a\" ]\n node [ id 2 ",
-       reading + "Parse error in GML file, line 3 (syntax error, unexpected end of file, expecting keyword or ])"},
-      {"cut.net", "*Vertices 2\n1 \"A\"\n2 \"B\"\n*Edg",
-       reading + "Parse error in Pajek file, line 4 (syntax error, unexpected ALNUM, expecting end of file)"},
-      {"text.xml", "A B\n", reading + "Line 1: Document is empty"},
-      {"unknown.gml", "graph [\n node [ id 1 label \"a\" ]\n edge [ source 1 target 3 ]\n]\n",
-       reading + "Unknown target node id found in an edge in GML file, line 3."},
-      {"unknown.net", "*Vertices 2\n1 \"A\"\n2 \"B\"\n*Edges\n1 3\n",
-       reading + "Out-of-range vertex IDs when adding edges."},
-      {"nameless.net", "*Vertices 2\n*Edges\n1 2\n", reading + "node 1 has no name, label or id"},
       {"nameless.gml", "graph [\n node [ id 1 label \"a\" ]\n node [ id 2 label \"\" ]\n]\n", "a 2 | a 2 |"},
-      {"blank.net", "*Vertices 2\n1 \"A\"\n2 \"B C\"\n*Edges\n1 2\n", reading + "node name \"B C\" holds white space"},
-      {"tab.graphml", graphml(UNDIRECTED, {"A", "B\tC"}, ""), reading + "node name \"B\tC\" holds white space"},
-      {"twice.gml", "graph [\n node [ id 1 label \"A\" ]\n node [ id 2 label \"B\" ]\n node [ id 3 label \"A\" ]\n]\n",
-       reading + "two nodes are named \"A\""},
-      // A name that is another node's id is still a second node of that name.
-      {"twice.graphml", graphml(UNDIRECTED, {"n1", ""}, ""), reading + "two nodes are named \"n1\""},
   });
-  scratch_dir dir;
-  std::string path = dir.file("d.graphml");
-  ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
-  EXPECT_EQ(read_outcome(path), reading + "the file cannot be read");
 }
 
 // Reads path with each allocation from the first-th on failing in turn, until a read
@@ -433,33 +302,19 @@ TEST(GraphRead, LargeFilesReadCompletely) {
   }
 }
 
-// Network files as users get them wrong: directories, empty, binary and NUL-laden files,
-// comment-only files, CR LF line ends, absurd counts. Each ends in a correct graph or in one
-// of the reader's own messages, and an abandoned read leaves nothing behind under ASan.
-TEST(NetworkRobustness, UserMistakesGiveAGraphOrTheReadersMessage) {
-  // A PNG signature and header: not text, no line feed where a reader wants one.
-  const std::string binary("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\xff\xfe", 22);
+// Network files as users get them wrong that still read: empty and comment-only files, NULs
+// inside a line (those refused are in the shared table).
+TEST(NetworkRobustness, UserMistakesThatStillReadGiveTheirGraph) {
   const std::string comments = "# exported by hand\n#A B\n   # indented too\n";
   const std::vector<read_case> cases = {
-      {"empty.gw", "", BAD_FORMAT},
       {"empty.sif", "", " | |"},
       {"empty.txt", "", " | |"},
-      {"binary.gw", binary, BAD_FORMAT},
-      {"binary.sif", binary, BAD_READ},
-      {"binary.txt", binary, BAD_READ},
-      {"comments.gw", comments, BAD_FORMAT},
       {"comments.sif", comments, " | |"},
       {"comments.txt", comments, " | |"},
       // A NUL ends the text of its line: what follows it on that line is not seen.
       {"nul_name.txt", std::string("A B\0C D\nB C\n", 12), "A B C | C B A | 1-2 0-1"},
-      {"nul_word.txt", std::string("A\0 B\n", 5), BAD_READ},
-      {"nul_count.gw", GW_HEAD + std::string("\0" "1\n|{a}|\n0\n", 11), BAD_FORMAT},
-      {"nul_line.sif", std::string("A pp\0 B\n", 8), BAD_READ},
       // The line after a NUL stays a line of its own; it is not joined to the cut one.
       {"nul_then_line.sif", std::string("A pp B\0junk\nC pp D\n", 20), "A B C D | D C B A | 2-3 0-1"},
-      // 2^31 and beyond: no count wraps round into a small one.
-      {"two_giga.gw", GW_HEAD + "2147483648\n|{a}|\n0\n", BAD_VERTEX_SET},
-      {"four_giga_plus_one.gw", GW_HEAD + "4294967297\n|{a}|\n0\n", BAD_VERTEX_SET},
   };
   scratch_dir dir;
   for (const read_case& c : cases) {
@@ -497,18 +352,6 @@ TEST(NetworkRobustness, ByteOrderMarkIsSkipped) {
       {"fullwidth.txt", "\xEF\xBC\x81 B\n", "\xEF\xBC\x81 B | \xEF\xBC\x81 B | 0-1"},
       {"twomarks.txt", bom + bom + "A B\n", bom + "A B | " + bom + "A B | 0-1"},
   });
-}
-
-// A directory opens on Linux but cannot be read: each reader gives one of its messages.
-TEST(NetworkRobustness, DirectoryGivesTheReadersMessage) {
-  scratch_dir dir;
-  const std::vector<read_case> cases = {
-      {"d.gw", "", BAD_FORMAT}, {"d.sif", "", BAD_READ}, {"d.txt", "", BAD_READ}};
-  for (const read_case& c : cases) {
-    std::string path = dir.file(c.name);
-    ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
-    EXPECT_EQ(read_outcome(path), c.expected) << c.name;
-  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "control/run_stop.h"
 #include "network/graph_read.h"
 #include "run/run_search.h"
+#include "support/abandoned_runs.h"
 #include "support/run_fixture.h"
 #include "support/test_support.h"
 
@@ -251,41 +252,23 @@ TEST(RunSimulation, ListFileSeedsThePopulationAndFillsTheRest) {
   EXPECT_EQ(recount_alignment(map).conserved, 5);
 }
 
+// The runs of the table the batch tool's tests share, and missing files, which the driver
+// meets in its readers: each leaves its message pending and writes nothing.
 TEST(RunSimulation, AbandonedRunsReportTheirFailure) {
   run_fixture f;
-  std::string garbage = f.dir.write("bad.gw", "LEDA.GRAPH\n");
-  std::string matrix = f.dir.write("m.txt", "2 2\n1 1 1 1\n");
-  std::string csv = f.dir.write("m.csv", "a zz 1\n");
-  std::string list = f.dir.write("list.txt", "nope.txt\n");
-  std::string bad_alignment = f.dir.write("short.txt", "a a\n");
-  std::string list2 = f.dir.write("list2.txt", "short.txt\n");
-  std::string missing = f.dir.file("missing.gw");
-  struct {
-    const char* what;
-    std::string network1;
-    const char* matrix;
-    const char* list;
-    std::string message;
-  } cases[] = {
-      {"missing network", missing, nullptr, nullptr, "Couldn't open network file: " + missing},
-      {"bad network", garbage, nullptr, nullptr, "File format error in network file: " + garbage},
-      {"bad matrix", f.network1, matrix.c_str(), nullptr,
-       "Need 30 = 5x6, not 2x2, elements in matrix file: " + matrix},
-      {"bad csv matrix", f.network1, csv.c_str(), nullptr,
-       "Unknown vertex name in matrix file (line = 1): " + csv},
-      {"list naming a missing file", f.network1, nullptr, list.c_str(),
-       "Couldn't open alignment file: " + f.dir.path() + "/nope.txt"},
-      {"list naming a short file", f.network1, nullptr, list2.c_str(),
-       "File format error in alignment file: " + bad_alignment},
-      {"missing list", f.network1, nullptr, missing.c_str(),
-       "Error reading population file: " + missing},
-  };
-  for (const auto& c : cases) {
+  const std::string missing = f.dir.file("missing.gw");
+  std::vector<abandoned_run> cases = abandoned_runs(f);
+  cases.push_back({"missing network", ABANDONED_NETWORK1, missing,
+                   "Couldn't open network file: " + missing});
+  cases.push_back({"missing list", ABANDONED_LIST, missing,
+                   "Error reading population file: " + missing});
+  for (const abandoned_run& c : cases) {
     run_args a;
     a.prefix = f.out + "/run";
-    a.matrix = c.matrix;
-    a.list = c.list;
-    EXPECT_EQ(run(f, a, nullptr, &c.network1), c.message) << c.what;
+    a.matrix = c.input == ABANDONED_MATRIX ? c.path.c_str() : nullptr;
+    a.list = c.input == ABANDONED_LIST ? c.path.c_str() : nullptr;
+    EXPECT_EQ(run(f, a, nullptr, c.input == ABANDONED_NETWORK1 ? &c.path : nullptr), c.message)
+        << c.what;
     EXPECT_EQ(orlandonep, 1) << c.what;
     EXPECT_TRUE(list_dir(f.out).empty()) << c.what;
   }
