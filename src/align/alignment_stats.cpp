@@ -11,11 +11,9 @@
       label, static_cast<double>((a)->score), static_cast<double>((a)->node_score),  \
       static_cast<double>(edge_measure_score(a, ORL_MEASURE_EC)),                    \
       static_cast<double>(edge_measure_score(a, ORL_MEASURE_ICS)),                   \
-      static_cast<double>(edge_measure_score(a, ORL_MEASURE_S3)),                    \
-      static_cast<double>(correctness)
+      static_cast<double>(edge_measure_score(a, ORL_MEASURE_S3)), static_cast<double>(correctness)
 
-void alignment_stats_print(FILE* stream, const char* label, const alignment* a,
-                           float correctness) {
+void alignment_stats_print(FILE* stream, const char* label, const alignment* a, float correctness) {
   fprintf(stream, ALIGNMENT_STATS_RECORD(label, a, correctness));
 }
 

@@ -13,8 +13,7 @@
  * stream: label, then its score, node score, the three edge measures of its counts
  * (edge_measure_score) and the given node correctness. Cannot fail; the caller checks the
  * stream. Cost: O(1). */
-void alignment_stats_print(FILE* stream, const char* label, const alignment* a,
-                           float correctness);
+void alignment_stats_print(FILE* stream, const char* label, const alignment* a, float correctness);
 
 /* alignment_stats_format: the same record as alignment_stats_print, written into buffer as
  * snprintf does: at most size - 1 characters and a NUL (nothing with size 0); returns the

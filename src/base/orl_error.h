@@ -21,10 +21,10 @@
 #define ORL_ERRSTR_SIZE 1024
 #define ORL_FINALSTR_SIZE 2048
 
-extern char orl_errstr[ORL_ERRSTR_SIZE];     // last reported error, always NUL-terminated
-extern char orl_finalstr[ORL_FINALSTR_SIZE]; // summary of the last run that ended normally
-extern int orlandonep;                       // 1: an outcome is pending display
-extern int orlanerrorp;                      // 1: the pending outcome is the error text
+extern char orl_errstr[ORL_ERRSTR_SIZE];      // last reported error, always NUL-terminated
+extern char orl_finalstr[ORL_FINALSTR_SIZE];  // summary of the last run that ended normally
+extern int orlandonep;                        // 1: an outcome is pending display
+extern int orlanerrorp;                       // 1: the pending outcome is the error text
 
 // Thrown by orl_quit(); carries nothing but the caller's code, which nobody reads.
 struct orl_abandon {

@@ -31,8 +31,8 @@ void evaluate_summary(const alignment* a) {
   const int length = alignment_stats_format(orl_finalstr, sizeof orl_finalstr, "final", a,
                                             alignment_node_correctness(a));
   if (length < 0 || static_cast<size_t>(length) >= sizeof orl_finalstr) return;
-  snprintf(orl_finalstr + length, sizeof orl_finalstr - length, EVALUATE_COUNTS,
-           a->conserved_edges, a->induced_edges, a->union_edges);
+  snprintf(orl_finalstr + length, sizeof orl_finalstr - length, EVALUATE_COUNTS, a->conserved_edges,
+           a->induced_edges, a->union_edges);
 }
 
 // Both files all or nothing: renamed only once both are whole.
@@ -55,8 +55,7 @@ void evaluate_write(const alignment* a, const char* prefix, compute_aux_space* s
 
 }  // namespace
 
-alignment* evaluate_score(const evaluate_request* r, const graph* network1,
-                          const graph* network2) {
+alignment* evaluate_score(const evaluate_request* r, const graph* network1, const graph* network2) {
   alignment_networks_check(network1, network2, r->network1_path);
   orl_guard<carrier, carrier_delete> scoring(similarity_carrier_create(
       network1, network2, r->edge_measure, r->alpha, r->matrix_path, r->pairs));

@@ -78,29 +78,26 @@ double population_permutation(double n) {
 
 }  // namespace
 
-double population_memory(int size, int elite_count, const graph* network1,
-                         const graph* network2, int thread_count) {
+double population_memory(int size, int elite_count, const graph* network1, const graph* network2,
+                         int thread_count) {
   const double n = size;
   const double slots = 2.0 * size - elite_count;
   const double n2 = network2->n_vertices;
   const double listed = static_cast<double>(network1->n_edges) + network2->n_edges;
   const double member = population_block(sizeof(alignment)) + population_permutation(n2);
-  const double arrays = population_block(sizeof(population)) +
-                        population_block(slots * sizeof(alignment*)) +
-                        population_block(roulette_wheel_size(size) * sizeof(float)) +
-                        population_block(n * sizeof(rank_entry)) +
-                        population_block(2.0 * n * sizeof(int)) +
-                        population_block((n - elite_count) * sizeof(breeding_draw));
+  const double arrays =
+      population_block(sizeof(population)) + population_block(slots * sizeof(alignment*)) +
+      population_block(roulette_wheel_size(size) * sizeof(float)) +
+      population_block(n * sizeof(rank_entry)) + population_block(2.0 * n * sizeof(int)) +
+      population_block((n - elite_count) * sizeof(breeding_draw));
   // The quotient, the cycles, the half-cycle map, the visited map and the 16-bit quotient.
-  const double crossover = population_block(sizeof(tensor_aux_space)) +
-                           2 * population_permutation(n2) +
-                           population_block(sizeof(cycle_representation)) +
-                           3 * population_block(n2 * sizeof(int));
-  const double scoring = population_block(sizeof(compute_aux_space)) +
-                         4 * population_block(listed * sizeof(int)) +
-                         population_block((n2 + 1) * sizeof(int)) +
-                         4 * population_block(n2 * sizeof(int)) +
-                         population_block(std::ceil(n2 / 64) * sizeof(uint64_t));
+  const double crossover =
+      population_block(sizeof(tensor_aux_space)) + 2 * population_permutation(n2) +
+      population_block(sizeof(cycle_representation)) + 3 * population_block(n2 * sizeof(int));
+  const double scoring =
+      population_block(sizeof(compute_aux_space)) + 4 * population_block(listed * sizeof(int)) +
+      population_block((n2 + 1) * sizeof(int)) + 4 * population_block(n2 * sizeof(int)) +
+      population_block(std::ceil(n2 / 64) * sizeof(uint64_t));
   const double per_thread = crossover + scoring + sizeof(rng) + 2 * sizeof(void*);
   return slots * member + arrays + thread_count * per_thread;
 }
@@ -111,8 +108,7 @@ population* population_malloc(int size, int elite_count, const graph* network1,
       orl_int_size(2LL * size - elite_count, 1) < 0) {
     population_no_memory();
   }
-  orl_guard<population, population_delete> guard(
-      population_shell(size, elite_count, thread_count));
+  orl_guard<population, population_delete> guard(population_shell(size, elite_count, thread_count));
   population* p = guard.get();
   const int slots = size + p->child_count;
   for (int i = 0; i < slots; i++) {

@@ -23,8 +23,8 @@ int launch_read_refine(const char* text, double* seconds, double* share) {
     return 0;
   }
   double percent = 0.0;
-  if (orl_number_decimal_unit(text, "%", &percent) != ORL_NUMBER_OK ||
-      !(percent > 0.0) || percent > 100.0)
+  if (orl_number_decimal_unit(text, "%", &percent) != ORL_NUMBER_OK || !(percent > 0.0) ||
+      percent > 100.0)
     return 1;
   *share = percent / 100.0;
   *seconds = 0.0;

@@ -2,7 +2,6 @@
 #include "align/matrix_read.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <climits>
@@ -113,11 +112,15 @@ TEST_F(MatrixRead, LargestValuesThatFitAndAByteOrderMark) {
   EXPECT_EQ(matrix_value_fits(8e37f, 2), 1);
   EXPECT_EQ(matrix_value_fits(9e37f, 2), 0);
   EXPECT_EQ(matrix_value_fits(9e37f, 1), 1);
-  std::string path = dir.write("m.csv", "\xEF\xBB\xBF" "a x 8e37\na y 0\na z 0\nb x 0\nb y 0\nb z 8e37\n");
+  std::string path = dir.write("m.csv",
+                               "\xEF\xBB\xBF"
+                               "a x 8e37\na y 0\na z 0\nb x 0\nb y 0\nb z 8e37\n");
   float* m = matrix_read_csv(path.c_str(), g1.get(), g2.get());
   EXPECT_EQ(cells_of(m), (std::vector<float>{8e37f, 0, 0, 0, 0, 8e37f}));
   orl_free(m);
-  path = dir.write("m.txt", "\xEF\xBB\xBF" "2 3\n8e37 0 0\n0 0 8e37\n");
+  path = dir.write("m.txt",
+                   "\xEF\xBB\xBF"
+                   "2 3\n8e37 0 0\n0 0 8e37\n");
   m = matrix_read(path.c_str(), 2, 3);
   EXPECT_EQ(cells_of(m), (std::vector<float>{8e37f, 0, 0, 0, 0, 8e37f}));
   orl_free(m);
@@ -165,8 +168,9 @@ TEST_F(MatrixRead, CarrierChoosesTheFormByThePathEnding) {
     EXPECT_EQ(cells_of(c->node_matrix), kCells) << name;
     // The other form's content is refused, which shows which reader ran.
     std::string other = dir.write(name, triples ? plain.c_str() : kTriples);
-    std::string message = abandon_message(
-        [&] { carrier_delete(carrier_create(g1.get(), g2.get(), ORL_MEASURE_EC, 0.5f, other.c_str())); });
+    std::string message = abandon_message([&] {
+      carrier_delete(carrier_create(g1.get(), g2.get(), ORL_MEASURE_EC, 0.5f, other.c_str()));
+    });
     EXPECT_EQ(message, triples ? "Unknown vertex name in matrix file (line = 1): " + path
                                : "Error reading matrix file: " + path);
   }
@@ -174,8 +178,9 @@ TEST_F(MatrixRead, CarrierChoosesTheFormByThePathEnding) {
 
 TEST_F(MatrixRead, CarrierThatCannotBeHad) {
   orl_alloc_fail_after(1);
-  EXPECT_EQ(abandon_message([&] { carrier_create(g1.get(), g2.get(), ORL_MEASURE_EC, 0.5f, nullptr); }),
-            "Error allocating auxiliary space. Not enough memory?");
+  EXPECT_EQ(
+      abandon_message([&] { carrier_create(g1.get(), g2.get(), ORL_MEASURE_EC, 0.5f, nullptr); }),
+      "Error allocating auxiliary space. Not enough memory?");
   orl_alloc_fail_after(0);
 }
 
@@ -190,7 +195,8 @@ std::string carrier_outcome(const two_networks& n, const std::string& path) {
       [&] { c = carrier_create(n.g1.get(), n.g2.get(), ORL_MEASURE_S3, 0.5f, path.c_str()); });
   if (message == "<not abandoned>") {
     std::string cells;
-    for (int i = 0; i < 12; i++) cells += (i ? " " : "") + std::to_string(c->node_matrix[i]).substr(0, 4);
+    for (int i = 0; i < 12; i++)
+      cells += (i ? " " : "") + std::to_string(c->node_matrix[i]).substr(0, 4);
     carrier_delete(c);
     return cells;
   }
@@ -204,7 +210,8 @@ TEST(MatrixRobustness, BothLineEndsReadAlike) {
   std::string plain = "3 4\n0 0.5 1 2\n1 0 0 0\n0 0 0 .25\n";
   std::string csv;
   for (const char* a : {"p", "q", "r"})
-    for (const char* b : {"x", "y", "z", "w"}) csv += std::string("\"") + a + "\",\"" + b + "\",0.5\n";
+    for (const char* b : {"x", "y", "z", "w"})
+      csv += std::string("\"") + a + "\",\"" + b + "\",0.5\n";
   const std::string read_plain = "0.00 0.50 1.00 2.00 1.00 0.00 0.00 0.00 0.00 0.00 0.00 0.25";
   const std::string read_csv = "0.50 0.50 0.50 0.50 0.50 0.50 0.50 0.50 0.50 0.50 0.50 0.50";
   const std::vector<text_case> cases = {

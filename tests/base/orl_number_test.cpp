@@ -60,24 +60,15 @@ TEST(OrlNumber, DecimalIsTheWholeTextInAnyFormOfStrtod) {
     int result;
     double value;  // after the call, from 7
   } cases[] = {
-      {"0.5", ORL_NUMBER_OK, 0.5},
-      {"-2", ORL_NUMBER_OK, -2.0},
-      {"1e-3", ORL_NUMBER_OK, 1e-3},
-      {"2E4", ORL_NUMBER_OK, 2e4},
-      {".25", ORL_NUMBER_OK, 0.25},
-      {"0x1p-2", ORL_NUMBER_OK, 0.25},
-      {"inf", ORL_NUMBER_OK, HUGE_VAL},
-      {"-1e999", ORL_NUMBER_OK, -HUGE_VAL},
-      {"1e-999", ORL_NUMBER_OK, 0.0},
-      {"", ORL_NUMBER_NONE, 7.0},
-      {"0.5x", ORL_NUMBER_NONE, 7.0},
-      {"0.5e", ORL_NUMBER_NONE, 7.0},
-      {"10s", ORL_NUMBER_NONE, 7.0},
-      {"1,5", ORL_NUMBER_NONE, 7.0},
-      {"1.5.5", ORL_NUMBER_NONE, 7.0},
-      {" 0.5", ORL_NUMBER_NONE, 7.0},
-      {"0.5 ", ORL_NUMBER_NONE, 7.0},
-      {"50%", ORL_NUMBER_NONE, 7.0},
+      {"0.5", ORL_NUMBER_OK, 0.5},      {"-2", ORL_NUMBER_OK, -2.0},
+      {"1e-3", ORL_NUMBER_OK, 1e-3},    {"2E4", ORL_NUMBER_OK, 2e4},
+      {".25", ORL_NUMBER_OK, 0.25},     {"0x1p-2", ORL_NUMBER_OK, 0.25},
+      {"inf", ORL_NUMBER_OK, HUGE_VAL}, {"-1e999", ORL_NUMBER_OK, -HUGE_VAL},
+      {"1e-999", ORL_NUMBER_OK, 0.0},   {"", ORL_NUMBER_NONE, 7.0},
+      {"0.5x", ORL_NUMBER_NONE, 7.0},   {"0.5e", ORL_NUMBER_NONE, 7.0},
+      {"10s", ORL_NUMBER_NONE, 7.0},    {"1,5", ORL_NUMBER_NONE, 7.0},
+      {"1.5.5", ORL_NUMBER_NONE, 7.0},  {" 0.5", ORL_NUMBER_NONE, 7.0},
+      {"0.5 ", ORL_NUMBER_NONE, 7.0},   {"50%", ORL_NUMBER_NONE, 7.0},
       {"x", ORL_NUMBER_NONE, 7.0},
   };
   for (const auto& c : cases) {
@@ -96,12 +87,12 @@ TEST(OrlNumber, DecimalWithAUnitIsTheNumberAndThenExactlyTheUnit) {
     int result;
     double value;  // after the call, from 7
   } cases[] = {
-      {"50%", ORL_NUMBER_OK, 50.0},       {"0.5%", ORL_NUMBER_OK, 0.5},
-      {"1e1%", ORL_NUMBER_OK, 10.0},      {"%", ORL_NUMBER_NONE, 7.0},
-      {"", ORL_NUMBER_NONE, 7.0},         {"50", ORL_NUMBER_NONE, 7.0},
-      {"50%%", ORL_NUMBER_NONE, 7.0},     {"50 %", ORL_NUMBER_NONE, 7.0},
-      {" 50%", ORL_NUMBER_NONE, 7.0},     {"5e%", ORL_NUMBER_NONE, 7.0},
-      {"50%x", ORL_NUMBER_NONE, 7.0},     {"nan(%", ORL_NUMBER_NONE, 7.0},
+      {"50%", ORL_NUMBER_OK, 50.0},   {"0.5%", ORL_NUMBER_OK, 0.5},
+      {"1e1%", ORL_NUMBER_OK, 10.0},  {"%", ORL_NUMBER_NONE, 7.0},
+      {"", ORL_NUMBER_NONE, 7.0},     {"50", ORL_NUMBER_NONE, 7.0},
+      {"50%%", ORL_NUMBER_NONE, 7.0}, {"50 %", ORL_NUMBER_NONE, 7.0},
+      {" 50%", ORL_NUMBER_NONE, 7.0}, {"5e%", ORL_NUMBER_NONE, 7.0},
+      {"50%x", ORL_NUMBER_NONE, 7.0}, {"nan(%", ORL_NUMBER_NONE, 7.0},
   };
   for (const auto& c : cases) {
     double value = 7.0;

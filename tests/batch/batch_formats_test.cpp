@@ -41,9 +41,11 @@ outcome seeded_run(const run_fixture& f, const std::string& network1, const std:
                    const args_list& more) {
   std::string out = f.dir.file("out_" + std::filesystem::path(network1).filename().string());
   std::filesystem::create_directory(out);
-  args_list args = {"--network1", network1, "--network2", network2, "--output-dir", out,
-                    "--output-name", "run", "--population-size", "12", "--generations", "6",
-                    "--threads", "1", "--seed", "11", "--output-frequency", "3"};
+  args_list args = {"--network1",         network1, "--network2",    network2,
+                    "--output-dir",       out,      "--output-name", "run",
+                    "--population-size",  "12",     "--generations", "6",
+                    "--threads",          "1",      "--seed",        "11",
+                    "--output-frequency", "3"};
   args.insert(args.end(), more.begin(), more.end());
   process_result r = run_batch(args);
   EXPECT_EQ(r.status, 0) << network1 << ": " << r.err;
@@ -65,12 +67,12 @@ TEST(BatchFormats, OneNetworkInEveryFormatGivesTheSameSeededRun) {
     }
   }
   std::string alignment = f.dir.file("out_small.txt/run_final_alignment.txt");
-  process_result first = run_batch({"--evaluate", alignment, "--network1", FIXTURES + FORMATS[0],
-                                    "--network2", network2});
+  process_result first = run_batch(
+      {"--evaluate", alignment, "--network1", FIXTURES + FORMATS[0], "--network2", network2});
   ASSERT_EQ(first.status, 0) << first.err;
   for (const char* name : FORMATS) {
-    process_result r = run_batch({"--evaluate", alignment, "--network1", FIXTURES + name,
-                                  "--network2", network2});
+    process_result r =
+        run_batch({"--evaluate", alignment, "--network1", FIXTURES + name, "--network2", network2});
     EXPECT_EQ(r.status, 0) << name;
     EXPECT_EQ(without_path(r.out, FIXTURES + name), without_path(first.out, FIXTURES + FORMATS[0]))
         << name;
@@ -100,9 +102,10 @@ TEST(BatchFormats, BadFilesStopTheToolWithTheirReason) {
 
 TEST(BatchFormats, DirectedFileIsAlignedWithAWarning) {
   run_fixture f;
-  std::string directed = f.dir.write(
-      "d.gml", "graph [\n directed 1\n node [ id 1 label \"a\" ]\n node [ id 2 label \"b\" ]\n"
-               " edge [ source 2 target 1 ]\n]\n");
+  std::string directed =
+      f.dir.write("d.gml",
+                  "graph [\n directed 1\n node [ id 1 label \"a\" ]\n node [ id 2 label \"b\" ]\n"
+                  " edge [ source 2 target 1 ]\n]\n");
   process_result r = run_batch({"--network1", directed, "--network2", f.network2, "--output-dir",
                                 f.out, "--population-size", "6", "--generations", "2", "--quiet"});
   EXPECT_EQ(r.status, 0);

@@ -22,10 +22,11 @@ args_list joined(args_list a, const args_list& more) {
 
 args_list seeded_run(const std::string& network1, const std::string& network2,
                      const std::string& dir) {
-  return {"--network1",    network1, "--network2",        network2, "--output-dir",  dir,
-          "--output-name", "run",    "--population-size", "12",     "--generations", "6",
-          "--threads",     "1",      "--seed",            "7",      "--output-frequency", "3",
-          "--quiet"};
+  return {"--network1",         network1, "--network2",    network2,
+          "--output-dir",       dir,      "--output-name", "run",
+          "--population-size",  "12",     "--generations", "6",
+          "--threads",          "1",      "--seed",        "7",
+          "--output-frequency", "3",      "--quiet"};
 }
 
 std::string fresh_dir(const run_fixture& f, const std::string& name) {
@@ -98,10 +99,12 @@ TEST(BatchInputFiles, ByteOrderMarksAreSkipped) {
   run_fixture f;
   const std::string alignment = "a a\nb b\nc c\nd d\ne e\n";
   const std::string pairs = "a a 0.9\nb b 0.8\nc d 0.5\n";
-  const std::string dense = "5 6\n1 0 0 0 0 0\n0 1 0 0 0 0\n0 0 1 0 0 0\n0 0 0 1 0 0\n0 0 0 0 1 0\n";
+  const std::string dense =
+      "5 6\n1 0 0 0 0 0\n0 1 0 0 0 0\n0 0 1 0 0 0\n0 0 0 1 0 0\n0 0 0 0 1 0\n";
   std::string csv;  // every cell of the 5 x 6 matrix, 1 on the diagonal
   for (char a = 'a'; a <= 'e'; ++a)
-    for (char b = 'a'; b <= 'f'; ++b) csv += std::string(1, a) + "," + b + "," + (a == b ? "1" : "0") + "\n";
+    for (char b = 'a'; b <= 'f'; ++b)
+      csv += std::string(1, a) + "," + b + "," + (a == b ? "1" : "0") + "\n";
   struct {
     std::string name;
     args_list plain;
@@ -121,14 +124,16 @@ TEST(BatchInputFiles, ByteOrderMarksAreSkipped) {
        {"--node-similarity", f.dir.write("c.csv", csv)},
        {"--node-similarity", f.dir.write("mc.csv", bom + csv)}},
       {"population",
-       {"--initial-population", (f.dir.write("al.txt", alignment), f.dir.write("list.txt", "al.txt\n"))},
+       {"--initial-population",
+        (f.dir.write("al.txt", alignment), f.dir.write("list.txt", "al.txt\n"))},
        {"--initial-population",
         (f.dir.write("mal.txt", bom + alignment), f.dir.write("mlist.txt", bom + "mal.txt\n"))}},
   };
   for (const auto& c : cases) {
     const std::string plain_dir = fresh_dir(f, "plain_" + c.name);
     const std::string marked_dir = fresh_dir(f, "marked_" + c.name);
-    process_result plain = run_batch(joined(seeded_run(f.network1, f.network2, plain_dir), c.plain));
+    process_result plain =
+        run_batch(joined(seeded_run(f.network1, f.network2, plain_dir), c.plain));
     process_result marked =
         run_batch(joined(seeded_run(f.network1, f.network2, marked_dir), c.marked));
     ASSERT_EQ(plain.status, 0) << c.name << plain.err;
@@ -138,8 +143,8 @@ TEST(BatchInputFiles, ByteOrderMarksAreSkipped) {
   }
   // The alignment file that --evaluate scores.
   const std::string marked = f.dir.write("eval.txt", bom + alignment);
-  process_result r = run_batch({"--evaluate", marked, "--network1", f.network1, "--network2",
-                                f.network2});
+  process_result r =
+      run_batch({"--evaluate", marked, "--network1", f.network1, "--network2", f.network2});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("conserved_edges 5\n"), std::string::npos) << r.out;
 }
@@ -160,8 +165,8 @@ TEST(BatchInputFiles, RefusedMatricesEndTheRunWithTheReadersMessage) {
     } else {
       path = dir.write(r.file, r.text);
     }
-    process_result p = run_batch(joined(seeded_run(network1, network2, out),
-                                        {"--node-similarity", path}));
+    process_result p =
+        run_batch(joined(seeded_run(network1, network2, out), {"--node-similarity", path}));
     EXPECT_EQ(p.status, 1) << r.file;
     EXPECT_EQ(p.err, matrix_rejection_message(r, path) + "\n");
     EXPECT_TRUE(list_dir(out).empty()) << r.file;
@@ -196,11 +201,12 @@ TEST(BatchInputFiles, UnusableInputsAreRefused) {
     EXPECT_EQ(read_file(earlier), earlier_text);
   }
   // Scaled pairs lie between 0 and 1, so the same file reads without --similarity-raw.
-  process_result scaled = run_batch(joined(seeded_run(f.network1, f.network2, fresh_dir(f, "scaled")),
-                                           {"--similarity-pairs", raw}));
+  process_result scaled = run_batch(joined(
+      seeded_run(f.network1, f.network2, fresh_dir(f, "scaled")), {"--similarity-pairs", raw}));
   EXPECT_EQ(scaled.status, 0) << scaled.err;
   // The scoring of an alignment refuses an empty Network 1 too.
-  process_result r = run_batch({"--evaluate", earlier, "--network1", empty, "--network2", f.network2});
+  process_result r =
+      run_batch({"--evaluate", earlier, "--network1", empty, "--network2", f.network2});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "Network 1 (" + empty + ") has no nodes.\n");
 }

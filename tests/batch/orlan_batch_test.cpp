@@ -5,11 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "orlan_version.h"
 #include "support/abandoned_runs.h"
 #include "support/run_fixture.h"
 #include "support/test_support.h"
-
-#include "orlan_version.h"
 
 namespace {
 
@@ -241,12 +240,26 @@ TEST(OrlanBatch, HelpAndVersion) {
   process_result help = run_batch({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
-  for (const char* option :
-       {"--network1 PATH", "--network2 PATH", "--output-dir DIR", "--output-name NAME",
-        "--measure S3|EC|ICS", "--node-similarity PATH", "--alpha X", "--initial-population PATH",
-        "--population-size N", "--generations G", "--elite-fraction F", "--threads T",
-        "--output-frequency K", "--seed S", "--time-limit SECONDS", "--checkpoint-every K",
-        "--checkpoint PATH", "--resume FILE", "--quiet", "--version"})
+  for (const char* option : {"--network1 PATH",
+                             "--network2 PATH",
+                             "--output-dir DIR",
+                             "--output-name NAME",
+                             "--measure S3|EC|ICS",
+                             "--node-similarity PATH",
+                             "--alpha X",
+                             "--initial-population PATH",
+                             "--population-size N",
+                             "--generations G",
+                             "--elite-fraction F",
+                             "--threads T",
+                             "--output-frequency K",
+                             "--seed S",
+                             "--time-limit SECONDS",
+                             "--checkpoint-every K",
+                             "--checkpoint PATH",
+                             "--resume FILE",
+                             "--quiet",
+                             "--version"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   process_result version = run_batch({"--version"});
   EXPECT_EQ(version.status, 0);
@@ -273,11 +286,10 @@ TEST(OrlanBatch, TimeLimitStopsTheSearchAndWritesTheFinalFiles) {
                        " read. 6 vertices, 6 edges.\n" + read_file(p + "_stats.txt") +
                        "Stopped at generation 0 of 2000000000: time limit\n" +
                        read_file(p + "_final_stats.txt") + saved_lines(p));
-  EXPECT_EQ(list_dir(f.out), std::vector<std::string>({"run_S3_6_2000000000_0.txt",
-                                                       "run_final_alignment.txt",
-                                                       "run_final_stats.txt",
-                                                       "run_final_visualize.sif",
-                                                       "run_stats.txt"}));
+  EXPECT_EQ(list_dir(f.out),
+            std::vector<std::string>({"run_S3_6_2000000000_0.txt", "run_final_alignment.txt",
+                                      "run_final_stats.txt", "run_final_visualize.sif",
+                                      "run_stats.txt"}));
   EXPECT_EQ(read_file(p + "_final_alignment.txt"), read_file(p + "_S3_6_2000000000_0.txt"));
 }
 

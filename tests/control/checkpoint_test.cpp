@@ -7,10 +7,8 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <filesystem>
-
 #include <cstring>
-
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -39,8 +37,8 @@ struct checkpoint_fixture {
     }
     EXPECT_EQ(checkpoint_fingerprint(input.c_str(), &fingerprint), 0);
     c.phase = CHECKPOINT_PHASE_SEARCH;
-    c.settings = run_params{input.c_str(), input.c_str(), nullptr, "out/run", 2, 4, 2, 50,
-                              5, 0.3f, nullptr, 2, 1.5};
+    c.settings = run_params{input.c_str(), input.c_str(), nullptr, "out/run", 2, 4, 2, 50, 5,
+                            0.3f,          nullptr,       2,       1.5};
     c.settings.checkpoint_every = 10;
     c.settings.checkpoint_path = "out/run_checkpoint.orl";
     c.seed_fixed = 1;
@@ -97,7 +95,8 @@ TEST(Checkpoint, ReadBackIsTheStateWritten) {
   ASSERT_EQ(back->member_count, 4);
   ASSERT_EQ(back->degree, 5);
   for (int m = 0; m < 4; m++)
-    for (int i = 0; i < 5; i++) EXPECT_EQ(back->members[m * 5 + i], f.members[m]->perm->elements[i]);
+    for (int i = 0; i < 5; i++)
+      EXPECT_EQ(back->members[m * 5 + i], f.members[m]->perm->elements[i]);
   EXPECT_FALSE(file_present(path + ".part"));
 }
 

@@ -46,7 +46,8 @@ std::string expected_record(const std::map<std::string, std::string>& map, int m
   std::set<std::string> image;
   for (const auto& m : map) image.insert(m.second);
   int conserved = 0;
-  for (const name_pair& e : kEdges1) conserved += has_edge(kEdges2, map.at(e.first), map.at(e.second));
+  for (const name_pair& e : kEdges1)
+    conserved += has_edge(kEdges2, map.at(e.first), map.at(e.second));
   int induced = 0;
   for (const name_pair& e : kEdges2) induced += image.count(e.first) && image.count(e.second);
   int union_edges = static_cast<int>(kEdges1.size()) + induced - conserved;
@@ -61,8 +62,8 @@ std::string expected_record(const std::map<std::string, std::string>& map, int m
            "generation final\nscore %f\nnode_score %f\nEC_score %f\nICS_score %f\nS3_score %f\n"
            "node_correctness %f\n\nconserved_edges %d\ninduced_edges %d\nunion_edges %d\n",
            static_cast<double>(score), 0.0, static_cast<double>(ec), static_cast<double>(ics),
-           static_cast<double>(s3), static_cast<double>(static_cast<float>(same) / 4.0f),
-           conserved, induced, union_edges);
+           static_cast<double>(s3), static_cast<double>(static_cast<float>(same) / 4.0f), conserved,
+           induced, union_edges);
   return text;
 }
 
@@ -79,7 +80,7 @@ struct Evaluate : ::testing::Test {
   evaluate_request request(const std::string& alignment, int measure = ORL_MEASURE_S3) {
     kept = alignment;
     return evaluate_request{kept.c_str(), network1.c_str(), network2.c_str(), measure, 0.5f,
-                            nullptr,      nullptr,          nullptr,          collect,  &warnings};
+                            nullptr,      nullptr,          nullptr,          collect, &warnings};
   }
   // What evaluate_alignment prints after the log lines of its reads.
   std::string record_of(const evaluate_request& r) {
@@ -167,7 +168,8 @@ TEST_F(Evaluate, OtherMapsMatchTheRecount) {
   };
   for (const auto& map : maps) {
     std::string text;
-    for (auto it = map.rbegin(); it != map.rend(); ++it) text += it->first + " " + it->second + "\n";
+    for (auto it = map.rbegin(); it != map.rend(); ++it)
+      text += it->first + " " + it->second + "\n";
     std::string path = dir.write("alignment.txt", text);
     EXPECT_EQ(record_of(request(path)), expected_record(map, ORL_MEASURE_S3)) << text;
   }
@@ -182,8 +184,8 @@ TEST_F(Evaluate, PrintsTheReadsAndWritesTheUsualFiles) {
   evaluate_alignment(&r);
   std::string record = expected_record(kMap, ORL_MEASURE_S3);
   EXPECT_EQ(out.stop(), "Graph " + network1 + " read. 4 vertices, 4 edges.\nGraph " + network2 +
-                            " read. 6 vertices, 6 edges.\nAlignment " + path + " read.\n" +
-                            record + "Statistics saved to " + prefix +
+                            " read. 6 vertices, 6 edges.\nAlignment " + path + " read.\n" + record +
+                            "Statistics saved to " + prefix +
                             "_final_stats.txt\nCommon conserved subgraph saved to " + prefix +
                             "_final_visualize.sif\n");
   EXPECT_EQ(read_file(prefix + "_final_stats.txt"), record);

@@ -83,8 +83,8 @@ TEST(PopulationRead, EntryWithLeadingSlashStaysBelowTheListDirectory) {
   const std::string list = f.dir.write("list.txt", "/a.aln\n");
   stdout_capture out;
   population_guard p(f.read(list, 1));
-  EXPECT_EQ(out.stop(), "Reading alignments from: " + list + "\nAlignment " + f.dir.path() +
-                            "//a.aln read.\n");
+  EXPECT_EQ(out.stop(),
+            "Reading alignments from: " + list + "\nAlignment " + f.dir.path() + "//a.aln read.\n");
 }
 
 TEST(PopulationRead, LineOf511CharactersOrMoreIsSplit) {

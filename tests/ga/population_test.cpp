@@ -48,9 +48,15 @@ TEST(PopulationMalloc, RefusesSizesWithoutAMemberOrAThread) {
   test_networks nets(3, 2, 4, 3);
   struct {
     int size, elite, threads;
-  } cases[] = {{0, 0, 1}, {-2, 0, 1}, {3, 0, 0}, {3, 0, -1}, {3, -1, 1}, {3, 4, 1},
+  } cases[] = {{0, 0, 1},
+               {-2, 0, 1},
+               {3, 0, 0},
+               {3, 0, -1},
+               {3, -1, 1},
+               {3, 4, 1},
                // 2N - E beyond an int
-               {2000000000, 0, 1}, {1200000000, 100000000, 1}};
+               {2000000000, 0, 1},
+               {1200000000, 100000000, 1}};
   for (auto& c : cases) {
     EXPECT_EQ(abandon_message([&] {
                 population_malloc(c.size, c.elite, nets.network1, nets.network2, c.threads);
@@ -64,9 +70,7 @@ TEST(PopulationMalloc, RefusesANetwork1LargerThanNetwork2) {
   test_networks nets(3, 2, 4, 3);
   stdout_capture out;
   stdout_capture err(2);
-  EXPECT_EQ(abandon_message([&] {
-              population_malloc(2, 1, nets.network2, nets.network1, 1);
-            }),
+  EXPECT_EQ(abandon_message([&] { population_malloc(2, 1, nets.network2, nets.network1, 1); }),
             no_population);
   EXPECT_EQ(err.stop(), "alignment_malloc: Size of domain is larger than size of range\n");
   EXPECT_EQ(out.stop(), "");
@@ -127,9 +131,8 @@ TEST(PopulationRandom, MembersRankedAndChildSlotsUntouched) {
     int size, elite, threads;
   } cases[] = {{12, 6, 1}, {12, 12, 4}, {12, 0, 3}, {5, 2, 9}, {1, 0, 1}, {30, 15, 4}};
   for (auto& c : cases) {
-    population_guard p(
-        population_random(&nets.scoring, c.size, c.elite, nets.network1, nets.network2, c.threads,
-                          1));
+    population_guard p(population_random(&nets.scoring, c.size, c.elite, nets.network1,
+                                         nets.network2, c.threads, 1));
     expect_ranked(p.get());
     for (int s = c.size; s < 2 * c.size - c.elite; s++) {
       EXPECT_EQ(p->members[s]->scored, 0);

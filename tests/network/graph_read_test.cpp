@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include <gtest/gtest.h>
+#include "network/graph_read.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <set>
@@ -11,7 +12,6 @@
 #include "base/orl_alloc.h"
 #include "base/orl_error.h"
 #include "graph_dump.h"
-#include "network/graph_read.h"
 #include "support/network_rejections.h"
 #include "support/test_graphs.h"
 #include "support/test_support.h"
@@ -35,7 +35,8 @@ std::string read_as(const std::string& name, const std::string& text) {
 }
 
 void expect_reads(const std::vector<read_case>& cases) {
-  for (const read_case& c : cases) EXPECT_EQ(read_as(c.name, c.text), c.expected) << c.name << ":\n" << c.text;
+  for (const read_case& c : cases)
+    EXPECT_EQ(read_as(c.name, c.text), c.expected) << c.name << ":\n" << c.text;
 }
 
 TEST(GraphRead, PathEndingChoosesTheFormat) {
@@ -72,7 +73,8 @@ TEST(GraphRead, GwFiles) {
       // White space after a count is consumed, so the blank line after "3" goes with it; white
       // space around a vertex line is no part of the name.
       {"blank.gw", GW_HEAD + "3\n\n|{A}|\n |{B}|\t\r\n|{C}|\n0\n", "A B C | C B A |"},
-      {"fields.gw", GW_HEAD + "3\n|{a}|\n|{b}|\n|{c}|\n3\n  +1   3\r\n2 1\t0 |{}|\n\t3 2\n", "a b c | c b a | 2-1 1-0 0-2"},
+      {"fields.gw", GW_HEAD + "3\n|{a}|\n|{b}|\n|{c}|\n3\n  +1   3\r\n2 1\t0 |{}|\n\t3 2\n",
+       "a b c | c b a | 2-1 1-0 0-2"},
       {"lastline.gw", GW_HEAD + "1\n|{A}|\n1\n1 1", "A | A | 0-0"},
       {"trailing.gw", GW_HEAD + "1\n|{A}|\n1\n1 1 0\nanything after the edges\n", "A | A | 0-0"},
       // Repeated edges, in either order, self-loops included: the first copy stays.
@@ -84,8 +86,8 @@ TEST(GraphRead, GwFiles) {
 TEST(GraphRead, GwReadsLongLinesWhole) {
   std::string label(3000, 'L');
   expect_reads({{"long.gw",
-                 "LEDA.GRAPH " + label + "\n" + label + "\nshort\n-2\n2\n|{" + label + "}|\n|{b}|\n1\n2 1 0 |{" +
-                     label + "}|\n",
+                 "LEDA.GRAPH " + label + "\n" + label + "\nshort\n-2\n2\n|{" + label +
+                     "}|\n|{b}|\n1\n2 1 0 |{" + label + "}|\n",
                  label + " b | b " + label + " | 1-0"}});
 }
 
@@ -101,7 +103,8 @@ TEST(GraphRead, EdgeListFiles) {
       {"crlf.txt", "A B\r\nC\tD\r\n", "A B C D | D C B A | 2-3 0-1"},
       {"order.txt", "c b\na c\nb a\n", "c b a | c b a | 1-2 0-2 0-1"},
       {"last.txt", "A B", "A B | B A | 0-1"},
-      {"longest.txt", longest + " " + other + "\n", longest + " " + other + " | " + other + " " + longest + " | 0-1"},
+      {"longest.txt", longest + " " + other + "\n",
+       longest + " " + other + " | " + other + " " + longest + " | 0-1"},
       // A long comment or a wide line stays one line: no bogus names from its tail.
       {"comment.txt", comment + "A B " + std::string(3000, 'w') + " tail\n", "A B | B A | 0-1"},
   });
@@ -120,7 +123,8 @@ TEST(GraphRead, SifFiles) {
       {"delims.sif", "A\tpp\tB\r\nA pp C\vD\n", "A B C\vD | C\vD B A | 0-2 0-1"},
   });
   ASSERT_GT(wide.size(), 5000u);
-  EXPECT_EQ(read_as("wide.sif", wide + "\n"), "A t0 t1 t2 | t2 t1 t0 A | 0-3 0-2 0-1" + repeated(1797));
+  EXPECT_EQ(read_as("wide.sif", wide + "\n"),
+            "A t0 t1 t2 | t2 t1 t0 A | 0-3 0-2 0-1" + repeated(1797));
   EXPECT_EQ(read_as("far.sif", "A pp " + far + "\n"), "A " + far + " | " + far + " A | 0-1");
 }
 
@@ -145,7 +149,8 @@ TEST(GraphRead, BadFilesGiveTheirMessages) {
 // shared table).
 TEST(GraphRead, NamelessGmlNodeIsNamedByItsId) {
   expect_reads({
-      {"nameless.gml", "graph [\n node [ id 1 label \"a\" ]\n node [ id 2 label \"\" ]\n]\n", "a 2 | a 2 |"},
+      {"nameless.gml", "graph [\n node [ id 1 label \"a\" ]\n node [ id 2 label \"\" ]\n]\n",
+       "a 2 | a 2 |"},
   });
 }
 
@@ -176,14 +181,16 @@ std::set<std::string> failed_allocation_messages(const std::string& path, long f
 // Every allocation of ours failing in turn, after igraph's parse: each abandons with its
 // message and releases igraph's graph (no leak under the sanitizer).
 TEST(GraphRead, IgraphAllocationFailuresAbandonCleanly) {
-  const std::set<std::string> all = {
-      "Error allocating graph. Not enough memory?", VERTEX_SET, EDGE_SET,
-      "Error allocating vertex. Not enough memory?", "Error allocating vertex name. Not enough memory?",
-      "Error allocating edge. Not enough memory?"};
+  const std::set<std::string> all = {"Error allocating graph. Not enough memory?",
+                                     VERTEX_SET,
+                                     EDGE_SET,
+                                     "Error allocating vertex. Not enough memory?",
+                                     "Error allocating vertex name. Not enough memory?",
+                                     "Error allocating edge. Not enough memory?"};
   scratch_dir dir;
   std::string path = dir.write("n.graphml", graphml(UNDIRECTED, {"A", "B", "C"},
-                                                     "<edge source=\"n0\" target=\"n1\"/>\n"
-                                                     "<edge source=\"n2\" target=\"n1\"/>\n"));
+                                                    "<edge source=\"n0\" target=\"n1\"/>\n"
+                                                    "<edge source=\"n2\" target=\"n1\"/>\n"));
   EXPECT_EQ(failed_allocation_messages(path, 1, all), all);
 }
 
@@ -214,10 +221,13 @@ TEST(GraphRead, StreamReadErrorIsReported) {
 // Failing each allocation in turn: every one abandons with an allocation message (no leak
 // under the sanitizer), and together they reach every message the reader can raise.
 TEST(GraphRead, EveryAllocationFailureAbandonsCleanly) {
-  const std::set<std::string> all = {
-      "Error allocating graph. Not enough memory?", VERTEX_SET, EDGE_SET,
-      "Error allocating vertex. Not enough memory?", "Error allocating vertex name. Not enough memory?",
-      "Error allocating edge. Not enough memory?", "Error allocating line buffer. Not enough memory?"};
+  const std::set<std::string> all = {"Error allocating graph. Not enough memory?",
+                                     VERTEX_SET,
+                                     EDGE_SET,
+                                     "Error allocating vertex. Not enough memory?",
+                                     "Error allocating vertex name. Not enough memory?",
+                                     "Error allocating edge. Not enough memory?",
+                                     "Error allocating line buffer. Not enough memory?"};
   // 1101 names and 1100 edges: both arrays and the name hash grow once.
   std::string chain;
   std::string sif_chain;
@@ -283,14 +293,15 @@ TEST(GraphRead, LargeFilesReadCompletely) {
     testing::internal::CaptureStderr();
     graph_guard g(graph_read(path.c_str()));
     quiet.stop();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "warning: Network file " + path + ": " + std::to_string(n_edges - pairs.size()) +
-                  " repeated edges ignored.\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "warning: Network file " + path + ": " +
+                                                          std::to_string(n_edges - pairs.size()) +
+                                                          " repeated edges ignored.\n");
     ASSERT_EQ(g->n_vertices, n_names);
     ASSERT_EQ(g->n_edges, static_cast<int>(pairs.size()));
     ASSERT_LT(g->n_edges, n_edges);
     for (int k = 0; k < n_names; ++k) ASSERT_EQ(g->vertices_by_number[k]->name, names[k]) << k;
-    for (int k = 0; k < n_names; k += 997) EXPECT_EQ(graph_find_vertex_number(g.get(), names[k].c_str()), k);
+    for (int k = 0; k < n_names; k += 997)
+      EXPECT_EQ(graph_find_vertex_number(g.get(), names[k].c_str()), k);
     for (int i = 0; i < g->n_edges; ++i) {
       const edge* e = g->edges[i];
       ASSERT_TRUE(0 <= e->first && e->first < e->second && e->second < n_names) << i;
@@ -314,7 +325,8 @@ TEST(NetworkRobustness, UserMistakesThatStillReadGiveTheirGraph) {
       // A NUL ends the text of its line: what follows it on that line is not seen.
       {"nul_name.txt", std::string("A B\0C D\nB C\n", 12), "A B C | C B A | 1-2 0-1"},
       // The line after a NUL stays a line of its own; it is not joined to the cut one.
-      {"nul_then_line.sif", std::string("A pp B\0junk\nC pp D\n", 20), "A B C D | D C B A | 2-3 0-1"},
+      {"nul_then_line.sif", std::string("A pp B\0junk\nC pp D\n", 20),
+       "A B C D | D C B A | 2-3 0-1"},
   };
   scratch_dir dir;
   for (const read_case& c : cases) {
@@ -348,7 +360,12 @@ TEST(NetworkRobustness, ByteOrderMarkIsSkipped) {
       {"bom.gw", bom + GW_HEAD + "2\n|{a}|\n|{b}|\n1\n1 2\n", "a b | b a | 0-1"},
       {"bomonly.txt", bom, " | |"},
       {"bomcomment.sif", bom + "# note\nA pp B\n", "A B | B A | 0-1"},
-      {"half.txt", "\xEF\xBB" "A B\n", "\xEF\xBB" "A B | \xEF\xBB" "A B | 0-1"},
+      {"half.txt",
+       "\xEF\xBB"
+       "A B\n",
+       "\xEF\xBB"
+       "A B | \xEF\xBB"
+       "A B | 0-1"},
       {"fullwidth.txt", "\xEF\xBC\x81 B\n", "\xEF\xBC\x81 B | \xEF\xBC\x81 B | 0-1"},
       {"twomarks.txt", bom + bom + "A B\n", bom + "A B | " + bom + "A B | 0-1"},
   });

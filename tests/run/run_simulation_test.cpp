@@ -116,10 +116,10 @@ TEST(RunSimulation, LogIsNetworksThenRecordsThenSummary) {
   a.frequency = 2;
   std::string log;
   ASSERT_EQ(run(f, a, &log), finished);
-  std::string expected =
-      "Graph " + f.network1 + " read. 5 vertices, 5 edges.\n" + "Graph " + f.network2 +
-      " read. 6 vertices, 6 edges.\n" + read_file(a.prefix + "_stats.txt") +
-      read_file(a.prefix + "_final_stats.txt") + saved_lines(a.prefix);
+  std::string expected = "Graph " + f.network1 + " read. 5 vertices, 5 edges.\n" + "Graph " +
+                         f.network2 + " read. 6 vertices, 6 edges.\n" +
+                         read_file(a.prefix + "_stats.txt") +
+                         read_file(a.prefix + "_final_stats.txt") + saved_lines(a.prefix);
   EXPECT_EQ(log, expected);
   std::vector<std::string> lines = split_lines(read_file(a.prefix + "_stats.txt"));
   ASSERT_EQ(lines.size(), 3u * 8u);  // generations 0, 5, 10
@@ -258,10 +258,10 @@ TEST(RunSimulation, AbandonedRunsReportTheirFailure) {
   run_fixture f;
   const std::string missing = f.dir.file("missing.gw");
   std::vector<abandoned_run> cases = abandoned_runs(f);
-  cases.push_back({"missing network", ABANDONED_NETWORK1, missing,
-                   "Couldn't open network file: " + missing});
-  cases.push_back({"missing list", ABANDONED_LIST, missing,
-                   "Error reading population file: " + missing});
+  cases.push_back(
+      {"missing network", ABANDONED_NETWORK1, missing, "Couldn't open network file: " + missing});
+  cases.push_back(
+      {"missing list", ABANDONED_LIST, missing, "Error reading population file: " + missing});
   for (const abandoned_run& c : cases) {
     run_args a;
     a.prefix = f.out + "/run";
@@ -383,9 +383,18 @@ TEST(RunSimulation, ObserverSeesEveryGenerationAndTheLog) {
 
 // The settings of run_args with a time limit.
 run_settings settings_of(const run_fixture& f, const run_args& a, double time_limit) {
-  return run_settings{f.network1.c_str(), f.network2.c_str(), a.list,        a.prefix.c_str(),
-                      a.measure,          a.size,             a.elite,       a.generations,
-                      a.frequency,        a.alpha,            a.matrix,      a.threads,
+  return run_settings{f.network1.c_str(),
+                      f.network2.c_str(),
+                      a.list,
+                      a.prefix.c_str(),
+                      a.measure,
+                      a.size,
+                      a.elite,
+                      a.generations,
+                      a.frequency,
+                      a.alpha,
+                      a.matrix,
+                      a.threads,
                       time_limit};
 }
 
