@@ -3,8 +3,15 @@
 
 #include <cstdio>
 
+#include "orlan_version.h"
+
 int cli_finish_log(const char* tool) {
   if (fflush(stdout) == 0 && !ferror(stdout)) return EXIT_RUN_OK;
   fprintf(stderr, "%s: error writing standard output\n", tool);
   return EXIT_RUN_FAILED;
+}
+
+int cli_print_version(const char* tool) {
+  printf("%s (ORLAN++) %s\n", tool, ORLAN_VERSION_TEXT);
+  return cli_finish_log(tool);
 }

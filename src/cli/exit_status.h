@@ -11,4 +11,8 @@ enum { EXIT_RUN_OK = 0, EXIT_RUN_FAILED = 1, EXIT_USAGE = 2 };
  * EXIT_RUN_FAILED. Cost: one flush. */
 int cli_finish_log(const char* tool);
 
+/* cli_print_version: prints "TOOL (ORLAN++) VERSION" (the project's version, and the commit
+ * when built from a checkout) on standard output, then cli_finish_log(tool). Cost: one line. */
+int cli_print_version(const char* tool);
+
 #endif

@@ -16,8 +16,6 @@
 #include "run/launch.h"
 #include "run/orlanparams.h"
 
-#include "orlan_version.h"
-
 namespace {
 
 int batch_usage(const char* problem) {
@@ -69,7 +67,7 @@ int batch_drawn_outcome(int abandoned, const orlanparams* p, const batch_options
                         const score_trace* trace) {
   batch_progress_finish();
   if (!abandoned && options->draw_components > 0) {
-    const draw_job job{p->output_file_prefix,     p->source_graph_file, p->target_graph_file,
+    const draw_job job{p->output_file_prefix,      p->source_graph_file,     p->target_graph_file,
                        p->edge_optimizing_measure, options->draw_components, trace};
     abandoned = draw_run_pictures(&job);
   }
@@ -122,8 +120,7 @@ int main(int argc, char** argv) {
       fputs(batch_help_text(), stdout);
       return batch_finish_log();
     case BATCH_VERSION:
-      fputs("orlan-batch (ORLAN++) " ORLAN_VERSION_TEXT "\n", stdout);
-      return batch_finish_log();
+      return cli_print_version("orlan-batch");
     case BATCH_USAGE_ERROR:
       return batch_usage(problem);
     case BATCH_NO_MEMORY:

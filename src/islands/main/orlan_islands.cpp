@@ -13,8 +13,6 @@
 #include "islands/main/island_mpi.h"
 #include "run/orlanparams.h"
 
-#include "orlan_version.h"
-
 namespace {
 
 // What rank 0 says about options that cannot run; every rank returns the status.
@@ -54,10 +52,7 @@ int main(int argc, char** argv) {
     fputs(island_help_text(), stdout);
     return cli_finish_log("orlan-islands");
   }
-  if (action == BATCH_VERSION) {
-    fputs("orlan-islands (ORLAN++) " ORLAN_VERSION_TEXT "\n", stdout);
-    return cli_finish_log("orlan-islands");
-  }
+  if (action == BATCH_VERSION) return cli_print_version("orlan-islands");
   MPI_Init(&argc, &argv);
   const int status = islands_job(action, problem, p.get(), &options, plan);
   MPI_Finalize();

@@ -5,18 +5,12 @@
 #include <cstring>
 #include <new>
 
+#include "cli/exit_status.h"
 #include "ui/orlan_loop.h"
 #include "ui/orlan_ui.h"
 
-#include "orlan_version.h"
-
 int main(int argc, char** argv) {
-  if (argc == 2 && strcmp(argv[1], "--version") == 0) {
-    fputs("orlan (ORLAN++) " ORLAN_VERSION_TEXT "\n", stdout);
-    if (fflush(stdout) == 0 && !ferror(stdout)) return 0;
-    fputs("orlan: error writing standard output\n", stderr);
-    return 1;
-  }
+  if (argc == 2 && strcmp(argv[1], "--version") == 0) return cli_print_version("orlan");
   try {
     OrlanUI ui;
     ui.show(argc, argv);
