@@ -19,8 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "big_pair.h"
 #include "base/orl_seed.h"
+#include "big_pair.h"
+#include "pipe_feeder.h"
 #include "support/run_fixture.h"
 #include "support/test_support.h"
 #include "ui_screen.h"
@@ -46,8 +47,8 @@ class ExtensionsTest : public WindowTest {
     orl_seed_unfix();
     WindowTest::TearDown();
   }
-  void type_job(const std::string& network1, const std::string& network2,
-                const std::string& out, const std::string& size, const std::string& gens) {
+  void type_job(const std::string& network1, const std::string& network2, const std::string& out,
+                const std::string& size, const std::string& gens) {
     ui_type(ui->load_graph1_disp, network1);
     ui_type(ui->load_graph2_disp, network2);
     ui_type(ui->output_dir_disp, out);
@@ -123,7 +124,8 @@ TEST_F(ExtensionsTest, ATimeLimitStopsTheSearchAndAShareOfItRefines) {
   ASSERT_EQ(sscanf(shown[0].c_str(), "ORLAN++ stopped at generation %d of 100000000.", &g), 1)
       << shown[0];
   const std::string first = "ORLAN++ stopped at generation " + std::to_string(g) + " of 100000000.";
-  const std::string stop = "Stopped at generation " + std::to_string(g) + " of 100000000: time limit";
+  const std::string stop =
+      "Stopped at generation " + std::to_string(g) + " of 100000000: time limit";
   EXPECT_EQ(shown[0].rfind(first + "\n" + stop + "\nRefined from ", 0), 0u) << shown[0];
   EXPECT_NE(shown[0].find(saved_lines(dir.path() + "/run")), std::string::npos);
   EXPECT_TRUE(has_line(log, stop)) << log;
@@ -156,9 +158,8 @@ TEST_F(ExtensionsTest, PairsFileIsTheThirdNodeChoiceAndIsUsed) {
 
   type_job(n1, n2, dir.path(), "10", "3");
   stdout_capture capture;
-  EXPECT_EQ(run_button(),
-            std::vector<std::string>{"ORLAN++ has finished running.\n" +
-                                     saved_lines(dir.path() + "/run")});
+  EXPECT_EQ(run_button(), std::vector<std::string>{"ORLAN++ has finished running.\n" +
+                                                   saved_lines(dir.path() + "/run")});
   // Read with its columns swapped: both pairs are found.
   EXPECT_TRUE(has_line(capture.stop(), "Similarity file " + pairs +
                                            " read. 2 pairs, 2 of 4 Network 1 nodes with one."));
@@ -179,8 +180,8 @@ TEST_F(ExtensionsTest, ScoreAlignmentShowsTheStatisticsAsTheBatchToolPrintsThem)
     EXPECT_EQ(watch.choosers, std::vector<std::string>{"Select alignment to score"});
     shown = watch.messages;
   }
-  const process_result batch = run_batch({"--network1", n1, "--network2", n2,
-                                          "--similarity-pairs", pairs, "--evaluate", listing});
+  const process_result batch = run_batch(
+      {"--network1", n1, "--network2", n2, "--similarity-pairs", pairs, "--evaluate", listing});
   ASSERT_EQ(batch.status, 0) << batch.err;
   const std::string statistics = batch.out.substr(batch.out.find("generation final\n"));
   EXPECT_EQ(shown, std::vector<std::string>{statistics});
@@ -197,8 +198,8 @@ TEST_F(ExtensionsTest, ScoreAlignmentShowsTheStatisticsAsTheBatchToolPrintsThem)
     ui_click(ui->score_btn);
     run_end();
     ASSERT_EQ(watch.messages.size(), 1u);
-    const process_result refused = run_batch({"--network1", n1, "--network2", n2,
-                                              "--evaluate", wrong});
+    const process_result refused =
+        run_batch({"--network1", n1, "--network2", n2, "--evaluate", wrong});
     EXPECT_EQ(watch.messages[0] + "\n", refused.err);
   }
 }
@@ -255,11 +256,12 @@ TEST_F(ExtensionsTest, ARunClosedMidwayResumesToTheFilesOfAnUninterruptedRun) {
   EXPECT_TRUE(ui->n_threads_disp->active_r());
   EXPECT_TRUE(ui->time_limit_disp->active_r());
   stdout_capture resumed;
-  EXPECT_EQ(run_button(),
-            std::vector<std::string>{"ORLAN++ has finished running.\n" + saved_lines(cut + "/run")});
+  EXPECT_EQ(run_button(), std::vector<std::string>{"ORLAN++ has finished running.\n" +
+                                                   saved_lines(cut + "/run")});
   EXPECT_NE(resumed.stop().find("Resuming from checkpoint " + checkpoint + " at generation "),
             std::string::npos);
-  EXPECT_EQ(read_file(cut + "/run_final_alignment.txt"), read_file(whole + "/run_final_alignment.txt"));
+  EXPECT_EQ(read_file(cut + "/run_final_alignment.txt"),
+            read_file(whole + "/run_final_alignment.txt"));
   EXPECT_EQ(read_file(cut + "/run_final_stats.txt"), read_file(whole + "/run_final_stats.txt"));
   EXPECT_EQ(read_file(cut + "/run_final_visualize.sif"),
             read_file(whole + "/run_final_visualize.sif"));
@@ -288,27 +290,8 @@ TEST_F(ExtensionsTest, TheWindowIsRedrawnWhileTheRunsThreadReadsTheNetworks) {
   const int width = ui->main_window->w();
   const int top_height = ui->run_sim_btn->y() - 5;
   std::atomic<bool> release{false};
-  std::thread feeder([&] {
-    sigset_t pipe_signal;
-    sigemptyset(&pipe_signal);
-    sigaddset(&pipe_signal, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    auto in_time = [&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      return std::chrono::steady_clock::now() < deadline;
-    };
-    int fd;
-    while ((fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && in_time()) {
-    }
-    if (fd < 0) return;
-    while (!release && in_time()) {
-    }
-    fcntl(fd, F_SETFL, 0);
-    const size_t length = strlen(network1_text);
-    if (write(fd, network1_text, length) != static_cast<ssize_t>(length)) perror("pipe");
-    close(fd);
-  });
+  std::thread feeder(
+      [&] { pipe_feed_when(fifo, network1_text, 20, [&] { return release.load(); }); });
   std::vector<std::string> shown;
   bool redrawn = false;
   std::string phase;

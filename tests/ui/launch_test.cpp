@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/orl_alloc.h"
+#include "pipe_feeder.h"
 #include "run/launch.h"
 #include "support/memory_refusal.h"
 #include "support/run_fixture.h"
@@ -173,8 +174,8 @@ TEST_F(LaunchTest, TrailingSlashOfTheOutputDirectoryIsDropped) {
 TEST_F(LaunchTest, FrequencyThatDoesNotDivideShowsTheAdvisoryAndRuns) {
   type_small_job();
   ui_type(ui->freq_output_disp, "2");
-  EXPECT_EQ(run_button(), (std::vector<std::string>{LAUNCH_ADVISORY_TEXT,
-                                                     summary(dir.path() + "/run")}));
+  EXPECT_EQ(run_button(),
+            (std::vector<std::string>{LAUNCH_ADVISORY_TEXT, summary(dir.path() + "/run")}));
   expect_idle();
   EXPECT_TRUE(file_present(dir.file("run_S3_10_3_0.txt")));
   EXPECT_TRUE(file_present(dir.file("run_S3_10_3_1.txt")));
@@ -208,8 +209,9 @@ TEST_F(LaunchTest, UnwritableOutputShowsItsMessageInTheBox) {
   // in place of an output file cannot be opened when it is written (a permission bit would
   // not stop the root user). Both show their message, and the title comes back.
   type_small_job("missing/run");
-  EXPECT_EQ(run_button(), std::vector<std::string>{"Output files cannot be created in " +
-                                                   dir.path() + "/missing: No such file or directory"});
+  EXPECT_EQ(run_button(),
+            std::vector<std::string>{"Output files cannot be created in " + dir.path() +
+                                     "/missing: No such file or directory"});
   expect_idle();
   ASSERT_EQ(mkdir(dir.file("run_final_alignment.txt").c_str(), 0700), 0);
   ui_type(ui->output_prefix_disp, "run");
@@ -251,37 +253,16 @@ TEST_F(LaunchTest, TitleSaysRunningWhileTheRunExecutes) {
   Window xid = fl_xid(ui->main_window);
   std::string seen;
   std::thread feeder([&] {
-    // A write before the run's reader has opened the pipe fails with EPIPE; the signal that
-    // comes with it is kept from this thread.
-    sigset_t pipe_signal;
-    sigemptyset(&pipe_signal);
-    sigaddset(&pipe_signal, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    auto wait_a_little = [&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      return std::chrono::steady_clock::now() < deadline;
-    };
-    // Opened while the launch check opens the file, and kept open so that the run's reader
-    // then waits for data rather than for a writer.
-    int fd;
-    while ((fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && wait_a_little()) {
-    }
-    if (fd < 0) return;
     Display* d = XOpenDisplay(xvfb_display().c_str());
-    do {
+    pipe_feed_when(fifo, network1_text, 10, [&] {
       char* name = nullptr;
       if (XFetchName(d, xid, &name) && name) {
         seen = name;
         XFree(name);
       }
-    } while (seen != "ORLAN++ is running" && wait_a_little());
+      return seen == "ORLAN++ is running";
+    });
     XCloseDisplay(d);
-    fcntl(fd, F_SETFL, 0);
-    size_t length = strlen(network1_text);
-    while (write(fd, network1_text, length) != static_cast<ssize_t>(length) && wait_a_little()) {
-    }
-    close(fd);
   });
   std::vector<std::string> shown = run_button();
   feeder.join();
