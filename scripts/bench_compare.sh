@@ -50,7 +50,7 @@ G_LONG_SMALL=${G_LONG_SMALL:-41}
 G_LONG_LARGE=${G_LONG_LARGE:-21}
 JOBS=${JOBS:-8}
 PAIRS=${PAIRS:-"small large"}
-TIME=/usr/bin/time
+. "$ROOT/scripts/bench_lib.sh"
 
 mkdir -p "$OUT"
 
@@ -79,19 +79,14 @@ run_once() {
   build=$1; pair=$2; threads=$3; generations=$4
   dir=$OUT/runs/$pair/$build
   mkdir -p "$dir"
-  log=$dir/time_T${threads}_G${generations}.txt
   threads_option="--threads $threads"
   if [ "$threads" = default ]; then threads_option=; fi
-  started=$(date +%s%N)
-  $TIME -v $PIN "$OUT/$build-build/orlan-batch" --network1 "$OUT/$pair/network1.gw" \
+  bench_time "$dir/stdout.txt" "$dir/time_T${threads}_G${generations}.txt" \
+    $PIN "$OUT/$build-build/orlan-batch" --network1 "$OUT/$pair/network1.gw" \
     --network2 "$OUT/$pair/network2.sif" --output-dir "$dir" \
     --output-name "T${threads}_G${generations}" --seed 7 --quiet --measure S3 \
     --population-size 15000 --elite-fraction 0.5 --generations "$generations" \
-    $threads_option > "$dir/stdout.txt" 2> "$log"
-  ended=$(date +%s%N)
-  awk -v ns=$((ended - started)) '/Maximum resident set size/ { rss = $NF }
-                                  /User time|System time/ { cpu += $NF }
-                                  END { printf "%.4f %d %.4f\n", ns / 1e9, rss, cpu }' "$log"
+    $threads_option
 }
 
 median() { tr ',' '\n' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -101,10 +96,10 @@ PIN=
 per_generation() {
   of_build=$1; of_pair=$2; of_threads=$3
   set -- $(run_once "$of_build" "$of_pair" "$of_threads" "$G_SHORT")
-  short=$1; short_cpu=$3
+  short=$1; short_cpu=$2
   set -- $(run_once "$of_build" "$of_pair" "$of_threads" "$G_LONG")
-  awk -v a="$short" -v b="$1" -v ca="$short_cpu" -v cb="$3" -v g=$((G_LONG - G_SHORT)) \
-    -v k="$2" 'BEGIN { printf "%.5f %.5f %d\n", (b - a) / g, (cb - ca) / g, k }'
+  printf '%.5f %.5f %d\n' "$(bench_per_generation "$short" "$1" "$G_SHORT" "$G_LONG")" \
+    "$(bench_per_generation "$short_cpu" "$2" "$G_SHORT" "$G_LONG")" "$3"
 }
 
 # The same for one thread as the mean over every online processor, each run pinned to one.

@@ -14,7 +14,14 @@ build=${1:-build/normal}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-seconds() { /usr/bin/time -f %e "$@" 2>&1 >/dev/null | tail -n 1; }
+. scripts/bench_lib.sh
+
+# The wall seconds of one run, to a hundredth.
+seconds() {
+  local times
+  times=$(bench_time /dev/null "$work/time.txt" "$@") || return
+  printf '%.2f\n' "${times%% *}"
+}
 
 # One pair: the seconds without and with --draw, and the drawn component.
 measure() {

@@ -40,6 +40,8 @@ G_LONG=${G_LONG:-105}
 SECONDS_LIMIT=${SECONDS:-60}
 SETTING=${SETTING:-10:50}
 REFINE_MOVES=${REFINE_MOVES:-20000000}
+# shellcheck source=scripts/bench_lib.sh
+. "$(dirname "$0")/bench_lib.sh"
 
 mkdir -p "$OUT/pair" "$OUT/run"
 [ -f "$OUT/pair/network1.gw" ] ||
@@ -61,7 +63,6 @@ job() {
 }
 
 final_s3() { awk '$1 == "S3_score" { print $2 }' "$OUT/run/_final_stats.txt"; }
-stamp() { date +%s.%N; }
 row() { printf '%s\n' "$*"; printf '%s\n' "$*" | tr ' ' '\t' >>"$OUT/results.tsv"; }
 
 case $MODE in
@@ -77,12 +78,13 @@ case $MODE in
     k=${SETTING%:*} m=${SETTING#*:}
     for layout in $LAYOUTS; do
       ranks=${layout%:*} threads=${layout#*:}
-      t0=$(stamp); job "$ranks" "$threads" 1 "$k" "$m" --generations "$G_SHORT"
-      t1=$(stamp); job "$ranks" "$threads" 1 "$k" "$m" --generations "$G_LONG"
-      t2=$(stamp)
-      rate=$(echo "$t0 $t1 $t2" | awk -v r="$ranks" -v n="$POPULATION" -v e="$ELITE" \
-        -v g="$((G_LONG - G_SHORT))" '{ children = n - int(n * e); d = ($3 - $2) - ($2 - $1);
-          printf "%.0f", r * children * g / d }')
+      t0=$(bench_now); job "$ranks" "$threads" 1 "$k" "$m" --generations "$G_SHORT"
+      t1=$(bench_now); job "$ranks" "$threads" 1 "$k" "$m" --generations "$G_LONG"
+      t2=$(bench_now)
+      spg=$(bench_per_generation "$(bench_elapsed "$t0" "$t1")" \
+        "$(bench_elapsed "$t1" "$t2")" "$G_SHORT" "$G_LONG")
+      rate=$(awk -v r="$ranks" -v n="$POPULATION" -v e="$ELITE" -v spg="$spg" \
+        'BEGIN { printf "%.0f", r * (n - int(n * e)) / spg }')
       row rate "ranks=$ranks" "threads=$threads" "children_per_s=$rate" "load=$(cut -d' ' -f1 /proc/loadavg)"
     done ;;
   s3)

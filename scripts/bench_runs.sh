@@ -31,7 +31,8 @@ THREADS=${THREADS:-"1 2 4 8 $(nproc)"}
 POPULATION=${POPULATION:-400}
 ELITE=${ELITE:-0.5}
 G_SHORT=${G_SHORT:-2}
-TIME=/usr/bin/time
+# shellcheck source=scripts/bench_lib.sh
+. "$(dirname "$0")/bench_lib.sh"
 
 mkdir -p "$OUT"
 
@@ -62,21 +63,17 @@ make_network() {
     }'
 }
 
-# Wall seconds (from the clock in nanoseconds) and peak resident kB (/usr/bin/time -v) of
-# one run: threads, generations, Network 1 size, run directory, and optionally the population
-# size, elite fraction and output name (default POPULATION, ELITE, T<threads>_G<generations>).
+# Wall seconds, CPU seconds and peak resident kB of one run: threads, generations, Network 1
+# size, run directory, and optionally the population size, elite fraction and output name
+# (default POPULATION, ELITE, T<threads>_G<generations>).
 run_once() {
   threads=$1; generations=$2; n1=$3; dir=$4
   population=${5:-$POPULATION}; elite=${6:-$ELITE}; name=${7:-T${threads}_G${generations}}
-  log="$dir/time_${name}.txt"
-  started=$(date +%s%N)
-  $TIME -v "$BATCH" --network1 "$OUT/net_${n1}_1.txt" --network2 "$OUT/net_${n1}_2.txt" \
+  bench_time "$dir/stdout.txt" "$dir/time_${name}.txt" "$BATCH" \
+    --network1 "$OUT/net_${n1}_1.txt" --network2 "$OUT/net_${n1}_2.txt" \
     --output-dir "$dir" --output-name "$name" --seed 7 --quiet \
     --population-size "$population" --elite-fraction "$elite" --generations "$generations" \
-    --threads "$threads" > "$dir/stdout.txt" 2> "$log"
-  ended=$(date +%s%N)
-  awk -v ns=$((ended - started)) '/Maximum resident set size/ { rss = $NF }
-                                  END { printf "%.4f %d\n", ns / 1e9, rss }' "$log"
+    --threads "$threads"
 }
 
 printf 'n1\te1\tn2\te2\tthreads\ts_per_generation\tchildren_per_s\tpeak_MB\tspeedup\tbudget_MB\n' > "$OUT/results.tsv"
@@ -88,16 +85,16 @@ for size in $SIZES; do
   [ -s "$OUT/net_${n1}_2.txt" ] || make_network "$n2" "$e2" 2 "$OUT/net_${n1}_1.txt" > "$OUT/net_${n1}_2.txt"
   dir="$OUT/runs_$n1"; mkdir -p "$dir"
   # The fixed part of the memory: the same networks with a population of 2, one thread.
-  set -- $(run_once 1 1 "$n1" "$dir" 2 0.5 fixed); fixed_kb=$2
+  set -- $(run_once 1 1 "$n1" "$dir" 2 0.5 fixed); fixed_kb=$3
   base=""
   for t in $THREADS; do
     set -- $(run_once "$t" "$G_SHORT" "$n1" "$dir"); short=$1
-    set -- $(run_once "$t" "$g_long" "$n1" "$dir"); long=$1; peak=$2
-    line=$(awk -v s="$short" -v l="$long" -v gs="$G_SHORT" -v gl="$g_long" -v p="$POPULATION" \
+    set -- $(run_once "$t" "$g_long" "$n1" "$dir"); long=$1; peak=$3
+    spg=$(bench_per_generation "$short" "$long" "$G_SHORT" "$g_long")
+    line=$(awk -v spg="$spg" -v p="$POPULATION" \
       -v f="$ELITE" -v n2="$n2" -v peak="$peak" -v fixed="$fixed_kb" -v base="$base" \
       -v n1="$n1" -v e1="$e1" -v e2="$e2" -v t="$t" 'BEGIN {
         elite = int(p * f); children = p - elite
-        spg = (l - s) / (gl - gs)
         speed = base == "" ? 1 : base / spg
         budget = ((2 * p - elite) * n2 * 4) / 1048576 + fixed / 1024
         printf "%d\t%d\t%d\t%d\t%d\t%.5f\t%.0f\t%.1f\t%.2f\t%.1f\n",
