@@ -79,8 +79,9 @@ void BM_StepChildScoring(benchmark::State& state) {
 
 void BM_StepChildParentPair(benchmark::State& state) {
   step_case c(1);
-  float total = population_total_score(c.p.get());
-  roulette_wheel_build(c.p->wheel, c.p->members, STEP_N);
+  population_rank_entries_ready(c.p.get());
+  const float total = ranked_total_score(c.p->ranked, STEP_N);
+  roulette_wheel_build_ranked(c.p->wheel, c.p->ranked, STEP_N);
   int first = 0;
   int second = 0;
   for (auto _ : state) {
@@ -92,9 +93,10 @@ void BM_StepChildParentPair(benchmark::State& state) {
 // The total score and the wheel, once per step.
 void BM_StepWheel(benchmark::State& state) {
   step_case c(1);
+  population_rank_entries_ready(c.p.get());
   for (auto _ : state) {
-    benchmark::DoNotOptimize(population_total_score(c.p.get()));
-    roulette_wheel_build(c.p->wheel, c.p->members, STEP_N);
+    benchmark::DoNotOptimize(ranked_total_score(c.p->ranked, STEP_N));
+    roulette_wheel_build_ranked(c.p->wheel, c.p->ranked, STEP_N);
   }
 }
 

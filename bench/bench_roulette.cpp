@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Parent selection: one roulette draw by walking the running sums (roulette), by binary
-// search over the wheel (roulette_wheel_draw), and one parent pair (roulette_pair, the form
-// the generation step uses), over N = 2 000 and 15 000 members with scores in 0 .. 1.
+// Parent selection: one roulette draw by walking the running sums (reference_roulette, the
+// tests' plain form), by binary search over the wheel (roulette_wheel_draw), and one parent
+// pair (roulette_pair, the form the generation step uses), over N = 2 000 and 15 000 members
+// with scores in 0 .. 1; and building the wheel from the members' rank entries.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include "ga/population.h"
 #include "ga/population_step.h"
+#include "support/reference_roulette.h"
 
 namespace {
 
@@ -17,6 +19,7 @@ namespace {
 struct selection_case {
   std::vector<alignment> records;
   std::vector<alignment*> members;
+  std::vector<rank_entry> entries;
   std::vector<float> wheel;
   population p{};
   float total = 0.0f;
@@ -30,7 +33,8 @@ struct selection_case {
       members[i] = &records[i];
       total += records[i].score;
     }
-    roulette_wheel_build(wheel.data(), members.data(), n);
+    entries = reference_rank_entries(members.data(), n);
+    roulette_wheel_build_ranked(wheel.data(), entries.data(), n);
     p.members = members.data();
     p.size = n;
     p.wheel = wheel.data();
@@ -39,12 +43,14 @@ struct selection_case {
 
 void BM_RouletteWalk(benchmark::State& state) {
   selection_case c(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(roulette(c.members.data(), c.p.size, c.total, &c.stream));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(reference_roulette(c.members.data(), c.p.size, c.total, &c.stream));
 }
 
 void BM_RouletteWheelDraw(benchmark::State& state) {
   selection_case c(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(roulette_wheel_draw(c.wheel.data(), c.p.size, c.total, &c.stream));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(roulette_wheel_draw(c.wheel.data(), c.p.size, c.total, &c.stream));
 }
 
 void BM_RoulettePair(benchmark::State& state) {
@@ -60,7 +66,7 @@ void BM_RoulettePair(benchmark::State& state) {
 void BM_RouletteWheelBuild(benchmark::State& state) {
   selection_case c(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    roulette_wheel_build(c.wheel.data(), c.members.data(), c.p.size);
+    roulette_wheel_build_ranked(c.wheel.data(), c.entries.data(), c.p.size);
     benchmark::ClobberMemory();
   }
 }
@@ -70,4 +76,8 @@ void BM_RouletteWheelBuild(benchmark::State& state) {
 BENCHMARK(BM_RouletteWalk)->ArgName("N")->Arg(2000)->Arg(15000);
 BENCHMARK(BM_RouletteWheelDraw)->ArgName("N")->Arg(2000)->Arg(15000);
 BENCHMARK(BM_RoulettePair)->ArgName("N")->Arg(2000)->Arg(15000);
-BENCHMARK(BM_RouletteWheelBuild)->ArgName("N")->Arg(2000)->Arg(15000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RouletteWheelBuild)
+    ->ArgName("N")
+    ->Arg(2000)
+    ->Arg(15000)
+    ->Unit(benchmark::kMicrosecond);

@@ -23,21 +23,14 @@
  * O((N - E) * (N2 + E1 + E2) / T + (N - E) log N) plus the sort. */
 void population_step_roulette(population* p, const carrier* scoring, int generation);
 
-/* roulette: one fitness-proportional draw of an index in 0 .. count-1 (weights 1 + score,
- * a score that is not finite weighing as a score of 0) by walking the running sums; one draw
- * from stream. Cost: O(count). */
-int roulette(alignment* const* members, int count, float total_score, rng* stream);
-
-/* population_total_score: the sum of the scores of members 0 .. N-1 in index order, in single
- * precision, a score that is not finite counting as 0. Cost: O(N). */
-float population_total_score(const population* p);
-
-/* ranked_total_score: the same sum over the scores of entries 0 .. count-1. Cost: O(count). */
+/* ranked_total_score: the sum of the scores of entries 0 .. count-1 in index order, in single
+ * precision, a score that is not finite counting as 0. Cost: O(count). */
 float ranked_total_score(const rank_entry* entries, int count);
 
-/* The roulette wheel of count members, roulette_wheel_size(count) floats: wheel[i] for
- * i < count is the largest of the first i + 1 running sums of roulette's walk (same
- * single-precision order), so that the first entry above a value is at the first index whose
+/* The roulette wheel of count members, roulette_wheel_size(count) floats. Member i weighs
+ * 1 + its score (a score that is not finite weighing as a score of 0); wheel[i] for i < count
+ * is the largest of the first i + 1 running sums of the weights (summed in index order, in
+ * single precision), so that the first entry above a value is at the first index whose
  * running sum is above it; then wheel[count + b] is the last of block b of ROULETTE_BLOCK
  * such entries (the last block may be shorter), the block's largest, so that a draw
  * searches the few block tops, which stay in cache, and then one block. */
@@ -46,22 +39,20 @@ enum { ROULETTE_BLOCK = 16 };
 /* roulette_wheel_size: the floats of the wheel of count members. */
 int roulette_wheel_size(int count);
 
-/* roulette_wheel_build: the wheel of members 0 .. count-1 into wheel. Cost: O(count). */
-void roulette_wheel_build(float* wheel, alignment* const* members, int count);
-
-/* roulette_wheel_build_ranked: the same wheel from the scores of entries 0 .. count-1. */
+/* roulette_wheel_build_ranked: the wheel of the scores of entries 0 .. count-1 into wheel.
+ * Cost: O(count). */
 void roulette_wheel_build_ranked(float* wheel, const rank_entry* entries, int count);
 
-/* roulette_wheel_draw: the index roulette returns for the same draw, found by binary search
- * over the block tops of a wheel from roulette_wheel_build, then within the block; one draw
- * from stream. Cost: O(log count). */
+/* roulette_wheel_draw: one fitness-proportional draw of an index in 0 .. count-1 from a wheel
+ * of roulette_wheel_build_ranked: the first index whose running sum is above the point
+ * x = draw * 2^-31 * (total_score + count), or count - 1 when none is; one draw from stream.
+ * Found by binary search over the block tops, then within the block. Cost: O(log count). */
 int roulette_wheel_draw(const float* wheel, int count, float total_score, rng* stream);
 
 /* roulette_pair: the parents of one child from p's wheel: the first by one draw, the second
  * redrawn while it equals the first. After 1000 equal draws (all weight on the first parent)
  * the second is drawn uniformly among the other members; with N = 1 both are member 0.
  * Cost: O(log N) per draw. */
-void roulette_pair(const population* p, float total_score, int* first, int* second,
-                   rng* stream);
+void roulette_pair(const population* p, float total_score, int* first, int* second, rng* stream);
 
 #endif

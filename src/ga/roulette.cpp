@@ -11,38 +11,7 @@ enum { ROULETTE_REDRAW_LIMIT = 1000 };
 
 float roulette_weight(float score) { return std::isfinite(score) ? 1.0f + score : 1.0f; }
 
-float member_score(const alignment* a) { return a->score; }
-
-float member_score(const rank_entry& e) { return e.score; }
-
-// The sum of the finite scores, in index order.
-template <class Member>
-float total_score_of(const Member* members, int count) {
-  float total = 0.0f;
-  for (int i = 0; i < count; i++) {
-    const float score = member_score(members[i]);
-    if (std::isfinite(score)) total += score;
-  }
-  return total;
-}
-
 int block_count(int count) { return (count + ROULETTE_BLOCK - 1) / ROULETTE_BLOCK; }
-
-template <class Member>
-void wheel_build(float* wheel, const Member* members, int count) {
-  float sum = 0.0f;
-  float top = -INFINITY;
-  for (int i = 0; i < count; i++) {
-    sum += roulette_weight(member_score(members[i]));
-    if (sum > top) top = sum;
-    wheel[i] = top;
-  }
-  float* block_tops = wheel + count;
-  for (int b = 0; b < block_count(count); b++) {
-    const int last = b * ROULETTE_BLOCK + ROULETTE_BLOCK - 1;
-    block_tops[b] = wheel[last < count ? last : count - 1];
-  }
-}
 
 // One point on the wheel, 0 <= x <= total_score + count, from one draw.
 float roulette_point(float total_score, int count, rng* stream) {
@@ -52,30 +21,27 @@ float roulette_point(float total_score, int count, rng* stream) {
 
 }  // namespace
 
-int roulette(alignment* const* members, int count, float total_score, rng* stream) {
-  const float x = roulette_point(total_score, count, stream);
-  float sum = 0.0f;
-  for (int i = 0; i < count; i++) {
-    sum += roulette_weight(members[i]->score);
-    if (sum > x) return i;
-  }
-  return count - 1;
-}
-
-float population_total_score(const population* p) {
-  return total_score_of(p->members, p->size);
-}
-
 float ranked_total_score(const rank_entry* entries, int count) {
-  return total_score_of(entries, count);
-}
-
-void roulette_wheel_build(float* wheel, alignment* const* members, int count) {
-  wheel_build(wheel, members, count);
+  float total = 0.0f;
+  for (int i = 0; i < count; i++) {
+    if (std::isfinite(entries[i].score)) total += entries[i].score;
+  }
+  return total;
 }
 
 void roulette_wheel_build_ranked(float* wheel, const rank_entry* entries, int count) {
-  wheel_build(wheel, entries, count);
+  float sum = 0.0f;
+  float top = -INFINITY;
+  for (int i = 0; i < count; i++) {
+    sum += roulette_weight(entries[i].score);
+    if (sum > top) top = sum;
+    wheel[i] = top;
+  }
+  float* block_tops = wheel + count;
+  for (int b = 0; b < block_count(count); b++) {
+    const int last = b * ROULETTE_BLOCK + ROULETTE_BLOCK - 1;
+    block_tops[b] = wheel[last < count ? last : count - 1];
+  }
 }
 
 int roulette_wheel_size(int count) { return count + block_count(count); }
@@ -104,8 +70,7 @@ int roulette_wheel_draw(const float* wheel, int count, float total_score, rng* s
   return from + not_above;
 }
 
-void roulette_pair(const population* p, float total_score, int* first, int* second,
-                   rng* stream) {
+void roulette_pair(const population* p, float total_score, int* first, int* second, rng* stream) {
   const int count = p->size;
   *first = roulette_wheel_draw(p->wheel, count, total_score, stream);
   *second = *first;

@@ -41,12 +41,12 @@ struct worker_pool {
   worker_slot* slots;  // count; slot 0 has no thread
   std::chrono::microseconds spin;  // SPIN_BEFORE_SLEEP, or 0 with more threads than processors
   std::mutex lock;
-  std::condition_variable wake;  // a new job or the stop, for sleeping threads
-  std::condition_variable done;  // the last thread left the job, for a sleeping caller
+  std::condition_variable wake;         // a new job or the stop, for sleeping threads
+  std::condition_variable done;         // the last thread left the job, for a sleeping caller
   std::condition_variable first_ended;  // the last first-stage item ended, for sleepers
-  std::atomic<unsigned long> job{0};  // jobs published so far; advanced under the lock
+  std::atomic<unsigned long> job{0};    // jobs published so far; advanced under the lock
   std::atomic<bool> stopping{false};
-  int sleepers = 0;         // threads waiting on wake, under the lock
+  int sleepers = 0;          // threads waiting on wake, under the lock
   std::atomic<int> busy{0};  // threads that have not left the current job
   // The current job; written before job is advanced.
   worker_pool_body first_body = nullptr;
@@ -224,10 +224,7 @@ worker_pool* worker_pool_create(int count) {
   return pool;
 }
 
-int worker_pool_threads(const worker_pool* pool) { return pool->count; }
-
-void worker_pool_run(worker_pool* pool, int count, int chunk, worker_pool_body body,
-                     void* data) {
+void worker_pool_run(worker_pool* pool, int count, int chunk, worker_pool_body body, void* data) {
   worker_pool_run_staged(pool, 0, nullptr, count, chunk, body, data);
 }
 

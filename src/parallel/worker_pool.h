@@ -23,9 +23,6 @@ typedef void (*worker_pool_body)(void* data, int item, int worker);
  * started. Cost: count - 1 thread starts. */
 worker_pool* worker_pool_create(int count);
 
-/* worker_pool_threads: the pool's worker count T (the calling thread included). */
-int worker_pool_threads(const worker_pool* pool);
-
 /* worker_pool_run: calls body(data, item, worker) for every item 0 .. count-1, handing the
  * items out in chunks of chunk (at least 1) consecutive items to whichever worker is free,
  * the calling thread as worker 0, and returns once all are done. Every write of the job is

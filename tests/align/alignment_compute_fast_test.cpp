@@ -17,6 +17,7 @@
 #include "align/carrier.h"
 #include "align/edge_lookup.h"
 #include "base/orl_alloc.h"
+#include "support/random_graphs.h"
 #include "support/test_support.h"
 
 namespace {
@@ -30,23 +31,6 @@ struct random_case {
   double loops;    // share of edges that are self-loops
   double repeats;  // share of edges that repeat an earlier edge (either orientation)
 };
-
-// n nodes and m edges: random pairs, some self-loops, some repeats of earlier edges.
-graph* random_graph(int n, int m, double loops, double repeats, std::mt19937* rng) {
-  edge_pairs edges;
-  std::uniform_real_distribution<double> share(0.0, 1.0);
-  for (int k = 0; k < m; ++k) {
-    std::uniform_int_distribution<int> node(0, n - 1);
-    if (!edges.empty() && share(*rng) < repeats) {
-      std::pair<int, int> e = edges[std::uniform_int_distribution<size_t>(0, edges.size() - 1)(*rng)];
-      edges.push_back(share(*rng) < 0.5 ? e : std::make_pair(e.second, e.first));
-    } else {
-      int a = node(*rng);
-      edges.emplace_back(a, share(*rng) < loops ? a : node(*rng));
-    }
-  }
-  return build_graph(numbered_names("v", n), edges);
-}
 
 void shuffle_perm(alignment* a, std::mt19937* rng) {
   std::shuffle(a->perm->elements, a->perm->elements + a->perm->degree, *rng);
@@ -73,7 +57,7 @@ std::ostream& operator<<(std::ostream& out, const outcome& o) {
 }
 
 outcome outcome_of(const alignment* a) {
-  return {a->conserved_edges, a->induced_edges, a->union_edges,
+  return {a->conserved_edges, a->induced_edges,       a->union_edges,
           bits_of(a->score),  bits_of(a->edge_score), bits_of(a->node_score)};
 }
 
@@ -88,13 +72,13 @@ outcome by_lookup(alignment* a, const carrier* c, compute_aux_space* s) {
 }
 
 const random_case CASES[] = {
-    {0, 0, 0, 0, 0.0, 0.0},         {0, 0, 1, 0, 0.0, 0.0},     // empty networks
-    {5, 8, 7, 10, 0.2, 0.3},        {6, 20, 6, 25, 0.2, 0.4},   // dense, N1 = N2
+    {0, 0, 0, 0, 0.0, 0.0},         {0, 0, 1, 0, 0.0, 0.0},    // empty networks
+    {5, 8, 7, 10, 0.2, 0.3},        {6, 20, 6, 25, 0.2, 0.4},  // dense, N1 = N2
     {30, 60, 40, 90, 0.05, 0.1},    {30, 80, 30, 70, 0.1, 0.2},
     {50, 100, 200, 300, 0.05, 0.1}, {200, 300, 210, 500, 0.02, 0.05},  // tail short and long
-    {1, 3, 1, 2, 1.0, 0.5},         {1, 0, 4, 3, 0.0, 0.0},     // one node, self-loops only
-    {8, 0, 10, 12, 0.1, 0.1},       {8, 12, 10, 0, 0.1, 0.1},   // an empty edge list
-    {0, 0, 5, 6, 0.1, 0.1},         {12, 0, 12, 0, 0.0, 0.0},   // no Network 1 nodes; no edges
+    {1, 3, 1, 2, 1.0, 0.5},         {1, 0, 4, 3, 0.0, 0.0},            // one node, self-loops only
+    {8, 0, 10, 12, 0.1, 0.1},       {8, 12, 10, 0, 0.1, 0.1},          // an empty edge list
+    {0, 0, 5, 6, 0.1, 0.1},         {12, 0, 12, 0, 0.0, 0.0},  // no Network 1 nodes; no edges
     {40, 400, 45, 500, 0.0, 0.6},   {60, 120, 120, 240, 0.0, 0.0},
     {64, 200, 64, 230, 0.05, 0.1},  {100, 300, 128, 420, 0.05, 0.1},  // whole words of nodes
 };
@@ -108,8 +92,8 @@ struct pair_under_test {
   alignment_guard a;
 
   pair_under_test(const random_case& c, std::mt19937* rng, int measure)
-      : g1(random_graph(c.n1, c.e1, c.loops, c.repeats, rng)),
-        g2(random_graph(c.n2, c.e2, c.loops, c.repeats, rng)),
+      : g1(random_graph(c.n1, c.e1, {c.loops, c.repeats, false}, rng)),
+        g2(random_graph(c.n2, c.e2, {c.loops, c.repeats, false}, rng)),
         with_lookup(carrier_create(g1.get(), g2.get(), measure, 0.5f, nullptr)),
         without_lookup{measure, 0, 0.5f, nullptr},
         space(compute_aux_space_malloc(g1.get(), g2.get())),
@@ -117,8 +101,8 @@ struct pair_under_test {
 };
 
 std::string case_name(const random_case& c, int trial) {
-  return std::to_string(c.n1) + "/" + std::to_string(c.e1) + " on " + std::to_string(c.n2) +
-         "/" + std::to_string(c.e2) + " trial " + std::to_string(trial);
+  return std::to_string(c.n1) + "/" + std::to_string(c.e1) + " on " + std::to_string(c.n2) + "/" +
+         std::to_string(c.e2) + " trial " + std::to_string(trial);
 }
 
 TEST(AlignmentComputeFast, AgreesWithTheCompositeGraph) {
@@ -146,11 +130,13 @@ TEST(AlignmentComputeFast, EveryLookupFormAgrees) {
     bool has_bits;
   };
   std::mt19937 rng(7);
-  for (form f : {form{-1, INT64_MAX, 0, true}, form{-1, -1, 0, false}, form{INT64_MAX, INT64_MAX, 1, true}}) {
+  for (form f : {form{-1, INT64_MAX, 0, true}, form{-1, -1, 0, false},
+                 form{INT64_MAX, INT64_MAX, 1, true}}) {
     for (const random_case& c : CASES) {
       pair_under_test t(c, &rng, ORL_MEASURE_S3);
       edge_lookup_delete(t.with_lookup->lookup);
-      t.with_lookup->lookup = edge_lookup_create_limited(t.g1.get(), t.g2.get(), f.square_bits, f.max_bits);
+      t.with_lookup->lookup =
+          edge_lookup_create_limited(t.g1.get(), t.g2.get(), f.square_bits, f.max_bits);
       ASSERT_EQ(t.with_lookup->lookup->square_bits2, f.square);
       ASSERT_EQ(t.with_lookup->lookup->bits2 != nullptr, f.has_bits);
       for (int trial = 0; trial < 20; ++trial) {
@@ -206,7 +192,8 @@ TEST(AlignmentComputeFast, LookupListsDistinctPairs) {
   EXPECT_EQ(l->pair_count2, 2);
   EXPECT_EQ(l->repeated_count2, 1);
   EXPECT_EQ(std::vector<int>(l->repeated2, l->repeated2 + 2), (std::vector<int>{0, 2}));
-  EXPECT_EQ(std::vector<int>(l->rows2.start, l->rows2.start + 5), (std::vector<int>{0, 1, 1, 2, 3}));
+  EXPECT_EQ(std::vector<int>(l->rows2.start, l->rows2.start + 5),
+            (std::vector<int>{0, 1, 1, 2, 3}));
   EXPECT_EQ(std::vector<int>(l->rows2.column, l->rows2.column + 3), (std::vector<int>{2, 0, 3}));
   EXPECT_EQ(std::vector<int>(l->low_start2, l->low_start2 + 5), (std::vector<int>{0, 1, 1, 1, 2}));
   EXPECT_EQ(std::vector<int>(l->high2, l->high2 + 2), (std::vector<int>{2, 3}));
@@ -229,8 +216,8 @@ TEST(AlignmentComputeFast, FullScoresAgreeWithAMatrix) {
   scratch_dir dir;
   std::mt19937 rng(5);
   random_case c{20, 50, 25, 70, 0.1, 0.2};
-  graph_guard g1(random_graph(c.n1, c.e1, c.loops, c.repeats, &rng));
-  graph_guard g2(random_graph(c.n2, c.e2, c.loops, c.repeats, &rng));
+  graph_guard g1(random_graph(c.n1, c.e1, {c.loops, c.repeats, false}, &rng));
+  graph_guard g2(random_graph(c.n2, c.e2, {c.loops, c.repeats, false}, &rng));
   std::string text = "20 25\n";
   for (int k = 0; k < 20 * 25; ++k) text += std::to_string((k * 37) % 101 / 100.0) + " ";
   std::string path = dir.write("similarity.txt", text);
@@ -251,9 +238,9 @@ TEST(AlignmentComputeFast, LookupsOfOtherNetworksAreNotUsed) {
   // A carrier made for one pair scores an alignment of another pair through its composite
   // graph, so its counts are still that pair's.
   std::mt19937 rng(3);
-  graph_guard g1(random_graph(10, 20, 0.1, 0.1, &rng));
-  graph_guard g2(random_graph(12, 30, 0.1, 0.1, &rng));
-  graph_guard other(random_graph(12, 30, 0.1, 0.1, &rng));
+  graph_guard g1(random_graph(10, 20, {0.1, 0.1, false}, &rng));
+  graph_guard g2(random_graph(12, 30, {0.1, 0.1, false}, &rng));
+  graph_guard other(random_graph(12, 30, {0.1, 0.1, false}, &rng));
   carrier_guard made(carrier_create(g1.get(), g2.get(), ORL_MEASURE_S3, 1.0f, nullptr));
   EXPECT_TRUE(edge_lookup_fits(made->lookup, g1.get(), g2.get()));
   EXPECT_FALSE(edge_lookup_fits(made->lookup, g1.get(), other.get()));
@@ -269,8 +256,8 @@ TEST(AlignmentComputeFast, LookupsOfOtherNetworksAreNotUsed) {
 
 TEST(AlignmentComputeFast, EveryFailedLookupAllocationIsReported) {
   std::mt19937 rng(1);
-  graph_guard g1(random_graph(6, 10, 0.1, 0.3, &rng));
-  graph_guard g2(random_graph(8, 14, 0.1, 0.3, &rng));
+  graph_guard g1(random_graph(6, 10, {0.1, 0.3, false}, &rng));
+  graph_guard g2(random_graph(8, 14, {0.1, 0.3, false}, &rng));
   int reported = 0;
   for (int n = 1;; ++n) {
     orl_alloc_fail_after(n);

@@ -12,6 +12,7 @@
 
 #include "align/align_fixture.h"
 #include "base/orl_alloc.h"
+#include "support/random_graphs.h"
 #include "support/test_support.h"
 
 namespace {
@@ -29,7 +30,9 @@ struct counts {
   }
 };
 
-counts counts_of(const alignment* a) { return {a->conserved_edges, a->induced_edges, a->union_edges}; }
+counts counts_of(const alignment* a) {
+  return {a->conserved_edges, a->induced_edges, a->union_edges};
+}
 
 std::ostream& operator<<(std::ostream& out, const counts& c) {
   return out << c.conserved << "/" << c.induced << "/" << c.joined;
@@ -180,12 +183,12 @@ TEST(AlignmentCompute, RepeatedEdgesAndSelfLoops) {
   };
   // Network 1 on a, b, c mapped by identity into x, y, z, w.
   const std::vector<row> rows = {
-      {{{0, 1}, {1, 0}}, {}, {1, 0, 1}},                // twice in Network 1, absent in 2
-      {{}, {{0, 1}, {0, 1}}, {1, 2, 1}},                // twice in Network 2, no edge in 1
-      {{}, {{0, 3}, {0, 3}}, {0, 0, 0}},                // twice in 2, w outside the image
-      {{{2, 2}}, {{2, 2}}, {1, 1, 1}},                  // self-loop in both
-      {{{2, 2}}, {{1, 1}}, {0, 1, 2}},                  // self-loops on different nodes
-      {{{0, 1}, {0, 1}}, {{0, 1}}, {1, 0, 1}},          // three copies, one pair
+      {{{0, 1}, {1, 0}}, {}, {1, 0, 1}},        // twice in Network 1, absent in 2
+      {{}, {{0, 1}, {0, 1}}, {1, 2, 1}},        // twice in Network 2, no edge in 1
+      {{}, {{0, 3}, {0, 3}}, {0, 0, 0}},        // twice in 2, w outside the image
+      {{{2, 2}}, {{2, 2}}, {1, 1, 1}},          // self-loop in both
+      {{{2, 2}}, {{1, 1}}, {0, 1, 2}},          // self-loops on different nodes
+      {{{0, 1}, {0, 1}}, {{0, 1}}, {1, 0, 1}},  // three copies, one pair
       {{{0, 1}, {1, 2}}, {{0, 1}, {0, 2}, {3, 3}}, {1, 2, 3}},
   };
   for (const row& r : rows) {
@@ -203,12 +206,7 @@ TEST(AlignmentCompute, RepeatedEdgesAndSelfLoops) {
 // adjacency multisets over pairs of Network 1 nodes: pair {i, j} has multiplicity
 // m1(i, j) + m2(perm i, perm j); the union holds the pairs with multiplicity >= 1, the
 // conserved ones those with >= 2.
-edge_pairs random_edges(std::mt19937& rng, int n, int m) {
-  std::uniform_int_distribution<int> node(0, n - 1);
-  edge_pairs edges;
-  for (int k = 0; k < m; ++k) edges.push_back({node(rng), node(rng)});
-  return edges;
-}
+const random_shape LOOPS_AND_REPEATS = {0.1, 0.2, false};
 
 std::vector<std::vector<int>> adjacency_counts(int n, const edge_pairs& edges) {
   std::vector<std::vector<int>> m(n, std::vector<int>(n, 0));
@@ -240,8 +238,8 @@ TEST(AlignmentCompute, CountsMatchABruteForceRecount) {
   for (int trial = 0; trial < 40; ++trial) {
     int n1 = 1 + static_cast<int>(rng() % 12);
     int n2 = n1 + static_cast<int>(rng() % 6);
-    edge_pairs e1 = random_edges(rng, n1, static_cast<int>(rng() % 30));
-    edge_pairs e2 = random_edges(rng, n2, static_cast<int>(rng() % 40));
+    edge_pairs e1 = random_edges(n1, static_cast<int>(rng() % 30), LOOPS_AND_REPEATS, &rng);
+    edge_pairs e2 = random_edges(n2, static_cast<int>(rng() % 40), LOOPS_AND_REPEATS, &rng);
     graph_guard g1(build_graph(numbered_names("p", n1), e1));
     graph_guard g2(build_graph(numbered_names("q", n2), e2));
     auto m1 = adjacency_counts(n1, e1);
@@ -264,8 +262,8 @@ TEST(AlignmentCompute, CountsMatchABruteForceRecount) {
 TEST(AlignmentCompute, SameResultWithAnyScratchAndOnThreads) {
   std::mt19937 rng(7);
   const int n1 = 60, n2 = 80;
-  graph_guard g1(build_graph(numbered_names("p", n1), random_edges(rng, n1, 300)));
-  graph_guard g2(build_graph(numbered_names("q", n2), random_edges(rng, n2, 500)));
+  graph_guard g1(random_graph(n1, 300, LOOPS_AND_REPEATS, &rng, "p"));
+  graph_guard g2(random_graph(n2, 500, LOOPS_AND_REPEATS, &rng, "q"));
   const int members = 8;
   std::vector<alignment*> pool;
   ::rng stream = seeded_rng(1);

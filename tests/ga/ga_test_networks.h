@@ -4,8 +4,6 @@
 #define ORLAN_TESTS_GA_TEST_NETWORKS_H
 
 #include <cmath>
-#include <cstdint>
-#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,35 +13,19 @@
 #include "ga/population.h"
 #include "network/graph.h"
 #include "support/perm_checks.h"
+#include "support/random_graphs.h"
 #include "support/test_graphs.h"
 
-// m random edges without self-loops on n vertices, from a generator of the test's own, so
-// that the networks do not depend on rand().
-inline std::vector<std::pair<int, int>> test_random_edges(int n, int m, uint32_t seed) {
-  std::vector<std::pair<int, int>> edges;
-  uint32_t state = seed * 2654435761u + 1u;
-  auto next = [&state](int bound) {
-    state = state * 1664525u + 1013904223u;
-    return static_cast<int>((state >> 8) % static_cast<uint32_t>(bound));
-  };
-  while (static_cast<int>(edges.size()) < m) {
-    const int a = next(n);
-    const int b = next(n);
-    if (a != b) edges.emplace_back(a, b);
-  }
-  return edges;
-}
-
-// Two random networks (Network 1 with the names of the first n1 vertices of Network 2) and
-// an S3 context without a matrix; released together.
+// Two random simple networks (Network 1 with the names of the first n1 vertices of Network 2)
+// and an S3 context without a matrix; released together.
 struct test_networks {
   graph* network1;
   graph* network2;
   carrier scoring;
 
   test_networks(int n1, int e1, int n2, int e2, int measure = ORL_MEASURE_S3)
-      : network1(build_graph(numbered_names("v", n1), test_random_edges(n1, e1, 1))),
-        network2(build_graph(numbered_names("v", n2), test_random_edges(n2, e2, 2))),
+      : network1(seeded_random_graph(n1, e1, SIMPLE_NETWORK, 1)),
+        network2(seeded_random_graph(n2, e2, SIMPLE_NETWORK, 2)),
         scoring{measure, 0, 1.0f, nullptr} {}
   ~test_networks() {
     graph_delete(network1);

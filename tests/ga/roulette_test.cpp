@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ga/population_step.h"
+#include "support/reference_roulette.h"
 #include "support/test_support.h"
 
 namespace {
@@ -17,6 +18,7 @@ const float inf_score = INFINITY;
 struct wheel_case {
   std::vector<alignment> records;
   std::vector<alignment*> members;
+  std::vector<rank_entry> entries;
   std::vector<float> wheel;
 
   explicit wheel_case(const std::vector<float>& scores)
@@ -25,7 +27,8 @@ struct wheel_case {
       records[i].score = scores[i];
       members.push_back(&records[i]);
     }
-    roulette_wheel_build(wheel.data(), members.data(), count());
+    entries = reference_rank_entries(members.data(), count());
+    roulette_wheel_build_ranked(wheel.data(), entries.data(), count());
   }
   int count() const { return static_cast<int>(members.size()); }
   // A population record over the members, for roulette_pair.
@@ -42,16 +45,26 @@ struct wheel_case {
 // large values, non-finite and negative scores.
 float awkward_score(int kind) {
   switch (kind % 12) {
-    case 0: return 0.0f;
-    case 1: return 0.5f;
-    case 2: return 1e-8f * static_cast<float>(rand() % 5);
-    case 3: return 3e6f + static_cast<float>(rand() % 3);
-    case 4: return nan_score;
-    case 5: return inf_score;
-    case 6: return -1.0f;
-    case 7: return -1.5f;
-    case 8: return 1.0f;
-    default: return static_cast<float>(rand()) / static_cast<float>(RAND_MAX);
+    case 0:
+      return 0.0f;
+    case 1:
+      return 0.5f;
+    case 2:
+      return 1e-8f * static_cast<float>(rand() % 5);
+    case 3:
+      return 3e6f + static_cast<float>(rand() % 3);
+    case 4:
+      return nan_score;
+    case 5:
+      return inf_score;
+    case 6:
+      return -1.0f;
+    case 7:
+      return -1.5f;
+    case 8:
+      return 1.0f;
+    default:
+      return static_cast<float>(rand()) / static_cast<float>(RAND_MAX);
   }
 }
 
@@ -71,7 +84,7 @@ TEST(Roulette, WheelSearchReturnsTheWalksIndexOnRandomWheels) {
       for (int draw = 0; draw < 20; draw++) {
         const unsigned seed = static_cast<unsigned>(trial * 1000 + draw);
         rng walk_stream = seeded_rng(seed);
-        const int walked = roulette(c.members.data(), count, total, &walk_stream);
+        const int walked = reference_roulette(c.members.data(), count, total, &walk_stream);
         rng search_stream = seeded_rng(seed);
         const int searched = roulette_wheel_draw(c.wheel.data(), count, total, &search_stream);
         ASSERT_EQ(walked, searched) << "trial " << trial << " total " << total;
@@ -86,7 +99,7 @@ TEST(Roulette, EveryRandValueOnASmallWheelAgrees) {
   std::set<int> walked_indices;
   for (unsigned seed = 0; seed < 20000; seed++) {
     rng walk_stream = seeded_rng(seed);
-    const int walked = roulette(c.members.data(), c.count(), 0.7f, &walk_stream);
+    const int walked = reference_roulette(c.members.data(), c.count(), 0.7f, &walk_stream);
     rng search_stream = seeded_rng(seed);
     ASSERT_EQ(roulette_wheel_draw(c.wheel.data(), c.count(), 0.7f, &search_stream), walked);
     walked_indices.insert(walked);
@@ -100,7 +113,7 @@ TEST(Roulette, NoQualifyingIndexGivesTheLastMember) {
   int last = 0;
   for (unsigned seed = 1; seed <= 200; seed++) {
     rng walk_stream = seeded_rng(seed);
-    const int walked = roulette(c.members.data(), 3, 97.0f, &walk_stream);
+    const int walked = reference_roulette(c.members.data(), 3, 97.0f, &walk_stream);
     if (walked == 2) last++;
     rng search_stream = seeded_rng(seed);
     ASSERT_EQ(roulette_wheel_draw(c.wheel.data(), 3, 97.0f, &search_stream), walked);
@@ -114,17 +127,16 @@ TEST(Roulette, ScoreZeroStillWeighsOneAndNonFiniteWeighsAsZero) {
   const float total = 1.0f;
   std::vector<int> hits(4, 0);
   rng stream = seeded_rng(3);
-  for (int n = 0; n < 50000; n++) hits[roulette(c.members.data(), 4, total, &stream)]++;
+  for (int n = 0; n < 50000; n++) hits[roulette_wheel_draw(c.wheel.data(), 4, total, &stream)]++;
   EXPECT_NEAR(hits[0], 10000, 600);
   EXPECT_NEAR(hits[1], 20000, 600);
   EXPECT_NEAR(hits[2], 10000, 600);
   EXPECT_NEAR(hits[3], 10000, 600);
 }
 
-TEST(PopulationTotalScore, SkipsScoresThatAreNotFinite) {
+TEST(RankedTotalScore, SkipsScoresThatAreNotFinite) {
   wheel_case c({0.25f, nan_score, 0.5f, inf_score, -inf_score, 0.125f});
-  population p = c.view();
-  EXPECT_EQ(population_total_score(&p), 0.875f);
+  EXPECT_EQ(ranked_total_score(c.entries.data(), c.count()), 0.875f);
 }
 
 TEST(RoulettePair, ParentsAlwaysDiffer) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,14 +44,37 @@ void record_order(void* data, int item, int worker) {
   static_cast<tally*>(data)->order.push_back(item);
 }
 
+// A job of items that each wait (for up to a minute) until every item has begun: no worker
+// can take a second item before then, so the items run on as many distinct workers.
+struct rendezvous {
+  tally seen;
+  std::atomic<int> begun{0};
+  explicit rendezvous(int count) : seen(count) {}
+};
+
+void meet_item(void* data, int item, int worker) {
+  rendezvous* r = static_cast<rendezvous*>(data);
+  count_item(&r->seen, item, worker);
+  r->begun++;
+  const int count = static_cast<int>(r->seen.worker.size());
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (r->begun < count && std::chrono::steady_clock::now() < give_up) std::this_thread::yield();
+}
+
 TEST(WorkerPool, EveryItemRunsOnceOnAWorkerOfThePool) {
   struct {
     int threads, count, chunk;
-  } cases[] = {{1, 10, 1}, {3, 0, 4}, {3, 2, 1}, {4, 1000, 8}, {4, 7, 100}, {8, 999, 3},
-               {2, 50, 0}};
+  } cases[] = {{1, 10, 1},  {3, 0, 4},   {3, 2, 1}, {4, 1000, 8},
+               {4, 7, 100}, {8, 999, 3}, {2, 50, 0}};
   for (auto& c : cases) {
     pool_ptr pool(worker_pool_create(c.threads));
-    EXPECT_EQ(worker_pool_threads(pool.get()), c.threads);
+    // T items that wait for one another run on T distinct workers (each below T, as below):
+    // the pool has its T workers.
+    rendezvous r(c.threads);
+    worker_pool_run(pool.get(), c.threads, 1, meet_item, &r);
+    EXPECT_EQ(std::set<int>(r.seen.worker.begin(), r.seen.worker.end()).size(),
+              static_cast<size_t>(c.threads));
+    for (int w : r.seen.worker) EXPECT_LT(w, c.threads);
     tally t(c.count);
     worker_pool_run(pool.get(), c.count, c.chunk, count_item, &t);
     for (int i = 0; i < c.count; i++) {
@@ -147,8 +171,7 @@ TEST(WorkerPool, AStagedJobEndsEveryFirstItemBeforeAnySecondItemBegins) {
       }
       if (c.serial) {
         for (int i = 0; i < c.first_count; i++) ASSERT_EQ(t.first.order[i], i);
-        for (int i = 0; i < c.count; i++)
-          ASSERT_EQ(t.second.thread[i], std::this_thread::get_id());
+        for (int i = 0; i < c.count; i++) ASSERT_EQ(t.second.thread[i], std::this_thread::get_id());
       }
     }
     worker_pool_serial_schedule(0);

@@ -14,8 +14,8 @@
 #include "base/orl_guard.h"
 #include "control/run_stop.h"
 #include "parallel/worker_pool.h"
-#include "refine/refine_fixture.h"
 #include "refine/refine_search.h"
+#include "support/random_graphs.h"
 #include "support/test_support.h"
 
 namespace {
@@ -36,11 +36,11 @@ struct search_pair {
 void make_pair(search_pair* p, unsigned seed, int measure, bool simple, int n1 = 40) {
   std::mt19937 rng(seed);
   if (simple) {
-    p->g1.reset(random_simple_graph(n1, 3 * n1, &rng));
-    p->g2.reset(random_simple_graph(50, 160, &rng));
+    p->g1.reset(random_graph(n1, 3 * n1, SIMPLE_NETWORK, &rng));
+    p->g2.reset(random_graph(50, 160, SIMPLE_NETWORK, &rng));
   } else {
-    p->g1.reset(random_graph(n1, 3 * n1, 0.02, 0.05, &rng));
-    p->g2.reset(random_graph(50, 160, 0.02, 0.05, &rng));
+    p->g1.reset(random_graph(n1, 3 * n1, {0.02, 0.05, false}, &rng));
+    p->g2.reset(random_graph(50, 160, {0.02, 0.05, false}, &rng));
   }
   p->scoring = carrier_create(p->g1.get(), p->g2.get(), measure, 1.0f, nullptr);
   p->start.resize(50);
@@ -136,8 +136,7 @@ TEST(RefineSearch, ASavedStateResumesIntoTheSameResult) {
     EXPECT_EQ(refine_moves_tried(resumed.get()), 2 * 10000);
     EXPECT_EQ(refine_go(resumed.get(), pool.get(), nullptr, -1), 1);
     EXPECT_EQ(refine_moves_tried(resumed.get()), refine_moves_tried(whole.get()));
-    EXPECT_EQ(refine_best(resumed.get())->best_objective,
-              refine_best(whole.get())->best_objective);
+    EXPECT_EQ(refine_best(resumed.get())->best_objective, refine_best(whole.get())->best_objective);
     EXPECT_EQ(best_map(resumed.get()), best_map(whole.get()));
   }
 }
@@ -185,10 +184,10 @@ TEST(RefineSearch, ReadRefusesWhatIsNotASavedState) {
   };
   for (const std::string& text : cases)
     EXPECT_EQ(read_into(text, 2, &target), 1) << text.substr(0, 40);
-  EXPECT_EQ(read_into(good, 3, &target), 1);          // another thread count's
-  EXPECT_EQ(read_into(old_version, 2, &target), 2);   // the earlier refinement's, told apart
-  EXPECT_EQ(read_into(good, 2, &target), 0);          // the good text reads back,
-  EXPECT_EQ(written(target.get()), good);             // into the same text
+  EXPECT_EQ(read_into(good, 3, &target), 1);         // another thread count's
+  EXPECT_EQ(read_into(old_version, 2, &target), 2);  // the earlier refinement's, told apart
+  EXPECT_EQ(read_into(good, 2, &target), 0);         // the good text reads back,
+  EXPECT_EQ(written(target.get()), good);            // into the same text
 }
 
 void stop_at_once(double, double, void*) { run_stop_request(RUN_STOP_INTERRUPTED); }

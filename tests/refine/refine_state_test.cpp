@@ -14,8 +14,8 @@
 #include "align/alignment_compute.h"
 #include "align/carrier.h"
 #include "base/orl_guard.h"
-#include "refine/refine_fixture.h"
 #include "refine/refine_state.h"
+#include "support/random_graphs.h"
 
 namespace {
 
@@ -41,24 +41,24 @@ struct move_case {
 };
 
 const move_case move_cases[] = {
-    {12, 30, 12, 30, 0.1, 0.2, ROWS_ONLY},    // N1 = N2, loops and repeats
-    {10, 25, 16, 40, 0.1, 0.2, ROWS_ONLY},    // N1 < N2
-    {30, 60, 45, 90, 0.0, 0.0, ROWS_ONLY},    // plain networks
-    {8, 40, 9, 45, 0.2, 0.4, ROWS_ONLY},      // dense, many repeats
-    {2, 1, 5, 3, 0.5, 0.0, ROWS_ONLY},        // tiny
-    {6, 0, 8, 10, 0.0, 0.0, ROWS_ONLY},       // Network 1 without edges (NaN scores)
-    {10, 25, 16, 40, 0.1, 0.2, SQUARE},       // not simple: the rows are walked anyway
-    {30, 60, 45, 90, -1, -1, SQUARE},         // simple, N1 < N2
-    {40, 150, 40, 200, -1, -1, SQUARE},       // simple, N1 = N2
-    {70, 120, 130, 300, -1, -1, SQUARE},      // rows of three words
-    {9, 30, 10, 40, -1, -1, SQUARE},          // dense
-    {30, 60, 45, 90, -1, -1, TRIANGLE},       // the triangle
-    {6, 0, 8, 10, -1, -1, TRIANGLE},          // Network 1 without edges
+    {12, 30, 12, 30, 0.1, 0.2, ROWS_ONLY},  // N1 = N2, loops and repeats
+    {10, 25, 16, 40, 0.1, 0.2, ROWS_ONLY},  // N1 < N2
+    {30, 60, 45, 90, 0.0, 0.0, ROWS_ONLY},  // plain networks
+    {8, 40, 9, 45, 0.2, 0.4, ROWS_ONLY},    // dense, many repeats
+    {2, 1, 5, 3, 0.5, 0.0, ROWS_ONLY},      // tiny
+    {6, 0, 8, 10, 0.0, 0.0, ROWS_ONLY},     // Network 1 without edges (NaN scores)
+    {10, 25, 16, 40, 0.1, 0.2, SQUARE},     // not simple: the rows are walked anyway
+    {30, 60, 45, 90, -1, -1, SQUARE},       // simple, N1 < N2
+    {40, 150, 40, 200, -1, -1, SQUARE},     // simple, N1 = N2
+    {70, 120, 130, 300, -1, -1, SQUARE},    // rows of three words
+    {9, 30, 10, 40, -1, -1, SQUARE},        // dense
+    {30, 60, 45, 90, -1, -1, TRIANGLE},     // the triangle
+    {6, 0, 8, 10, -1, -1, TRIANGLE},        // Network 1 without edges
 };
 
 graph* case_graph(int n, int m, const move_case& c, std::mt19937* rng) {
-  if (c.loops < 0) return random_simple_graph(n, m, rng);
-  return random_graph(n, m, c.loops, c.repeats, rng);
+  if (c.loops < 0) return random_graph(n, m, SIMPLE_NETWORK, rng);
+  return random_graph(n, m, {c.loops, c.repeats, false}, rng);
 }
 
 edge_lookup* case_lookup(const graph* g1, const graph* g2, lookup_kind kind) {
@@ -74,9 +74,9 @@ struct scoring_case {
 };
 
 const scoring_case scoring_cases[] = {
-    {ORL_MEASURE_EC, 0, 0.5f},  {ORL_MEASURE_ICS, 0, 0.5f}, {ORL_MEASURE_S3, 0, 0.5f},
-    {ORL_MEASURE_EC, 1, 0.3f},  {ORL_MEASURE_ICS, 1, 0.7f}, {ORL_MEASURE_S3, 1, 0.5f},
-    {ORL_MEASURE_S3, 1, 0.0f},  {ORL_MEASURE_S3, 1, 1.0f},
+    {ORL_MEASURE_EC, 0, 0.5f}, {ORL_MEASURE_ICS, 0, 0.5f}, {ORL_MEASURE_S3, 0, 0.5f},
+    {ORL_MEASURE_EC, 1, 0.3f}, {ORL_MEASURE_ICS, 1, 0.7f}, {ORL_MEASURE_S3, 1, 0.5f},
+    {ORL_MEASURE_S3, 1, 0.0f}, {ORL_MEASURE_S3, 1, 1.0f},
 };
 
 void expect_matches(refine_state* s, alignment* a, const carrier* c, compute_aux_space* space,
@@ -101,11 +101,10 @@ TEST(RefineState, TrackedCountsAgreeWithFullScoringAfterEveryMove) {
     std::vector<float> matrix(static_cast<size_t>(m.n1) * m.n2);
     for (float& cell : matrix) cell = std::uniform_real_distribution<float>(0.0f, 1.0f)(rng);
     for (const scoring_case& sc : scoring_cases) {
-      SCOPED_TRACE(testing::Message() << "n1 " << m.n1 << " n2 " << m.n2 << " measure "
-                                      << sc.measure << " matrix " << sc.matrix << " alpha "
-                                      << sc.alpha);
-      carrier c{sc.measure, sc.matrix, sc.alpha, sc.matrix ? matrix.data() : nullptr,
-                lookup.get()};
+      SCOPED_TRACE(testing::Message()
+                   << "n1 " << m.n1 << " n2 " << m.n2 << " measure " << sc.measure << " matrix "
+                   << sc.matrix << " alpha " << sc.alpha);
+      carrier c{sc.measure, sc.matrix, sc.alpha, sc.matrix ? matrix.data() : nullptr, lookup.get()};
       space_guard space(compute_aux_space_malloc(g1.get(), g2.get()));
       alignment_guard a(alignment_calloc(g1.get(), g2.get()));
       std::vector<int> start(m.n2);
@@ -137,8 +136,8 @@ TEST(RefineState, TrackedCountsAgreeWithFullScoringAfterEveryMove) {
 // A delta found without applying predicts the objective after the move.
 TEST(RefineState, DeltaPredictsTheObjectiveOfTheMovedState) {
   std::mt19937 rng(7);
-  graph_guard g1(random_graph(20, 50, 0.05, 0.1, &rng));
-  graph_guard g2(random_graph(25, 60, 0.05, 0.1, &rng));
+  graph_guard g1(random_graph(20, 50, {0.05, 0.1, false}, &rng));
+  graph_guard g2(random_graph(25, 60, {0.05, 0.1, false}, &rng));
   carrier c{ORL_MEASURE_S3, 0, 1.0f, nullptr};
   std::vector<int> start(25);
   for (int k = 0; k < 25; ++k) start[k] = k;
