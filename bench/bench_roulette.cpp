@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Parent selection: one roulette draw by walking the running sums (reference_roulette, the
+// Parent selection: one roulette draw by walking the running sums (roulette, the
 // tests' plain form), by binary search over the wheel (roulette_wheel_draw), and one parent
 // pair (roulette_pair, the form the generation step uses), over N = 2 000 and 15 000 members
 // with scores in 0 .. 1; and building the wheel from the members' rank entries.
@@ -10,7 +10,7 @@
 
 #include "ga/population.h"
 #include "ga/population_step.h"
-#include "support/reference_roulette.h"
+#include "support/rank_entries.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ struct selection_case {
       members[i] = &records[i];
       total += records[i].score;
     }
-    entries = reference_rank_entries(members.data(), n);
+    entries = rank_entries_of(members.data(), n);
     roulette_wheel_build_ranked(wheel.data(), entries.data(), n);
     p.members = members.data();
     p.size = n;
@@ -44,7 +44,7 @@ struct selection_case {
 void BM_RouletteWalk(benchmark::State& state) {
   selection_case c(static_cast<int>(state.range(0)));
   for (auto _ : state)
-    benchmark::DoNotOptimize(reference_roulette(c.members.data(), c.p.size, c.total, &c.stream));
+    benchmark::DoNotOptimize(roulette(c.members.data(), c.p.size, c.total, &c.stream));
 }
 
 void BM_RouletteWheelDraw(benchmark::State& state) {

@@ -21,6 +21,16 @@ float roulette_point(float total_score, int count, rng* stream) {
 
 }  // namespace
 
+int roulette(alignment* const* members, int count, float total_score, rng* stream) {
+  const float x = roulette_point(total_score, count, stream);
+  float sum = 0.0f;
+  for (int i = 0; i < count; i++) {
+    sum += roulette_weight(members[i]->score);
+    if (sum > x) return i;
+  }
+  return count - 1;
+}
+
 float ranked_total_score(const rank_entry* entries, int count) {
   float total = 0.0f;
   for (int i = 0; i < count; i++) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ga/population_step.h"
-#include "support/reference_roulette.h"
+#include "support/rank_entries.h"
 #include "support/test_support.h"
 
 namespace {
@@ -27,7 +27,7 @@ struct wheel_case {
       records[i].score = scores[i];
       members.push_back(&records[i]);
     }
-    entries = reference_rank_entries(members.data(), count());
+    entries = rank_entries_of(members.data(), count());
     roulette_wheel_build_ranked(wheel.data(), entries.data(), count());
   }
   int count() const { return static_cast<int>(members.size()); }
@@ -84,7 +84,7 @@ TEST(Roulette, WheelSearchReturnsTheWalksIndexOnRandomWheels) {
       for (int draw = 0; draw < 20; draw++) {
         const unsigned seed = static_cast<unsigned>(trial * 1000 + draw);
         rng walk_stream = seeded_rng(seed);
-        const int walked = reference_roulette(c.members.data(), count, total, &walk_stream);
+        const int walked = roulette(c.members.data(), count, total, &walk_stream);
         rng search_stream = seeded_rng(seed);
         const int searched = roulette_wheel_draw(c.wheel.data(), count, total, &search_stream);
         ASSERT_EQ(walked, searched) << "trial " << trial << " total " << total;
@@ -99,7 +99,7 @@ TEST(Roulette, EveryRandValueOnASmallWheelAgrees) {
   std::set<int> walked_indices;
   for (unsigned seed = 0; seed < 20000; seed++) {
     rng walk_stream = seeded_rng(seed);
-    const int walked = reference_roulette(c.members.data(), c.count(), 0.7f, &walk_stream);
+    const int walked = roulette(c.members.data(), c.count(), 0.7f, &walk_stream);
     rng search_stream = seeded_rng(seed);
     ASSERT_EQ(roulette_wheel_draw(c.wheel.data(), c.count(), 0.7f, &search_stream), walked);
     walked_indices.insert(walked);
@@ -113,7 +113,7 @@ TEST(Roulette, NoQualifyingIndexGivesTheLastMember) {
   int last = 0;
   for (unsigned seed = 1; seed <= 200; seed++) {
     rng walk_stream = seeded_rng(seed);
-    const int walked = reference_roulette(c.members.data(), 3, 97.0f, &walk_stream);
+    const int walked = roulette(c.members.data(), 3, 97.0f, &walk_stream);
     if (walked == 2) last++;
     rng search_stream = seeded_rng(seed);
     ASSERT_EQ(roulette_wheel_draw(c.wheel.data(), 3, 97.0f, &search_stream), walked);
