@@ -337,8 +337,3 @@ double refine_objective(const refine_graphs* graphs, int conserved, int joined,
 double refine_state_objective(const refine_state* s) {
   return refine_objective(s->graphs, s->conserved, s->joined, s->node_sum);
 }
-
-float refine_state_score(refine_state* s) {
-  alignment_score_counts(s->view, s->graphs->scoring, refine_state_counts(s));
-  return s->view->score;
-}

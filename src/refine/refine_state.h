@@ -103,9 +103,4 @@ double refine_objective(const refine_graphs* graphs, int conserved, int joined,
 /* refine_state_objective: refine_objective of the state's own counts. Cost: O(1). */
 double refine_state_objective(const refine_state* s);
 
-/* refine_state_score: the score that alignment_compute gives the state's map, bit for bit,
- * computed from the tracked counts (alignment_score_counts). Never fails. Cost: O(1), O(N1)
- * with a similarity matrix. */
-float refine_state_score(refine_state* s);
-
 #endif

@@ -30,6 +30,12 @@ uint32_t bits_of(float x) {
   return b;
 }
 
+// The score alignment_compute would give the state's map, from the counts it tracks.
+float state_score(refine_state* s) {
+  alignment_score_counts(s->view, s->graphs->scoring, refine_state_counts(s));
+  return s->view->score;
+}
+
 // How Network 2 is looked up: its rows only (no lookups), or the bit matrix as a square or
 // a triangle; the bit matrix serves simple networks only.
 enum lookup_kind { ROWS_ONLY, SQUARE, TRIANGLE };
@@ -88,7 +94,7 @@ void expect_matches(refine_state* s, alignment* a, const carrier* c, compute_aux
   ASSERT_EQ(counts.induced, a->induced_edges) << "after move " << move;
   ASSERT_EQ(counts.joined, a->union_edges) << "after move " << move;
   float expected = a->score;
-  ASSERT_EQ(bits_of(refine_state_score(s)), bits_of(expected)) << "after move " << move;
+  ASSERT_EQ(bits_of(state_score(s)), bits_of(expected)) << "after move " << move;
   for (int k = 0; k < a->perm->degree; ++k) ASSERT_EQ(s->position[s->image[k]], k);
 }
 
