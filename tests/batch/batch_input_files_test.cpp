@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
 // orlan-batch on input files as users get them: edges listed in both directions, a byte-order
-// mark before the first line, an empty Network 1, similarity values beyond the float range.
+// mark before the first line, an empty Network 1, and the similarity matrices, similarity
+// pairs and alignment listings that their readers refuse.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/listing_rejections.h"
 #include "support/matrix_rejections.h"
+#include "support/pairs_rejections.h"
+#include "support/rejected_file.h"
 #include "support/run_fixture.h"
 #include "support/test_support.h"
 
@@ -173,6 +177,51 @@ TEST(BatchInputFiles, RefusedMatricesEndTheRunWithTheReadersMessage) {
   }
 }
 
+// Every sparse similarity pairs file the reader refuses (the table its tests share), given to
+// a run: its message on standard error, exit status 1, nothing written and a final file of an
+// earlier run left as it was.
+TEST(BatchInputFiles, RefusedPairsEndTheRunWithTheReadersMessage) {
+  scratch_dir dir;
+  const std::string network1 = dir.write("n1.txt", kPairsNetwork1);
+  const std::string network2 = dir.write("n2.txt", kPairsNetwork2);
+  std::filesystem::create_directory(dir.file("out"));
+  const std::string earlier = dir.write("out/run_final_alignment.txt", "a x\nb y\nc z\n");
+  for (const pairs_rejection& r : pairs_rejections()) {
+    rejected_file file(dir, r.file, r.text);
+    args_list args =
+        joined(seeded_run(network1, network2, dir.file("out")), {"--similarity-pairs", file.path});
+    if (r.raw) args.push_back("--similarity-raw");
+    process_result p = run_batch(args);
+    EXPECT_EQ(p.status, 1) << r.file;
+    EXPECT_EQ(p.err, pairs_rejection_message(r, file.path) + "\n");
+    EXPECT_EQ(p.out.find("saved to"), std::string::npos) << r.file;
+    EXPECT_EQ(list_dir(dir.file("out")), std::vector<std::string>({"run_final_alignment.txt"}));
+    EXPECT_EQ(read_file(earlier), "a x\nb y\nc z\n") << r.file;
+  }
+}
+
+// Every alignment listing the reader refuses (the table its tests share), scored by
+// --evaluate: its message on standard error, exit status 1, nothing written and the
+// statistics of an earlier scoring left as they were.
+TEST(BatchInputFiles, RefusedListingsEndTheScoringWithTheReadersMessage) {
+  scratch_dir dir;
+  const std::string network1 = dir.write("n1.txt", kListingNetwork1);
+  const std::string network2 = dir.write("n2.txt", kListingNetwork2);
+  std::filesystem::create_directory(dir.file("out"));
+  const std::string earlier = dir.write("out/run_final_stats.txt", "generation final\n");
+  for (const listing_rejection& r : listing_rejections()) {
+    rejected_file file(dir, r.file, r.text);
+    process_result p =
+        run_batch({"--evaluate", file.path, "--network1", network1, "--network2", network2,
+                   "--output-dir", dir.file("out"), "--output-name", "run"});
+    EXPECT_EQ(p.status, 1) << r.file;
+    EXPECT_EQ(p.err, listing_rejection_message(r, file.path) + "\n");
+    EXPECT_EQ(p.out.find("saved to"), std::string::npos) << r.file;
+    EXPECT_EQ(list_dir(dir.file("out")), std::vector<std::string>({"run_final_stats.txt"}));
+    EXPECT_EQ(read_file(earlier), "generation final\n") << r.file;
+  }
+}
+
 // Inputs refused once read, each with its message on standard error and exit status 1; a
 // final file of an earlier run in the output directory stays as it was.
 TEST(BatchInputFiles, UnusableInputsAreRefused) {
@@ -181,15 +230,12 @@ TEST(BatchInputFiles, UnusableInputsAreRefused) {
   const std::string earlier_text = "a a\nb b\nc c\nd d\ne e\n";
   const std::string empty = f.dir.write("empty.txt", "");
   const std::string comments = f.dir.write("comments.sif", "# nothing here\n\n");
-  const std::string raw = f.dir.write("raw.tsv", "a a 1\nb b 3.5e37\n");
   struct {
     args_list extra;
     std::string message;
   } cases[] = {
       {{"--network1", empty}, "Network 1 (" + empty + ") has no nodes."},
       {{"--network1", comments}, "Network 1 (" + comments + ") has no nodes."},
-      {{"--similarity-pairs", raw, "--similarity-raw"},
-       "Value too large in similarity file (line = 2): " + raw},
   };
   for (const auto& c : cases) {
     f.dir.write("out/run_final_alignment.txt", earlier_text);
@@ -200,7 +246,9 @@ TEST(BatchInputFiles, UnusableInputsAreRefused) {
     EXPECT_EQ(list_dir(f.out), std::vector<std::string>({"run_final_alignment.txt"}));
     EXPECT_EQ(read_file(earlier), earlier_text);
   }
-  // Scaled pairs lie between 0 and 1, so the same file reads without --similarity-raw.
+  // Scaled pairs lie between 0 and 1, so a value refused raw (see the table of refused pairs
+  // files) reads without --similarity-raw.
+  const std::string raw = f.dir.write("raw.tsv", "a a 1\nb b 3.5e37\n");
   process_result scaled = run_batch(joined(
       seeded_run(f.network1, f.network2, fresh_dir(f, "scaled")), {"--similarity-pairs", raw}));
   EXPECT_EQ(scaled.status, 0) << scaled.err;

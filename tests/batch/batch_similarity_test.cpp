@@ -23,9 +23,9 @@ args_list joined(args_list a, const args_list& more) {
 
 // A seeded one-thread run of the fixture networks into dir/run.
 args_list seeded_run(const run_fixture& f, const std::string& dir) {
-  return {"--network1",    f.network1, "--network2",        f.network2, "--output-dir",  dir,
-          "--output-name", "run",      "--population-size", "12",       "--generations", "6",
-          "--threads",     "1",        "--seed",            "7",        "--quiet"};
+  return {"--quiet",  "--threads",         "1",        "--seed",        "7", "--network1",
+          f.network1, "--network2",        f.network2, "--output-dir",  dir, "--output-name",
+          "run",      "--population-size", "12",       "--generations", "6"};
 }
 
 args_list evaluate_args(const run_fixture& f, const std::string& alignment) {
@@ -65,11 +65,13 @@ TEST(BatchSimilarity, SparsePairsRunAsTheEqualDenseMatrix) {
   EXPECT_EQ(all_files(by_pairs), all_files(by_dense));
   // The log is the same but for the line of the similarity read and the folder names.
   std::string log = b.out;
-  std::string line = "Similarity file " + pairs + " read. 7 pairs, 5 of 5 Network 1 nodes with one.\n";
+  std::string line =
+      "Similarity file " + pairs + " read. 7 pairs, 5 of 5 Network 1 nodes with one.\n";
   size_t at = log.find(line);
   ASSERT_NE(at, std::string::npos) << log;
   log.erase(at, line.size());
-  for (size_t k; (k = log.find(by_pairs)) != std::string::npos;) log.replace(k, by_pairs.size(), by_dense);
+  for (size_t k; (k = log.find(by_pairs)) != std::string::npos;)
+    log.replace(k, by_pairs.size(), by_dense);
   EXPECT_EQ(log, a.out);
 }
 
@@ -81,11 +83,13 @@ TEST(BatchSimilarity, WarningsGoToStandardError) {
   std::string pairs = f.dir.write("pairs.txt", text);
   process_result r = run_batch(joined(seeded_run(f, f.out), {"--similarity-pairs", pairs}));
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "warning: 12 lines name nodes that neither network has\n"
-                   "warning: 1 line repeats a pair listed before: the pair keeps its larger "
-                   "value\nwarning: similarity values in " + pairs +
-                       " go up to 900: all are divided by 900 to lie between 0 and 1 "
-                       "(--similarity-raw keeps them as they are)\n");
+  EXPECT_EQ(r.err,
+            "warning: 12 lines name nodes that neither network has\n"
+            "warning: 1 line repeats a pair listed before: the pair keeps its larger "
+            "value\nwarning: similarity values in " +
+                pairs +
+                " go up to 900: all are divided by 900 to lie between 0 and 1 "
+                "(--similarity-raw keeps them as they are)\n");
   // The identity alignment scored with the raw values: (900 + 450) / 5.
   std::string identity = f.dir.write("identity.txt", "a a\nb b\nc c\nd d\ne e\n");
   process_result raw = run_batch({"--evaluate", identity, "--network1", f.network1, "--network2",
@@ -98,8 +102,8 @@ TEST(BatchSimilarity, WarningsGoToStandardError) {
 TEST(BatchSimilarity, SparsePairsAndAMatrixTogetherAreBadUsage) {
   run_fixture f;
   std::string pairs = f.dir.write("pairs.tsv", kPairs);
-  process_result r = run_batch(joined(seeded_run(f, f.out),
-                                      {"--similarity-pairs", pairs, "--node-similarity", pairs}));
+  process_result r = run_batch(
+      joined(seeded_run(f, f.out), {"--similarity-pairs", pairs, "--node-similarity", pairs}));
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
             "orlan-batch: --similarity-pairs cannot be combined with --node-similarity");
@@ -122,8 +126,8 @@ TEST(BatchSimilarity, EvaluatingTheFinalAlignmentReproducesTheFinalStatistics) {
     process_result run = run_batch(joined(seeded_run(f, run_dir), s));
     ASSERT_EQ(run.status, 0) << run.err;
     std::string final_alignment = run_dir + "/run_final_alignment.txt";
-    process_result scored = run_batch(joined(
-        joined(evaluate_args(f, final_alignment), s), {"--output-dir", scored_dir, "--output-name", "run"}));
+    process_result scored = run_batch(joined(joined(evaluate_args(f, final_alignment), s),
+                                             {"--output-dir", scored_dir, "--output-name", "run"}));
     ASSERT_EQ(scored.status, 0) << scored.err;
     EXPECT_EQ(scored.err, "");
     std::string record = read_file(run_dir + "/run_final_stats.txt") + counts_of(final_alignment);
@@ -162,23 +166,16 @@ TEST(BatchSimilarity, OtherFormsOfTheAlignmentScoreTheSame) {
   }
 }
 
+// Scorings refused for their settings or their other inputs (the refused alignment listings
+// are in their shared table, read by BatchInputFiles).
 TEST(BatchSimilarity, RefusedEvaluationsPrintTheMessageAndExitOne) {
   run_fixture f;
   std::string missing = f.dir.file("missing");
   std::string good = f.dir.write("good.txt", "a a\nb b\nc c\nd d\ne e\n");
-  std::string unknown = f.dir.write("unknown.txt", "a a\nb b\nc q\nd d\ne e\n");
-  std::string twice = f.dir.write("twice.txt", "a a\nb b\nc c\nd c\ne e\n");
-  std::string short_one = f.dir.write("short.txt", "a a\nb b\nc c\n");
   struct {
     args_list args;
     std::string message;
   } cases[] = {
-      {evaluate_args(f, unknown), "Unknown node name in alignment file (line = 3): " + unknown},
-      {evaluate_args(f, twice),
-       "Network 2 node c is aligned twice in alignment file (line = 4): " + twice},
-      {evaluate_args(f, short_one),
-       "2 of 5 Network 1 nodes are not aligned (the first is d) in alignment file: " + short_one},
-      {evaluate_args(f, missing), "Couldn't open alignment file: " + missing},
       {joined(evaluate_args(f, good), {"--network1", missing}),
        "\"Network 1\". No such file: " + missing},
       {{"--evaluate", good}, "\"Network 1\". No such file: "},

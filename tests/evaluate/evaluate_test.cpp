@@ -16,23 +16,20 @@
 #include "base/orl_alloc.h"
 #include "base/orl_error.h"
 #include "network/graph_read.h"
+#include "support/listing_rejections.h"
+#include "support/rejected_file.h"
 #include "support/test_support.h"
 
 namespace {
 
 using name_pair = std::pair<std::string, std::string>;
 
-// Network 1 = a b c d (edges a-b b-c c-d a-c); Network 2 = x y z w v b (edges x-y y-z z-w x-z
-// w-v v-b), so that b is a name of both.
+// The edges of the networks of the shared table of refused files, for the recount: Network 1
+// = a b c d (edges a-b b-c c-d a-c); Network 2 = x y z w v b (edges x-y y-z z-w x-z w-v v-b),
+// so that b is a name of both.
 const std::vector<name_pair> kEdges1 = {{"a", "b"}, {"b", "c"}, {"c", "d"}, {"a", "c"}};
 const std::vector<name_pair> kEdges2 = {{"x", "y"}, {"y", "z"}, {"z", "w"},
                                         {"x", "z"}, {"w", "v"}, {"v", "b"}};
-
-std::string edge_list(const std::vector<name_pair>& edges) {
-  std::string text;
-  for (const name_pair& e : edges) text += e.first + " " + e.second + "\n";
-  return text;
-}
 
 bool has_edge(const std::vector<name_pair>& edges, const std::string& u, const std::string& v) {
   for (const name_pair& e : edges)
@@ -73,8 +70,8 @@ void collect(const char* text, void* user) {
 
 struct Evaluate : ::testing::Test {
   scratch_dir dir;
-  std::string network1 = dir.write("net1.txt", edge_list(kEdges1));
-  std::string network2 = dir.write("net2.txt", edge_list(kEdges2));
+  std::string network1 = dir.write("net1.txt", kListingNetwork1);
+  std::string network2 = dir.write("net2.txt", kListingNetwork2);
   std::vector<std::string> warnings;
 
   evaluate_request request(const std::string& alignment, int measure = ORL_MEASURE_S3) {
@@ -89,16 +86,6 @@ struct Evaluate : ::testing::Test {
     std::string text = out.stop();
     size_t at = text.find("generation final\n");
     return at == std::string::npos ? text : text.substr(at);
-  }
-  std::string refusal(const std::string& text) {
-    std::string path = dir.write("alignment.txt", text);
-    evaluate_request r = request(path);
-    stdout_capture out;
-    std::string message = abandon_message([&] { evaluate_alignment(&r); });
-    out.stop();
-    size_t at = message.find(path);
-    if (at != std::string::npos) message.replace(at, path.size(), "%s");
-    return message;
   }
   std::string kept;
 };
@@ -194,39 +181,23 @@ TEST_F(Evaluate, PrintsTheReadsAndWritesTheUsualFiles) {
   EXPECT_EQ(read_file(prefix + "_final_visualize.sif"), "b=y i a=x\nc=z i b=y\nc=z i a=x\n");
 }
 
+// Every refused file of the shared table, scored as the batch tool scores it.
 TEST_F(Evaluate, RefusalsNameTheLineOrCountTheNodes) {
-  struct bad {
-    std::string text;
-    std::string message;
-  };
-  const std::vector<bad> cases = {
-      {"a x\nb\n", "File format error in alignment file (line = 2): %s"},
-      {"a x\nb q\n", "Unknown node name in alignment file (line = 2): %s"},
-      {"nobody x\n", "Unknown node name in alignment file (line = 1): %s"},
-      {"a c\n", "Alignment file pairs two nodes of one network (line = 1): %s"},
-      {"a x\ny b\n",
-       "Alignment file has its columns swapped against the lines before (line = 2): %s"},
-      {"a x\nb y\na z\n", "Network 1 node a is aligned twice in alignment file (line = 3): %s"},
-      {"a x\nb y\nc x\n", "Network 2 node x is aligned twice in alignment file (line = 3): %s"},
-      {"b y\nc z\n",
-       "2 of 4 Network 1 nodes are not aligned (the first is a) in alignment file: %s"},
-      {"", "4 of 4 Network 1 nodes are not aligned (the first is a) in alignment file: %s"},
-  };
-  for (const bad& c : cases) EXPECT_EQ(refusal(c.text), c.message) << c.text;
+  for (const listing_rejection& c : listing_rejections()) {
+    rejected_file file(dir, c.file, c.text);
+    evaluate_request r = request(file.path);
+    stdout_capture out;
+    const std::string message = abandon_message([&] { evaluate_alignment(&r); });
+    out.stop();
+    EXPECT_EQ(message, listing_rejection_message(c, file.path)) << c.file;
+  }
 }
 
 TEST_F(Evaluate, FilesThatCannotBeRead) {
-  std::string missing = dir.file("missing.txt");
-  evaluate_request r = request(missing);
   stdout_capture out;
-  EXPECT_EQ(abandon_message([&] { evaluate_alignment(&r); }),
-            "Couldn't open alignment file: " + missing);
-  r = request(dir.path());
-  EXPECT_EQ(abandon_message([&] { evaluate_alignment(&r); }),
-            "Error reading alignment file: " + dir.path());
   // Network 2 as Network 1: more nodes than the other network.
   std::string alignment = dir.write("alignment.txt", "a x\nb y\nc z\nd b\n");
-  r = request(alignment);
+  evaluate_request r = request(alignment);
   r.network1_path = network2.c_str();
   r.network2_path = network1.c_str();
   EXPECT_EQ(abandon_message([&] { evaluate_alignment(&r); }),

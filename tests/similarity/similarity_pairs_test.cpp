@@ -13,6 +13,8 @@
 #include "align/matrix_read.h"
 #include "base/orl_alloc.h"
 #include "similarity/similarity_carrier.h"
+#include "support/pairs_rejections.h"
+#include "support/rejected_file.h"
 #include "support/test_graphs.h"
 #include "support/test_support.h"
 
@@ -27,7 +29,7 @@ void collect(const char* text, void* user) {
 }
 
 // Network 1 = a, b, c (a path a-b-c); Network 2 = x, y, z, w (a triangle x y z, w off z):
-// 3 x 4 cells.
+// 3 x 4 cells, the networks of the shared table of refused files.
 struct SimilarityPairs : ::testing::Test {
   graph_guard g1{build_graph({"a", "b", "c"}, {{0, 1}, {1, 2}})};
   graph_guard g2{build_graph({"x", "y", "z", "w"}, {{0, 1}, {1, 2}, {0, 2}, {2, 3}})};
@@ -41,7 +43,7 @@ struct SimilarityPairs : ::testing::Test {
     kept_path = path;
     return kept_path.c_str();
   }
-  // The 12 cells read from text, or the abandon message with the path as "%s".
+  // The 12 cells read from text.
   std::vector<float> read(const std::string& text, int raw = 0) {
     std::string path = dir.write("pairs.tsv", text);
     similarity_pairs_source s = source(path, raw);
@@ -51,15 +53,6 @@ struct SimilarityPairs : ::testing::Test {
     std::vector<float> cells(m, m + 12);
     orl_free(m);
     return cells;
-  }
-  std::string refusal(const std::string& text, int raw = 0) {
-    std::string path = dir.write("pairs.tsv", text);
-    similarity_pairs_source s = source(path, raw);
-    std::string message =
-        abandon_message([&] { similarity_pairs_read(&s, g1.get(), g2.get()); });
-    size_t at = message.find(path);
-    if (at != std::string::npos) message.replace(at, path.size(), "%s");
-    return message;
   }
   std::string kept_path;
   std::string log;
@@ -78,8 +71,8 @@ TEST_F(SimilarityPairs, EveryFormReadsTheSameCells) {
   for (const std::string& text : forms) {
     EXPECT_EQ(read(text), kSparse) << text;
     EXPECT_EQ(warnings, std::vector<std::string>()) << text;
-    EXPECT_EQ(log, "Similarity file " + kept_path +
-                       " read. 3 pairs, 3 of 3 Network 1 nodes with one.\n");
+    EXPECT_EQ(
+        log, "Similarity file " + kept_path + " read. 3 pairs, 3 of 3 Network 1 nodes with one.\n");
   }
 }
 
@@ -88,10 +81,10 @@ TEST_F(SimilarityPairs, GivesTheScoresOfTheEqualDenseMatrix) {
   std::string pairs_path = dir.write("pairs.txt", "b y 0.5\nc w 0.25\na x 0.9\n");
   similarity_pairs_source s = source(pairs_path);
   stdout_capture out;
-  carrier_guard dense(carrier_create(g1.get(), g2.get(), ORL_MEASURE_S3, 0.25f,
-                                     dense_path.c_str()));
-  carrier_guard sparse(similarity_carrier_create(g1.get(), g2.get(), ORL_MEASURE_S3, 0.25f,
-                                                 nullptr, &s));
+  carrier_guard dense(
+      carrier_create(g1.get(), g2.get(), ORL_MEASURE_S3, 0.25f, dense_path.c_str()));
+  carrier_guard sparse(
+      similarity_carrier_create(g1.get(), g2.get(), ORL_MEASURE_S3, 0.25f, nullptr, &s));
   out.stop();
   ASSERT_EQ(sparse->has_node_matrix, 1);
   EXPECT_EQ(std::vector<float>(sparse->node_matrix, sparse->node_matrix + 12),
@@ -184,18 +177,16 @@ TEST_F(SimilarityPairs, LinesNamingNodesOfNeitherNetworkAreSkippedAndCounted) {
   std::string text = "qseqid sseqid bitscore\n";
   for (int k = 0; k < 11; ++k) text += "a nobody" + std::to_string(k) + " 0.3\n";
   EXPECT_EQ(read(text + "a x 0.9\nb y 0.5\nc w 0.25\n"), kSparse);
-  EXPECT_EQ(warnings,
-            std::vector<std::string>({"12 lines name nodes that neither network has"}));
+  EXPECT_EQ(warnings, std::vector<std::string>({"12 lines name nodes that neither network has"}));
   warnings.clear();
   EXPECT_EQ(read("a x 0.9\nb y 0.5\nghost w 0.7\nc w 0.25\n"), kSparse);
-  EXPECT_EQ(warnings,
-            std::vector<std::string>({"1 line names a node that neither network has"}));
+  EXPECT_EQ(warnings, std::vector<std::string>({"1 line names a node that neither network has"}));
 }
 
 TEST_F(SimilarityPairs, ValuesAboveOneAreDividedByTheLargestUnlessRaw) {
   const std::string text = "a x 360\nb y 200\nc w 400\nb x 1e-3\n";
-  EXPECT_EQ(read(text), (std::vector<float>{0.9f, 0, 0, 0, 1e-3f / 400.0f, 0.5f, 0, 0, 0, 0, 0,
-                                            1.0f}));
+  EXPECT_EQ(read(text),
+            (std::vector<float>{0.9f, 0, 0, 0, 1e-3f / 400.0f, 0.5f, 0, 0, 0, 0, 0, 1.0f}));
   EXPECT_EQ(warnings, std::vector<std::string>({"similarity values in " + kept_path +
                                                 " go up to 400: all are divided by 400 to lie "
                                                 "between 0 and 1 (--similarity-raw keeps them "
@@ -211,57 +202,46 @@ TEST_F(SimilarityPairs, ValuesAboveOneAreDividedByTheLargestUnlessRaw) {
 TEST_F(SimilarityPairs, WarningsComeInAFixedOrder) {
   EXPECT_EQ(read("y b 4\nghost a 1\ny b 2\nx a 3.6\nw c 1\n"),
             (std::vector<float>{0.9f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0.25f}));
-  EXPECT_EQ(warnings,
-            std::vector<std::string>(
-                {"similarity file " + kept_path +
-                     " names Network 2's nodes first: its columns are read swapped",
-                 "1 line names a node that neither network has",
-                 "1 line repeats a pair listed before: the pair keeps its larger value",
-                 "similarity values in " + kept_path +
-                     " go up to 4: all are divided by 4 to lie between 0 and 1 "
-                     "(--similarity-raw keeps them as they are)"}));
-  EXPECT_EQ(log, "Similarity file " + kept_path +
-                     " read. 3 pairs, 3 of 3 Network 1 nodes with one.\n");
+  EXPECT_EQ(warnings, std::vector<std::string>(
+                          {"similarity file " + kept_path +
+                               " names Network 2's nodes first: its columns are read swapped",
+                           "1 line names a node that neither network has",
+                           "1 line repeats a pair listed before: the pair keeps its larger value",
+                           "similarity values in " + kept_path +
+                               " go up to 4: all are divided by 4 to lie between 0 and 1 "
+                               "(--similarity-raw keeps them as they are)"}));
+  EXPECT_EQ(log,
+            "Similarity file " + kept_path + " read. 3 pairs, 3 of 3 Network 1 nodes with one.\n");
 }
 
-TEST_F(SimilarityPairs, RefusalsNameTheLine) {
-  struct bad {
-    std::string text;
-    std::string message;
-  };
-  const std::vector<bad> cases = {
-      {"a x 0.9\nb y\n", "Error in similarity file (line = 2): %s"},
-      {"a\n", "Error in similarity file (line = 1): %s"},
-      {"a x 0.9\nb y -0.5\n", "Disallowed negative number in similarity file (line = 2): %s"},
-      {"\n#\na x nan\n", "Unreadable value in similarity file (line = 3): %s"},
-      {"a x inf\n", "Unreadable value in similarity file (line = 1): %s"},
-      {"a x 0.5x\n", "Unreadable value in similarity file (line = 1): %s"},
-      {"a x high\n", "Unreadable value in similarity file (line = 1): %s"},
-      {"a b 0.5\n", "Similarity file pairs two nodes of one network (line = 1): %s"},
-      {"a x 0.5\ny z 0.5\n", "Similarity file pairs two nodes of one network (line = 2): %s"},
-      {"a x 0.5\ny b 0.5\n",
-       "Similarity file has its columns swapped against the lines before (line = 2): %s"},
-      {"y b 0.5\na x 0.5\n",
-       "Similarity file has its columns swapped against the lines before (line = 2): %s"},
-  };
-  for (const bad& c : cases) EXPECT_EQ(refusal(c.text), c.message) << c.text;
+// Every refused file of the shared table, with or without the values kept raw.
+TEST_F(SimilarityPairs, RefusalsNameThePathAndTheLine) {
+  for (const pairs_rejection& r : pairs_rejections()) {
+    rejected_file file(dir, r.file, r.text);
+    similarity_pairs_source s = source(file.path, r.raw);
+    EXPECT_EQ(abandon_message([&] { similarity_pairs_read(&s, g1.get(), g2.get()); }),
+              pairs_rejection_message(r, file.path))
+        << r.file;
+  }
 }
 
-// Kept raw, three values of 1.2e38 would sum beyond the float range: refused. Scaled, the
-// same file lies between 0 and 1.
+// Kept raw, three values up to FLT_MAX / 6 keep the node score finite (larger ones are in the
+// table of refused files). Scaled, a larger value lies between 0 and 1.
 TEST_F(SimilarityPairs, RawValuesMustKeepTheNodeScoreFinite) {
-  EXPECT_EQ(refusal("a x 0.5\nb y 1.2e38\n", 1),
-            "Value too large in similarity file (line = 2): %s");
   EXPECT_EQ(read("a x 5e37\nb y 5e37\n", 1)[0], 5e37f);
   EXPECT_EQ(read("a x 0.5\nb y 1.2e38\n")[5], 1.0f);
 }
 
 // A byte-order mark is skipped, also when a file is read a second time from the start.
 TEST_F(SimilarityPairs, ByteOrderMarkIsSkipped) {
-  EXPECT_EQ(read("\xEF\xBB\xBF" "a x 0.9\nb y 0.5\nc w 0.25\n"), kSparse);
+  EXPECT_EQ(read("\xEF\xBB\xBF"
+                 "a x 0.9\nb y 0.5\nc w 0.25\n"),
+            kSparse);
   graph_guard same1(build_graph({"a", "x"}, {}));
   graph_guard same2(build_graph({"x", "a", "z"}, {}));
-  std::string path = dir.write("shared.txt", "\xEF\xBB\xBF" "x a 0.5\na x 0.75\nz a 0.25\n");
+  std::string path = dir.write("shared.txt",
+                               "\xEF\xBB\xBF"
+                               "x a 0.5\na x 0.75\nz a 0.25\n");
   similarity_pairs_source s = source(path);
   stdout_capture out;
   float* m = similarity_pairs_read(&s, same1.get(), same2.get());
@@ -270,19 +250,15 @@ TEST_F(SimilarityPairs, ByteOrderMarkIsSkipped) {
   orl_free(m);
 }
 
+// The matrix is had before the file (the files that cannot be had are in the table).
 TEST_F(SimilarityPairs, AFileOrMatrixThatCannotBeHad) {
   similarity_pairs_source s = source(dir.file("missing.txt"));
-  EXPECT_EQ(abandon_message([&] { similarity_pairs_read(&s, g1.get(), g2.get()); }),
-            "Error opening similarity file: " + dir.file("missing.txt"));
   EXPECT_EQ(abandon_message([&] { similarity_pairs_read(&s, g1.get(), g1.get()); }),
             "Error opening similarity file: " + dir.file("missing.txt"));
   orl_alloc_fail_after(1);
   EXPECT_EQ(abandon_message([&] { similarity_pairs_read(&s, g1.get(), g2.get()); }),
             "Error allocating matrix. Not enough memory?");
   orl_alloc_fail_after(0);
-  s.path = dir.path().c_str();  // a directory opens but cannot be read
-  EXPECT_EQ(abandon_message([&] { similarity_pairs_read(&s, g1.get(), g2.get()); }),
-            "Error reading similarity file: " + dir.path());
 }
 
 TEST_F(SimilarityPairs, WarningsWithoutAReceiverAreDropped) {
@@ -290,7 +266,8 @@ TEST_F(SimilarityPairs, WarningsWithoutAReceiverAreDropped) {
   similarity_pairs_source s{path.c_str(), 0, nullptr, nullptr};
   stdout_capture out;
   float* m = similarity_pairs_read(&s, g1.get(), g2.get());
-  EXPECT_EQ(out.stop(), "Similarity file " + path + " read. 1 pairs, 1 of 3 Network 1 nodes with one.\n");
+  EXPECT_EQ(out.stop(),
+            "Similarity file " + path + " read. 1 pairs, 1 of 3 Network 1 nodes with one.\n");
   EXPECT_EQ(m[0], 1.0f);
   orl_free(m);
 }

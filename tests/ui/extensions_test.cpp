@@ -21,7 +21,7 @@
 
 #include "base/orl_seed.h"
 #include "big_pair.h"
-#include "pipe_feeder.h"
+#include "support/pipe_feeder.h"
 #include "support/run_fixture.h"
 #include "support/test_support.h"
 #include "ui_screen.h"

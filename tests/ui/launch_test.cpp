@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "base/orl_alloc.h"
-#include "pipe_feeder.h"
 #include "run/launch.h"
 #include "support/memory_refusal.h"
+#include "support/pipe_feeder.h"
 #include "support/run_fixture.h"
 #include "support/test_support.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// A named pipe that a test feeds only once the window has shown what the test waits for, so
-// that the run's reader waits in the meantime.
-#ifndef ORLAN_TESTS_UI_PIPE_FEEDER_H
-#define ORLAN_TESTS_UI_PIPE_FEEDER_H
+// A named pipe that a test feeds only once what it waits for holds (the window has shown a
+// run, say), so that the reader at its other end waits in the meantime.
+#ifndef ORLAN_TESTS_SUPPORT_PIPE_FEEDER_H
+#define ORLAN_TESTS_SUPPORT_PIPE_FEEDER_H
 
 #include <fcntl.h>
 #include <signal.h>
@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
-/* pipe_feed_when: opens fifo for writing without blocking (retried until the run's launch
- * check opens it for reading) and keeps it open, so that the run's reader then waits for data
+/* pipe_feed_when: opens fifo for writing without blocking (retried until a reader, such as a
+ * run's launch check, opens it) and keeps it open, so that the reader then waits for data
  * rather than for a writer; polls ready() every 5 ms until it holds, then writes text (again
  * while the write fails) and closes the pipe. Gives up after seconds. Blocks SIGPIPE on the
  * calling thread: a write before the reader has opened the pipe fails with EPIPE. Run it on a
