@@ -70,8 +70,7 @@ int launch_check_evaluate(orlanparams* p);
  * launch_check_evaluate without an output directory. network1 and network2 are networks
  * already built (null for none), whose paths are then not checked. The same messages; no
  * advisory. Returns 0 or 1 as launch_check does; never abandons. Cost: a few file opens. */
-int launch_check_library(orlanparams* p, int search, const graph* network1,
-                         const graph* network2);
+int launch_check_library(orlanparams* p, int search, const graph* network1, const graph* network2);
 
 /* launch_evaluate: evaluate_alignment of the alignment file at alignment_path with the
  * networks, measure, weight, node similarity and output prefix of p (after
