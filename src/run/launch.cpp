@@ -125,10 +125,7 @@ int launch_check_output_and_threads(orlanparams* p, orl_warn_fn advisory, void* 
   }
   if (p->output_frequency != 0 && p->number_of_generations % p->output_frequency != 0 && advisory)
     advisory(LAUNCH_ADVISORY_TEXT, user);
-  if (p->number_of_threads < 1) {
-    orl_error("\"Number of Threads\" must be a positive integer");
-    return 1;
-  }
+  if (launch_check_threads(p->number_of_threads) != 0) return 1;
   if (p->number_of_threads > p->population_size) p->number_of_threads = p->population_size;
   return 0;
 }
@@ -207,7 +204,7 @@ checkpoint* launch_open_checkpoint(const char* path) {
   return c;
 }
 
-int launch_check_resume_threads(int threads) {
+int launch_check_threads(int threads) {
   if (threads >= 1) return 0;
   orl_error("\"Number of Threads\" must be a positive integer");
   return 1;

@@ -472,7 +472,7 @@ void OrlanUI::run_sim_btn_cb_i(Fl_Button*, void*) {
   }
   progress.clear_note();
   if (!resume_path_.empty()) {
-    if (launch_check_resume_threads(params->number_of_threads) != 0 || check_extras() != 0) return;
+    if (launch_check_threads(params->number_of_threads) != 0 || check_extras() != 0) return;
     controls_ = run_resume_controls{params->number_of_threads, extras_.time_limit,
                                     extras_.checkpoint_every, nullptr};
     main_window->label("ORLAN++ is running");
