@@ -53,7 +53,6 @@ void alignment_score_counts(alignment* a, const carrier* scoring, edge_counts co
 
 /* alignment_compute_by_composite: as alignment_compute, always through the composite graph,
  * which stays readable in space afterwards. Cost: O(N1 + N2 + E1 + E2). */
-void alignment_compute_by_composite(alignment* a, const carrier* scoring,
-                                    compute_aux_space* space);
+void alignment_compute_by_composite(alignment* a, const carrier* scoring, compute_aux_space* space);
 
 #endif

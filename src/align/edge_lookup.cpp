@@ -192,7 +192,6 @@ int row_hits(const edge_lookup* l, const int* image, int from, int to) {
   return hits;
 }
 
-
 int row_length(const edge_rows* rows, int v) { return rows->start[v + 1] - rows->start[v]; }
 
 }  // namespace
@@ -237,9 +236,9 @@ void edge_lookup_delete(edge_lookup* lookup) {
 }
 
 bool edge_lookup_fits(const edge_lookup* lookup, const graph* domain, const graph* range) {
-  return lookup->domain == domain && lookup->range == range &&
-         lookup->n1 == domain->n_vertices && lookup->e1 == domain->n_edges &&
-         lookup->n2 == range->n_vertices && lookup->e2 == range->n_edges;
+  return lookup->domain == domain && lookup->range == range && lookup->n1 == domain->n_vertices &&
+         lookup->e1 == domain->n_edges && lookup->n2 == range->n_vertices &&
+         lookup->e2 == range->n_edges;
 }
 
 namespace {

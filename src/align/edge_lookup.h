@@ -16,7 +16,7 @@
 struct edge_lookup {
   const graph* domain;  // the networks the lookups were built from, compared, never read
   const graph* range;
-  int n1, e1, n2, e2;   // their node and edge counts, compared too
+  int n1, e1, n2, e2;  // their node and edge counts, compared too
   // Network 1's distinct pairs as (low, high) at pairs1[2k], pairs1[2k + 1], low <= high;
   // pairs 0 .. repeated1 - 1 have multiplicity 2 or more, the others 1.
   int pair_count1;

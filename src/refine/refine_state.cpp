@@ -314,8 +314,7 @@ edge_counts refine_state_counts(const refine_state* s) {
   return edge_counts{s->conserved, s->conserved + s->joined - e1, s->joined};
 }
 
-double refine_objective(const refine_graphs* graphs, int conserved, int joined,
-                        double node_sum) {
+double refine_objective(const refine_graphs* graphs, int conserved, int joined, double node_sum) {
   const carrier* c = graphs->scoring;
   const double e1 = graphs->network1->n_edges;
   double edge;

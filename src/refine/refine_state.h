@@ -97,8 +97,7 @@ edge_counts refine_state_counts(const refine_state* s);
  * search compares moves: the carrier's measure, mixed with the mean similarity by alpha as
  * scoring mixes them; a value that is not a number is taken as -1, below every score.
  * Never fails. Cost: O(1). */
-double refine_objective(const refine_graphs* graphs, int conserved, int joined,
-                        double node_sum);
+double refine_objective(const refine_graphs* graphs, int conserved, int joined, double node_sum);
 
 /* refine_state_objective: refine_objective of the state's own counts. Cost: O(1). */
 double refine_state_objective(const refine_state* s);
