@@ -316,19 +316,12 @@ edge_counts refine_state_counts(const refine_state* s) {
 
 double refine_objective(const refine_graphs* graphs, int conserved, int joined, double node_sum) {
   const carrier* c = graphs->scoring;
-  const double e1 = graphs->network1->n_edges;
-  double edge;
-  if (c->edge_measure == ORL_MEASURE_ICS)
-    edge = conserved / (conserved + joined - e1);
-  else if (c->edge_measure == ORL_MEASURE_S3)
-    edge = conserved / static_cast<double>(joined);
-  else
-    edge = conserved / e1;
-  double value = edge;
-  if (c->has_node_matrix && c->alpha != 1.0f) {
+  const int e1 = graphs->network1->n_edges;
+  double value =
+      edge_measure_ratio<double>(c->edge_measure, conserved, conserved + joined - e1, joined, e1);
+  if (c->has_node_matrix) {
     const double node = node_sum / graphs->network1->n_vertices;
-    const double alpha = c->alpha;
-    value = c->alpha == 0.0f ? node : alpha * edge + (1.0 - alpha) * node;
+    value = measure_fitness<double>(value, node, c->alpha);
   }
   return std::isnan(value) ? -1.0 : value;
 }

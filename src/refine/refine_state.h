@@ -94,8 +94,9 @@ void refine_move_apply(refine_state* s, int p, int q, const refine_delta& d);
 edge_counts refine_state_counts(const refine_state* s);
 
 /* refine_objective: the fitness in double precision from counts and a similarity sum, as the
- * search compares moves: the carrier's measure, mixed with the mean similarity by alpha as
- * scoring mixes them; a value that is not a number is taken as -1, below every score.
+ * search compares moves: the carrier's measure (edge_measure_ratio), mixed with the mean
+ * similarity by alpha when there is a matrix (measure_fitness), the formulas of scoring; a
+ * value that is not a number is taken as -1, below every score.
  * Never fails. Cost: O(1). */
 double refine_objective(const refine_graphs* graphs, int conserved, int joined, double node_sum);
 
