@@ -38,7 +38,8 @@ graph* random_graph(int n, int m, double loops, double repeats, std::mt19937* rn
   for (int k = 0; k < m; ++k) {
     std::uniform_int_distribution<int> node(0, n - 1);
     if (!edges.empty() && share(*rng) < repeats) {
-      std::pair<int, int> e = edges[std::uniform_int_distribution<size_t>(0, edges.size() - 1)(*rng)];
+      std::pair<int, int> e =
+          edges[std::uniform_int_distribution<size_t>(0, edges.size() - 1)(*rng)];
       edges.push_back(share(*rng) < 0.5 ? e : std::make_pair(e.second, e.first));
     } else {
       int a = node(*rng);
@@ -73,7 +74,7 @@ std::ostream& operator<<(std::ostream& out, const outcome& o) {
 }
 
 outcome outcome_of(const alignment* a) {
-  return {a->conserved_edges, a->induced_edges, a->union_edges,
+  return {a->conserved_edges, a->induced_edges,       a->union_edges,
           bits_of(a->score),  bits_of(a->edge_score), bits_of(a->node_score)};
 }
 
@@ -88,13 +89,13 @@ outcome by_lookup(alignment* a, const carrier* c, compute_aux_space* s) {
 }
 
 const random_case CASES[] = {
-    {0, 0, 0, 0, 0.0, 0.0},         {0, 0, 1, 0, 0.0, 0.0},     // empty networks
-    {5, 8, 7, 10, 0.2, 0.3},        {6, 20, 6, 25, 0.2, 0.4},   // dense, N1 = N2
+    {0, 0, 0, 0, 0.0, 0.0},         {0, 0, 1, 0, 0.0, 0.0},    // empty networks
+    {5, 8, 7, 10, 0.2, 0.3},        {6, 20, 6, 25, 0.2, 0.4},  // dense, N1 = N2
     {30, 60, 40, 90, 0.05, 0.1},    {30, 80, 30, 70, 0.1, 0.2},
     {50, 100, 200, 300, 0.05, 0.1}, {200, 300, 210, 500, 0.02, 0.05},  // tail short and long
-    {1, 3, 1, 2, 1.0, 0.5},         {1, 0, 4, 3, 0.0, 0.0},     // one node, self-loops only
-    {8, 0, 10, 12, 0.1, 0.1},       {8, 12, 10, 0, 0.1, 0.1},   // an empty edge list
-    {0, 0, 5, 6, 0.1, 0.1},         {12, 0, 12, 0, 0.0, 0.0},   // no Network 1 nodes; no edges
+    {1, 3, 1, 2, 1.0, 0.5},         {1, 0, 4, 3, 0.0, 0.0},            // one node, self-loops only
+    {8, 0, 10, 12, 0.1, 0.1},       {8, 12, 10, 0, 0.1, 0.1},          // an empty edge list
+    {0, 0, 5, 6, 0.1, 0.1},         {12, 0, 12, 0, 0.0, 0.0},  // no Network 1 nodes; no edges
     {40, 400, 45, 500, 0.0, 0.6},   {60, 120, 120, 240, 0.0, 0.0},
     {64, 200, 64, 230, 0.05, 0.1},  {100, 300, 128, 420, 0.05, 0.1},  // whole words of nodes
 };
@@ -117,8 +118,8 @@ struct pair_under_test {
 };
 
 std::string case_name(const random_case& c, int trial) {
-  return std::to_string(c.n1) + "/" + std::to_string(c.e1) + " on " + std::to_string(c.n2) +
-         "/" + std::to_string(c.e2) + " trial " + std::to_string(trial);
+  return std::to_string(c.n1) + "/" + std::to_string(c.e1) + " on " + std::to_string(c.n2) + "/" +
+         std::to_string(c.e2) + " trial " + std::to_string(trial);
 }
 
 TEST(AlignmentComputeFast, AgreesWithTheCompositeGraph) {
@@ -146,11 +147,13 @@ TEST(AlignmentComputeFast, EveryLookupFormAgrees) {
     bool has_bits;
   };
   std::mt19937 rng(7);
-  for (form f : {form{-1, INT64_MAX, 0, true}, form{-1, -1, 0, false}, form{INT64_MAX, INT64_MAX, 1, true}}) {
+  for (form f : {form{-1, INT64_MAX, 0, true}, form{-1, -1, 0, false},
+                 form{INT64_MAX, INT64_MAX, 1, true}}) {
     for (const random_case& c : CASES) {
       pair_under_test t(c, &rng, ORL_MEASURE_S3);
       edge_lookup_delete(t.with_lookup->lookup);
-      t.with_lookup->lookup = edge_lookup_create_limited(t.g1.get(), t.g2.get(), f.square_bits, f.max_bits);
+      t.with_lookup->lookup =
+          edge_lookup_create_limited(t.g1.get(), t.g2.get(), f.square_bits, f.max_bits);
       ASSERT_EQ(t.with_lookup->lookup->square_bits2, f.square);
       ASSERT_EQ(t.with_lookup->lookup->bits2 != nullptr, f.has_bits);
       for (int trial = 0; trial < 20; ++trial) {
@@ -206,7 +209,8 @@ TEST(AlignmentComputeFast, LookupListsDistinctPairs) {
   EXPECT_EQ(l->pair_count2, 2);
   EXPECT_EQ(l->repeated_count2, 1);
   EXPECT_EQ(std::vector<int>(l->repeated2, l->repeated2 + 2), (std::vector<int>{0, 2}));
-  EXPECT_EQ(std::vector<int>(l->rows2.start, l->rows2.start + 5), (std::vector<int>{0, 1, 1, 2, 3}));
+  EXPECT_EQ(std::vector<int>(l->rows2.start, l->rows2.start + 5),
+            (std::vector<int>{0, 1, 1, 2, 3}));
   EXPECT_EQ(std::vector<int>(l->rows2.column, l->rows2.column + 3), (std::vector<int>{2, 0, 3}));
   EXPECT_EQ(std::vector<int>(l->low_start2, l->low_start2 + 5), (std::vector<int>{0, 1, 1, 1, 2}));
   EXPECT_EQ(std::vector<int>(l->high2, l->high2 + 2), (std::vector<int>{2, 3}));
