@@ -192,10 +192,16 @@ refine_graphs* refine_graphs_create(const graph* network1, const graph* network2
   g->network1 = network1;
   g->network2 = network2;
   g->scoring = scoring;
-  edge_rows_build(network1, &g->rows1);
-  edge_rows_build(network2, &g->rows2);
   const edge_lookup* lookup = scoring->lookup;
-  if (lookup && lookup->bits2 && lookup->repeated1 == 0 && lookup->repeated_count2 == 0 &&
+  if (!lookup || !edge_lookup_fits(lookup, network1, network2)) {
+    // A context made by hand has no lookups; these serve for their rows only, as scoring
+    // without lookups has no bit matrix either.
+    g->own_lookup = edge_lookup_create_limited(network1, network2, -1, -1);
+    lookup = g->own_lookup;
+  }
+  g->rows1 = lookup->rows1;
+  g->rows2 = lookup->rows2;
+  if (lookup->bits2 && lookup->repeated1 == 0 && lookup->repeated_count2 == 0 &&
       !has_self_loop(&g->rows1) && !has_self_loop(&g->rows2)) {
     g->bits2 = lookup->bits2;
     g->square = lookup->square_bits2;
@@ -206,8 +212,7 @@ refine_graphs* refine_graphs_create(const graph* network1, const graph* network2
 
 void refine_graphs_delete(refine_graphs* graphs) {
   if (!graphs) return;
-  edge_rows_free(&graphs->rows1);
-  edge_rows_free(&graphs->rows2);
+  edge_lookup_delete(graphs->own_lookup);
   orl_free(graphs);
 }
 
