@@ -81,23 +81,11 @@ float node_similarity_score(const alignment* a, const float* matrix) {
   return sum / static_cast<float>(n1);
 }
 
-// alpha 0 and 1 take one part alone, so that a part that is not finite (NaN when a network
-// has no edges) cannot spoil a score that gives it no weight.
-float fitness(float edge_score, float node_score, float alpha) {
-  if (alpha == 0.0f) return node_score;
-  if (alpha == 1.0f) return edge_score;
-  float edge_part = edge_score * alpha;
-  float node_part = (1.0f - alpha) * node_score;
-  return edge_part + node_part;
-}
-
 }  // namespace
 
 float edge_measure_score(const alignment* a, int measure) {
-  float conserved = static_cast<float>(a->conserved_edges);
-  if (measure == ORL_MEASURE_ICS) return conserved / static_cast<float>(a->induced_edges);
-  if (measure == ORL_MEASURE_S3) return conserved / static_cast<float>(a->union_edges);
-  return conserved / static_cast<float>(a->domain->n_edges);
+  return edge_measure_ratio<float>(measure, a->conserved_edges, a->induced_edges, a->union_edges,
+                                   a->domain->n_edges);
 }
 
 void alignment_composite_graph(const alignment* a, compute_aux_space* space) {
@@ -130,7 +118,7 @@ void alignment_score_counts(alignment* a, const carrier* scoring, edge_counts co
   a->edge_score = edge_measure_score(a, scoring->edge_measure);
   if (scoring->has_node_matrix) {
     a->node_score = node_similarity_score(a, scoring->node_matrix);
-    a->score = fitness(a->edge_score, a->node_score, scoring->alpha);
+    a->score = measure_fitness(a->edge_score, a->node_score, scoring->alpha);
   } else {
     a->node_score = 0.0f;
     a->score = a->edge_score;

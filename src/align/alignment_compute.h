@@ -28,6 +28,32 @@ void composite_each_image_pair(const alignment* a, const compute_aux_space* spac
   }
 }
 
+/* edge_measure_ratio: the edge measure of the counts in precision R, the one place of its
+ * formula (float for scoring, double for the refinement's moves): ORL_MEASURE_ICS: conserved /
+ * induced, ORL_MEASURE_S3: conserved / joined (the union), any other code: EC, conserved / e1
+ * (Network 1's edges); each count is converted to R before the one division, so a zero
+ * denominator gives the IEEE result. Cost: O(1). */
+template <typename R>
+R edge_measure_ratio(int measure, int conserved, int induced, int joined, int e1) {
+  const R numerator = static_cast<R>(conserved);
+  if (measure == ORL_MEASURE_ICS) return numerator / static_cast<R>(induced);
+  if (measure == ORL_MEASURE_S3) return numerator / static_cast<R>(joined);
+  return numerator / static_cast<R>(e1);
+}
+
+/* measure_fitness: the score of an edge measure and a node similarity mixed by alpha in
+ * precision R, the one place of its formula: edge * alpha + (1 - alpha) * node, except that
+ * alpha 0 gives node and alpha 1 edge, so that a part that is not finite (NaN when a network
+ * has no edges) cannot spoil a score that gives it no weight. Cost: O(1). */
+template <typename R>
+R measure_fitness(R edge, R node, R alpha) {
+  if (alpha == static_cast<R>(0)) return node;
+  if (alpha == static_cast<R>(1)) return edge;
+  const R edge_part = edge * alpha;
+  const R node_part = (static_cast<R>(1) - alpha) * node;
+  return edge_part + node_part;
+}
+
 /* edge_measure_score: the edge measure of a's counts (ORL_MEASURE_ICS: conserved / induced,
  * ORL_MEASURE_S3: conserved / union, any other code: EC, conserved / E1), in single
  * precision; a zero denominator gives the IEEE result. Cost: O(1). */
@@ -53,7 +79,6 @@ void alignment_score_counts(alignment* a, const carrier* scoring, edge_counts co
 
 /* alignment_compute_by_composite: as alignment_compute, always through the composite graph,
  * which stays readable in space afterwards. Cost: O(N1 + N2 + E1 + E2). */
-void alignment_compute_by_composite(alignment* a, const carrier* scoring,
-                                    compute_aux_space* space);
+void alignment_compute_by_composite(alignment* a, const carrier* scoring, compute_aux_space* space);
 
 #endif

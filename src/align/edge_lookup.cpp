@@ -15,12 +15,6 @@ using lookup_guard = orl_guard<edge_lookup, edge_lookup_delete>;
 // (measured on the benchmark pair of 2 400 against 9 000 nodes).
 const int64_t LIST_PER_ROW_ENTRY = 3;
 
-// Once the pairs are listed the lookups need only whether a pair is there.
-void rows_weight_drop(edge_rows* rows) {
-  orl_free(rows->weight);
-  rows->weight = nullptr;
-}
-
 // Calls f(low, high, multiplicity) for each distinct pair of the rows, by low then high.
 template <class F>
 void each_pair(const edge_rows* rows, F f) {
@@ -192,7 +186,6 @@ int row_hits(const edge_lookup* l, const int* image, int from, int to) {
   return hits;
 }
 
-
 int row_length(const edge_rows* rows, int v) { return rows->start[v + 1] - rows->start[v]; }
 
 }  // namespace
@@ -215,10 +208,8 @@ edge_lookup* edge_lookup_create_limited(const graph* network1, const graph* netw
   edge_rows_build(network1, &l->rows1);
   list_domain_pairs(l.get());
   group_domain_pairs(l.get());
-  rows_weight_drop(&l->rows1);
   edge_rows_build(network2, &l->rows2);
   list_range_pairs(l.get(), square_bits, max_bits);
-  rows_weight_drop(&l->rows2);
   return l.release();
 }
 
@@ -237,9 +228,9 @@ void edge_lookup_delete(edge_lookup* lookup) {
 }
 
 bool edge_lookup_fits(const edge_lookup* lookup, const graph* domain, const graph* range) {
-  return lookup->domain == domain && lookup->range == range &&
-         lookup->n1 == domain->n_vertices && lookup->e1 == domain->n_edges &&
-         lookup->n2 == range->n_vertices && lookup->e2 == range->n_edges;
+  return lookup->domain == domain && lookup->range == range && lookup->n1 == domain->n_vertices &&
+         lookup->e1 == domain->n_edges && lookup->n2 == range->n_vertices &&
+         lookup->e2 == range->n_edges;
 }
 
 namespace {

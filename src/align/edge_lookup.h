@@ -16,7 +16,7 @@
 struct edge_lookup {
   const graph* domain;  // the networks the lookups were built from, compared, never read
   const graph* range;
-  int n1, e1, n2, e2;   // their node and edge counts, compared too
+  int n1, e1, n2, e2;  // their node and edge counts, compared too
   // Network 1's distinct pairs as (low, high) at pairs1[2k], pairs1[2k + 1], low <= high;
   // pairs 0 .. repeated1 - 1 have multiplicity 2 or more, the others 1.
   int pair_count1;
@@ -29,8 +29,11 @@ struct edge_lookup {
   int group_split1;
   int* group_low1;
   int* group_end1;
-  edge_rows rows1;  // Network 1's distinct pairs (no weights), for the preimages of repeated pairs
-  edge_rows rows2;  // Network 2's distinct pairs (no weights)
+  // The two networks' distinct pairs with their multiplicities: Network 1's for the preimages
+  // of repeated pairs, Network 2's for the tail's pairs and the searches without a bit matrix.
+  // The refinement reads both too, so that a run builds them once.
+  edge_rows rows1;
+  edge_rows rows2;
   int pair_count2;  // Network 2's distinct pairs
   // The same pairs by low end: those of low end u have the high ends
   // high2[low_start2[u] .. low_start2[u + 1] - 1], increasing (u itself for a self-loop).

@@ -24,8 +24,8 @@ namespace {
 void island_seed(const batch_options* options, island_link* link) {
   unsigned seed = options->seed;
   if (!options->has_seed)
-    seed = static_cast<unsigned>(
-        link->all_max(link, static_cast<int>(orl_seed_time() & 0x7fffffffu)));
+    seed =
+        static_cast<unsigned>(link->all_max(link, static_cast<int>(orl_seed_time() & 0x7fffffffu)));
   orl_seed_fix(seed + static_cast<unsigned>(link->rank));
 }
 
@@ -33,8 +33,8 @@ void island_seed(const batch_options* options, island_link* link) {
 int island_rank_population(orlanparams* p, int rank) {
   if (!p->initial_population_file || !strstr(p->initial_population_file, "%r")) return 0;
   orl_block_guard path(island_rank_path(p->initial_population_file, rank));
-  if (path.get() &&
-      orlanparams_store_text(&p->initial_population_file, static_cast<const char*>(path.get())) == 0)
+  if (path.get() && orlanparams_store_text(&p->initial_population_file,
+                                           static_cast<const char*>(path.get())) == 0)
     return 0;
   orl_error("Error allocating parameters. Not enough memory?");
   return 1;
@@ -103,7 +103,7 @@ void island_search(island* is, bool fresh, bool from_previous) {
 struct island_start {
   const checkpoint* resumed;  // null for a fresh run
   const char* resumed_path;
-  bool from_previous;         // resumed_path is the checkpoint's second name
+  bool from_previous;  // resumed_path is the checkpoint's second name
   island_plan plan;
   island_link* link;
 };
@@ -206,10 +206,8 @@ int island_resume(const orlanparams* p, const batch_options* options, island_pla
   char* name = nullptr;
   int refused = island_checkpoint_name(options->resume, "resume", nullptr, 0, link, &name);
   orl_block_guard resume_name(name);
-  if (!refused && options->threads_given && p->number_of_threads < 1) {
-    orl_error("\"Number of Threads\" must be a positive integer");
+  if (!refused && options->threads_given && launch_check_threads(p->number_of_threads) != 0)
     refused = 1;
-  }
   if (island_agree_failure(link, refused)) return 1;
   char* used = nullptr;
   orl_guard<checkpoint, checkpoint_delete> c(island_resume_read(name, link, &used));
@@ -221,21 +219,19 @@ int island_resume(const orlanparams* p, const batch_options* options, island_pla
   run_settings settings;
   run_resume_settings(c.get(), &controls, &settings);
   char* checkpoint_name = nullptr;
-  refused = island_checkpoint_name(options->checkpoint, "checkpoint", nullptr, 0, link,
-                                   &checkpoint_name);
+  refused =
+      island_checkpoint_name(options->checkpoint, "checkpoint", nullptr, 0, link, &checkpoint_name);
   orl_block_guard checkpoint_guard(checkpoint_name);
   if (checkpoint_name) settings.checkpoint_path = checkpoint_name;
   if (!refused) refused = island_check_migrants(&plan, settings.population_size);
   if (island_agree_failure(link, refused)) return 1;
   const char* path = used ? used : name;
-  return island_go(&settings, island_start{c.get(), path, used != nullptr, plan, link},
-                   options);
+  return island_go(&settings, island_start{c.get(), path, used != nullptr, plan, link}, options);
 }
 
 }  // namespace
 
-int island_job(orlanparams* p, const batch_options* options, island_plan plan,
-               island_link* link) {
+int island_job(orlanparams* p, const batch_options* options, island_plan plan, island_link* link) {
   island_seed(options, link);
   run_stop_reset();
   run_signals_catch();

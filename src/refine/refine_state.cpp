@@ -192,10 +192,16 @@ refine_graphs* refine_graphs_create(const graph* network1, const graph* network2
   g->network1 = network1;
   g->network2 = network2;
   g->scoring = scoring;
-  edge_rows_build(network1, &g->rows1);
-  edge_rows_build(network2, &g->rows2);
   const edge_lookup* lookup = scoring->lookup;
-  if (lookup && lookup->bits2 && lookup->repeated1 == 0 && lookup->repeated_count2 == 0 &&
+  if (!lookup || !edge_lookup_fits(lookup, network1, network2)) {
+    // A context made by hand has no lookups; these serve for their rows only, as scoring
+    // without lookups has no bit matrix either.
+    g->own_lookup = edge_lookup_create_limited(network1, network2, -1, -1);
+    lookup = g->own_lookup;
+  }
+  g->rows1 = lookup->rows1;
+  g->rows2 = lookup->rows2;
+  if (lookup->bits2 && lookup->repeated1 == 0 && lookup->repeated_count2 == 0 &&
       !has_self_loop(&g->rows1) && !has_self_loop(&g->rows2)) {
     g->bits2 = lookup->bits2;
     g->square = lookup->square_bits2;
@@ -206,8 +212,7 @@ refine_graphs* refine_graphs_create(const graph* network1, const graph* network2
 
 void refine_graphs_delete(refine_graphs* graphs) {
   if (!graphs) return;
-  edge_rows_free(&graphs->rows1);
-  edge_rows_free(&graphs->rows2);
+  edge_lookup_delete(graphs->own_lookup);
   orl_free(graphs);
 }
 
@@ -316,19 +321,12 @@ edge_counts refine_state_counts(const refine_state* s) {
 
 double refine_objective(const refine_graphs* graphs, int conserved, int joined, double node_sum) {
   const carrier* c = graphs->scoring;
-  const double e1 = graphs->network1->n_edges;
-  double edge;
-  if (c->edge_measure == ORL_MEASURE_ICS)
-    edge = conserved / (conserved + joined - e1);
-  else if (c->edge_measure == ORL_MEASURE_S3)
-    edge = conserved / static_cast<double>(joined);
-  else
-    edge = conserved / e1;
-  double value = edge;
-  if (c->has_node_matrix && c->alpha != 1.0f) {
+  const int e1 = graphs->network1->n_edges;
+  double value =
+      edge_measure_ratio<double>(c->edge_measure, conserved, conserved + joined - e1, joined, e1);
+  if (c->has_node_matrix) {
     const double node = node_sum / graphs->network1->n_vertices;
-    const double alpha = c->alpha;
-    value = c->alpha == 0.0f ? node : alpha * edge + (1.0 - alpha) * node;
+    value = measure_fitness<double>(value, node, c->alpha);
   }
   return std::isnan(value) ? -1.0 : value;
 }

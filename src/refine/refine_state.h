@@ -25,8 +25,11 @@ struct refine_graphs {
   const graph* network1;
   const graph* network2;
   const carrier* scoring;
+  // The rows of the scoring context's lookups, borrowed (copies of their records; the arrays
+  // stay the lookups'), or of own_lookup when the context has none of these networks.
   edge_rows rows1;
   edge_rows rows2;
+  edge_lookup* own_lookup;  // owned; null when the context's lookups serve
   // Network 2's bit matrix of the scoring context's lookups, used when both networks are
   // simple (no repeated pairs, no self-loops); null otherwise. square: rows of words words.
   const uint64_t* bits2;
@@ -55,12 +58,16 @@ struct refine_delta {
 };
 
 /* refine_graphs_create: the rows of both networks for the scoring context (borrowed, like
- * the networks). Abandons with "Error allocating auxiliary space. Not enough memory?",
- * releasing what it had made. Cost: O(N1 + N2 + E1 log E1 + E2 log E2). */
+ * the networks): those of the context's edge lookups when they were built from these two
+ * networks (edge_lookup_fits), else those of lookups made here without a bit matrix.
+ * Abandons with "Error allocating auxiliary space. Not enough memory?", releasing what it had
+ * made. Cost: O(N1 + N2 + E1 + E2) with the context's lookups (a look for self-loops), else
+ * edge_lookup_create's without the bit matrix. */
 refine_graphs* refine_graphs_create(const graph* network1, const graph* network2,
                                     const carrier* scoring);
 
-/* refine_graphs_delete: releases the rows and the record; null does nothing. */
+/* refine_graphs_delete: releases the lookups made by refine_graphs_create (never the
+ * context's) and the record; null does nothing. */
 void refine_graphs_delete(refine_graphs* graphs);
 
 /* refine_state_create: a state holding the map image (N2 entries, a permutation of Network
@@ -94,8 +101,9 @@ void refine_move_apply(refine_state* s, int p, int q, const refine_delta& d);
 edge_counts refine_state_counts(const refine_state* s);
 
 /* refine_objective: the fitness in double precision from counts and a similarity sum, as the
- * search compares moves: the carrier's measure, mixed with the mean similarity by alpha as
- * scoring mixes them; a value that is not a number is taken as -1, below every score.
+ * search compares moves: the carrier's measure (edge_measure_ratio), mixed with the mean
+ * similarity by alpha when there is a matrix (measure_fitness), the formulas of scoring; a
+ * value that is not a number is taken as -1, below every score.
  * Never fails. Cost: O(1). */
 double refine_objective(const refine_graphs* graphs, int conserved, int joined, double node_sum);
 

@@ -125,10 +125,7 @@ int launch_check_output_and_threads(orlanparams* p, orl_warn_fn advisory, void* 
   }
   if (p->output_frequency != 0 && p->number_of_generations % p->output_frequency != 0 && advisory)
     advisory(LAUNCH_ADVISORY_TEXT, user);
-  if (p->number_of_threads < 1) {
-    orl_error("\"Number of Threads\" must be a positive integer");
-    return 1;
-  }
+  if (launch_check_threads(p->number_of_threads) != 0) return 1;
   if (p->number_of_threads > p->population_size) p->number_of_threads = p->population_size;
   return 0;
 }
@@ -154,14 +151,22 @@ int launch_check(orlanparams* p, orl_warn_fn advisory, void* user) {
 
 void launch_settings(const orlanparams* p, run_settings* s) {
   const char* matrix = p->node_optimizing_measure ? p->node_matrix_comparison_file : nullptr;
-  *s = run_settings{p->source_graph_file,   p->target_graph_file,
-                    p->initial_population_file, p->output_file_prefix,
-                    p->edge_optimizing_measure, p->population_size,
-                    p->elite_count,         p->number_of_generations,
-                    p->output_frequency,    p->edge_node_weight,
-                    matrix,                 p->number_of_threads,
-                    0.0,                    launch_pairs_source(p),
-                    0,                      nullptr};
+  *s = run_settings{p->source_graph_file,
+                    p->target_graph_file,
+                    p->initial_population_file,
+                    p->output_file_prefix,
+                    p->edge_optimizing_measure,
+                    p->population_size,
+                    p->elite_count,
+                    p->number_of_generations,
+                    p->output_frequency,
+                    p->edge_node_weight,
+                    matrix,
+                    p->number_of_threads,
+                    0.0,
+                    launch_pairs_source(p),
+                    0,
+                    nullptr};
 }
 
 namespace {
@@ -199,7 +204,7 @@ checkpoint* launch_open_checkpoint(const char* path) {
   return c;
 }
 
-int launch_check_resume_threads(int threads) {
+int launch_check_threads(int threads) {
   if (threads >= 1) return 0;
   orl_error("\"Number of Threads\" must be a positive integer");
   return 1;
@@ -219,8 +224,7 @@ int launch_check_evaluate(orlanparams* p) {
   return launch_check_weight(p);
 }
 
-int launch_check_library(orlanparams* p, int search, const graph* network1,
-                         const graph* network2) {
+int launch_check_library(orlanparams* p, int search, const graph* network1, const graph* network2) {
   if (launch_check_networks(p, network1, network2) != 0) return 1;
   orlanparams_clear_text(&p->output_file_prefix);
   if (!search) return launch_check_weight(p);
@@ -231,16 +235,16 @@ int launch_check_library(orlanparams* p, int search, const graph* network1,
 
 int launch_evaluate(const orlanparams* p, const char* alignment_path) {
   const similarity_pairs_source pairs = launch_pairs_source(p);
-  const evaluate_request request{alignment_path,
-                                 p->source_graph_file,
-                                 p->target_graph_file,
-                                 p->edge_optimizing_measure,
-                                 p->edge_node_weight,
-                                 p->node_optimizing_measure ? p->node_matrix_comparison_file
-                                                            : nullptr,
-                                 p->similarity_pairs_file ? &pairs : nullptr,
-                                 p->output_file_prefix,
-                                 launch_warning,
-                                 nullptr};
+  const evaluate_request request{
+      alignment_path,
+      p->source_graph_file,
+      p->target_graph_file,
+      p->edge_optimizing_measure,
+      p->edge_node_weight,
+      p->node_optimizing_measure ? p->node_matrix_comparison_file : nullptr,
+      p->similarity_pairs_file ? &pairs : nullptr,
+      p->output_file_prefix,
+      launch_warning,
+      nullptr};
   return launch_catching([&] { evaluate_alignment(&request); });
 }

@@ -70,8 +70,7 @@ int launch_check_evaluate(orlanparams* p);
  * launch_check_evaluate without an output directory. network1 and network2 are networks
  * already built (null for none), whose paths are then not checked. The same messages; no
  * advisory. Returns 0 or 1 as launch_check does; never abandons. Cost: a few file opens. */
-int launch_check_library(orlanparams* p, int search, const graph* network1,
-                         const graph* network2);
+int launch_check_library(orlanparams* p, int search, const graph* network1, const graph* network2);
 
 /* launch_evaluate: evaluate_alignment of the alignment file at alignment_path with the
  * networks, measure, weight, node similarity and output prefix of p (after
@@ -86,10 +85,11 @@ int launch_evaluate(const orlanparams* p, const char* alignment_path);
  * channel. Cost: checkpoint_read's. */
 checkpoint* launch_open_checkpoint(const char* path);
 
-/* launch_check_resume_threads: the check of a thread count given to a resumed run: returns 0,
- * or 1 with "\"Number of Threads\" must be a positive integer" in the error channel for a
- * count below 1. Never abandons. */
-int launch_check_resume_threads(int threads);
+/* launch_check_threads: the check of a thread count, the one place of its message: used by
+ * launch_check, launch_check_library and every front end that resumes a run. Returns 0, or 1
+ * with "\"Number of Threads\" must be a positive integer" in the error channel for a count
+ * below 1. Never abandons. Cost: constant. */
+int launch_check_threads(int threads);
 
 /* launch_resume: run_simulation_resume(checkpoint_path, controls), catching an abandoned run,
  * as launch_run_settings. Returns 0 when the run ended normally, 1 when it was refused or

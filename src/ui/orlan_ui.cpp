@@ -76,8 +76,8 @@ void measure_name(const orlanparams* p, char* text, size_t size) {
   else if (alpha == 0.0f)
     snprintf(text, size, "%s", "node similarity");
   else
-    snprintf(text, size, "score (%g %s + %g node similarity)", static_cast<double>(alpha),
-             edge, static_cast<double>(1.0f - alpha));
+    snprintf(text, size, "score (%g %s + %g node similarity)", static_cast<double>(alpha), edge,
+             static_cast<double>(1.0f - alpha));
 }
 
 }  // namespace
@@ -118,9 +118,12 @@ OrlanUI::~OrlanUI() {
 void OrlanUI::show(int argc, char** argv) { main_window->show(argc, argv); }
 
 void OrlanUI::show_conserved() {
-  const draw_job job{params->output_file_prefix,     params->source_graph_file,
-                     params->target_graph_file,      params->edge_optimizing_measure,
-                     1,                              nullptr};
+  const draw_job job{params->output_file_prefix,
+                     params->source_graph_file,
+                     params->target_graph_file,
+                     params->edge_optimizing_measure,
+                     1,
+                     nullptr};
   if (conserved.open(&job) != 0) fl_alert("%s", orl_errstr);
   orl_outcome_clear();
 }
@@ -343,8 +346,12 @@ void OrlanUI::cb_output_prefix_disp(Fl_Widget* w, void*) {
   ui->store_field(ui->output_prefix_disp, &ui->params->output_name);
 }
 
-void OrlanUI::cb_edge_s3(Fl_Widget* w, void*) { owner(w)->params->edge_optimizing_measure = ORL_MEASURE_S3; }
-void OrlanUI::cb_edge_ec(Fl_Widget* w, void*) { owner(w)->params->edge_optimizing_measure = ORL_MEASURE_EC; }
+void OrlanUI::cb_edge_s3(Fl_Widget* w, void*) {
+  owner(w)->params->edge_optimizing_measure = ORL_MEASURE_S3;
+}
+void OrlanUI::cb_edge_ec(Fl_Widget* w, void*) {
+  owner(w)->params->edge_optimizing_measure = ORL_MEASURE_EC;
+}
 void OrlanUI::cb_edge_ics(Fl_Widget* w, void*) {
   owner(w)->params->edge_optimizing_measure = ORL_MEASURE_ICS;
 }
@@ -360,8 +367,7 @@ void OrlanUI::cb_node_none_i() {
 void OrlanUI::cb_node_m(Fl_Widget* w, void*) { owner(w)->cb_node_m_i(); }
 void OrlanUI::cb_node_m_i() {
   forget_pairs();
-  choose_file("Select node comparison matrix", node_m_disp,
-              &params->node_matrix_comparison_file);
+  choose_file("Select node comparison matrix", node_m_disp, &params->node_matrix_comparison_file);
   params->node_optimizing_measure = 1;
 }
 
@@ -466,8 +472,7 @@ void OrlanUI::run_sim_btn_cb_i(Fl_Button*, void*) {
   }
   progress.clear_note();
   if (!resume_path_.empty()) {
-    if (launch_check_resume_threads(params->number_of_threads) != 0 || check_extras() != 0)
-      return;
+    if (launch_check_threads(params->number_of_threads) != 0 || check_extras() != 0) return;
     controls_ = run_resume_controls{params->number_of_threads, extras_.time_limit,
                                     extras_.checkpoint_every, nullptr};
     main_window->label("ORLAN++ is running");
@@ -634,13 +639,11 @@ void OrlanUI::fill_from(const run_params* s) {
 
 // What a resumed run takes from its checkpoint is shown but cannot be changed.
 void OrlanUI::set_resume_lock(int locked) {
-  Fl_Widget* const kept[] = {load_graph1_btn, load_graph1_disp, load_graph2_btn,
-                             load_graph2_disp, output_dir_btn,  output_dir_disp,
-                             output_prefix_disp, edge_group,    node_group,
-                             alpha_disp,       init_pop_group,  pop_size_disp,
-                             num_gens_disp,    frac_elite_disp, freq_output_disp,
-                             refine_disp,      node_pairs,      node_pairs_disp,
-                             score_btn};
+  Fl_Widget* const kept[] = {
+      load_graph1_btn, load_graph1_disp,   load_graph2_btn, load_graph2_disp, output_dir_btn,
+      output_dir_disp, output_prefix_disp, edge_group,      node_group,       alpha_disp,
+      init_pop_group,  pop_size_disp,      num_gens_disp,   frac_elite_disp,  freq_output_disp,
+      refine_disp,     node_pairs,         node_pairs_disp, score_btn};
   for (Fl_Widget* w : kept) {
     if (locked)
       w->deactivate();

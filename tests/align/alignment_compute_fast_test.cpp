@@ -195,6 +195,10 @@ TEST(AlignmentComputeFast, LookupListsDistinctPairs) {
   EXPECT_EQ(std::vector<int>(l->rows2.start, l->rows2.start + 5),
             (std::vector<int>{0, 1, 1, 2, 3}));
   EXPECT_EQ(std::vector<int>(l->rows2.column, l->rows2.column + 3), (std::vector<int>{2, 0, 3}));
+  // The rows keep their multiplicities, which the refinement reads.
+  EXPECT_EQ(std::vector<int>(l->rows2.weight, l->rows2.weight + 3), (std::vector<int>{3, 3, 1}));
+  EXPECT_EQ(std::vector<int>(l->rows1.weight, l->rows1.weight + 5),
+            (std::vector<int>{2, 2, 2, 1, 1}));
   EXPECT_EQ(std::vector<int>(l->low_start2, l->low_start2 + 5), (std::vector<int>{0, 1, 1, 1, 2}));
   EXPECT_EQ(std::vector<int>(l->high2, l->high2 + 2), (std::vector<int>{2, 3}));
   // Identity map: pairs inside {0, 1, 2} are 0-1 (twice in Network 1), 1-1 (twice), 1-2 and
