@@ -70,7 +70,7 @@ TEST_F(MatrixRead, RejectionsNameThePathAndTheLineOrCell) {
     const std::string message = abandon_message([&] {
       carrier_delete(carrier_create(g1.get(), g2.get(), ORL_MEASURE_S3, 0.5f, path.c_str()));
     });
-    EXPECT_EQ(message, matrix_rejection_message(r, path)) << r.file;
+    EXPECT_EQ(message, rejection_message(r.message, path)) << r.file;
   }
 }
 

@@ -94,7 +94,7 @@ TEST(BatchFormats, BadFilesStopTheToolWithTheirReason) {
     process_result r = run_batch({"--network1", path, "--network2", f.network2, "--output-dir",
                                   f.out, "--population-size", "6", "--generations", "2"});
     EXPECT_EQ(r.status, 1) << c.name;
-    EXPECT_EQ(r.err, network_rejection_message(c, path) + "\n");
+    EXPECT_EQ(r.err, rejection_message(c.message, path) + "\n");
     EXPECT_EQ(r.out, "") << c.name;
   }
   EXPECT_TRUE(list_dir(f.out).empty());

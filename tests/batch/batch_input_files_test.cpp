@@ -172,7 +172,7 @@ TEST(BatchInputFiles, RefusedMatricesEndTheRunWithTheReadersMessage) {
     process_result p =
         run_batch(joined(seeded_run(network1, network2, out), {"--node-similarity", path}));
     EXPECT_EQ(p.status, 1) << r.file;
-    EXPECT_EQ(p.err, matrix_rejection_message(r, path) + "\n");
+    EXPECT_EQ(p.err, rejection_message(r.message, path) + "\n");
     EXPECT_TRUE(list_dir(out).empty()) << r.file;
   }
 }
@@ -193,7 +193,7 @@ TEST(BatchInputFiles, RefusedPairsEndTheRunWithTheReadersMessage) {
     if (r.raw) args.push_back("--similarity-raw");
     process_result p = run_batch(args);
     EXPECT_EQ(p.status, 1) << r.file;
-    EXPECT_EQ(p.err, pairs_rejection_message(r, file.path) + "\n");
+    EXPECT_EQ(p.err, rejection_message(r.message, file.path) + "\n");
     EXPECT_EQ(p.out.find("saved to"), std::string::npos) << r.file;
     EXPECT_EQ(list_dir(dir.file("out")), std::vector<std::string>({"run_final_alignment.txt"}));
     EXPECT_EQ(read_file(earlier), "a x\nb y\nc z\n") << r.file;
@@ -215,7 +215,7 @@ TEST(BatchInputFiles, RefusedListingsEndTheScoringWithTheReadersMessage) {
         run_batch({"--evaluate", file.path, "--network1", network1, "--network2", network2,
                    "--output-dir", dir.file("out"), "--output-name", "run"});
     EXPECT_EQ(p.status, 1) << r.file;
-    EXPECT_EQ(p.err, listing_rejection_message(r, file.path) + "\n");
+    EXPECT_EQ(p.err, rejection_message(r.message, file.path) + "\n");
     EXPECT_EQ(p.out.find("saved to"), std::string::npos) << r.file;
     EXPECT_EQ(list_dir(dir.file("out")), std::vector<std::string>({"run_final_stats.txt"}));
     EXPECT_EQ(read_file(earlier), "generation final\n") << r.file;

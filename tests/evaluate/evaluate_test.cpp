@@ -189,7 +189,7 @@ TEST_F(Evaluate, RefusalsNameTheLineOrCountTheNodes) {
     stdout_capture out;
     const std::string message = abandon_message([&] { evaluate_alignment(&r); });
     out.stop();
-    EXPECT_EQ(message, listing_rejection_message(c, file.path)) << c.file;
+    EXPECT_EQ(message, rejection_message(c.message, file.path)) << c.file;
   }
 }
 

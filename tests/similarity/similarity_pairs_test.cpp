@@ -220,7 +220,7 @@ TEST_F(SimilarityPairs, RefusalsNameThePathAndTheLine) {
     rejected_file file(dir, r.file, r.text);
     similarity_pairs_source s = source(file.path, r.raw);
     EXPECT_EQ(abandon_message([&] { similarity_pairs_read(&s, g1.get(), g2.get()); }),
-              pairs_rejection_message(r, file.path))
+              rejection_message(r.message, file.path))
         << r.file;
   }
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/rejection_message.h"
+
 // The two networks as edge lists; b is a name of both.
 const char kListingNetwork1[] = "a b\nb c\nc d\na c\n";
 const char kListingNetwork2[] = "x y\ny z\nz w\nx z\nw v\nv b\n";
@@ -47,12 +49,6 @@ inline std::vector<listing_rejection> listing_rejections() {
       // "b b" fits both column orders and "y a" shows them swapped: a pipe cannot be read again.
       {"swapped_late.txt|", "b b\ny a\nx c\nz d\n", "Error reading alignment file: <path>"},
   };
-}
-
-/* listing_rejection_message: the row's message for the file at path. */
-inline std::string listing_rejection_message(const listing_rejection& r, const std::string& path) {
-  std::string message = r.message;
-  return message.replace(message.find("<path>"), 6, path);
 }
 
 #endif

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/rejection_message.h"
+
 // The two networks as edge lists, and a whole matrix of them as name triples (a x 0.1 to
 // b z 0.6).
 const char kMatrixNetwork1[] = "a b\n";
@@ -77,12 +79,6 @@ inline std::vector<matrix_rejection> matrix_rejections() {
       {"beyond_sum_last.txt", "2 3\n0 0 0\n0 0 9e37\n",
        "Value too large (i = 5) in matrix file: <path>"},
   };
-}
-
-/* matrix_rejection_message: the row's message for the file at path. */
-inline std::string matrix_rejection_message(const matrix_rejection& r, const std::string& path) {
-  std::string message = r.message;
-  return message.replace(message.find("<path>"), 6, path);
 }
 
 #endif

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/rejection_message.h"
+
 // The head of a GW file up to its vertex count.
 const std::string GW_HEAD = "LEDA.GRAPH\nstring\nshort\n-2\n";
 
@@ -156,13 +158,6 @@ inline std::vector<network_rejection> network_rejections() {
       {"unknown2.gml", "graph [\n node [ id 1 label \"a\" ]\n edge [ source 1 target 2 ]\n]\n",
        igraph + "Unknown target node id found in an edge in GML file, line 3."},
   };
-}
-
-/* network_rejection_message: the row's message for the file at path. */
-inline std::string network_rejection_message(const network_rejection& r, const std::string& path) {
-  std::string message = r.message;
-  const size_t at = message.find("<path>");
-  return at == std::string::npos ? message : message.replace(at, 6, path);
 }
 
 #endif

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/rejection_message.h"
+
 // The two networks as edge lists: a path a-b-c, and a triangle x y z with w off z.
 const char kPairsNetwork1[] = "a b\nb c\n";
 const char kPairsNetwork2[] = "x y\ny z\nx z\nz w\n";
@@ -47,12 +49,6 @@ inline std::vector<pairs_rejection> pairs_rejections() {
       {"missing.tsv?", "", "Error opening similarity file: <path>"},
       {"folder.tsv/", "", "Error reading similarity file: <path>"},
   };
-}
-
-/* pairs_rejection_message: the row's message for the file at path. */
-inline std::string pairs_rejection_message(const pairs_rejection& r, const std::string& path) {
-  std::string message = r.message;
-  return message.replace(message.find("<path>"), 6, path);
 }
 
 #endif
