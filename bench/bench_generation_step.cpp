@@ -80,7 +80,7 @@ void BM_StepChildScoring(benchmark::State& state) {
 void BM_StepChildParentPair(benchmark::State& state) {
   step_case c(1);
   population_rank_entries_ready(c.p.get());
-  const float total = ranked_total_score(c.p->ranked, STEP_N);
+  const float total = rank_entry_total_score(c.p->ranked, STEP_N);
   roulette_wheel_build_ranked(c.p->wheel, c.p->ranked, STEP_N);
   int first = 0;
   int second = 0;
@@ -95,7 +95,7 @@ void BM_StepWheel(benchmark::State& state) {
   step_case c(1);
   population_rank_entries_ready(c.p.get());
   for (auto _ : state) {
-    benchmark::DoNotOptimize(ranked_total_score(c.p->ranked, STEP_N));
+    benchmark::DoNotOptimize(rank_entry_total_score(c.p->ranked, STEP_N));
     roulette_wheel_build_ranked(c.p->wheel, c.p->ranked, STEP_N);
   }
 }

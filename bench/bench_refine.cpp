@@ -19,7 +19,7 @@
 
 namespace {
 
-using run_guard = orl_guard<refine_run, refine_delete>;
+using run_guard = orl_guard<refine_run, refine_run_delete>;
 
 const long long CHAIN_MOVES = 1LL << 23;
 
@@ -31,8 +31,8 @@ void run_chains(benchmark::State& state, const graph* g1, const graph* g2) {
   const refine_settings settings{0.0, CHAIN_MOVES, 1, 1, REFINE_SAVE_MOVES};
   double accepted = 0;
   for (auto _ : state) {
-    run_guard run(refine_begin(g1, g2, scoring.get(), start.data(), &settings));
-    refine_go(run.get(), nullptr, nullptr, -1);
+    run_guard run(refine_run_create(g1, g2, scoring.get(), start.data(), &settings));
+    refine_run_go(run.get(), nullptr, nullptr, -1);
     accepted += static_cast<double>(run->chains[0].accepted);
     benchmark::DoNotOptimize(run->chains[0].best_objective);
   }

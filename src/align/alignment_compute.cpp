@@ -102,7 +102,7 @@ namespace {
 edge_counts composite_counts(const alignment* a, const compute_aux_space* space) {
   int conserved = 0;
   int joined = 0;
-  composite_each_image_pair(a, space, [&](int, int, int weight) {
+  alignment_composite_each_image_pair(a, space, [&](int, int, int weight) {
     joined += 1;
     if (weight >= 2) conserved += 1;
   });

@@ -12,12 +12,13 @@
  * Allocates nothing. Cost: O(N1 + N2 + E1 + E2). */
 void alignment_composite_graph(const alignment* a, compute_aux_space* space);
 
-/* composite_each_image_pair: calls f(u, v, weight) for every pair of the composite graph
+/* alignment_composite_each_image_pair: calls f(u, v, weight) for every pair of the composite graph
  * built in space whose two endpoints are both images of Network 1 nodes, row by row (v
  * ascending), in row order; weight is the pair's multiplicity in both networks together.
  * Cost: O(N2 + pairs listed). */
 template <class F>
-void composite_each_image_pair(const alignment* a, const compute_aux_space* space, const F& f) {
+void alignment_composite_each_image_pair(const alignment* a, const compute_aux_space* space,
+                                         const F& f) {
   const int* cover = space->node_cover;
   for (int v = 0; v < a->range->n_vertices; ++v) {
     if (cover[v] <= 1) continue;  // every pair of this row has an endpoint outside the image

@@ -15,7 +15,7 @@
 namespace {
 
 // Longest node name the alignment format carries.
-const int kNameLength = 1007;
+const int NAME_LENGTH = 1007;
 
 [[noreturn]] void alignment_format_failure(const char* path) {
   orl_error("File format error in alignment file: %s", path);
@@ -34,15 +34,15 @@ int* vertex_map_malloc(int count, bool zeroed = false) {
   return map;
 }
 
-// Reads the next run of non-blank characters into token (room for kNameLength + 1 bytes).
-// Returns 1, or 0 at end of input, when the run is longer than kNameLength, or when it holds
+// Reads the next run of non-blank characters into token (room for NAME_LENGTH + 1 bytes).
+// Returns 1, or 0 at end of input, when the run is longer than NAME_LENGTH, or when it holds
 // a NUL byte (no name does, and the text before it must not pass for a name).
 int name_token_read(FILE* stream, char* token) {
   int c = getc(stream);
   while (c != EOF && isspace(c)) c = getc(stream);
   int length = 0;
   while (c != EOF && !isspace(c)) {
-    if (length == kNameLength || c == '\0') return 0;
+    if (length == NAME_LENGTH || c == '\0') return 0;
     token[length++] = static_cast<char>(c);
     c = getc(stream);
   }
@@ -58,8 +58,8 @@ int name_token_read(FILE* stream, char* token) {
 // from other aligners too, go through the pair-line reader instead and take either column
 // order and '#' lines (alignment_listing_read).
 void alignment_pairs_read(const alignment* a, FILE* stream, const char* path, int* map, int* used) {
-  char first[kNameLength + 1];
-  char second[kNameLength + 1];
+  char first[NAME_LENGTH + 1];
+  char second[NAME_LENGTH + 1];
   int n1 = a->domain->n_vertices;
   for (int i = 0; i < n1; ++i) map[i] = -1;
   for (int pair = 0; pair < n1; ++pair) {
@@ -132,7 +132,7 @@ void alignment_common_subgraph_print(const alignment* a, FILE* stream, compute_a
   inverse(preimage.get(), a->perm);
   const graph* g1 = a->domain;
   const graph* g2 = a->range;
-  composite_each_image_pair(a, space, [&](int u, int v, int weight) {
+  alignment_composite_each_image_pair(a, space, [&](int u, int v, int weight) {
     if (weight < 2) return;
     fprintf(stream, "%s=%s i ", g1->vertices_by_number[evaluate(preimage.get(), v)]->name,
             g2->vertices_by_number[v]->name);

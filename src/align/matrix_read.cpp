@@ -17,7 +17,7 @@ namespace {
 // The ".csv" form: two names and a value on every line, Network 1's name first; no line is
 // skipped. The names may not end at a line end, the value may. A read error ends the file: the
 // cells it leaves unset are refused after the read.
-const pair_lines_policy kCsvPolicy = {
+const pair_lines_policy CSV_POLICY = {
     nullptr,
     " \t\",",
     " \t\",\r\n",
@@ -129,7 +129,7 @@ float* matrix_read_csv(const char* path, const graph* network1, const graph* net
   for (int k = 0; k < cells; ++k) m[k] = -1.0f;  // -1: no line has set the cell yet
   orl_file_guard stream(matrix_open(path));
   csv_cells filling{path, m, rows, columns};
-  pair_lines_read(stream.get(), path, &kCsvPolicy, network1, network2, csv_store, nullptr,
+  pair_lines_read(stream.get(), path, &CSV_POLICY, network1, network2, csv_store, nullptr,
                   &filling);
   for (int k = 0; k < cells; ++k) {
     if (m[k] < 0.0f) matrix_short(cells, rows, columns, path);

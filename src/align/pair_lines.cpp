@@ -86,7 +86,7 @@ pair_lines_outcome pair_lines_read(FILE* stream, const char* path, const pair_li
                                    const graph* network1, const graph* network2,
                                    pair_lines_store_fn store, pair_lines_restart_fn restart,
                                    void* user) {
-  orl_guard<line_buffer, line_buffer_delete> buffer(line_buffer_malloc());
+  orl_guard<line_buffer, line_buffer_delete> buffer(line_buffer_create());
   pair_order order{0, 0, 0};
   pair_lines_outcome outcome{0, 0};
   while (!pair_lines_pass(stream, buffer.get(), path, policy, network1, network2, &order, &outcome,

@@ -56,7 +56,7 @@ int text_rewind(FILE* stream) {
   return 0;
 }
 
-line_buffer* line_buffer_malloc(void) {
+line_buffer* line_buffer_create(void) {
   orl_guard<line_buffer, line_buffer_delete> b(
       static_cast<line_buffer*>(orl_calloc(1, sizeof(line_buffer))));
   if (!b.get()) line_buffer_failure();

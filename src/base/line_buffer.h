@@ -12,9 +12,9 @@ struct line_buffer {
   size_t size;  // bytes of room in text
 };
 
-/* line_buffer_malloc: an empty buffer with room for a typical line. Abandons with
+/* line_buffer_create: an empty buffer with room for a typical line. Abandons with
  * "Error allocating line buffer. Not enough memory?". */
-line_buffer* line_buffer_malloc(void);
+line_buffer* line_buffer_create(void);
 
 /* line_buffer_delete: releases the text and the record; null does nothing. */
 void line_buffer_delete(line_buffer* b);

@@ -11,7 +11,7 @@
 // -1) and leave the message to their caller, and nothing else allocates without them, so no
 // std::bad_alloc reaches the launch's catch. Two layers use C++ allocation of their own and
 // catch it themselves: the pictures turn a std::bad_alloc of their work arrays into
-// "Error allocating the picture. Not enough memory?" before it leaves conserved_picture_make;
+// "Error allocating the picture. Not enough memory?" before it leaves conserved_picture_create;
 // the window's widgets are made with the toolkit's new, so building them throws
 // std::bad_alloc, caught where they are built (the window's program ends with "Error
 // allocating the window. Not enough memory?").

@@ -21,11 +21,11 @@
 
 namespace {
 
-const char kMagic[] = "ORLAN++ checkpoint\n";
-const size_t kMagicSize = sizeof kMagic - 1;
-const size_t kHeadSize = kMagicSize + 4 + 4 + 8;  // magic, version, phase, body length
-const size_t kSectionHead = 4 + 8;                 // tag, length
-const size_t kStateSize = 4 + 8 + 4 + 4 + 4 * (RNG_DEGREE + 2);
+const char MAGIC[] = "ORLAN++ checkpoint\n";
+const size_t MAGIC_SIZE = sizeof MAGIC - 1;
+const size_t HEAD_SIZE = MAGIC_SIZE + 4 + 4 + 8;  // magic, version, phase, body length
+const size_t SECTION_HEAD = 4 + 8;                // tag, length
+const size_t STATE_SIZE = 4 + 8 + 4 + 4 + 4 * (RNG_DEGREE + 2);
 
 [[noreturn]] void checkpoint_no_memory() {
   orl_error("Error allocating checkpoint. Not enough memory?");
@@ -102,8 +102,15 @@ void buffer_text(byte_buffer* b, const char* text) {
 // ---- The settings as named texts ----------------------------------------------------------
 
 // The optional numbers came later than the first checkpoints; absent, they are 0 (off).
-enum setting_kind { SETTING_TEXT, SETTING_OPTIONAL_TEXT, SETTING_INT, SETTING_FLOAT,
-                    SETTING_DOUBLE, SETTING_OPTIONAL_DOUBLE, SETTING_OPTIONAL_LONG };
+enum setting_kind {
+  SETTING_TEXT,
+  SETTING_OPTIONAL_TEXT,
+  SETTING_INT,
+  SETTING_FLOAT,
+  SETTING_DOUBLE,
+  SETTING_OPTIONAL_DOUBLE,
+  SETTING_OPTIONAL_LONG
+};
 
 struct setting_field {
   const char* name;
@@ -115,8 +122,7 @@ struct setting_field {
 const setting_field setting_fields[] = {
     {"network1", SETTING_TEXT, offsetof(run_params, source_graph_file)},
     {"network2", SETTING_TEXT, offsetof(run_params, target_graph_file)},
-    {"initial_population", SETTING_OPTIONAL_TEXT,
-     offsetof(run_params, initial_population_file)},
+    {"initial_population", SETTING_OPTIONAL_TEXT, offsetof(run_params, initial_population_file)},
     {"output_prefix", SETTING_TEXT, offsetof(run_params, output_file_prefix)},
     {"measure", SETTING_INT, offsetof(run_params, edge_optimizing_measure)},
     {"population_size", SETTING_INT, offsetof(run_params, population_size)},
@@ -124,8 +130,7 @@ const setting_field setting_fields[] = {
     {"generations", SETTING_INT, offsetof(run_params, number_of_generations)},
     {"output_frequency", SETTING_INT, offsetof(run_params, output_frequency)},
     {"alpha", SETTING_FLOAT, offsetof(run_params, edge_node_weight)},
-    {"node_similarity", SETTING_OPTIONAL_TEXT,
-     offsetof(run_params, node_matrix_comparison_file)},
+    {"node_similarity", SETTING_OPTIONAL_TEXT, offsetof(run_params, node_matrix_comparison_file)},
     {"threads", SETTING_INT, offsetof(run_params, number_of_threads)},
     {"time_limit", SETTING_DOUBLE, offsetof(run_params, time_limit)},
     {"checkpoint_every", SETTING_INT, offsetof(run_params, checkpoint_every)},
@@ -197,7 +202,8 @@ void state_section(byte_buffer* b, const checkpoint* c) {
   buffer_number(b, static_cast<uint64_t>(c->stats_log_end), 8);
   buffer_number(b, static_cast<uint32_t>(c->seed_fixed), 4);
   buffer_number(b, c->seed, 4);
-  for (int i = 0; i < RNG_DEGREE; i++) buffer_number(b, static_cast<uint32_t>(c->stream.state[i]), 4);
+  for (int i = 0; i < RNG_DEGREE; i++)
+    buffer_number(b, static_cast<uint32_t>(c->stream.state[i]), 4);
   buffer_number(b, static_cast<uint32_t>(c->stream.front), 4);
   buffer_number(b, static_cast<uint32_t>(c->stream.rear), 4);
 }
@@ -336,8 +342,8 @@ void read_settings(reader* r, checkpoint* c, const char* path) {
     char* value = reader_text(r);
     if (r->bad) break;
     int field = 0;
-    while (field < SETTING_COUNT && strcmp(setting_fields[field].name,
-                                           static_cast<const char*>(name.get())) != 0)
+    while (field < SETTING_COUNT &&
+           strcmp(setting_fields[field].name, static_cast<const char*>(name.get())) != 0)
       ++field;
     if (field == SETTING_COUNT || seen[field]) {
       orl_free(value);
@@ -359,7 +365,8 @@ void read_inputs(reader* r, checkpoint* c, const char* path) {
   const uint64_t count = reader_number(r, 4);
   if (r->bad || count > RUN_PARAMS_MAX_INPUTS)
     checkpoint_corrupted(path, "its input files are cut off");
-  c->inputs = static_cast<checkpoint_input*>(orl_calloc(count ? count : 1, sizeof(checkpoint_input)));
+  c->inputs =
+      static_cast<checkpoint_input*>(orl_calloc(count ? count : 1, sizeof(checkpoint_input)));
   if (!c->inputs) checkpoint_no_memory();
   for (uint64_t i = 0; i < count; i++) {
     checkpoint_input* input = &c->inputs[c->input_count];
@@ -374,12 +381,13 @@ void read_inputs(reader* r, checkpoint* c, const char* path) {
 }
 
 void read_state(reader* r, checkpoint* c, const char* path) {
-  if (r->size != kStateSize) checkpoint_corrupted(path, "its state is cut off");
+  if (r->size != STATE_SIZE) checkpoint_corrupted(path, "its state is cut off");
   c->generation = static_cast<int32_t>(reader_number(r, 4));
   c->stats_log_end = static_cast<int64_t>(reader_number(r, 8));
   c->seed_fixed = static_cast<int32_t>(reader_number(r, 4));
   c->seed = static_cast<uint32_t>(reader_number(r, 4));
-  for (int i = 0; i < RNG_DEGREE; i++) c->stream.state[i] = static_cast<int32_t>(reader_number(r, 4));
+  for (int i = 0; i < RNG_DEGREE; i++)
+    c->stream.state[i] = static_cast<int32_t>(reader_number(r, 4));
   c->stream.front = static_cast<int32_t>(reader_number(r, 4));
   c->stream.rear = static_cast<int32_t>(reader_number(r, 4));
 }
@@ -518,32 +526,32 @@ unsigned char* file_contents(const char* path, size_t* size) {
 
 // Magic line, version, length and checksum; returns the body's length.
 size_t check_frame(const unsigned char* bytes, size_t size, const char* path) {
-  if (size < kMagicSize) {
-    if (size > 0 && memcmp(bytes, kMagic, size) == 0) checkpoint_truncated(path);
+  if (size < MAGIC_SIZE) {
+    if (size > 0 && memcmp(bytes, MAGIC, size) == 0) checkpoint_truncated(path);
     orl_error("Not an ORLAN++ checkpoint: %s", path);
     orl_quit(1);
   }
-  if (memcmp(bytes, kMagic, kMagicSize) != 0) {
+  if (memcmp(bytes, MAGIC, MAGIC_SIZE) != 0) {
     orl_error("Not an ORLAN++ checkpoint: %s", path);
     orl_quit(1);
   }
-  if (size < kMagicSize + 4) checkpoint_truncated(path);
-  const uint32_t version = static_cast<uint32_t>(get_le(bytes + kMagicSize, 4));
+  if (size < MAGIC_SIZE + 4) checkpoint_truncated(path);
+  const uint32_t version = static_cast<uint32_t>(get_le(bytes + MAGIC_SIZE, 4));
   if (version != CHECKPOINT_VERSION) {
-    orl_error("Checkpoint %s has format version %u; this program reads version %d", path,
-              version, CHECKPOINT_VERSION);
+    orl_error("Checkpoint %s has format version %u; this program reads version %d", path, version,
+              CHECKPOINT_VERSION);
     orl_quit(1);
   }
-  if (size < kHeadSize + CHECKPOINT_HASH_SIZE) checkpoint_truncated(path);
-  const uint64_t body = get_le(bytes + kMagicSize + 8, 8);
-  const size_t room = size - kHeadSize - CHECKPOINT_HASH_SIZE;
+  if (size < HEAD_SIZE + CHECKPOINT_HASH_SIZE) checkpoint_truncated(path);
+  const uint64_t body = get_le(bytes + MAGIC_SIZE + 8, 8);
+  const size_t room = size - HEAD_SIZE - CHECKPOINT_HASH_SIZE;
   if (body > room) checkpoint_truncated(path);
   if (body < room) checkpoint_corrupted(path, "it has bytes after its end");
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int digest_size = 0;
-  if (EVP_Digest(bytes, kHeadSize + body, digest, &digest_size, EVP_sha256(), nullptr) != 1)
+  if (EVP_Digest(bytes, HEAD_SIZE + body, digest, &digest_size, EVP_sha256(), nullptr) != 1)
     checkpoint_no_memory();
-  if (memcmp(digest, bytes + kHeadSize + body, CHECKPOINT_HASH_SIZE) != 0)
+  if (memcmp(digest, bytes + HEAD_SIZE + body, CHECKPOINT_HASH_SIZE) != 0)
     checkpoint_corrupted(path, "its checksum does not match");
   return static_cast<size_t>(body);
 }
@@ -572,8 +580,8 @@ int checkpoint_fingerprint(const char* path, checkpoint_input* input) {
 void checkpoint_write(const char* path, const checkpoint* c, alignment* const* members) {
   byte_buffer sets{nullptr, 0, 0}, inputs{nullptr, 0, 0}, state{nullptr, 0, 0},
       refinement{nullptr, 0, 0};
-  orl_guard<byte_buffer, buffer_free> sets_guard(&sets), inputs_guard(&inputs),
-      state_guard(&state), refinement_guard(&refinement);
+  orl_guard<byte_buffer, buffer_free> sets_guard(&sets), inputs_guard(&inputs), state_guard(&state),
+      refinement_guard(&refinement);
   settings_section(&sets, &c->settings);
   inputs_section(&inputs, c);
   state_section(&state, c);
@@ -581,14 +589,14 @@ void checkpoint_write(const char* path, const checkpoint* c, alignment* const* m
   if (refining) refinement_section(&refinement, c);
   const uint64_t member_bytes =
       8 + 4 * static_cast<uint64_t>(c->member_count) * static_cast<uint64_t>(c->degree);
-  const uint64_t body = (refining ? 5 : 4) * kSectionHead + sets.size + inputs.size +
-                        state.size + member_bytes + refinement.size;
+  const uint64_t body = (refining ? 5 : 4) * SECTION_HEAD + sets.size + inputs.size + state.size +
+                        member_bytes + refinement.size;
 
   hash_guard hash(hash_start());
   orl_guard<orl_output, orl_output_discard> out(
       orl_output_open(path, "checkpoint_write", ORL_OUTPUT_DURABLE));
   checkpoint_sink sink{out->stream, hash.get()};
-  sink_bytes(&sink, kMagic, kMagicSize);
+  sink_bytes(&sink, MAGIC, MAGIC_SIZE);
   sink_number(&sink, CHECKPOINT_VERSION, 4);
   sink_number(&sink, static_cast<uint32_t>(c->phase), 4);
   sink_number(&sink, body, 8);
@@ -609,7 +617,7 @@ checkpoint* checkpoint_read(const char* path) {
   orl_block_guard bytes(file_contents(path, &size));
   const unsigned char* data = static_cast<const unsigned char*>(bytes.get());
   const size_t body = check_frame(data, size, path);
-  const uint32_t phase = static_cast<uint32_t>(get_le(data + kMagicSize + 4, 4));
+  const uint32_t phase = static_cast<uint32_t>(get_le(data + MAGIC_SIZE + 4, 4));
   if (phase != CHECKPOINT_PHASE_SEARCH && phase != CHECKPOINT_PHASE_REFINE) {
     orl_error("Checkpoint %s is of phase %u, which this program cannot resume", path, phase);
     orl_quit(1);
@@ -618,7 +626,7 @@ checkpoint* checkpoint_read(const char* path) {
       static_cast<checkpoint*>(orl_calloc(1, sizeof(checkpoint))));
   if (!c.get()) checkpoint_no_memory();
   c->phase = static_cast<int>(phase);
-  read_body(data + kHeadSize, body, c.get(), path);
+  read_body(data + HEAD_SIZE, body, c.get(), path);
   return c.release();
 }
 

@@ -19,7 +19,7 @@
 // does not know are skipped. The refinement phase keeps the search's sections as they were
 // when the search ended (the state the refinement started from and the final output reads)
 // and adds "REFN": u32 the search's stop reason (RUN_STOP_*), then the refinement's state as
-// text (refine_write) up to the section's end.
+// text (refine_run_write) up to the section's end.
 #ifndef ORLAN_CONTROL_CHECKPOINT_H
 #define ORLAN_CONTROL_CHECKPOINT_H
 
@@ -27,8 +27,8 @@
 #include <cstdint>
 
 #include "align/alignment.h"
-#include "random/rng.h"
 #include "control/run_params.h"
+#include "random/rng.h"
 
 enum { CHECKPOINT_VERSION = 1 };
 
@@ -84,7 +84,7 @@ void checkpoint_write(const char* path, const checkpoint* c, alignment* const* m
 /* checkpoint_read: the checkpoint at path, whole and checked: its checksum, every section of
  * its phase, every setting in range, every member a permutation of 0 .. N2-1, the stream
  * valid; of the refinement only that it is there, text without NUL bytes, with a stop reason
- * that fits the generation (its text is checked by refine_read on resume). Abandons with
+ * that fits the generation (its text is checked by refine_run_read on resume). Abandons with
  * "Couldn't read checkpoint file: %s", "Not an ORLAN++ checkpoint: %s",
  * "Checkpoint %s has format version %u; this program reads version 1", "Checkpoint %s is
  * truncated", "Checkpoint %s is corrupted: its checksum does not match", "Checkpoint %s is

@@ -15,7 +15,7 @@ namespace {
 std::atomic<int> first_signal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the handler needs a lock-free flag");
 
-const char kSecondSignalText[] =
+const char SECOND_SIGNAL_TEXT[] =
     "Ended at once by a second signal: the final files were not written.\n";
 
 // The first signal to take the flag is the stop request, whichever thread it came to; any
@@ -24,7 +24,7 @@ const char kSecondSignalText[] =
 void run_signals_handle(int signal_number) {
   int none = 0;
   if (!first_signal.compare_exchange_strong(none, signal_number)) {
-    const ssize_t written = write(STDERR_FILENO, kSecondSignalText, sizeof kSecondSignalText - 1);
+    const ssize_t written = write(STDERR_FILENO, SECOND_SIGNAL_TEXT, sizeof SECOND_SIGNAL_TEXT - 1);
     (void)written;
     _exit(RUN_SIGNALS_SECOND_STATUS);
   }

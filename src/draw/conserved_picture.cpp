@@ -104,26 +104,24 @@ void set_defaults(Agraph_t* drawing, const char* title, bool labelled, int compo
   char packmode[32];
   snprintf(packmode, sizeof packmode, "array_%d", components);
   const char* graph_attributes[][2] = {
-      {"label", title},       {"labelloc", "t"},     {"fontname", "Helvetica"},
-      {"fontsize", "16"},     {"bgcolor", "white"},  {"outputorder", "edgesfirst"},
-      {"size", inches},       {"pad", "0.2"},
-      {"overlap", labelled ? "false" : "true"},      {"pack", "true"},
-      {"packmode", packmode}, {"splines", "false"}};
+      {"label", title},   {"labelloc", "t"},      {"fontname", "Helvetica"},
+      {"fontsize", "16"}, {"bgcolor", "white"},   {"outputorder", "edgesfirst"},
+      {"size", inches},   {"pad", "0.2"},         {"overlap", labelled ? "false" : "true"},
+      {"pack", "true"},   {"packmode", packmode}, {"splines", "false"}};
   for (const auto& a : graph_attributes) agattr(drawing, AGRAPH, text(a[0]), text(a[1]));
-  const char* node_attributes[][2] = {
-      {"shape", labelled ? "ellipse" : "point"},
-      {"style", "filled"},
-      {"colorscheme", "blues9"},
-      {"fillcolor", "5"},
-      {"color", "#1f3a5f"},
-      {"penwidth", "0.5"},
-      {"fontname", "Helvetica"},
-      {"fontsize", "10"},
-      {"fontcolor", "black"},
-      {"margin", "0.04,0.02"},
-      {"width", labelled ? "0.3" : "0.06"},
-      {"height", labelled ? "0.2" : "0.06"},
-      {"label", labelled ? "\\N" : ""}};
+  const char* node_attributes[][2] = {{"shape", labelled ? "ellipse" : "point"},
+                                      {"style", "filled"},
+                                      {"colorscheme", "blues9"},
+                                      {"fillcolor", "5"},
+                                      {"color", "#1f3a5f"},
+                                      {"penwidth", "0.5"},
+                                      {"fontname", "Helvetica"},
+                                      {"fontsize", "10"},
+                                      {"fontcolor", "black"},
+                                      {"margin", "0.04,0.02"},
+                                      {"width", labelled ? "0.3" : "0.06"},
+                                      {"height", labelled ? "0.2" : "0.06"},
+                                      {"label", labelled ? "\\N" : ""}};
   for (const auto& a : node_attributes) agattr(drawing, AGNODE, text(a[0]), text(a[1]));
   agattr(drawing, AGEDGE, text("color"), text("#6f7f8f"));
   agattr(drawing, AGEDGE, text("penwidth"), text("0.6"));
@@ -197,8 +195,8 @@ conserved_picture* make_picture(const char* sif_path, const char* title, int com
 
 }  // namespace
 
-conserved_picture* conserved_picture_make(const char* sif_path, const char* title,
-                                          int components) {
+conserved_picture* conserved_picture_create(const char* sif_path, const char* title,
+                                            int components) {
   try {
     return make_picture(sif_path, title, components);
   } catch (const std::bad_alloc&) {
@@ -206,11 +204,10 @@ conserved_picture* conserved_picture_make(const char* sif_path, const char* titl
   }
 }
 
-
 // Graphviz ends the process when a write to a stream fails, so the picture is rendered in
 // memory and written through the run's output files.
-void conserved_picture_write(const conserved_picture* picture, const char* format,
-                             const char* path, const char* who) {
+void conserved_picture_write(const conserved_picture* picture, const char* format, const char* path,
+                             const char* who) {
   char* bytes = nullptr;
   unsigned int length = 0;
   if (gvRenderData(picture->context, picture->drawing, format, &bytes, &length) != 0 || !bytes) {

@@ -18,7 +18,7 @@ enum {
 
 struct conserved_picture;
 
-/* conserved_picture_make: reads the conserved-subgraph SIF file at sif_path (as the SIF
+/* conserved_picture_create: reads the conserved-subgraph SIF file at sif_path (as the SIF
  * network reader does, without its log line), finds its connected components and lays out
  * the `components` largest (at least 1; all of them when it has fewer; ties go to the
  * component met first in the file) side by side, largest first, with title above them and
@@ -32,8 +32,8 @@ struct conserved_picture;
  * picture. Not enough memory?". Cost: O(V + E) plus the
  * layout (neato about O(V^2) per iteration up to DRAW_SFDP_NODES, sfdp about O(V log V)).
  * Graphviz's own warnings go nowhere; its errors to standard error. */
-conserved_picture* conserved_picture_make(const char* sif_path, const char* title,
-                                          int components);
+conserved_picture* conserved_picture_create(const char* sif_path, const char* title,
+                                            int components);
 
 /* conserved_picture_write: renders the picture in format ("svg" or "png") to path through
  * the run's output files (orl_output: a ".part" renamed over path once whole), so a failed
@@ -41,8 +41,8 @@ conserved_picture* conserved_picture_make(const char* sif_path, const char* titl
  * orl_output_commit do ("<who>: Couldn't open file: %s" or "...write file..." on standard
  * output), and with "Error rendering the picture as %s" when Graphviz cannot. Cost: the
  * rendering in memory, O(V + E) for SVG, the pixels for PNG, then one write. */
-void conserved_picture_write(const conserved_picture* picture, const char* format,
-                             const char* path, const char* who);
+void conserved_picture_write(const conserved_picture* picture, const char* format, const char* path,
+                             const char* who);
 
 /* conserved_picture_png: the picture rendered as PNG in memory, into *bytes (released with
  * conserved_picture_data_free) and *size. Returns 0, or 1 when Graphviz cannot render it.

@@ -51,8 +51,8 @@ int draw_catching(const std::string* writing, const F& f) {
 // file of the run; without it when that cannot be read.
 void draw_title(const draw_job* job, char* title, int size) {
   const char* tag = carrier_measure_tag(job->measure);
-  const int named = snprintf(title, size, "%s vs %s", base_name(job->network1),
-                             base_name(job->network2));
+  const int named =
+      snprintf(title, size, "%s vs %s", base_name(job->network1), base_name(job->network2));
   char* stats_name = orl_format("%s_final_stats.txt", job->output_prefix);
   orl_block_guard owned(stats_name);
   orl_file_guard stats(stats_name ? fopen(stats_name, "r") : nullptr);
@@ -73,7 +73,7 @@ conserved_picture* make_picture(const draw_job* job) {
   orl_block_guard sif(orl_output_name("%s_final_visualize.sif", job->output_prefix));
   char title[1200];
   draw_title(job, title, sizeof title);
-  return conserved_picture_make(static_cast<const char*>(sif.get()), title, job->components);
+  return conserved_picture_create(static_cast<const char*>(sif.get()), title, job->components);
 }
 
 }  // namespace
@@ -87,8 +87,8 @@ int draw_run_pictures(const draw_job* job) {
       draw_title(job, title, sizeof title);
       orl_block_guard chart(orl_output_name("%s_progress.svg", prefix));
       writing = static_cast<const char*>(chart.get());
-      score_trace_svg_write(job->trace, carrier_measure_tag(job->measure), title,
-                            writing.c_str(), who);
+      score_trace_svg_write(job->trace, carrier_measure_tag(job->measure), title, writing.c_str(),
+                            who);
       printf("Progress chart saved to %s\n", writing.c_str());
     }
     orl_guard<conserved_picture, conserved_picture_delete> picture(make_picture(job));
@@ -120,6 +120,5 @@ int draw_picture_save(const conserved_picture* picture, const char* path) {
 int draw_trace_save(const score_trace* trace, const char* measure, const char* title,
                     const char* path) {
   const std::string writing = path;
-  return draw_catching(&writing,
-                       [&] { score_trace_svg_write(trace, measure, title, path, who); });
+  return draw_catching(&writing, [&] { score_trace_svg_write(trace, measure, title, path, who); });
 }

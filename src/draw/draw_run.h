@@ -13,9 +13,9 @@ struct draw_job {
   const char* output_prefix;  // output directory "/" output name, as the run wrote its files
   const char* network1;       // the two network paths, named in the titles
   const char* network2;
-  int measure;                // ORL_MEASURE_*
-  int components;             // how many of the largest components, 1 or more
-  const score_trace* trace;   // the run's progress, or null for no chart
+  int measure;               // ORL_MEASURE_*
+  int components;            // how many of the largest components, 1 or more
+  const score_trace* trace;  // the run's progress, or null for no chart
 };
 
 /* draw_run_pictures: "%s_progress.svg" of the trace when there is one ("Progress chart saved
@@ -24,13 +24,13 @@ struct draw_job {
  * titled "<network 1 file> vs <network 2 file>, <measure> <score>" (the file names without
  * their folders, the score from the "<measure>_score" line of "%s_final_stats.txt"; no score
  * when that cannot be read). Returns 0, or 1 when a picture could not be made or written: its
- * text is then in the error channel (conserved_picture_make's refusals; for a file that could
+ * text is then in the error channel (conserved_picture_create's refusals; for a file that could
  * not be written, the writer's "draw_run_pictures: Couldn't open file: %s" or "...Couldn't
  * write file: %s"); pictures already written stay, and no picture is left half-written. Flushes
- * standard output. Cost: conserved_picture_make's and the renderings. */
+ * standard output. Cost: conserved_picture_create's and the renderings. */
 int draw_run_pictures(const draw_job* job);
 
-/* draw_run_picture: conserved_picture_make of the job's "%s_final_visualize.sif" with the
+/* draw_run_picture: conserved_picture_create of the job's "%s_final_visualize.sif" with the
  * same title, for a front end that shows it; null when it cannot be made (its text in the
  * error channel). Never abandons. */
 conserved_picture* draw_run_picture(const draw_job* job);

@@ -14,7 +14,7 @@ namespace {
 // Two names (a third token and more are ignored); '#' and empty lines skipped; either column
 // order, as other aligners write it. The initial population's alignment files are stricter
 // (Network 1's names first, no '#' lines: alignment_read): they are this program's own.
-const pair_lines_policy kListingPolicy = {
+const pair_lines_policy LISTING_POLICY = {
     "Error reading alignment file: %s",
     " \t\n\v\f\r",
     nullptr,
@@ -114,7 +114,7 @@ void alignment_listing_read_stream(alignment* a, FILE* stream, const char* path,
                     static_cast<int*>(image_own.get())};
   listing_maps_clear(&maps);
   const pair_lines_outcome order = pair_lines_read(
-      stream, path, &kListingPolicy, a->domain, a->range, listing_store, listing_maps_clear, &maps);
+      stream, path, &LISTING_POLICY, a->domain, a->range, listing_store, listing_maps_clear, &maps);
   listing_check_complete(a, &maps, path);
   listing_perm_fill(a, &maps);
   if (order.swapped && warn) {

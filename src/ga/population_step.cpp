@@ -95,7 +95,7 @@ void replace_non_elite(population* p) {
 
 void population_step_roulette(population* p, const carrier* scoring, int generation) {
   population_rank_entries_ready(p);
-  const float total_score = ranked_total_score(p->ranked, p->size);
+  const float total_score = rank_entry_total_score(p->ranked, p->size);
   roulette_wheel_build_ranked(p->wheel, p->ranked, p->size);
   // Entries E .. N-1 are the children's from here on, until the ranking.
   p->ranked_current = 0;

@@ -29,9 +29,9 @@ void population_step_roulette(population* p, const carrier* scoring, int generat
  * from stream, the same index roulette_wheel_draw finds for the same draw. Cost: O(count). */
 int roulette(alignment* const* members, int count, float total_score, rng* stream);
 
-/* ranked_total_score: the sum of the scores of entries 0 .. count-1 in index order, in single
+/* rank_entry_total_score: the sum of the scores of entries 0 .. count-1 in index order, in single
  * precision, a score that is not finite counting as 0. Cost: O(count). */
-float ranked_total_score(const rank_entry* entries, int count);
+float rank_entry_total_score(const rank_entry* entries, int count);
 
 /* The roulette wheel of count members, roulette_wheel_size(count) floats. Member i weighs
  * 1 + its score (a score that is not finite weighing as a score of 0); wheel[i] for i < count

@@ -31,7 +31,7 @@ int roulette(alignment* const* members, int count, float total_score, rng* strea
   return count - 1;
 }
 
-float ranked_total_score(const rank_entry* entries, int count) {
+float rank_entry_total_score(const rank_entry* entries, int count) {
   float total = 0.0f;
   for (int i = 0; i < count; i++) {
     if (std::isfinite(entries[i].score)) total += entries[i].score;

@@ -117,7 +117,7 @@ int island_run(const run_settings* base, const island_start& start) {
   int failed = 0;
   try {
     search.reset(start.resumed ? run_search_resume(start.resumed, start.resumed_path, &settings)
-                               : run_search_open(&settings));
+                               : run_search_create(&settings));
     is.reset(island_create(search.get(), start.link, start.plan));
   } catch (const orl_abandon&) {
     failed = 1;

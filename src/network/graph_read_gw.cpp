@@ -171,7 +171,7 @@ void refuse_uncounted_edges(line_buffer* line, FILE* stream, int n, int m, const
 }  // namespace
 
 void graph_read_vertices(graph* g, FILE* stream, const char* path) {
-  line_guard line(line_buffer_malloc());
+  line_guard line(line_buffer_create());
   int lines = 0;  // line feeds read so far
   for (int i = 0; i < 4; ++i) {
     if (line_buffer_read(line.get(), stream)) lines += strchr(line->text, '\n') != nullptr;
@@ -195,7 +195,7 @@ void graph_read_vertices(graph* g, FILE* stream, const char* path) {
 }
 
 void graph_read_edges(graph* g, FILE* stream, const char* path) {
-  line_guard line(line_buffer_malloc());
+  line_guard line(line_buffer_create());
   int lines = 0;  // no message of the edge section names a line
   int m = read_length(stream, path, &lines);
   graph_edge_malloc(g, m);

@@ -146,8 +146,8 @@ const char* memory_name(const char* name, const char* label) {
 }  // namespace
 
 void graph_edge_list_read(graph* g, FILE* stream, const char* path) {
-  orl_guard<line_buffer, line_buffer_delete> line(line_buffer_malloc());
-  index_guard names(name_index_malloc(INITIAL_ROOM));
+  orl_guard<line_buffer, line_buffer_delete> line(line_buffer_create());
+  index_guard names(name_index_create(INITIAL_ROOM));
   filler f;
   start(&f, g, names.get());
   while (line_buffer_read(line.get(), stream)) edge_list_line(&f, line->text, path);
@@ -155,8 +155,8 @@ void graph_edge_list_read(graph* g, FILE* stream, const char* path) {
 }
 
 void graph_sif_read(graph* g, FILE* stream, const char* path) {
-  orl_guard<line_buffer, line_buffer_delete> line(line_buffer_malloc());
-  index_guard names(name_index_malloc(INITIAL_ROOM));
+  orl_guard<line_buffer, line_buffer_delete> line(line_buffer_create());
+  index_guard names(name_index_create(INITIAL_ROOM));
   filler f;
   start(&f, g, names.get());
   while (line_buffer_read_trimmed(line.get(), stream)) sif_line(&f, line->text, path);
@@ -166,7 +166,7 @@ void graph_sif_read(graph* g, FILE* stream, const char* path) {
 graph* graph_from_names(const char* label, const char* const* names, int name_count,
                         const char* const* ends, int pair_count) {
   orl_guard<graph, graph_delete> g(graph_malloc());
-  index_guard index(name_index_malloc(INITIAL_ROOM));
+  index_guard index(name_index_create(INITIAL_ROOM));
   filler f;
   start(&f, g.get(), index.get());
   for (int k = 0; k < name_count; ++k) {

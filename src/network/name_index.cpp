@@ -46,7 +46,7 @@ void place(int* slots, size_t mask, const char* name, int number) {
 
 }  // namespace
 
-name_index* name_index_malloc(int capacity) {
+name_index* name_index_create(int capacity) {
   orl_guard<name_index, name_index_delete> x(
       static_cast<name_index*>(orl_calloc(1, sizeof(name_index))));
   if (!x.get()) index_failure();

@@ -17,15 +17,15 @@ struct name_index {
   size_t mask;  // table size - 1
 };
 
-/* name_index_malloc: an empty index with room for capacity names. Abandons with
+/* name_index_create: an empty index with room for capacity names. Abandons with
  * "Error allocating vertex set by name/number. Not enough memory?". Cost: O(capacity). */
-name_index* name_index_malloc(int capacity);
+name_index* name_index_create(int capacity);
 
 /* name_index_delete: releases the table and the record; null does nothing. */
 void name_index_delete(name_index* x);
 
 /* name_index_reserve: makes room for capacity names, rehashing the vertices 0 ..
- * n_vertices - 1 of g when the table grows. Same message as name_index_malloc. Cost: O(total
+ * n_vertices - 1 of g when the table grows. Same message as name_index_create. Cost: O(total
  * length of the names) when it grows, O(1) otherwise. */
 void name_index_reserve(name_index* x, const graph* g, int capacity);
 

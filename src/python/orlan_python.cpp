@@ -194,9 +194,9 @@ class memory_file {
   FILE* stream_;
 };
 
-const char kSimilarityLabel[] = "(similarity table)";
-const char kMappingLabel[] = "(mapping)";
-const char kPairSeparators[] = " \t\",\r\n";
+const char SIMILARITY_LABEL[] = "(similarity table)";
+const char MAPPING_LABEL[] = "(mapping)";
+const char PAIR_SEPARATORS[] = " \t\",\r\n";
 
 // The "name1 name2 value" lines of similarity pairs: from a dict {(name1, name2): value}, a
 // table of three columns (pandas' itertuples) or an iterable of triples. Values are written as
@@ -206,8 +206,8 @@ std::string similarity_text(const py::handle& value) {
   auto line = [&](const py::handle& first, const py::handle& second, const py::handle& v) {
     const std::string a = py::str(first);
     const std::string b = py::str(second);
-    check_pair_name(a, kPairSeparators, "the similarity table");
-    check_pair_name(b, kPairSeparators, "the similarity table");
+    check_pair_name(a, PAIR_SEPARATORS, "the similarity table");
+    check_pair_name(b, PAIR_SEPARATORS, "the similarity table");
     const py::float_ number(py::reinterpret_borrow<py::object>(v));
     text += a + "\t" + b + "\t" + py::repr(number).cast<std::string>() + "\n";
   };
@@ -240,7 +240,7 @@ std::unique_ptr<memory_file> similarity_into(orlanparams* p, const py::object& s
     return nullptr;
   }
   auto file = std::make_unique<memory_file>(similarity_text(similarity));
-  store_text(&p->similarity_pairs_file, kSimilarityLabel);
+  store_text(&p->similarity_pairs_file, SIMILARITY_LABEL);
   return file;
 }
 
@@ -474,7 +474,7 @@ py::dict evaluate_job(const py::object& network1, const py::object& network2,
   if (!in2.in_memory) g2.reset(network_read(in2.path));
   const std::unique_ptr<memory_file> listed =
       in_memory ? std::make_unique<memory_file>(listing) : nullptr;
-  const std::string alignment_path = in_memory ? kMappingLabel : path_text(mapping);
+  const std::string alignment_path = in_memory ? MAPPING_LABEL : path_text(mapping);
   job_watch watch;
   similarity_pairs_source source{p->similarity_pairs_file, 0, watch_warning, &watch,
                                  pairs ? pairs->stream() : nullptr};
@@ -532,8 +532,8 @@ PYBIND11_MODULE(orlan, m) {
                     "returned False) or 'interrupted' (Ctrl-C).")
       .def("__repr__", [](const align_result& r) {
         return "<orlan.Result score=" + py::repr(r.stats["score"]).cast<std::string>() +
-               " generations=" + std::to_string(r.generations) + " stop_reason='" +
-               r.stop_reason + "'>";
+               " generations=" + std::to_string(r.generations) + " stop_reason='" + r.stop_reason +
+               "'>";
       });
 
   // The defaults are the batch tool's, from its parameter record.
@@ -577,8 +577,8 @@ Raises ValueError (bad values, malformed input), FileNotFoundError / OSError (fi
 MemoryError with the tools' messages. Returns a Result.)");
 
   m.def("evaluate", &evaluate_job, py::arg("network1"), py::arg("network2"), py::arg("mapping"),
-        py::arg("measure") = default_measure, py::kw_only(),
-        py::arg("similarity") = py::none(), py::arg("alpha") = d->edge_node_weight,
+        py::arg("measure") = default_measure, py::kw_only(), py::arg("similarity") = py::none(),
+        py::arg("alpha") = d->edge_node_weight,
         R"(Score an existing alignment as orlan-batch --evaluate does, without a search.
 
 network1, network2 and similarity are given as to align(). mapping is a dict from Network 1

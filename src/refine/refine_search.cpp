@@ -21,7 +21,7 @@ struct refine_news {
 
 namespace {
 
-using run_guard = orl_guard<refine_run, refine_delete>;
+using run_guard = orl_guard<refine_run, refine_run_delete>;
 
 // A chain's temperature is its edge unit (edge_unit) times a share that falls geometrically
 // over the budget: at the start a lost conserved pair is accepted with START_EDGE_ACCEPT, at
@@ -61,9 +61,7 @@ uint64_t value_at(uint64_t key, long long k) {
 }
 
 // The key of chain k's stream in a run seeded with seed.
-uint64_t chain_key(unsigned seed, int k) {
-  return mix64(mix64(seed) + static_cast<uint64_t>(k));
-}
+uint64_t chain_key(unsigned seed, int k) { return mix64(mix64(seed) + static_cast<uint64_t>(k)); }
 
 struct proposal {
   int p, q;
@@ -105,8 +103,8 @@ proposal propose(const refine_chain* c, const refine_graphs* g, long long k) {
 }
 
 double move_objective(const refine_state* s, const refine_delta& d) {
-  return refine_objective(s->graphs, s->conserved + d.conserved, s->joined + d.joined,
-                          s->node_sum + d.node_sum);
+  return refine_graphs_objective(s->graphs, s->conserved + d.conserved, s->joined + d.joined,
+                                 s->node_sum + d.node_sum);
 }
 
 // Whether u < exp(x) for x < 0, with exp taken only where its bounds do not decide:
@@ -122,7 +120,7 @@ bool below_exp(double u, double x) {
 bool accepts(refine_chain* c, long long k, double t, proposal* m, refine_delta* d) {
   refine_state* s = c->state;
   *m = propose(c, s->graphs, k);
-  *d = refine_move_delta(s, m->p, m->q);
+  *d = refine_state_move_delta(s, m->p, m->q);
   if (d->conserved == 0 && d->joined == 0 && d->node_sum == 0.0) return true;
   const double change = move_objective(s, *d) - c->objective;
   if (change >= 0) return true;
@@ -141,7 +139,7 @@ void keep_best(refine_chain* c, int n2) {
 void take(refine_chain* c, const proposal& m, const refine_delta& d, int n2) {
   const double next = move_objective(c->state, d);
   if (next < c->objective) keep_best(c, n2);
-  refine_move_apply(c->state, m.p, m.q, d);
+  refine_state_move_apply(c->state, m.p, m.q, d);
   c->objective = next;
   c->accepted += 1;
   if (next > c->best_objective) {
@@ -161,7 +159,7 @@ void set_temperatures(refine_run* run) {
   int count = 0;
   for (int k = 0; k < SAMPLED_MOVES; ++k) {
     const proposal m = uniform_move(value_at(key, k), n1_of(run), n2_of(run));
-    const double change = move_objective(s, refine_move_delta(s, m.p, m.q)) - c->objective;
+    const double change = move_objective(s, refine_state_move_delta(s, m.p, m.q)) - c->objective;
     if (change < 0) worse[count++] = -change;
   }
   if (count == 0) return;
@@ -175,7 +173,7 @@ void set_temperatures(refine_run* run) {
 double edge_unit(const refine_chain* c) {
   const refine_state* s = c->state;
   if (s->joined <= 1) return 0.0;
-  return refine_objective(s->graphs, s->conserved + 1, s->joined - 1, s->node_sum) -
+  return refine_graphs_objective(s->graphs, s->conserved + 1, s->joined - 1, s->node_sum) -
          c->objective;
 }
 
@@ -281,8 +279,8 @@ bool budget_spent(const refine_run* run, double seconds) {
 
 }  // namespace
 
-refine_run* refine_begin(const graph* network1, const graph* network2, const carrier* scoring,
-                         const int* start, const refine_settings* settings) {
+refine_run* refine_run_create(const graph* network1, const graph* network2, const carrier* scoring,
+                              const int* start, const refine_settings* settings) {
   run_guard run(static_cast<refine_run*>(orl_calloc(1, sizeof(refine_run))));
   if (!run.get()) aux_space_no_memory();
   run->settings = *settings;
@@ -308,7 +306,7 @@ refine_run* refine_begin(const graph* network1, const graph* network2, const car
   return run.release();
 }
 
-void refine_delete(refine_run* run) {
+void refine_run_delete(refine_run* run) {
   if (!run) return;
   for (int k = 0; k < run->chain_count; ++k) {
     refine_state_delete(run->chains[k].state);
@@ -320,21 +318,21 @@ void refine_delete(refine_run* run) {
   orl_free(run);
 }
 
-const refine_chain* refine_best(const refine_run* run) {
+const refine_chain* refine_run_best(const refine_run* run) {
   const refine_chain* best = &run->chains[0];
   for (int k = 1; k < run->chain_count; ++k)
     if (run->chains[k].best_objective > best->best_objective) best = &run->chains[k];
   return best;
 }
 
-long long refine_moves_tried(const refine_run* run) {
+long long refine_run_moves_tried(const refine_run* run) {
   long long moves = 0;
   for (int k = 0; k < run->chain_count; ++k) moves += run->chains[k].moves;
   return moves;
 }
 
-int refine_go(refine_run* run, worker_pool* pool, const refine_watch* watch,
-              long long max_saves) {
+int refine_run_go(refine_run* run, worker_pool* pool, const refine_watch* watch,
+                  long long max_saves) {
   const double clock_start = orl_clock_seconds();
   int finished = 0;
   for (long long passed = 0; max_saves < 0 || passed < max_saves; ++passed) {
@@ -349,8 +347,7 @@ int refine_go(refine_run* run, worker_pool* pool, const refine_watch* watch,
     }
     plan.move_end =
         std::min(run->settings.moves, (run->save_points + 1) * run->settings.save_moves);
-    plan.time_end =
-        std::min(run->settings.seconds, (run->save_points + 1) * REFINE_SAVE_SECONDS);
+    plan.time_end = std::min(run->settings.seconds, (run->save_points + 1) * REFINE_SAVE_SECONDS);
     run_stretch(run, pool, &plan, watch);
     run->save_points += 1;
   }
@@ -385,7 +382,7 @@ bool read_map(FILE* in, const char* label, int* map, int n, int* seen) {
   return k == n;
 }
 
-// One chain as refine_write wrote it; its counts must be those of its map. The current map
+// One chain as refine_run_write wrote it; its counts must be those of its map. The current map
 // is read into best_image first, the best map after it.
 bool read_chain(FILE* in, refine_run* run, refine_chain* c) {
   const int n2 = n2_of(run);
@@ -407,13 +404,12 @@ bool read_chain(FILE* in, refine_run* run, refine_chain* c) {
 
 }  // namespace
 
-int refine_write(const refine_run* run, FILE* out) {
+int refine_run_write(const refine_run* run, FILE* out) {
   const refine_settings* s = &run->settings;
-  fprintf(out, "refinement 2\nsettings %a %lld %d %u %lld %d\n", s->seconds, s->moves,
-          s->threads, s->seed, s->save_moves, n2_of(run));
+  fprintf(out, "refinement 2\nsettings %a %lld %d %u %lld %d\n", s->seconds, s->moves, s->threads,
+          s->seed, s->save_moves, n2_of(run));
   fprintf(out, "temperatures %a %a %a\nprogress %lld %a %d\n", run->start_temperature,
-          run->end_temperature, run->start_objective, run->save_points, run->spent,
-          run->stopped);
+          run->end_temperature, run->start_objective, run->save_points, run->spent, run->stopped);
   for (int k = 0; k < run->chain_count; ++k) {
     const refine_chain* c = &run->chains[k];
     fprintf(out, "chain %lld %lld %a %a %d %d %a\n", c->moves, c->accepted, c->objective,
@@ -424,15 +420,15 @@ int refine_write(const refine_run* run, FILE* out) {
   return fflush(out) == 0 && !ferror(out) ? 0 : 1;
 }
 
-int refine_read(refine_run* run, FILE* in) {
+int refine_run_read(refine_run* run, FILE* in) {
   refine_settings s;
   int n2;
   char version[32];
   if (!read_label(in, "refinement") || !read_word(in, version)) return 1;
   if (strcmp(version, "1") == 0) return 2;
   if (strcmp(version, "2") != 0 || !read_label(in, "settings") ||
-      fscanf(in, "%la %lld %d %u %lld %d", &s.seconds, &s.moves, &s.threads, &s.seed,
-             &s.save_moves, &n2) != 6)
+      fscanf(in, "%la %lld %d %u %lld %d", &s.seconds, &s.moves, &s.threads, &s.seed, &s.save_moves,
+             &n2) != 6)
     return 1;
   if (s.threads != run->chain_count || n2 != n2_of(run) || s.moves < 0 || !(s.seconds >= 0) ||
       s.save_moves < 1)

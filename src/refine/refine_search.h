@@ -19,28 +19,28 @@
 #include "parallel/worker_pool.h"
 #include "refine/refine_state.h"
 
-// Save points, where refine_go can return for a checkpoint: every REFINE_SAVE_SECONDS of wall
+// Save points, where refine_run_go can return for a checkpoint: every REFINE_SAVE_SECONDS of wall
 // time, or every REFINE_SAVE_MOVES moves of each chain.
 const double REFINE_SAVE_SECONDS = 2.0;
 const long long REFINE_SAVE_MOVES = 1LL << 22;
 
 struct refine_settings {
-  double seconds;   // wall-time budget, or 0 when moves is given
-  long long moves;  // moves per chain, or 0 when seconds is given
-  int threads;      // chains
-  unsigned seed;    // chain k's stream is drawn from seed and k
+  double seconds;                            // wall-time budget, or 0 when moves is given
+  long long moves;                           // moves per chain, or 0 when seconds is given
+  int threads;                               // chains
+  unsigned seed;                             // chain k's stream is drawn from seed and k
   long long save_moves = REFINE_SAVE_MOVES;  // moves between save points (moves budget)
 };
 
 struct refine_chain {
   refine_state* state;
-  uint64_t key;        // the chain's stream
-  long long moves;     // proposals decided: the next proposal's number
+  uint64_t key;     // the chain's stream
+  long long moves;  // proposals decided: the next proposal's number
   long long accepted;
-  double objective;    // of the current state
+  double objective;  // of the current state
   double best_objective;
-  int* best_image;     // N2: the best map found (valid when at_best is 0)
-  int at_best;         // 1 while the current state is the best found, not yet copied
+  int* best_image;  // N2: the best map found (valid when at_best is 0)
+  int at_best;      // 1 while the current state is the best found, not yet copied
 };
 
 struct refine_news;  // what the chains publish for the progress reports
@@ -56,11 +56,11 @@ struct refine_run {
   double start_temperature;
   double end_temperature;
   double start_objective;
-  long long save_points;   // save points passed
-  double spent;            // seconds spent in earlier sessions (restored runs) of a time
-                           // budget; 0 with moves, so that a saved state repeats exactly
-  int stopped;             // the stop request that ended it (RUN_STOP_*), or 0
-  refine_news* news;       // chain_count entries, not part of the saved state
+  long long save_points;  // save points passed
+  double spent;           // seconds spent in earlier sessions (restored runs) of a time
+                          // budget; 0 with moves, so that a saved state repeats exactly
+  int stopped;            // the stop request that ended it (RUN_STOP_*), or 0
+  refine_news* news;      // chain_count entries, not part of the saved state
 };
 
 // Watching a refinement from the thread that runs it, about ten times a second.
@@ -69,43 +69,43 @@ struct refine_watch {
   void* user;
 };
 
-/* refine_begin: a refinement of the map start (N2 entries) under the carrier's objective:
+/* refine_run_create: a refinement of the map start (N2 entries) under the carrier's objective:
  * every chain at start, the fallback temperatures from 1 000 sampled moves. Abandons with
  * "Error allocating auxiliary space. Not enough memory?" or "Error allocating alignment.
  * Not enough memory?", releasing what it had made. Cost: O(T * (N2 + E1 + E2)) time and
  * memory. */
-refine_run* refine_begin(const graph* network1, const graph* network2, const carrier* scoring,
-                         const int* start, const refine_settings* settings);
+refine_run* refine_run_create(const graph* network1, const graph* network2, const carrier* scoring,
+                              const int* start, const refine_settings* settings);
 
-/* refine_delete: releases the chains, the rows and the record; null does nothing. */
-void refine_delete(refine_run* run);
+/* refine_run_delete: releases the chains, the rows and the record; null does nothing. */
+void refine_run_delete(refine_run* run);
 
-/* refine_go: runs the chains until the budget is spent or a stop request (run_stop_pending)
+/* refine_run_go: runs the chains until the budget is spent or a stop request (run_stop_pending)
  * arrives; with max_saves >= 0 it returns after that many more save points instead (for
  * saving the state between them). The chains run on the pool's workers, or with a null pool
  * one after another on the calling thread (with a time budget, then, the first chain takes
  * the whole stretch: give a pool for more than one chain); with a moves budget the result
  * does not depend on which. Returns 1 when the
  * budget is spent, 0 otherwise. Never abandons, allocates nothing. Cost: the budget. */
-int refine_go(refine_run* run, worker_pool* pool, const refine_watch* watch,
-              long long max_saves);
+int refine_run_go(refine_run* run, worker_pool* pool, const refine_watch* watch,
+                  long long max_saves);
 
-/* refine_best: the chain whose best is the best (lowest number among equals). Cost: O(T). */
-const refine_chain* refine_best(const refine_run* run);
+/* refine_run_best: the chain whose best is the best (lowest number among equals). Cost: O(T). */
+const refine_chain* refine_run_best(const refine_run* run);
 
-/* refine_moves_tried: the moves tried by all chains together. Cost: O(T). */
-long long refine_moves_tried(const refine_run* run);
+/* refine_run_moves_tried: the moves tried by all chains together. Cost: O(T). */
+long long refine_run_moves_tried(const refine_run* run);
 
-/* refine_write: the run's state (settings, temperatures, progress, and per chain its
+/* refine_run_write: the run's state (settings, temperatures, progress, and per chain its
  * counters, current and best map) as text lines; with a moves budget the same state gives
  * the same text. Returns 0, or 1 when writing failed. Cost: O(T * N2). */
-int refine_write(const refine_run* run, FILE* out);
+int refine_run_write(const refine_run* run, FILE* out);
 
-/* refine_read: restores into run (made by refine_begin for the same networks and thread
- * count) the state refine_write wrote. Returns 0; 2 when the text is the state of the earlier
+/* refine_run_read: restores into run (made by refine_run_create for the same networks and thread
+ * count) the state refine_run_write wrote. Returns 0; 2 when the text is the state of the earlier
  * refinement (sharing chains, "refinement 1"), which cannot be gone on with; 1 when it is not
- * such a state (in both cases the run is then unusable and is to be deleted). Allocates nothing. Cost:
- * O(T * (N2 + E1 + E2)). */
-int refine_read(refine_run* run, FILE* in);
+ * such a state (in both cases the run is then unusable and is to be deleted). Allocates nothing.
+ * Cost: O(T * (N2 + E1 + E2)). */
+int refine_run_read(refine_run* run, FILE* in);
 
 #endif

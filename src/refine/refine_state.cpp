@@ -268,7 +268,7 @@ void refine_state_set(refine_state* s, const int* image) {
   for (int a = 0; a < n1; ++a) s->kept[a] = count_kept(s, a);
 }
 
-refine_delta refine_move_delta(refine_state* s, int p, int q) {
+refine_delta refine_state_move_delta(refine_state* s, int p, int q) {
   if (s->graphs->bits2) {
     refine_delta d = simple_delta(s, p, q);
     d.node_sum = node_change(s, p, q);
@@ -291,7 +291,7 @@ refine_delta refine_move_delta(refine_state* s, int p, int q) {
   return d;
 }
 
-void refine_move_apply(refine_state* s, int p, int q, const refine_delta& d) {
+void refine_state_move_apply(refine_state* s, int p, int q, const refine_delta& d) {
   const int n1 = s->graphs->network1->n_vertices;
   const int x = s->image[p];
   const int y = s->image[q];
@@ -319,7 +319,8 @@ edge_counts refine_state_counts(const refine_state* s) {
   return edge_counts{s->conserved, s->conserved + s->joined - e1, s->joined};
 }
 
-double refine_objective(const refine_graphs* graphs, int conserved, int joined, double node_sum) {
+double refine_graphs_objective(const refine_graphs* graphs, int conserved, int joined,
+                               double node_sum) {
   const carrier* c = graphs->scoring;
   const int e1 = graphs->network1->n_edges;
   double value =
@@ -332,5 +333,5 @@ double refine_objective(const refine_graphs* graphs, int conserved, int joined, 
 }
 
 double refine_state_objective(const refine_state* s) {
-  return refine_objective(s->graphs, s->conserved, s->joined, s->node_sum);
+  return refine_graphs_objective(s->graphs, s->conserved, s->joined, s->node_sum);
 }

@@ -83,31 +83,32 @@ void refine_state_delete(refine_state* s);
  * O(N2 + E1 + E2). */
 void refine_state_set(refine_state* s, const int* image);
 
-/* refine_move_delta: the change that exchanging entries p and q would make (0 <= p < N1,
+/* refine_state_move_delta: the change that exchanging entries p and q would make (0 <= p < N1,
  * 0 <= q < N2, q != p); the state is left as it was. With the bit matrix it only reads the
  * state, so that several threads may weigh moves of one state at once; without, it uses the
  * state's scratch (one thread at a time). Never fails. Cost: O(the degrees of p and q
  * in Network 1) with the bit matrix, else also O(the degrees of image[p] and image[q] in
  * Network 2). */
-refine_delta refine_move_delta(refine_state* s, int p, int q);
+refine_delta refine_state_move_delta(refine_state* s, int p, int q);
 
-/* refine_move_apply: exchanges entries p and q and adds d, which must be their
- * refine_move_delta. Never fails. Cost: O(1), or O(the Network 2 degrees of the two images)
+/* refine_state_move_apply: exchanges entries p and q and adds d, which must be their
+ * refine_state_move_delta. Never fails. Cost: O(1), or O(the Network 2 degrees of the two images)
  * when the bit matrix is used and q >= N1. */
-void refine_move_apply(refine_state* s, int p, int q, const refine_delta& d);
+void refine_state_move_apply(refine_state* s, int p, int q, const refine_delta& d);
 
 /* refine_state_counts: the three counts as alignment_compute gives them for the same map
  * (induced = conserved + union - E1). Cost: O(1). */
 edge_counts refine_state_counts(const refine_state* s);
 
-/* refine_objective: the fitness in double precision from counts and a similarity sum, as the
+/* refine_graphs_objective: the fitness in double precision from counts and a similarity sum, as the
  * search compares moves: the carrier's measure (edge_measure_ratio), mixed with the mean
  * similarity by alpha when there is a matrix (measure_fitness), the formulas of scoring; a
  * value that is not a number is taken as -1, below every score.
  * Never fails. Cost: O(1). */
-double refine_objective(const refine_graphs* graphs, int conserved, int joined, double node_sum);
+double refine_graphs_objective(const refine_graphs* graphs, int conserved, int joined,
+                               double node_sum);
 
-/* refine_state_objective: refine_objective of the state's own counts. Cost: O(1). */
+/* refine_state_objective: refine_graphs_objective of the state's own counts. Cost: O(1). */
 double refine_state_objective(const refine_state* s);
 
 #endif

@@ -8,7 +8,7 @@
 
 namespace {
 
-const double kGigabyte = 1e9;
+const double GIGABYTE = 1e9;
 
 // The type getrlimit takes (an enumeration in glibc's C++ declarations, int elsewhere).
 using rlimit_resource = decltype(RLIMIT_AS);
@@ -42,7 +42,7 @@ int launch_memory_fits(int size, double needed, double available, int limited) {
   if (available == 0.0 || needed <= available) return 0;
   orl_error(limited ? "Population of %d members needs about %.1f GB; this process may use %.1f GB."
                     : "Population of %d members needs about %.1f GB; this machine has %.1f GB.",
-            size, needed / kGigabyte, available / kGigabyte);
+            size, needed / GIGABYTE, available / GIGABYTE);
   return 1;
 }
 

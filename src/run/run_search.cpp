@@ -80,9 +80,8 @@ void run_write_generation(run_search* r, int generation) {
   const alignment* best = run_shown(r);
   if (r->settings.writes_elsewhere) return;
   const run_settings* s = &r->settings;
-  orl_block_guard name(orl_output_name("%s_%s_%d_%d_%d.txt", s->output_file_prefix,
-                                     r->measure_tag, s->population_size,
-                                     s->number_of_generations, generation));
+  orl_block_guard name(orl_output_name("%s_%s_%d_%d_%d.txt", s->output_file_prefix, r->measure_tag,
+                                       s->population_size, s->number_of_generations, generation));
   run_notify_log();
   alignment_write(best, static_cast<const char*>(name.get()));
   const long written = population_save_member_stats(generation, best, r->stats_log);
@@ -92,10 +91,10 @@ void run_write_generation(run_search* r, int generation) {
 population* run_initial_population(const run_search* r, unsigned seed) {
   const run_settings* s = &r->settings;
   if (s->initial_population_file)
-    return population_read(r->scoring, s->population_size, s->elite_count, r->network1,
-                           r->network2, s->initial_population_file, s->number_of_threads, seed);
-  return population_random(r->scoring, s->population_size, s->elite_count, r->network1,
-                           r->network2, s->number_of_threads, seed);
+    return population_read(r->scoring, s->population_size, s->elite_count, r->network1, r->network2,
+                           s->initial_population_file, s->number_of_threads, seed);
+  return population_random(r->scoring, s->population_size, s->elite_count, r->network1, r->network2,
+                           s->number_of_threads, seed);
 }
 
 // The periodic output plan: a frequency above the generation count (never let through by
@@ -137,9 +136,9 @@ void run_read_networks(run_search* r) {
   r->network1 = s->network1 ? s->network1 : graph_read(s->source_graph_file);
   r->network2 = s->network2 ? s->network2 : graph_read(s->target_graph_file);
   alignment_networks_check(r->network1, r->network2, s->source_graph_file);
-  r->scoring = similarity_carrier_create(
-      r->network1, r->network2, s->edge_optimizing_measure, s->edge_node_weight,
-      s->node_matrix_comparison_file, s->similarity_pairs.path ? &s->similarity_pairs : nullptr);
+  r->scoring = similarity_carrier_create(r->network1, r->network2, s->edge_optimizing_measure,
+                                         s->edge_node_weight, s->node_matrix_comparison_file,
+                                         s->similarity_pairs.path ? &s->similarity_pairs : nullptr);
 }
 
 // Refuses a population that cannot fit in memory, before any of it is allocated.
@@ -210,21 +209,21 @@ refine_settings run_refine_settings(const run_search* r) {
 // a time limit counts from the start of this program, as for the search.
 void run_restore_refinement(run_search* r, const checkpoint* c, const char* checkpoint_path) {
   const refine_settings settings = run_refine_settings(r);
-  r->refine_restored = refine_begin(r->network1, r->network2, r->scoring,
-                                    r->members->members[0]->perm->elements, &settings);
+  r->refine_restored = refine_run_create(r->network1, r->network2, r->scoring,
+                                         r->members->members[0]->perm->elements, &settings);
   // Opened with its NUL, so that an empty text opens too and reads as no state.
   FILE* text = fmemopen(const_cast<char*>(c->refinement), c->refinement_size + 1, "r");
-  const int read = text ? refine_read(r->refine_restored, text) : 1;
+  const int read = text ? refine_run_read(r->refine_restored, text) : 1;
   if (text) fclose(text);
   if (read == 2) {
-    orl_error("Checkpoint %s was taken during the refinement of an earlier version, which this "
-              "version cannot go on with",
-              checkpoint_path);
+    orl_error(
+        "Checkpoint %s was taken during the refinement of an earlier version, which this "
+        "version cannot go on with",
+        checkpoint_path);
     orl_quit(1);
   }
   if (read != 0) {
-    orl_error("Checkpoint %s is corrupted: its refinement does not fit its run",
-              checkpoint_path);
+    orl_error("Checkpoint %s is corrupted: its refinement does not fit its run", checkpoint_path);
     orl_quit(1);
   }
   refine_run* run = r->refine_restored;
@@ -260,17 +259,16 @@ void run_simulation_observe(const run_observer* observer) {
 void run_search_notify(const run_search* r) {
   if (run_current_observer.generation_done)
     run_current_observer.generation_done(r->generation, r->settings.number_of_generations,
-                                         r->members->members[0]->score,
-                                         run_current_observer.user);
+                                         r->members->members[0]->score, run_current_observer.user);
 }
 
 run_search* run_search_begin(const run_settings* settings) {
-  orl_guard<run_search, run_search_delete> r(run_search_open(settings));
+  orl_guard<run_search, run_search_delete> r(run_search_create(settings));
   run_search_start(r.get());
   return r.release();
 }
 
-run_search* run_search_open(const run_settings* settings) {
+run_search* run_search_create(const run_settings* settings) {
   const double started = orl_clock_seconds();
   const unsigned seed = orl_seed_time();
   run_places_check(settings);
@@ -364,7 +362,7 @@ void run_refine_checkpoint(run_search* r, const refine_run* run) {
   char* text = nullptr;
   size_t size = 0;
   FILE* out = open_memstream(&text, &size);
-  int failed = !out || refine_write(run, out) != 0;
+  int failed = !out || refine_run_write(run, out) != 0;
   if (out && fclose(out) != 0) failed = 1;
   orl_block_guard owned(text);
   if (failed) {
@@ -386,10 +384,10 @@ void run_refine_go(run_search* r, refine_run* run) {
   const refine_watch watch{run_refine_progress, nullptr};
   worker_pool* pool = r->settings.number_of_threads > 1 ? population_workers(r->members) : nullptr;
   if (!r->checkpoint_file) {
-    refine_go(run, pool, &watch, -1);
+    refine_run_go(run, pool, &watch, -1);
     return;
   }
-  while (!refine_go(run, pool, &watch, 1)) {
+  while (!refine_run_go(run, pool, &watch, 1)) {
     run_refine_checkpoint(r, run);
     if (run->stopped != RUN_STOP_NONE) return;
   }
@@ -411,21 +409,22 @@ void run_search_refine(run_search* r) {
   r->refined_to = best->score;
   r->refine_moves = 0;
   r->refine_stopped = RUN_STOP_NONE;
-  orl_guard<refine_run, refine_delete> run(r->refine_restored);
+  orl_guard<refine_run, refine_run_delete> run(r->refine_restored);
   r->refine_restored = nullptr;
   if (!run.get()) {
-    // The search has acted on its stop (search_stop); only a request made from now on ends the refinement.
+    // The search has acted on its stop (search_stop); only a request made from now on ends the
+    // refinement.
     run_stop_reset();
     run_stop_reset_lasting();
     const refine_settings settings = run_refine_settings(r);
     if (settings.seconds <= 0 && settings.moves <= 0) return;
-    run.reset(refine_begin(r->network1, r->network2, r->scoring, best->perm->elements,
-                           &settings));
+    run.reset(
+        refine_run_create(r->network1, r->network2, r->scoring, best->perm->elements, &settings));
   }
   run_refine_go(r, run.get());
-  r->refine_moves = refine_moves_tried(run.get());
+  r->refine_moves = refine_run_moves_tried(run.get());
   r->refine_stopped = run->stopped;
-  const refine_chain* winner = refine_best(run.get());
+  const refine_chain* winner = refine_run_best(run.get());
   // The last word, also for a refinement too short for a report of its own.
   run_refine_progress(1.0, winner->best_objective, nullptr);
   if (!(winner->best_objective > run->start_objective)) return;
@@ -506,7 +505,7 @@ double run_search_elapsed(const run_search* r) { return orl_clock_seconds() - r-
 
 void run_search_delete(run_search* r) {
   if (!r) return;
-  refine_delete(r->refine_restored);
+  refine_run_delete(r->refine_restored);
   carrier_delete(r->scoring);
   // Networks of the settings are the caller's.
   if (r->network1 != r->settings.network1) graph_delete(r->network1);

@@ -33,19 +33,19 @@ struct run_search {
   int input_count;          // the input files as the run read them (with checkpoints)
   checkpoint_input inputs[RUN_PARAMS_MAX_INPUTS];
   // The refinement of the best member (run_search_refine), reported by run_search_finish.
-  int refined;              // 1 once a refinement ran
-  float refined_from;       // the best member's score before it
-  float refined_to;         // and after it (the same when it found nothing better)
-  long long refine_moves;   // moves tried, all threads together
-  int refine_stopped;       // the stop request that cut it short, or RUN_STOP_NONE
-  int search_stop;          // why the search ended (RUN_STOP_*), set when its generations end
+  int refined;                  // 1 once a refinement ran
+  float refined_from;           // the best member's score before it
+  float refined_to;             // and after it (the same when it found nothing better)
+  long long refine_moves;       // moves tried, all threads together
+  int refine_stopped;           // the stop request that cut it short, or RUN_STOP_NONE
+  int search_stop;              // why the search ended (RUN_STOP_*), set when its generations end
   refine_run* refine_restored;  // a refinement resumed from its checkpoint, not yet gone on
 };
 
-/* run_search_begin: run_search_open, then run_search_start. Abandons as they do. */
+/* run_search_begin: run_search_create, then run_search_start. Abandons as they do. */
 run_search* run_search_begin(const run_settings* settings);
 
-/* run_search_open: seeds the run's stream with orl_seed_time(), checks the places the run
+/* run_search_create: seeds the run's stream with orl_seed_time(), checks the places the run
  * writes to and removes the leftovers of an earlier killed run there (run_places_check, with
  * its messages), reads Network 1 and Network 2 (or takes those of the settings), refuses a
  * Network 1 larger than Network 2, builds the scoring context and the ranked initial
@@ -54,7 +54,7 @@ run_search* run_search_begin(const run_settings* settings);
  * equal to to the nodes in Network 2", "Error allocating file name. Not enough memory?", "Error
  * allocating run. Not enough memory?" or the message of the operation that failed. Cost: the
  * reads plus the initial ranking. */
-run_search* run_search_open(const run_settings* settings);
+run_search* run_search_create(const run_settings* settings);
 
 /* run_search_start: the output of generation 0 (when F is not 0), its checkpoint (when
  * checkpoints are due at every multiple of checkpoint_every) and the observer's report of
@@ -75,11 +75,11 @@ void run_search_start(run_search* r);
  * "Resuming from checkpoint %s at generation %d of %d." ("Resuming from checkpoint %s in the
  * refinement after generation %d of %d.") and reports to the observer. c must outlive the
  * run (its texts are borrowed). Refuses, before any file is touched, with
- * checkpoint_inputs_check's and run_places_check's messages, "Checkpoint %s does not fit its networks", "Checkpoint
- * %s is corrupted: its refinement does not fit its run", "Statistics log %s is shorter than
- * checkpoint %s says" or "Couldn't cut the statistics log %s back to checkpoint %s"; abandons
- * as run_search_begin does otherwise. Cost: the reads, N scorings, one read of every input
- * file, and for the refinement O(T * (N2 + E1 + E2)). */
+ * checkpoint_inputs_check's and run_places_check's messages, "Checkpoint %s does not fit its
+ * networks", "Checkpoint %s is corrupted: its refinement does not fit its run", "Statistics log %s
+ * is shorter than checkpoint %s says" or "Couldn't cut the statistics log %s back to checkpoint
+ * %s"; abandons as run_search_begin does otherwise. Cost: the reads, N scorings, one read of every
+ * input file, and for the refinement O(T * (N2 + E1 + E2)). */
 run_search* run_search_resume(const checkpoint* c, const char* checkpoint_path,
                               const run_settings* settings);
 
@@ -115,11 +115,12 @@ void run_search_checkpoint(run_search* r);
 void run_search_refine(run_search* r);
 
 /* run_search_finish: the final output of the best member (the settings' shown member): when
- * reason is not RUN_STOP_NONE the line "Stopped at generation g of G: %s" (run_stop_text) on standard output, and with
- * checkpoints on a checkpoint of the search and the line "Checkpoint saved to %s" (unless a
- * stop cut the refinement short); after a refinement "Stopped during refinement: %s" when a
- * stop request cut it short (with checkpoints on, "Checkpoint saved to %s": the refinement's
- * own) and "Refined from %f to %f in %lld moves" (scores before and after, moves tried); then
+ * reason is not RUN_STOP_NONE the line "Stopped at generation g of G: %s" (run_stop_text) on
+ * standard output, and with checkpoints on a checkpoint of the search and the line "Checkpoint
+ * saved to %s" (unless a stop cut the refinement short); after a refinement "Stopped during
+ * refinement: %s" when a stop request cut it short (with checkpoints on, "Checkpoint saved to %s":
+ * the refinement's own) and "Refined from %f to %f in %lld moves" (scores before and after, moves
+ * tried); then
  * "%s_final_stats.txt", "%s_final_alignment.txt" and "%s_final_visualize.sif", and the summary
  * in orl_finalstr ("ORLAN++ has finished running." or "ORLAN++ stopped at generation g of G.",
  * then the lines of the opt-in controls printed before, but for the stop line of a stop

@@ -14,14 +14,14 @@
 
 namespace {
 
-const char kSeparators[] = " \t\",\r\n";
+const char SEPARATORS[] = " \t\",\r\n";
 
 // Three tokens; '#' and empty lines skipped; either column order; lines naming a node that
 // neither network has are skipped and counted.
-const pair_lines_policy kPairsPolicy = {
+const pair_lines_policy PAIRS_POLICY = {
     "Error reading similarity file: %s",
-    kSeparators,
-    kSeparators,
+    SEPARATORS,
+    SEPARATORS,
     1,
     3,
     1,
@@ -171,7 +171,7 @@ float* similarity_pairs_read(const similarity_pairs_source* source, const graph*
   }
   pairs_read read{source, m, rows, columns, pairs_tally()};
   pairs_start(&read);
-  read.tally.lines = pair_lines_read(stream, source->path, &kPairsPolicy, network1, network2,
+  read.tally.lines = pair_lines_read(stream, source->path, &PAIRS_POLICY, network1, network2,
                                      pairs_store, pairs_start, &read);
   const pairs_tally& tally = read.tally;
   const bool scaled = !source->raw && tally.largest > 1.0f;

@@ -17,7 +17,7 @@ namespace {
 std::vector<std::string> lines_of(const std::string& text) {
   scratch_dir dir;
   orl_file_guard f(fopen(dir.write("t.txt", text).c_str(), "r"));
-  orl_guard<line_buffer, line_buffer_delete> b(line_buffer_malloc());
+  orl_guard<line_buffer, line_buffer_delete> b(line_buffer_create());
   std::vector<std::string> out;
   while (line_buffer_read_trimmed(b.get(), f.get())) out.push_back(b->text);
   out.push_back("<none>");
@@ -35,7 +35,8 @@ TEST(LineBufferReadTrimmed, SplitsLinesAndTrimsTheirEnds) {
       {"x  \r\n  y\t\n", {"x", "  y", "<none>"}},
       {"\n \t \n\nz\n", {"", "", "", "z", "<none>"}},
       {"a\vb\f\n", {"a\vb", "<none>"}},
-      {std::string("a b\0junk \nc\n", 12), {"a b", "c", "<none>"}},  // a NUL ends the text, not the line
+      {std::string("a b\0junk \nc\n", 12),
+       {"a b", "c", "<none>"}},  // a NUL ends the text, not the line
   };
   for (const auto& c : cases) EXPECT_EQ(lines_of(c.text), c.lines) << c.text;
 }
@@ -56,7 +57,7 @@ TEST(LineBufferReadTrimmed, AllocationFailureGivesItsMessage) {
     orl_file_guard f(fopen(path.c_str(), "r"));
     orl_alloc_fail_after(nth);
     EXPECT_EQ(abandon_message([&] {
-                orl_guard<line_buffer, line_buffer_delete> b(line_buffer_malloc());
+                orl_guard<line_buffer, line_buffer_delete> b(line_buffer_create());
                 line_buffer_read_trimmed(b.get(), f.get());
               }),
               "Error allocating line buffer. Not enough memory?")

@@ -35,7 +35,7 @@ TEST(ConservedPicture, EveryFailedAllocationAbandonsWithItsMessage) {
     conserved_picture* made = nullptr;
     orl_alloc_fail_after(n);
     const std::string message =
-        abandon_message([&] { made = conserved_picture_make(path.c_str(), "title", 2); });
+        abandon_message([&] { made = conserved_picture_create(path.c_str(), "title", 2); });
     orl_alloc_fail_after(0);
     if (made) {
       conserved_picture_delete(made);
@@ -52,9 +52,9 @@ TEST(ConservedPicture, FilesWithoutAPictureNameThePath) {
   scratch_dir dir;
   const std::string missing = dir.file("none.sif");
   const std::string empty = dir.write("empty.sif", "");
-  EXPECT_EQ(abandon_message([&] { conserved_picture_make(missing.c_str(), "title", 1); }),
+  EXPECT_EQ(abandon_message([&] { conserved_picture_create(missing.c_str(), "title", 1); }),
             "Couldn't open conserved subgraph file: " + missing);
-  EXPECT_EQ(abandon_message([&] { conserved_picture_make(empty.c_str(), "title", 1); }),
+  EXPECT_EQ(abandon_message([&] { conserved_picture_create(empty.c_str(), "title", 1); }),
             "No conserved edge to draw: " + empty + " is empty");
   orl_outcome_clear();
 }

@@ -136,7 +136,7 @@ TEST(Roulette, ScoreZeroStillWeighsOneAndNonFiniteWeighsAsZero) {
 
 TEST(RankedTotalScore, SkipsScoresThatAreNotFinite) {
   wheel_case c({0.25f, nan_score, 0.5f, inf_score, -inf_score, 0.125f});
-  EXPECT_EQ(ranked_total_score(c.entries.data(), c.count()), 0.875f);
+  EXPECT_EQ(rank_entry_total_score(c.entries.data(), c.count()), 0.875f);
 }
 
 TEST(RoulettePair, ParentsAlwaysDiffer) {

@@ -61,10 +61,21 @@ struct ring_run {
   std::string prefix = dir.file("run");
   orl_guard<run_search, run_search_delete> search{nullptr};
   ring_run() {
-    run_settings s{network.c_str(), network.c_str(), nullptr, prefix.c_str(), 2, 16, 8, 10, 0,
-                   1.0f, nullptr, 1, 0.0};
+    run_settings s{network.c_str(),
+                   network.c_str(),
+                   nullptr,
+                   prefix.c_str(),
+                   2,
+                   16,
+                   8,
+                   10,
+                   0,
+                   1.0f,
+                   nullptr,
+                   1,
+                   0.0};
     orl_seed_fix(7);
-    search.reset(run_search_open(&s));
+    search.reset(run_search_create(&s));
     orl_seed_unfix();
   }
   population* members() const { return search->members; }
@@ -218,8 +229,8 @@ TEST(Island, OutputsShowTheBestOverTheIslandsOnRankZeroOnly) {
 }
 
 TEST(Island, TheDefaultMigrantsAreATwentiethOfThePopulation) {
-  const std::vector<std::pair<int, int>> cases = {{2, 1}, {39, 1}, {40, 2}, {1000, 50},
-                                                  {15000, 750}};
+  const std::vector<std::pair<int, int>> cases = {
+      {2, 1}, {39, 1}, {40, 2}, {1000, 50}, {15000, 750}};
   for (const auto& c : cases) EXPECT_EQ(island_default_migrants(c.first), c.second) << c.first;
 }
 
@@ -253,10 +264,10 @@ TEST(IslandOptions, RankPathsReplaceEveryMark) {
     const char* expected;
   };
   for (const path_case& c : std::vector<path_case>{{"pop%r.txt", 0, "pop0.txt"},
-                                                  {"d%r/pop%r.txt", 12, "d12/pop12.txt"},
-                                                  {"plain.txt", 3, "plain.txt"},
-                                                  {"100%", 3, "100%"},
-                                                  {"%x%r", 7, "%x7"}}) {
+                                                   {"d%r/pop%r.txt", 12, "d12/pop12.txt"},
+                                                   {"plain.txt", 3, "plain.txt"},
+                                                   {"100%", 3, "100%"},
+                                                   {"%x%r", 7, "%x7"}}) {
     orl_block_guard path(island_rank_path(c.path, c.rank));
     EXPECT_STREQ(static_cast<const char*>(path.get()), c.expected);
   }
@@ -273,25 +284,45 @@ TEST(IslandOptions, TheExchangeOptionsBesideOrlanBatchs) {
   const std::vector<parse_case> cases = {
       {{}, BATCH_RUN, ISLAND_DEFAULT_INTERVAL, ISLAND_DEFAULT_MIGRANTS, ""},
       {{"--migration-interval", "7", "--migrants=0", "--population-size", "40"},
-       BATCH_RUN, 7, 0, ""},
-      {{"--migration", "3", "--mig"}, BATCH_USAGE_ERROR, 3, ISLAND_DEFAULT_MIGRANTS,
+       BATCH_RUN,
+       7,
+       0,
+       ""},
+      {{"--migration", "3", "--mig"},
+       BATCH_USAGE_ERROR,
+       3,
+       ISLAND_DEFAULT_MIGRANTS,
        "unknown option: --mig"},
       {{"--migrants", "-1"}, BATCH_USAGE_ERROR, 0, 0, "bad value for --migrants: -1"},
-      {{"--migration-interval", "0"}, BATCH_USAGE_ERROR, 0, 0,
+      {{"--migration-interval", "0"},
+       BATCH_USAGE_ERROR,
+       0,
+       0,
        "bad value for --migration-interval: 0"},
-      {{"--migration-interval", "5x"}, BATCH_USAGE_ERROR, 0, 0,
+      {{"--migration-interval", "5x"},
+       BATCH_USAGE_ERROR,
+       0,
+       0,
        "bad value for --migration-interval: 5x"},
       {{"--migrants", "1e2"}, BATCH_USAGE_ERROR, 0, 0, "bad value for --migrants: 1e2"},
       {{"--migrants", " 2"}, BATCH_USAGE_ERROR, 0, 0, "bad value for --migrants:  2"},
-      {{"--population-size", "2e4"}, BATCH_USAGE_ERROR, 0, 0,
+      {{"--population-size", "2e4"},
+       BATCH_USAGE_ERROR,
+       0,
+       0,
        "bad value for --population-size: 2e4"},
       {{"--migrants"}, BATCH_USAGE_ERROR, 0, 0, "option needs a value: --migrants"},
-      {{"--evaluate", "a.txt"}, BATCH_USAGE_ERROR, 0, 0,
+      {{"--evaluate", "a.txt"},
+       BATCH_USAGE_ERROR,
+       0,
+       0,
        "--evaluate runs no search: use orlan-batch"},
-      {{"--refine-moves", "100"}, BATCH_RUN, ISLAND_DEFAULT_INTERVAL, ISLAND_DEFAULT_MIGRANTS,
-       ""},
+      {{"--refine-moves", "100"}, BATCH_RUN, ISLAND_DEFAULT_INTERVAL, ISLAND_DEFAULT_MIGRANTS, ""},
       {{"--refine", "50%"}, BATCH_USAGE_ERROR, 0, 0, "--refine with a share needs --time-limit"},
-      {{"--draw-components", "2"}, BATCH_USAGE_ERROR, 0, 0,
+      {{"--draw-components", "2"},
+       BATCH_USAGE_ERROR,
+       0,
+       0,
        "--draw and --draw-components are not options of orlan-islands: use orlan-batch "
        "--evaluate on the final alignment"},
       {{"--help"}, BATCH_HELP, 0, 0, ""},

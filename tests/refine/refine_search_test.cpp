@@ -20,7 +20,7 @@
 
 namespace {
 
-using run_guard = orl_guard<refine_run, refine_delete>;
+using run_guard = orl_guard<refine_run, refine_run_delete>;
 using pool_guard = orl_guard<worker_pool, worker_pool_delete>;
 
 // A random pair (N1 = 40 < N2 = 50, or N1 = N2 = 50) and a random start; simple networks are
@@ -53,17 +53,17 @@ refine_settings by_moves(long long moves, int threads) {
 }
 
 refine_run* begin(const search_pair& p, const refine_settings& s) {
-  return refine_begin(p.g1.get(), p.g2.get(), p.scoring, p.start.data(), &s);
+  return refine_run_create(p.g1.get(), p.g2.get(), p.scoring, p.start.data(), &s);
 }
 
 std::vector<int> best_map(const refine_run* run) {
-  const refine_chain* c = refine_best(run);
+  const refine_chain* c = refine_run_best(run);
   return std::vector<int>(c->best_image, c->best_image + run->graphs->network2->n_vertices);
 }
 
 // The best map's own counts give the best objective.
 void expect_best_is_exact(const refine_run* run) {
-  const refine_chain* best = refine_best(run);
+  const refine_chain* best = refine_run_best(run);
   orl_guard<refine_state, refine_state_delete> check(
       refine_state_create(run->graphs, best->best_image));
   EXPECT_EQ(refine_state_objective(check.get()), best->best_objective);
@@ -77,9 +77,9 @@ TEST(RefineSearch, ChainsNeverEndBelowTheStartAndImproveARandomMap) {
       make_pair(&p, 3, measure, simple);
       run_guard run(begin(p, by_moves(40000, 3)));
       EXPECT_EQ(run->graphs->bits2 != nullptr, simple);
-      EXPECT_EQ(refine_go(run.get(), nullptr, nullptr, -1), 1);
-      EXPECT_GT(refine_best(run.get())->best_objective, run->start_objective);
-      EXPECT_EQ(refine_moves_tried(run.get()), 3 * 40000);
+      EXPECT_EQ(refine_run_go(run.get(), nullptr, nullptr, -1), 1);
+      EXPECT_GT(refine_run_best(run.get())->best_objective, run->start_objective);
+      EXPECT_EQ(refine_run_moves_tried(run.get()), 3 * 40000);
       expect_best_is_exact(run.get());
     }
 }
@@ -91,13 +91,13 @@ TEST(RefineSearch, AMovesBudgetRepeatsExactlyHoweverTheChainsAreScheduled) {
     search_pair p;
     make_pair(&p, 5, ORL_MEASURE_S3, true, n1);
     run_guard alone(begin(p, by_moves(30000, 4)));
-    refine_go(alone.get(), nullptr, nullptr, -1);
+    refine_run_go(alone.get(), nullptr, nullptr, -1);
     for (int serial : {0, 1}) {
       SCOPED_TRACE(testing::Message() << "n1 " << n1 << " serial " << serial);
       pool_guard pool(worker_pool_create(4));
       worker_pool_serial_schedule(serial);
       run_guard run(begin(p, by_moves(30000, 4)));
-      EXPECT_EQ(refine_go(run.get(), pool.get(), nullptr, -1), 1);
+      EXPECT_EQ(refine_run_go(run.get(), pool.get(), nullptr, -1), 1);
       worker_pool_serial_schedule(0);
       for (int k = 0; k < 4; ++k) {
         const refine_chain* a = &alone->chains[k];
@@ -117,33 +117,34 @@ TEST(RefineSearch, ASavedStateResumesIntoTheSameResult) {
     make_pair(&p, 8, ORL_MEASURE_S3, simple);
     const refine_settings s = by_moves(23000, 2);
     run_guard whole(begin(p, s));
-    refine_go(whole.get(), nullptr, nullptr, -1);
+    refine_run_go(whole.get(), nullptr, nullptr, -1);
 
     pool_guard pool(worker_pool_create(2));
     run_guard part(begin(p, s));
-    EXPECT_EQ(refine_go(part.get(), pool.get(), nullptr, 2), 0);
+    EXPECT_EQ(refine_run_go(part.get(), pool.get(), nullptr, 2), 0);
     FILE* file = tmpfile();
     ASSERT_NE(file, nullptr);
-    ASSERT_EQ(refine_write(part.get(), file), 0);
+    ASSERT_EQ(refine_run_write(part.get(), file), 0);
     rewind(file);
     search_pair other;
     make_pair(&other, 8, ORL_MEASURE_S3, simple);
     for (int k = 0; k < 50; ++k) other.start[k] = 49 - k;
     run_guard resumed(begin(other, by_moves(5, 2)));
-    ASSERT_EQ(refine_read(resumed.get(), file), 0);
+    ASSERT_EQ(refine_run_read(resumed.get(), file), 0);
     fclose(file);
     EXPECT_EQ(resumed->save_points, 2);
-    EXPECT_EQ(refine_moves_tried(resumed.get()), 2 * 10000);
-    EXPECT_EQ(refine_go(resumed.get(), pool.get(), nullptr, -1), 1);
-    EXPECT_EQ(refine_moves_tried(resumed.get()), refine_moves_tried(whole.get()));
-    EXPECT_EQ(refine_best(resumed.get())->best_objective, refine_best(whole.get())->best_objective);
+    EXPECT_EQ(refine_run_moves_tried(resumed.get()), 2 * 10000);
+    EXPECT_EQ(refine_run_go(resumed.get(), pool.get(), nullptr, -1), 1);
+    EXPECT_EQ(refine_run_moves_tried(resumed.get()), refine_run_moves_tried(whole.get()));
+    EXPECT_EQ(refine_run_best(resumed.get())->best_objective,
+              refine_run_best(whole.get())->best_objective);
     EXPECT_EQ(best_map(resumed.get()), best_map(whole.get()));
   }
 }
 
 std::string written(const refine_run* run) {
   FILE* file = tmpfile();
-  refine_write(run, file);
+  refine_run_write(run, file);
   long size = ftell(file);
   rewind(file);
   std::string text(size, '\0');
@@ -157,7 +158,7 @@ TEST(RefineSearch, ReadRefusesWhatIsNotASavedState) {
   make_pair(&p, 9, ORL_MEASURE_S3, true);
   const refine_settings s = by_moves(1000, 2);
   run_guard run(begin(p, s));
-  refine_go(run.get(), nullptr, nullptr, -1);
+  refine_run_go(run.get(), nullptr, nullptr, -1);
   const std::string good = written(run.get());
   std::string twice_used = good;
   size_t image = twice_used.find("image ");
@@ -168,13 +169,13 @@ TEST(RefineSearch, ReadRefusesWhatIsNotASavedState) {
   twice_used.replace(second + 1, third - second - 1, first_entry);
   std::string old_version = good;
   old_version.replace(0, 12, "refinement 1");
-  // What refine_read gives for text, into a run with threads chains; kept is that run.
+  // What refine_run_read gives for text, into a run with threads chains; kept is that run.
   auto read_into = [&](const std::string& text, int threads, run_guard* kept) {
     FILE* file = tmpfile();
     fputs(text.c_str(), file);
     rewind(file);
     kept->reset(begin(p, by_moves(1000, threads)));
-    const int read = refine_read(kept->get(), file);
+    const int read = refine_run_read(kept->get(), file);
     fclose(file);
     return read;
   };
@@ -200,9 +201,9 @@ TEST(RefineSearch, AStopRequestEndsItWithTheBestKept) {
     run_guard run(begin(p, refine_settings{3600.0, 0, 3, 1, REFINE_SAVE_MOVES}));
     run_stop_reset();
     const refine_watch watch{stop_at_once, nullptr};
-    EXPECT_EQ(refine_go(run.get(), pool, &watch, -1), 0);
+    EXPECT_EQ(refine_run_go(run.get(), pool, &watch, -1), 0);
     EXPECT_EQ(run->stopped, RUN_STOP_INTERRUPTED);
-    EXPECT_GE(refine_best(run.get())->best_objective, run->start_objective);
+    EXPECT_GE(refine_run_best(run.get())->best_objective, run->start_objective);
     expect_best_is_exact(run.get());
     run_stop_reset();
   }
@@ -219,7 +220,7 @@ TEST(RefineSearch, EveryFailedAllocationIsReported) {
     std::string message = abandon_message([&] { run = begin(p, s); });
     orl_alloc_fail_after(0);
     if (run) {
-      refine_delete(run);
+      refine_run_delete(run);
       break;
     }
     EXPECT_TRUE(message == "Error allocating auxiliary space. Not enough memory?" ||
@@ -227,7 +228,7 @@ TEST(RefineSearch, EveryFailedAllocationIsReported) {
         << n << ": " << message;
   }
   EXPECT_GT(n, 20);  // every record and array of both chains was reached
-  refine_delete(nullptr);
+  refine_run_delete(nullptr);
 }
 
 }  // namespace

@@ -127,11 +127,11 @@ TEST(RefineState, TrackedCountsAgreeWithFullScoringAfterEveryMove) {
         int q = any(rng);
         if (q == p) continue;
         edge_counts before = refine_state_counts(s.get());
-        refine_delta d = refine_move_delta(s.get(), p, q);
+        refine_delta d = refine_state_move_delta(s.get(), p, q);
         edge_counts unchanged = refine_state_counts(s.get());
         ASSERT_EQ(before.conserved, unchanged.conserved);
         ASSERT_EQ(before.joined, unchanged.joined);
-        refine_move_apply(s.get(), p, q, d);
+        refine_state_move_apply(s.get(), p, q, d);
         expect_matches(s.get(), a.get(), &c, space.get(), move);
         if (::testing::Test::HasFatalFailure()) return;
       }
@@ -154,10 +154,10 @@ TEST(RefineState, DeltaPredictsTheObjectiveOfTheMovedState) {
     int p = move % 20;
     int q = (move * 7 + 3) % 25;
     if (q == p) continue;
-    refine_delta d = refine_move_delta(s.get(), p, q);
-    double predicted = refine_objective(graphs.get(), s->conserved + d.conserved,
-                                        s->joined + d.joined, s->node_sum + d.node_sum);
-    refine_move_apply(s.get(), p, q, d);
+    refine_delta d = refine_state_move_delta(s.get(), p, q);
+    double predicted = refine_graphs_objective(graphs.get(), s->conserved + d.conserved,
+                                               s->joined + d.joined, s->node_sum + d.node_sum);
+    refine_state_move_apply(s.get(), p, q, d);
     refine_state_set(fresh.get(), s->image);
     EXPECT_EQ(predicted, refine_state_objective(fresh.get()));
   }

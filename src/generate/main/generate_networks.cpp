@@ -43,13 +43,13 @@ struct generator_options {
 
 // The bounds of the sizes: the similarity file has N × (N + X) values (at most 800 million,
 // about 1.6 GB), and the decoys are drawn for each of its rows.
-const long long kMaxNodes = 20000;
-const long long kMaxExtra = 20000;
-const long long kMaxDecoys = 20000;
+const long long MAX_NODES = 20000;
+const long long MAX_EXTRA = 20000;
+const long long MAX_DECOYS = 20000;
 
 // The duplication-divergence graph can grow as the square of its nodes (--retain 1); past this
 // many edges (about 1 GB with both networks) the generator stops instead.
-const size_t kMaxEdges = 10000000;
+const size_t MAX_EDGES = 10000000;
 
 struct splitmix {
   uint64_t state;
@@ -85,7 +85,7 @@ std::string node_name(char letter, int index) {
   return text;
 }
 
-// Network 1 into *g; false when it would have more than kMaxEdges edges.
+// Network 1 into *g; false when it would have more than MAX_EDGES edges.
 bool duplication_divergence(const generator_options& o, splitmix* rng, network* g) {
   std::vector<std::vector<int>> adjacent{{1}, {0}};
   size_t edges = 1;
@@ -98,7 +98,7 @@ bool duplication_divergence(const generator_options& o, splitmix* rng, network* 
     if (rng->uniform() < o.link) links.push_back(original);
     if (links.empty()) continue;
     edges += links.size();
-    if (edges > kMaxEdges) return false;
+    if (edges > MAX_EDGES) return false;
     adjacent.emplace_back(links);
     for (int u : links) adjacent[u].push_back(copy);
   }
@@ -122,7 +122,7 @@ void remove_edges(network* g, int count, splitmix* rng) {
 }
 
 // Network 2 into *g; false, with the problem, when it would have more edges than its nodes can
-// have (the random edges would be drawn for ever) or than kMaxEdges.
+// have (the random edges would be drawn for ever) or than MAX_EDGES.
 bool noisy_copy(const network& original, const generator_options& o, splitmix* rng, network* out,
                 std::string* problem) {
   network& g = *out;
@@ -138,7 +138,7 @@ bool noisy_copy(const network& original, const generator_options& o, splitmix* r
   }
   int total = n + o.extra;
   size_t target = g.edges.size() + size_t(o.add * edges + 0.5);
-  const size_t most = std::min(size_t(total) * size_t(total - 1) / 2, kMaxEdges);
+  const size_t most = std::min(size_t(total) * size_t(total - 1) / 2, MAX_EDGES);
   if (target > most) {
     *problem = "Network 2 would have " + std::to_string(target) + " edges, more than " +
                std::to_string(most) + " (lower --add)";
@@ -279,9 +279,9 @@ bool apply(const std::string& name, const char* v, generator_options* o) {
     o->seed = static_cast<uint64_t>(seed);
     return true;
   }
-  if (name == "--nodes") return read_count(v, 2, kMaxNodes, &o->nodes);
-  if (name == "--extra") return read_count(v, 0, kMaxExtra, &o->extra);
-  if (name == "--decoys") return read_count(v, 0, kMaxDecoys, &o->decoys);
+  if (name == "--nodes") return read_count(v, 2, MAX_NODES, &o->nodes);
+  if (name == "--extra") return read_count(v, 0, MAX_EXTRA, &o->extra);
+  if (name == "--decoys") return read_count(v, 0, MAX_DECOYS, &o->decoys);
   if (name == "--retain") return read_share(v, 0.0, 1.0, true, &o->retain);
   if (name == "--link") return read_share(v, 0.0, 1.0, false, &o->link);
   if (name == "--remove") return read_share(v, 0.0, 1.0, false, &o->remove);
@@ -353,15 +353,15 @@ int main(int argc, char** argv) {
   splitmix rng{o.seed};
   network g1;
   if (!duplication_divergence(o, &rng, &g1))
-    return usage("Network 1 would have more than " + std::to_string(kMaxEdges) +
+    return usage("Network 1 would have more than " + std::to_string(MAX_EDGES) +
                  " edges (lower --retain or --nodes)");
   network g2;
   if (!noisy_copy(g1, o, &rng, &g2, &problem)) return usage(problem);
   const bool gw_ok = write_gw(g1, o.out + "/network1.gw");
   bool sif_ok = false;
   std::vector<int> columns = write_sif(g2, o.out + "/network2.sif", &rng, &sif_ok);
-  const bool ok = gw_ok && sif_ok &&
-                  write_similarity(g1, g2, columns, o, o.out + "/similarity.txt", &rng);
+  const bool ok =
+      gw_ok && sif_ok && write_similarity(g1, g2, columns, o, o.out + "/similarity.txt", &rng);
   if (!ok) {
     fprintf(stderr, "orlan-generate: cannot write into %s\n", o.out.c_str());
     return 1;
