@@ -9,6 +9,7 @@
 #include <string>
 
 #include "align/carrier.h"
+#include "base/line_buffer.h"
 #include "base/orl_error.h"
 #include "base/orl_guard.h"
 #include "base/orl_output.h"
@@ -55,14 +56,15 @@ void draw_title(const draw_job* job, char* title, int size) {
       snprintf(title, size, "%s vs %s", base_name(job->network1), base_name(job->network2));
   char* stats_name = orl_format("%s_final_stats.txt", job->output_prefix);
   orl_block_guard owned(stats_name);
-  orl_file_guard stats(stats_name ? fopen(stats_name, "r") : nullptr);
+  orl_file_guard stats(stats_name ? text_open(stats_name) : nullptr);
   if (!stats.get() || named < 0 || named >= size) return;
   char key[16];
   snprintf(key, sizeof key, "%s_score", tag);
-  char line[256], word[64];
+  orl_guard<line_buffer, line_buffer_delete> line(line_buffer_create());
+  char word[64];
   double score;
-  while (fgets(line, sizeof line, stats.get())) {
-    if (sscanf(line, "%63s %lf", word, &score) == 2 && strcmp(word, key) == 0) {
+  while (line_buffer_read(line.get(), stats.get())) {
+    if (sscanf(line->text, "%63s %lf", word, &score) == 2 && strcmp(word, key) == 0) {
       snprintf(title + named, size - named, ", %s %f", tag, score);
       return;
     }
