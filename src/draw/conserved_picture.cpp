@@ -11,6 +11,7 @@
 #include <numeric>
 #include <vector>
 
+#include "base/line_buffer.h"
 #include "base/orl_error.h"
 #include "base/orl_guard.h"
 #include "base/orl_output.h"
@@ -42,7 +43,7 @@ GVC_t* draw_context() {
 char* text(const char* value) { return const_cast<char*>(value); }
 
 graph* read_subgraph(const char* sif_path) {
-  orl_file_guard stream(fopen(sif_path, "r"));
+  orl_file_guard stream(text_open(sif_path));
   if (!stream.get()) {
     orl_error("Couldn't open conserved subgraph file: %s", sif_path);
     orl_quit(1);
