@@ -71,10 +71,8 @@ void draw_title(const draw_job* job, char* title, int size) {
   }
 }
 
-conserved_picture* make_picture(const draw_job* job) {
+conserved_picture* make_picture(const draw_job* job, const char* title) {
   orl_block_guard sif(orl_output_name("%s_final_visualize.sif", job->output_prefix));
-  char title[1200];
-  draw_title(job, title, sizeof title);
   return conserved_picture_create(static_cast<const char*>(sif.get()), title, job->components);
 }
 
@@ -84,16 +82,16 @@ int draw_run_pictures(const draw_job* job) {
   std::string writing;
   return draw_catching(&writing, [&] {
     const char* prefix = job->output_prefix;
+    char title[1200];
+    draw_title(job, title, sizeof title);
     if (job->trace) {
-      char title[1200];
-      draw_title(job, title, sizeof title);
       orl_block_guard chart(orl_output_name("%s_progress.svg", prefix));
       writing = static_cast<const char*>(chart.get());
       score_trace_svg_write(job->trace, carrier_measure_tag(job->measure), title, writing.c_str(),
                             who);
       printf("Progress chart saved to %s\n", writing.c_str());
     }
-    orl_guard<conserved_picture, conserved_picture_delete> picture(make_picture(job));
+    orl_guard<conserved_picture, conserved_picture_delete> picture(make_picture(job, title));
     orl_block_guard svg(orl_output_name("%s_conserved.svg", prefix));
     orl_block_guard png(orl_output_name("%s_conserved.png", prefix));
     writing = static_cast<const char*>(svg.get());
@@ -108,7 +106,12 @@ int draw_run_pictures(const draw_job* job) {
 conserved_picture* draw_run_picture(const draw_job* job) {
   conserved_picture* picture = nullptr;
   const std::string writing;
-  if (draw_catching(&writing, [&] { picture = make_picture(job); }) != 0) return nullptr;
+  if (draw_catching(&writing, [&] {
+        char title[1200];
+        draw_title(job, title, sizeof title);
+        picture = make_picture(job, title);
+      }) != 0)
+    return nullptr;
   return picture;
 }
 
