@@ -380,21 +380,25 @@ void OrlanUI::cb_node_m_disp_i() {
 }
 
 // "Pairs File" is the third choice of node similarity, in a group of its own: choosing it
-// turns the other two off, and they turn it off.
+// turns the other two off (take_pairs), and they turn it off (forget_pairs).
 void OrlanUI::forget_pairs() {
   node_pairs->value(0);
   node_pairs_disp->value("");
   orlanparams_clear_text(&params->similarity_pairs_file);
 }
 
-void OrlanUI::cb_node_pairs(Fl_Widget* w, void*) { owner(w)->cb_node_pairs_i(); }
-void OrlanUI::cb_node_pairs_i() {
+void OrlanUI::take_pairs() {
   node_none->value(0);
   node_m->value(0);
   node_m_disp->value("");
   orlanparams_clear_text(&params->node_matrix_comparison_file);
   params->node_optimizing_measure = 0;
   node_pairs->value(1);
+}
+
+void OrlanUI::cb_node_pairs(Fl_Widget* w, void*) { owner(w)->cb_node_pairs_i(); }
+void OrlanUI::cb_node_pairs_i() {
+  take_pairs();
   choose_file("Select node similarity pairs file", node_pairs_disp, &params->similarity_pairs_file);
 }
 
@@ -404,13 +408,7 @@ void OrlanUI::cb_node_pairs_disp(Fl_Widget* w, void*) {
   // An emptied field is no pairs file; the choice is made by a text.
   if (ui->params->similarity_pairs_file && !ui->params->similarity_pairs_file[0])
     orlanparams_clear_text(&ui->params->similarity_pairs_file);
-  if (!ui->params->similarity_pairs_file) return;
-  ui->node_pairs->value(1);
-  ui->node_none->value(0);
-  ui->node_m->value(0);
-  ui->node_m_disp->value("");
-  orlanparams_clear_text(&ui->params->node_matrix_comparison_file);
-  ui->params->node_optimizing_measure = 0;
+  if (ui->params->similarity_pairs_file) ui->take_pairs();
 }
 
 void OrlanUI::cb_alpha_disp(Fl_Widget* w, void*) {

@@ -124,7 +124,7 @@ class OrlanUI {
   Fl_Input* node_pairs_disp;
   Fl_Button* score_btn;
   orlanparams* params;
-  RunProgress progress;  // the progress bar and chart of the current or last run
+  RunProgress progress;     // the progress bar and chart of the current or last run
   ConservedView conserved;  // the picture of the last run's conserved subnetwork
 
  private:
@@ -145,6 +145,7 @@ class OrlanUI {
   void fill_from(const run_params* s);
   void set_resume_lock(int locked);
   void forget_pairs();
+  void take_pairs();
   int check_extras();
   void start_job(int job);
   void work();
@@ -198,16 +199,16 @@ class OrlanUI {
   // What the worker thread does.
   enum { JOB_NONE = 0, JOB_RUN = 1, JOB_RESUME = 2, JOB_SCORE = 3 };
 
-  int run_going;       // 1 from the launch until the main thread has seen the job end
-  int close_pending;   // 1 once the window was closed during the run
-  int job_;            // the job of the current or last launch
-  std::thread worker_;  // the current job's thread, joined once it has ended
-  int abandoned_;      // the job's result: 1 when refused or abandoned
-  run_settings settings_;        // a run's, its texts the record's
-  launch_extras extras_;         // the Extensions fields at the launch
+  int run_going;                  // 1 from the launch until the main thread has seen the job end
+  int close_pending;              // 1 once the window was closed during the run
+  int job_;                       // the job of the current or last launch
+  std::thread worker_;            // the current job's thread, joined once it has ended
+  int abandoned_;                 // the job's result: 1 when refused or abandoned
+  run_settings settings_;         // a run's, its texts the record's
+  launch_extras extras_;          // the Extensions fields at the launch
   run_resume_controls controls_;  // a resumed run's
-  std::string resume_path_;      // the checkpoint to resume, "" for a new run
-  std::string score_path_;       // the alignment to score
+  std::string resume_path_;       // the checkpoint to resume, "" for a new run
+  std::string score_path_;        // the alignment to score
 };
 
 #endif
