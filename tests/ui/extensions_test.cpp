@@ -28,42 +28,17 @@
 
 namespace {
 
-// Network 1 with four nodes, Network 2 with five, as edge lists; similarity pairs that name
-// Network 2's nodes first, with values above 1; and an alignment of another aligner.
-const char* const network1_text = "a b\nb c\nc d\n";
-const char* const network2_text = "v w\nw x\nx y\ny z\n";
+// Similarity pairs that name Network 2's nodes first, with values above 1, and an alignment
+// of another aligner, for the fixture's two networks.
 const char* const pairs_text = "v a 10\nw b 5\n";
 const char* const alignment_text = "a v\nb w\nc x\nd y\n";
 
-class ExtensionsTest : public WindowTest {
+class ExtensionsTest : public JobWindowTest {
  protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    if (!ui) return;
-    n1 = dir.write("n1.txt", network1_text);
-    n2 = dir.write("n2.txt", network2_text);
-  }
   void TearDown() override {
     orl_seed_unfix();
-    WindowTest::TearDown();
+    JobWindowTest::TearDown();
   }
-  void type_job(const std::string& network1, const std::string& network2, const std::string& out,
-                const std::string& size, const std::string& gens) {
-    ui_type(ui->load_graph1_disp, network1);
-    ui_type(ui->load_graph2_disp, network2);
-    ui_type(ui->output_dir_disp, out);
-    ui_type(ui->output_prefix_disp, "run");
-    ui_type(ui->pop_size_disp, size);
-    ui_type(ui->num_gens_disp, gens);
-    ui_type(ui->n_threads_disp, "2");
-  }
-  void reopen() {
-    WindowTest::TearDown();
-    WindowTest::SetUp();
-  }
-
-  scratch_dir dir;
-  std::string n1, n2;
 };
 
 bool has_line(const std::string& text, const std::string& line) {

@@ -25,10 +25,6 @@
 
 namespace {
 
-// Network 1 with four nodes, Network 2 with five, as edge lists.
-const char* const network1_text = "a b\nb c\nc d\n";
-const char* const network2_text = "v w\nw x\nx y\ny z\n";
-
 std::string summary(const std::string& prefix) {
   return "ORLAN++ has finished running.\n" + saved_lines(prefix);
 }
@@ -39,36 +35,17 @@ int line_count(const std::string& text) {
   return n;
 }
 
-class LaunchTest : public WindowTest {
+class LaunchTest : public JobWindowTest {
  protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    if (!ui) return;
-    n1 = dir.write("n1.txt", network1_text);
-    n2 = dir.write("n2.txt", network2_text);
-  }
   // A small job that runs in a moment: population 10, 3 generations, 2 threads.
   void type_small_job(const std::string& name = "run") {
-    ui_type(ui->load_graph1_disp, n1);
-    ui_type(ui->load_graph2_disp, n2);
-    ui_type(ui->output_dir_disp, dir.path());
-    ui_type(ui->output_prefix_disp, name);
-    ui_type(ui->pop_size_disp, "10");
-    ui_type(ui->num_gens_disp, "3");
-    ui_type(ui->n_threads_disp, "2");
+    type_job(n1, n2, dir.path(), "10", "3", name);
   }
   void expect_idle() {
     EXPECT_STREQ(ui->main_window->label(), "ORLAN++");
     EXPECT_EQ(orlandonep, 0);
     EXPECT_EQ(orlanerrorp, 0);
   }
-  void reopen() {
-    TearDown();
-    WindowTest::SetUp();
-  }
-
-  scratch_dir dir;
-  std::string n1, n2;
 };
 
 }  // namespace
