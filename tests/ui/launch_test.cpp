@@ -3,14 +3,9 @@
 #include "ui_fixture.h"
 
 #include <FL/x.H>
-#include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
