@@ -168,6 +168,13 @@ def parse(doc, label, problems):
         lines = f.read().split("\n")
     man = not doc.endswith(".md")
     blocks = man_blocks(lines) if man else markdown_blocks(lines)
+
+    def unmarked(block):
+        first = block[1].strip().split("\n")[0][:60]
+        problems.add("%s:%d" % (label, block[0]),
+                     "code block without an example marker (%s): mark it run, skip REASON, text "
+                     "or an output check" % first)
+
     markers = []
     for number, line in enumerate(lines, 1):
         m = marker_of(line, man)
@@ -178,10 +185,7 @@ def parse(doc, label, problems):
     for number, kind, rest in markers:
         # Blocks before this marker that no marker claimed.
         while b < len(blocks) and blocks[b][0] < number:
-            first = blocks[b][1].strip().split("\n")[0][:60]
-            problems.add("%s:%d" % (label, blocks[b][0]),
-                         "code block without an example marker (%s): mark it run, skip REASON, "
-                         "text or an output check" % first)
+            unmarked(blocks[b])
             b += 1
         if kind in ALONE_KINDS:
             items.append(Item(label, number, kind, rest, None, None))
@@ -194,10 +198,7 @@ def parse(doc, label, problems):
         else:
             problems.add("%s:%d" % (label, number), "unknown example marker \"%s\"" % kind)
     while b < len(blocks):
-        first = blocks[b][1].strip().split("\n")[0][:60]
-        problems.add("%s:%d" % (label, blocks[b][0]),
-                     "code block without an example marker (%s): mark it run, skip REASON, text "
-                     "or an output check" % first)
+        unmarked(blocks[b])
         b += 1
     return items
 

@@ -4,6 +4,7 @@
 #ifndef ORLAN_TESTS_SUPPORT_REJECTED_FILE_H
 #define ORLAN_TESTS_SUPPORT_REJECTED_FILE_H
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -21,10 +22,10 @@ class rejected_file {
       : path(dir.file(name.substr(0, name.size() - 1))) {
     switch (name.back()) {
       case '/':
-        mkdir(path.c_str(), 0700);
+        EXPECT_EQ(mkdir(path.c_str(), 0700), 0) << path;
         break;
       case '|':
-        mkfifo(path.c_str(), 0600);
+        EXPECT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
         feeder_ = std::thread(
             [this, text] { pipe_feed_when(path, text.c_str(), 20, [] { return true; }); });
         break;

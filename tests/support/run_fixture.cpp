@@ -129,27 +129,32 @@ std::string drain(int fd) {
   _exit(127);
 }
 
-}  // namespace
-
-process_result run_batch_unprivileged(const std::vector<std::string>& args) {
-  scratch_dir capture;
-  std::string out_path = capture.file("stdout");
-  std::string err_path = capture.file("stderr");
-  int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+// orlan-batch started as batch_start starts it; when unprivileged and the tests run as root,
+// as the user "nobody" (exit status 126 if it cannot become nobody).
+batch_child start_batch(const std::vector<std::string>& args, bool unprivileged) {
+  batch_child child{-1, "", "", new scratch_dir};
+  child.out_path = child.capture->file("stdout");
+  child.err_path = child.capture->file("stderr");
+  int out_fd = open(child.out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  int err_fd = open(child.err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   fflush(stdout);
-  pid_t child = fork();
-  if (child == 0) {
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+  child.pid = fork();
+  if (child.pid == 0) {
+    if (unprivileged && geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
       _exit(126);
     exec_batch(args, out_fd, err_fd);
   }
   close(out_fd);
   close(err_fd);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), read_file(out_path),
-          read_file(err_path)};
+  return child;
+}
+
+}  // namespace
+
+process_result run_batch_unprivileged(const std::vector<std::string>& args) {
+  batch_child child = start_batch(args, true);
+  return batch_wait(&child);
 }
 
 process_result run_batch(const std::vector<std::string>& args, bool stderr_tty) {
@@ -180,19 +185,7 @@ process_result run_batch(const std::vector<std::string>& args, bool stderr_tty) 
   return r;
 }
 
-batch_child batch_start(const std::vector<std::string>& args) {
-  batch_child child{-1, "", "", new scratch_dir};
-  child.out_path = child.capture->file("stdout");
-  child.err_path = child.capture->file("stderr");
-  int out_fd = open(child.out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  int err_fd = open(child.err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  fflush(stdout);
-  child.pid = fork();
-  if (child.pid == 0) exec_batch(args, out_fd, err_fd);
-  close(out_fd);
-  close(err_fd);
-  return child;
-}
+batch_child batch_start(const std::vector<std::string>& args) { return start_batch(args, false); }
 
 process_result batch_wait(batch_child* child) {
   int status = 0;
