@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "base/orl_error.h"
 #include "support/run_fixture.h"
 #include "support/test_support.h"
 
