@@ -2,7 +2,6 @@
 #include "align/matrix_read.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <climits>
 #include <string>
@@ -12,6 +11,7 @@
 #include "align/carrier.h"
 #include "base/orl_alloc.h"
 #include "support/matrix_rejections.h"
+#include "support/rejected_file.h"
 #include "support/test_support.h"
 
 namespace {
@@ -59,17 +59,11 @@ TEST_F(MatrixRead, CsvAcceptsZero) {
 // picks the reader by the file's ending.
 TEST_F(MatrixRead, RejectionsNameThePathAndTheLineOrCell) {
   for (const matrix_rejection& r : matrix_rejections()) {
-    std::string path;
-    if (r.file.back() == '/') {
-      path = dir.file(r.file.substr(0, r.file.size() - 1));
-      ASSERT_EQ(mkdir(path.c_str(), 0700), 0) << path;
-    } else {
-      path = dir.write(r.file, r.text);
-    }
+    rejected_file file(dir, r.file, r.text);
     const std::string message = abandon_message([&] {
-      carrier_delete(carrier_create(g1.get(), g2.get(), ORL_MEASURE_S3, 0.5f, path.c_str()));
+      carrier_delete(carrier_create(g1.get(), g2.get(), ORL_MEASURE_S3, 0.5f, file.path.c_str()));
     });
-    EXPECT_EQ(message, rejection_message(r.message, path)) << r.file;
+    EXPECT_EQ(message, rejection_message(r.message, file.path)) << r.file;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "base/orl_alloc.h"
 #include "graph_dump.h"
 #include "support/network_rejections.h"
+#include "support/rejected_file.h"
 #include "support/test_graphs.h"
 #include "support/test_support.h"
 
@@ -131,14 +132,8 @@ TEST(GraphRead, SifFiles) {
 TEST(GraphRead, BadFilesGiveTheirMessages) {
   scratch_dir dir;
   for (const network_rejection& r : network_rejections()) {
-    std::string path;
-    if (r.name.back() == '/') {
-      path = dir.file(r.name.substr(0, r.name.size() - 1));
-      ASSERT_EQ(mkdir(path.c_str(), 0700), 0) << path;
-    } else {
-      path = dir.write(r.name, r.text);
-    }
-    EXPECT_EQ(read_outcome(path), "abandoned: " + r.message) << r.name << ":\n" << r.text;
+    rejected_file file(dir, r.name, r.text);
+    EXPECT_EQ(read_outcome(file.path), "abandoned: " + r.message) << r.name << ":\n" << r.text;
   }
   EXPECT_EQ(abandon_message([] { graph_read("/nonexistent/dir/n.gw"); }),
             "Couldn't open network file: /nonexistent/dir/n.gw");
