@@ -3,7 +3,6 @@
 
 #include "base/aux_space.h"
 #include "base/orl_alloc.h"
-#include "base/orl_error.h"
 #include "base/orl_guard.h"
 
 compute_aux_space* compute_aux_space_malloc(const graph* domain, const graph* range) {

@@ -38,19 +38,6 @@ struct csv_cells {
   int columns;
 };
 
-[[noreturn]] void matrix_alloc_failure() {
-  orl_error("Error allocating matrix. Not enough memory?");
-  orl_quit(1);
-}
-
-// rows x columns. The formats count cells in an int, so a product beyond INT_MAX (or a
-// negative count) is refused like a failed allocation.
-int matrix_cells(int rows, int columns) {
-  int cells = orl_int_size(rows, columns);
-  if (cells < 0) matrix_alloc_failure();
-  return cells;
-}
-
 FILE* matrix_open(const char* path) {
   FILE* stream = text_open(path);
   if (!stream) {
@@ -115,6 +102,20 @@ void plain_values_read(FILE* stream, float* m, int cells, int rows, int columns,
 
 }  // namespace
 
+float* matrix_malloc(int rows, int columns) {
+  // The formats count cells in an int, so a product beyond INT_MAX (or a negative count) is
+  // refused like a failed allocation.
+  const int cells = orl_int_size(rows, columns);
+  float* m = cells < 0
+                 ? nullptr
+                 : static_cast<float*>(orl_malloc_array(static_cast<size_t>(cells), sizeof(float)));
+  if (!m) {
+    orl_error("Error allocating matrix. Not enough memory?");
+    orl_quit(1);
+  }
+  return m;
+}
+
 int matrix_value_fits(float value, int rows) {
   return std::isfinite(value) && static_cast<double>(value) * 2.0 * rows <= FLT_MAX;
 }
@@ -122,9 +123,8 @@ int matrix_value_fits(float value, int rows) {
 float* matrix_read_csv(const char* path, const graph* network1, const graph* network2) {
   int rows = network1->n_vertices;
   int columns = network2->n_vertices;
-  int cells = matrix_cells(rows, columns);
-  orl_block_guard block(orl_malloc_array(static_cast<size_t>(cells), sizeof(float)));
-  if (!block.get()) matrix_alloc_failure();
+  orl_block_guard block(matrix_malloc(rows, columns));
+  const int cells = rows * columns;
   float* m = static_cast<float*>(block.get());
   for (int k = 0; k < cells; ++k) m[k] = -1.0f;  // -1: no line has set the cell yet
   orl_file_guard stream(matrix_open(path));
@@ -138,9 +138,8 @@ float* matrix_read_csv(const char* path, const graph* network1, const graph* net
 }
 
 float* matrix_read(const char* path, int rows, int columns) {
-  int cells = matrix_cells(rows, columns);
-  orl_block_guard block(orl_calloc(static_cast<size_t>(cells), sizeof(float)));
-  if (!block.get()) matrix_alloc_failure();
+  orl_block_guard block(matrix_malloc(rows, columns));
+  const int cells = rows * columns;
   orl_file_guard stream(matrix_open(path));
   int header_rows = 0;
   int header_columns = 0;

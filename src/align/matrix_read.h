@@ -5,6 +5,12 @@
 
 #include "network/graph.h"
 
+/* matrix_malloc: room for the rows x columns cells of a similarity matrix (cell i * columns +
+ * j), uninitialised; the caller releases it with orl_free. Abandons with "Error allocating
+ * matrix. Not enough memory?", also when rows x columns exceeds INT_MAX cells or either is
+ * negative. Cost: one allocation. */
+float* matrix_malloc(int rows, int columns);
+
 /* matrix_value_fits: 1 when value can be a similarity of a network of rows nodes: finite and
  * at most FLT_MAX / (2 rows), so that the node score, the sum of one cell per row, stays a
  * finite float (rounding included) whatever the alignment; 0 otherwise. Cost: O(1). */

@@ -53,9 +53,11 @@ void evaluate_write(const alignment* a, const char* prefix, compute_aux_space* s
   printf("Common conserved subgraph saved to %s\n", subgraph_name);
 }
 
-}  // namespace
+using space_guard = orl_guard<compute_aux_space, compute_aux_space_delete>;
 
-alignment* evaluate_score(const evaluate_request* r, const graph* network1, const graph* network2) {
+// evaluate_score, leaving the scratch of the scoring in *space for the conserved subgraph.
+alignment* evaluate_score_in(const evaluate_request* r, const graph* network1,
+                             const graph* network2, space_guard* space) {
   alignment_networks_check(network1, network2, r->network1_path);
   orl_guard<carrier, carrier_delete> scoring(similarity_carrier_create(
       network1, network2, r->edge_measure, r->alpha, r->matrix_path, r->pairs));
@@ -65,20 +67,25 @@ alignment* evaluate_score(const evaluate_request* r, const graph* network1, cons
                                   r->user);
   else
     alignment_listing_read(a.get(), r->alignment_path, r->warn, r->user);
-  orl_guard<compute_aux_space, compute_aux_space_delete> space(
-      compute_aux_space_malloc(network1, network2));
-  alignment_compute(a.get(), scoring.get(), space.get());
+  space->reset(compute_aux_space_malloc(network1, network2));
+  alignment_compute(a.get(), scoring.get(), space->get());
   return a.release();
+}
+
+}  // namespace
+
+alignment* evaluate_score(const evaluate_request* r, const graph* network1, const graph* network2) {
+  space_guard space;
+  return evaluate_score_in(r, network1, network2, &space);
 }
 
 void evaluate_alignment(const evaluate_request* r) {
   orl_guard<graph, graph_delete> network1(graph_read(r->network1_path));
   orl_guard<graph, graph_delete> network2(graph_read(r->network2_path));
-  orl_guard<alignment, alignment_delete> a(evaluate_score(r, network1.get(), network2.get()));
+  space_guard space;
+  orl_guard<alignment, alignment_delete> a(
+      evaluate_score_in(r, network1.get(), network2.get(), &space));
   evaluate_print(stdout, a.get());
   evaluate_summary(a.get());
-  if (!r->output_prefix) return;
-  orl_guard<compute_aux_space, compute_aux_space_delete> space(
-      compute_aux_space_malloc(network1.get(), network2.get()));
-  evaluate_write(a.get(), r->output_prefix, space.get());
+  if (r->output_prefix) evaluate_write(a.get(), r->output_prefix, space.get());
 }

@@ -12,6 +12,7 @@
 #include "base/orl_alloc.h"
 #include "base/orl_error.h"
 #include "base/orl_guard.h"
+#include "base/trimwhitespace.h"
 #include "network/graph_read.h"
 
 namespace {
@@ -78,10 +79,8 @@ int read_length(FILE* stream, const char* path, int* lines) {
 // The name must be one word: the alignment files put a blank after it and end it with the
 // line, and --evaluate reads them back word by word.
 const char* vertex_name(char* line, int number, const char* path) {
-  char* start = line;
-  while (isspace(static_cast<unsigned char>(*start))) ++start;
+  char* start = trimwhitespace(line);
   size_t length = strlen(start);
-  while (length > 0 && isspace(static_cast<unsigned char>(start[length - 1]))) --length;
   if (length < 4 || strncmp(start, "|{", 2) != 0 || strncmp(start + length - 2, "}|", 2) != 0)
     line_error("Vertex line without |{name}|", number, path);
   char* name = start + 2;

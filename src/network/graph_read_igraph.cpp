@@ -17,7 +17,6 @@
 #include <cstring>
 
 #include "base/orl_error.h"
-#include "base/orl_guard.h"
 #include "network/graph_read.h"
 
 namespace {

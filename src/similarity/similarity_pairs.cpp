@@ -47,19 +47,6 @@ struct pairs_read {
   pairs_tally tally;
 };
 
-// The N1 x N2 cells, uninitialised.
-float* pairs_matrix_malloc(int rows, int columns) {
-  int cells = orl_int_size(rows, columns);
-  float* m = cells < 0
-                 ? nullptr
-                 : static_cast<float*>(orl_malloc_array(static_cast<size_t>(cells), sizeof(float)));
-  if (!m) {
-    orl_error("Error allocating matrix. Not enough memory?");
-    orl_quit(1);
-  }
-  return m;
-}
-
 // Every cell -1 (no line has set it yet) and nothing counted.
 void pairs_start(void* user) {
   pairs_read* read = static_cast<pairs_read*>(user);
@@ -161,7 +148,7 @@ float* similarity_pairs_read(const similarity_pairs_source* source, const graph*
                              const graph* network2) {
   const int rows = network1->n_vertices;
   const int columns = network2->n_vertices;
-  orl_block_guard matrix(pairs_matrix_malloc(rows, columns));
+  orl_block_guard matrix(matrix_malloc(rows, columns));
   float* m = static_cast<float*>(matrix.get());
   orl_file_guard opened(source->stream ? nullptr : text_open(source->path));
   FILE* stream = source->stream ? source->stream : opened.get();

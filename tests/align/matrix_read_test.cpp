@@ -10,7 +10,6 @@
 #include "align/align_fixture.h"
 #include "align/carrier.h"
 #include "base/orl_alloc.h"
-#include "base/orl_error.h"
 #include "support/matrix_rejections.h"
 #include "support/rejected_file.h"
 #include "support/test_support.h"

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "base/orl_error.h"
 #include "support/run_fixture.h"
 #include "support/test_support.h"
 
@@ -34,9 +33,9 @@ TEST(OrlOutput, PlantedLinksAreNotFollowed) {
   write_text(path, "new\n");
   EXPECT_EQ(read_file(path), "new\n");
   EXPECT_EQ(read_file(target), "keep me\n");
-  EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>({"precious.txt", "result.txt",
-                                                            "result.txt.AAAAAA.part",
-                                                            "result.txt.part"}));
+  EXPECT_EQ(list_dir(dir.path()),
+            std::vector<std::string>(
+                {"precious.txt", "result.txt", "result.txt.AAAAAA.part", "result.txt.part"}));
   struct stat info;
   ASSERT_EQ(lstat(path.c_str(), &info), 0);
   EXPECT_TRUE(S_ISREG(info.st_mode));
@@ -70,9 +69,9 @@ TEST(OrlOutput, PlaceCheckGivesTheReason) {
 // files (an output name that merely begins like this one) stay.
 TEST(OrlOutput, LeftoversOfTheGivenStemsAloneAreRemoved) {
   scratch_dir dir;
-  for (const char* name : {"run_final_stats.txt.part", "run_final_stats.txt.Ab12Cd.part",
-                           "run_S3_6_4_2.txt.part", "run_final_stats.txt", "run_2_final_stats.txt.part",
-                           "run_final_stats.txt.x", "other.part"})
+  for (const char* name :
+       {"run_final_stats.txt.part", "run_final_stats.txt.Ab12Cd.part", "run_S3_6_4_2.txt.part",
+        "run_final_stats.txt", "run_2_final_stats.txt.part", "run_final_stats.txt.x", "other.part"})
     dir.write(name, "x");
   ASSERT_EQ(mkdir(dir.file("run_final_stats.txt.dir.part").c_str(), 0700), 0);
   ASSERT_EQ(symlink("/nonexistent", dir.file("run_final_stats.txt.link.part").c_str()), 0);
@@ -80,10 +79,10 @@ TEST(OrlOutput, LeftoversOfTheGivenStemsAloneAreRemoved) {
   const std::string periodic = dir.file("run_S3_6_4_");
   const char* const stems[] = {stats.c_str(), periodic.c_str()};
   orl_output_clear_leftovers(stems, 2);
-  EXPECT_EQ(list_dir(dir.path()),
-            std::vector<std::string>({"other.part", "run_2_final_stats.txt.part",
-                                      "run_final_stats.txt", "run_final_stats.txt.dir.part",
-                                      "run_final_stats.txt.x"}));
+  EXPECT_EQ(
+      list_dir(dir.path()),
+      std::vector<std::string>({"other.part", "run_2_final_stats.txt.part", "run_final_stats.txt",
+                                "run_final_stats.txt.dir.part", "run_final_stats.txt.x"}));
 }
 
 }  // namespace

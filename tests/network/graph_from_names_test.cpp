@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "base/orl_alloc.h"
-#include "base/orl_error.h"
 #include "graph_dump.h"
 #include "network/graph_read.h"
 #include "support/test_support.h"

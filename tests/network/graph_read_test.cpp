@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "base/orl_alloc.h"
-#include "base/orl_error.h"
 #include "graph_dump.h"
 #include "support/network_rejections.h"
 #include "support/rejected_file.h"

@@ -33,6 +33,9 @@ void collect(const char* text, void* user) {
 struct SimilarityPairs : ::testing::Test {
   graph_guard g1{build_graph({"a", "b", "c"}, {{0, 1}, {1, 2}})};
   graph_guard g2{build_graph({"x", "y", "z", "w"}, {{0, 1}, {1, 2}, {0, 2}, {2, 3}})};
+  // Network 1 = a, x; Network 2 = x, a, z: names that both networks have, 2 x 3 cells.
+  graph_guard shared1{build_graph({"a", "x"}, {})};
+  graph_guard shared2{build_graph({"x", "a", "z"}, {})};
   scratch_dir dir;
   std::vector<std::string> warnings;
 
@@ -43,16 +46,25 @@ struct SimilarityPairs : ::testing::Test {
     kept_path = path;
     return kept_path.c_str();
   }
-  // The 12 cells read from text.
-  std::vector<float> read(const std::string& text, int raw = 0) {
+  // The N1 x N2 cells read from text between network1 and network2.
+  std::vector<float> read_between(const std::string& text, int raw, const graph* network1,
+                                  const graph* network2) {
     std::string path = dir.write("pairs.tsv", text);
     similarity_pairs_source s = source(path, raw);
     stdout_capture out;
-    float* m = similarity_pairs_read(&s, g1.get(), g2.get());
+    float* m = similarity_pairs_read(&s, network1, network2);
     log = out.stop();
-    std::vector<float> cells(m, m + 12);
+    std::vector<float> cells(m, m + network1->n_vertices * network2->n_vertices);
     orl_free(m);
     return cells;
+  }
+  // The 12 cells read from text.
+  std::vector<float> read(const std::string& text, int raw = 0) {
+    return read_between(text, raw, g1.get(), g2.get());
+  }
+  // The 6 cells read from text between the networks that share names.
+  std::vector<float> read_shared(const std::string& text) {
+    return read_between(text, 0, shared1.get(), shared2.get());
   }
   std::string kept_path;
   std::string log;
@@ -114,15 +126,13 @@ TEST_F(SimilarityPairs, Network2NamesFirstAreReadSwappedWithAWarning) {
 }
 
 TEST_F(SimilarityPairs, AStreamIsReadAsTheFileItHolds) {
-  graph_guard same1(build_graph({"a", "x"}, {}));
-  graph_guard same2(build_graph({"x", "a", "z"}, {}));
   // Swapped, with a first line that fits both orders: the stream is read twice.
   std::string text = "x a 0.5\nz x 3\n";
   FILE* stream = fmemopen(&text[0], text.size(), "r");
   ASSERT_NE(stream, nullptr);
   similarity_pairs_source s{"(table)", 0, collect, &warnings, stream};
   stdout_capture out;
-  float* m = similarity_pairs_read(&s, same1.get(), same2.get());
+  float* m = similarity_pairs_read(&s, shared1.get(), shared2.get());
   const std::string log_text = out.stop();
   fclose(stream);
   EXPECT_EQ(std::vector<float>(m, m + 6), std::vector<float>({0.5f / 3, 0, 0, 0, 0, 1}));
@@ -137,28 +147,15 @@ TEST_F(SimilarityPairs, AStreamIsReadAsTheFileItHolds) {
 }
 
 TEST_F(SimilarityPairs, NamesBothNetworksShareAreReadInTheGivenOrder) {
-  graph_guard same1(build_graph({"a", "x"}, {}));
-  graph_guard same2(build_graph({"x", "a", "z"}, {}));
-  std::string path = dir.write("shared.txt", "x a 0.5\na z 0.25\n");
-  similarity_pairs_source s = source(path);
-  stdout_capture out;
-  float* m = similarity_pairs_read(&s, same1.get(), same2.get());
-  out.stop();
   // Row x (Network 1 node 1), column a (Network 2 node 1); row a, column z.
-  EXPECT_EQ(std::vector<float>(m, m + 6), (std::vector<float>{0, 0, 0.25f, 0, 0.5f, 0}));
-  orl_free(m);
+  EXPECT_EQ(read_shared("x a 0.5\na z 0.25\n"), (std::vector<float>{0, 0, 0.25f, 0, 0.5f, 0}));
   EXPECT_EQ(warnings, std::vector<std::string>());
   // Lines that fit both orders take the order of the first line that fits one only: here
   // "z a" (z is Network 2's alone), so "x a" and "a x" are read swapped after all.
-  path = dir.write("shared.txt", "x a 0.5\na x 0.75\nz a 0.25\n");
-  s = source(path);
-  stdout_capture again;
-  m = similarity_pairs_read(&s, same1.get(), same2.get());
-  again.stop();
   // Row a: column x 0.5, column z 0.25; row x: column a 0.75.
-  EXPECT_EQ(std::vector<float>(m, m + 6), (std::vector<float>{0.5f, 0, 0.25f, 0, 0.75f, 0}));
-  orl_free(m);
-  EXPECT_EQ(warnings, std::vector<std::string>({"similarity file " + path +
+  EXPECT_EQ(read_shared("x a 0.5\na x 0.75\nz a 0.25\n"),
+            (std::vector<float>{0.5f, 0, 0.25f, 0, 0.75f, 0}));
+  EXPECT_EQ(warnings, std::vector<std::string>({"similarity file " + kept_path +
                                                 " names Network 2's nodes first: its columns "
                                                 "are read swapped"}));
 }
@@ -237,17 +234,9 @@ TEST_F(SimilarityPairs, ByteOrderMarkIsSkipped) {
   EXPECT_EQ(read("\xEF\xBB\xBF"
                  "a x 0.9\nb y 0.5\nc w 0.25\n"),
             kSparse);
-  graph_guard same1(build_graph({"a", "x"}, {}));
-  graph_guard same2(build_graph({"x", "a", "z"}, {}));
-  std::string path = dir.write("shared.txt",
-                               "\xEF\xBB\xBF"
-                               "x a 0.5\na x 0.75\nz a 0.25\n");
-  similarity_pairs_source s = source(path);
-  stdout_capture out;
-  float* m = similarity_pairs_read(&s, same1.get(), same2.get());
-  out.stop();
-  EXPECT_EQ(std::vector<float>(m, m + 6), (std::vector<float>{0.5f, 0, 0.25f, 0, 0.75f, 0}));
-  orl_free(m);
+  EXPECT_EQ(read_shared("\xEF\xBB\xBF"
+                        "x a 0.5\na x 0.75\nz a 0.25\n"),
+            (std::vector<float>{0.5f, 0, 0.25f, 0, 0.75f, 0}));
 }
 
 // The matrix is had before the file (the files that cannot be had are in the table).
