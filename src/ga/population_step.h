@@ -4,6 +4,8 @@
 #ifndef ORLAN_GA_POPULATION_STEP_H
 #define ORLAN_GA_POPULATION_STEP_H
 
+#include <cstddef>
+
 #include "align/alignment.h"
 #include "align/carrier.h"
 #include "ga/population.h"
@@ -42,8 +44,9 @@ float rank_entry_total_score(const rank_entry* entries, int count);
  * searches the few block tops, which stay in cache, and then one block. */
 enum { ROULETTE_BLOCK = 16 };
 
-/* roulette_wheel_size: the floats of the wheel of count members. */
-int roulette_wheel_size(int count);
+/* roulette_wheel_size: the floats of the wheel of count members (count >= 0), as a size_t:
+ * for the largest counts it passes an int. */
+size_t roulette_wheel_size(int count);
 
 /* roulette_wheel_build_ranked: the wheel of the scores of entries 0 .. count-1 into wheel.
  * Cost: O(count). */

@@ -11,7 +11,10 @@ enum { ROULETTE_REDRAW_LIMIT = 1000 };
 
 float roulette_weight(float score) { return std::isfinite(score) ? 1.0f + score : 1.0f; }
 
-int block_count(int count) { return (count + ROULETTE_BLOCK - 1) / ROULETTE_BLOCK; }
+// Counted unsigned, so that the largest counts do not overflow on the way.
+int block_count(int count) {
+  return static_cast<int>((static_cast<unsigned>(count) + ROULETTE_BLOCK - 1) / ROULETTE_BLOCK);
+}
 
 // One point on the wheel, 0 <= x <= total_score + count, from one draw.
 float roulette_point(float total_score, int count, rng* stream) {
@@ -54,7 +57,7 @@ void roulette_wheel_build_ranked(float* wheel, const rank_entry* entries, int co
   }
 }
 
-int roulette_wheel_size(int count) { return count + block_count(count); }
+size_t roulette_wheel_size(int count) { return static_cast<size_t>(count) + block_count(count); }
 
 int roulette_wheel_draw(const float* wheel, int count, float total_score, rng* stream) {
   const float x = roulette_point(total_score, count, stream);

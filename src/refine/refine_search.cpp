@@ -116,13 +116,14 @@ bool below_exp(double u, double x) {
 }
 
 // Whether chain c accepts its proposal k at temperature t: always when it does not worsen
-// the objective, else by the Metropolis rule.
-bool accepts(refine_chain* c, long long k, double t, proposal* m, refine_delta* d) {
+// the objective, else by the Metropolis rule. *next is the objective after the move.
+bool accepts(refine_chain* c, long long k, double t, proposal* m, refine_delta* d, double* next) {
   refine_state* s = c->state;
   *m = propose(c, s->graphs, k);
   *d = refine_state_move_delta(s, m->p, m->q);
+  *next = move_objective(s, *d);
   if (d->conserved == 0 && d->joined == 0 && d->node_sum == 0.0) return true;
-  const double change = move_objective(s, *d) - c->objective;
+  const double change = *next - c->objective;
   if (change >= 0) return true;
   const double u = static_cast<double>(value_at(c->key ^ DECIDING, k) >> 11) * 0x1.0p-53;
   return below_exp(u, change / t);
@@ -134,10 +135,9 @@ void keep_best(refine_chain* c, int n2) {
   c->at_best = 0;
 }
 
-// Applies an accepted move. The best map is copied only when the chain leaves it, so that a
-// run of improvements costs no copies.
-void take(refine_chain* c, const proposal& m, const refine_delta& d, int n2) {
-  const double next = move_objective(c->state, d);
+// Applies an accepted move, whose objective is next. The best map is copied only when the
+// chain leaves it, so that a run of improvements costs no copies.
+void take(refine_chain* c, const proposal& m, const refine_delta& d, double next, int n2) {
   if (next < c->objective) keep_best(c, n2);
   refine_state_move_apply(c->state, m.p, m.q, d);
   c->objective = next;
@@ -249,7 +249,8 @@ void chain_stretch(void* data, int k, int worker) {
     for (long long j = c->moves; j < end; ++j) {
       proposal m;
       refine_delta d;
-      if (accepts(c, j, t, &m, &d)) take(c, m, d, n2);
+      double next;
+      if (accepts(c, j, t, &m, &d, &next)) take(c, m, d, next, n2);
     }
     c->moves = end;
   }

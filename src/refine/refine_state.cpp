@@ -314,11 +314,6 @@ void refine_state_move_apply(refine_state* s, int p, int q, const refine_delta& 
   s->node_sum += d.node_sum;
 }
 
-edge_counts refine_state_counts(const refine_state* s) {
-  const int e1 = s->graphs->network1->n_edges;
-  return edge_counts{s->conserved, s->conserved + s->joined - e1, s->joined};
-}
-
 double refine_graphs_objective(const refine_graphs* graphs, int conserved, int joined,
                                double node_sum) {
   const carrier* c = graphs->scoring;

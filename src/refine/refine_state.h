@@ -96,10 +96,6 @@ refine_delta refine_state_move_delta(refine_state* s, int p, int q);
  * when the bit matrix is used and q >= N1. */
 void refine_state_move_apply(refine_state* s, int p, int q, const refine_delta& d);
 
-/* refine_state_counts: the three counts as alignment_compute gives them for the same map
- * (induced = conserved + union - E1). Cost: O(1). */
-edge_counts refine_state_counts(const refine_state* s);
-
 /* refine_graphs_objective: the fitness in double precision from counts and a similarity sum, as the
  * search compares moves: the carrier's measure (edge_measure_ratio), mixed with the mean
  * similarity by alpha when there is a matrix (measure_fitness), the formulas of scoring; a

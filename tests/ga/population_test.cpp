@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <climits>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -121,6 +122,18 @@ TEST(PopulationMemory, EstimateIsWithinAFewPerCentOfTheHeapTaken) {
     EXPECT_NEAR(estimate, taken, 0.03 * taken) << threads;
   }
 #endif
+}
+
+// The launch asks for the estimate of any population size it is given, the largest too:
+// counted without overflow (the wheel of 2 100 000 000 members passes an int, and so does
+// INT_MAX + 15), it grows as the size does.
+TEST(PopulationMemory, LargestSizesAreEstimatedPerMemberAsAMillionIs) {
+  test_networks nets(3, 2, 4, 3);
+  const double million = population_memory(1000000, 0, nets.network1, nets.network2, 1);
+  for (int size : {2100000000, INT_MAX}) {
+    const double estimate = population_memory(size, 0, nets.network1, nets.network2, 1);
+    EXPECT_NEAR(estimate / size, million / 1e6, 0.01 * million / 1e6) << size;
+  }
 }
 
 TEST(PopulationDelete, NullDoesNothing) { population_delete(nullptr); }

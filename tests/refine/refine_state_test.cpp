@@ -30,9 +30,16 @@ uint32_t bits_of(float x) {
   return b;
 }
 
+// The three counts as alignment_compute gives them for the state's map, from those it tracks
+// (induced = conserved + union - E1).
+edge_counts tracked_counts(const refine_state* s) {
+  const int e1 = s->graphs->network1->n_edges;
+  return edge_counts{s->conserved, s->conserved + s->joined - e1, s->joined};
+}
+
 // The score alignment_compute would give the state's map, from the counts it tracks.
 float state_score(refine_state* s) {
-  alignment_score_counts(s->view, s->graphs->scoring, refine_state_counts(s));
+  alignment_score_counts(s->view, s->graphs->scoring, tracked_counts(s));
   return s->view->score;
 }
 
@@ -89,7 +96,7 @@ void expect_matches(refine_state* s, alignment* a, const carrier* c, compute_aux
                     int move) {
   memcpy(a->perm->elements, s->image, sizeof(int) * a->perm->degree);
   alignment_compute_by_composite(a, c, space);
-  edge_counts counts = refine_state_counts(s);
+  edge_counts counts = tracked_counts(s);
   ASSERT_EQ(counts.conserved, a->conserved_edges) << "after move " << move;
   ASSERT_EQ(counts.induced, a->induced_edges) << "after move " << move;
   ASSERT_EQ(counts.joined, a->union_edges) << "after move " << move;
@@ -126,9 +133,9 @@ TEST(RefineState, TrackedCountsAgreeWithFullScoringAfterEveryMove) {
         int p = head(rng);
         int q = any(rng);
         if (q == p) continue;
-        edge_counts before = refine_state_counts(s.get());
+        edge_counts before = tracked_counts(s.get());
         refine_delta d = refine_state_move_delta(s.get(), p, q);
-        edge_counts unchanged = refine_state_counts(s.get());
+        edge_counts unchanged = tracked_counts(s.get());
         ASSERT_EQ(before.conserved, unchanged.conserved);
         ASSERT_EQ(before.joined, unchanged.joined);
         refine_state_move_apply(s.get(), p, q, d);
