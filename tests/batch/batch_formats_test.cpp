@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/network_rejections.h"
+#include "support/rejected_file.h"
 #include "support/run_fixture.h"
 #include "support/test_support.h"
 
@@ -84,17 +85,11 @@ TEST(BatchFormats, OneNetworkInEveryFormatGivesTheSameSeededRun) {
 TEST(BatchFormats, BadFilesStopTheToolWithTheirReason) {
   run_fixture f;
   for (const network_rejection& c : network_rejections()) {
-    std::string path;
-    if (c.name.back() == '/') {
-      path = f.dir.file(c.name.substr(0, c.name.size() - 1));
-      std::filesystem::create_directory(path);
-    } else {
-      path = f.dir.write(c.name, c.text);
-    }
-    process_result r = run_batch({"--network1", path, "--network2", f.network2, "--output-dir",
+    rejected_file file(f.dir, c.name, c.text);
+    process_result r = run_batch({"--network1", file.path, "--network2", f.network2, "--output-dir",
                                   f.out, "--population-size", "6", "--generations", "2"});
     EXPECT_EQ(r.status, 1) << c.name;
-    EXPECT_EQ(r.err, rejection_message(c.message, path) + "\n");
+    EXPECT_EQ(r.err, rejection_message(c.message, file.path) + "\n");
     EXPECT_EQ(r.out, "") << c.name;
   }
   EXPECT_TRUE(list_dir(f.out).empty());

@@ -162,17 +162,11 @@ TEST(BatchInputFiles, RefusedMatricesEndTheRunWithTheReadersMessage) {
   const std::string out = dir.file("out");
   std::filesystem::create_directory(out);
   for (const matrix_rejection& r : matrix_rejections()) {
-    std::string path;
-    if (r.file.back() == '/') {
-      path = dir.file(r.file.substr(0, r.file.size() - 1));
-      std::filesystem::create_directory(path);
-    } else {
-      path = dir.write(r.file, r.text);
-    }
+    rejected_file file(dir, r.file, r.text);
     process_result p =
-        run_batch(joined(seeded_run(network1, network2, out), {"--node-similarity", path}));
+        run_batch(joined(seeded_run(network1, network2, out), {"--node-similarity", file.path}));
     EXPECT_EQ(p.status, 1) << r.file;
-    EXPECT_EQ(p.err, rejection_message(r.message, path) + "\n");
+    EXPECT_EQ(p.err, rejection_message(r.message, file.path) + "\n");
     EXPECT_TRUE(list_dir(out).empty()) << r.file;
   }
 }
