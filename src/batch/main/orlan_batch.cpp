@@ -18,19 +18,6 @@
 
 namespace {
 
-int batch_usage(const char* problem) {
-  fprintf(stderr,
-          "orlan-batch: %s\n" BATCH_USAGE_LINE
-          "Try 'orlan-batch --help' for the list of options.\n",
-          problem);
-  return EXIT_USAGE;
-}
-
-int batch_no_memory(void) {
-  fputs("Error allocating parameters. Not enough memory?\n", stderr);
-  return EXIT_RUN_FAILED;
-}
-
 // Standard output carries the log; a log that could not be written is a failed run.
 int batch_finish_log(void) { return cli_finish_log("orlan-batch"); }
 
@@ -84,7 +71,7 @@ int batch_run(orlanparams* p, const batch_options* options) {
   batch_options_settings(p, options, &settings);
   orl_guard<score_trace, score_trace_delete> trace(
       options->draw_components > 0 ? score_trace_create() : nullptr);
-  if (options->draw_components > 0 && !trace.get()) return batch_no_memory();
+  if (options->draw_components > 0 && !trace.get()) return cli_no_memory();
   run_signals_catch();
   batch_progress_on(options, trace.get());
   return batch_drawn_outcome(launch_run_settings(&settings), p, options, trace.get());
@@ -112,7 +99,7 @@ int batch_resume(const orlanparams* p, const batch_options* options) {
 
 int main(int argc, char** argv) {
   orl_guard<orlanparams, orlanparams_delete> p(orlanparams_create());
-  if (!p.get()) return batch_no_memory();
+  if (!p.get()) return cli_no_memory();
   batch_options options{};
   char problem[1100];
   switch (batch_options_parse(argc, argv, p.get(), &options, problem, sizeof problem)) {
@@ -122,9 +109,9 @@ int main(int argc, char** argv) {
     case BATCH_VERSION:
       return cli_print_version("orlan-batch");
     case BATCH_USAGE_ERROR:
-      return batch_usage(problem);
+      return cli_usage_error("orlan-batch", BATCH_USAGE_LINE, problem);
     case BATCH_NO_MEMORY:
-      return batch_no_memory();
+      return cli_no_memory();
     default:
       if (options.resume) return batch_resume(p.get(), &options);
       if (options.evaluate) return batch_evaluate(p.get(), &options);
