@@ -218,8 +218,8 @@ const batch_option batch_option_table[] = {
 enum { BATCH_OPTION_COUNT = sizeof batch_option_table / sizeof batch_option_table[0] };
 
 // The options a resumed run may be given again; it takes every other one from its checkpoint.
-const char* const resume_options[] = {"resume", "threads", "time-limit", "checkpoint-every",
-                                      "checkpoint", "quiet"};
+const char* const resume_options[] = {"resume",           "threads",    "time-limit",
+                                      "checkpoint-every", "checkpoint", "quiet"};
 
 bool resumable(const char* name) {
   for (const char* allowed : resume_options)
@@ -245,8 +245,8 @@ void long_options_fill(option* out, const option_set& set) {
                     BATCH_OPTION_BASE + k};
   }
   for (int j = 0; j < set.extra_count; j++)
-    out[BATCH_OPTION_COUNT + j] =
-        option{set.extra[j].name, required_argument, nullptr, BATCH_OPTION_BASE + BATCH_OPTION_COUNT + j};
+    out[BATCH_OPTION_COUNT + j] = option{set.extra[j].name, required_argument, nullptr,
+                                         BATCH_OPTION_BASE + BATCH_OPTION_COUNT + j};
   out[BATCH_OPTION_COUNT + set.extra_count] = option{nullptr, 0, nullptr, 0};
 }
 
@@ -268,8 +268,8 @@ int bad_value(const char* name, const char* value, char* problem, size_t size) {
 }
 
 // Applies the option getopt_long returned (code) with its value.
-int apply_one(int code, const char* value, orlanparams* p, batch_options* o,
-              const option_set& set, char* problem, size_t size) {
+int apply_one(int code, const char* value, orlanparams* p, batch_options* o, const option_set& set,
+              char* problem, size_t size) {
   const int k = code - BATCH_OPTION_BASE;
   if (k >= BATCH_OPTION_COUNT) {
     const batch_extra_option& extra = set.extra[k - BATCH_OPTION_COUNT];
@@ -296,8 +296,7 @@ int refusal(int code, const char* arg, const option_set& set, char* problem, siz
 
 }  // namespace
 
-void batch_options_settings(const orlanparams* p, const batch_options* options,
-                            run_settings* s) {
+void batch_options_settings(const orlanparams* p, const batch_options* options, run_settings* s) {
   launch_settings(p, s);
   s->time_limit = options->time_limit;
   s->refine_seconds = options->refine_seconds;
@@ -315,8 +314,7 @@ int batch_options_parse(int argc, char** argv, orlanparams* p, batch_options* op
 int batch_options_parse_extra(int argc, char** argv, orlanparams* p, batch_options* options,
                               const batch_extra_option* extra, int extra_count, void* user,
                               char* problem, size_t problem_size) {
-  const option_set set{extra, extra_count < BATCH_EXTRA_MAX ? extra_count : BATCH_EXTRA_MAX,
-                       user};
+  const option_set set{extra, extra_count < BATCH_EXTRA_MAX ? extra_count : BATCH_EXTRA_MAX, user};
   option long_options[BATCH_OPTION_COUNT + BATCH_EXTRA_MAX + 1];
   long_options_fill(long_options, set);
   opterr = 0;
@@ -333,7 +331,8 @@ int batch_options_parse_extra(int argc, char** argv, orlanparams* p, batch_optio
     if (action != BATCH_RUN) return action;
   }
   // Words after a "--" that ends the options.
-  if (optind < argc) return usage_error(problem, problem_size, "unexpected argument: ", argv[optind]);
+  if (optind < argc)
+    return usage_error(problem, problem_size, "unexpected argument: ", argv[optind]);
   // One source of node similarity: a sparse file would silently replace the matrix.
   if (p->similarity_pairs_file && p->node_optimizing_measure)
     return usage_error(problem, problem_size, "--similarity-pairs cannot be combined with ",
@@ -356,48 +355,47 @@ int batch_options_parse_extra(int argc, char** argv, orlanparams* p, batch_optio
 
 const char* batch_help_text(void) {
   return BATCH_USAGE_LINE
-         "Aligns Network 1 (the smaller) to Network 2 with the ORLAN++ genetic search, as the\n"
-         "window does. The log goes to standard output; errors, warnings and the progress bar\n"
-         "to standard error.\n"
-         "\n"
-         BATCH_HELP_RUN_OPTIONS
-         "  --refine SECONDS           after the search, improve the best alignment by\n"
-         "                             simulated annealing on every thread for SECONDS\n"
-         "                             (within --time-limit when both are given); P% gives\n"
-         "                             P per cent of --time-limit (90% is recommended)\n"
-         "  --refine-moves M           the same with a budget of M moves per thread instead,\n"
-         "                             repeatable with --seed at a fixed thread count\n"
-         "  --checkpoint-every K       save the whole search state every K generations (and\n"
-         "                             at generation 0, and the refinement's at each of its\n"
-         "                             save points) to DIR/NAME_checkpoint.orl\n"
-         "  --checkpoint PATH          save checkpoints to PATH instead; also saves one when\n"
-         "                             the search stops early\n"
-         "  --resume FILE              go on with the run saved in the checkpoint FILE; only\n"
-         "                             --threads, --time-limit, --checkpoint-every,\n"
-         "                             --checkpoint and --quiet may be given with it\n"
-         "  --draw                     also draw the largest connected component of the\n"
-         "                             conserved subgraph as DIR/NAME_conserved.svg and\n"
-         "                             DIR/NAME_conserved.png, and the best score of each\n"
-         "                             generation (and of the refinement against time) as\n"
-         "                             DIR/NAME_progress.svg; with --evaluate the conserved\n"
-         "                             pictures only\n"
-         "  --draw-components K        --draw with the K largest components side by side\n"
-         "  --quiet                    no progress bar\n"
-         "  --evaluate PATH            score this alignment file (\"name1 name2\" lines, from\n"
-         "                             any aligner) with --network1, --network2, --measure,\n"
-         "                             --alpha and the similarity options instead of running\n"
-         "                             a search; prints its statistics, and with --output-dir\n"
-         "                             also writes NAME_final_stats.txt and\n"
-         "                             NAME_final_visualize.sif\n"
-         "  --help                     this text\n"
-         "  --version                  the version, and the commit when built from a git\n"
-         "                             checkout (\"-dirty\": with files changed)\n"
-         "\n"
-         "Options also take the form --name=VALUE, and may be shortened while unambiguous.\n"
-         "The first SIGINT or SIGTERM stops the search at the end of its generation and\n"
-         "writes the final files (and a checkpoint, with checkpoints on); a second ends the\n"
-         "program at once, without them.\n"
-         "Exit status: 0 when the run (or the scoring) ended normally (also when stopped by\n"
-         "its time limit), 1 when it was refused or abandoned or ended by a second signal,\n"
-         "2 for bad usage, 130 or 143 when stopped by SIGINT or SIGTERM.\n";
+      "Aligns Network 1 (the smaller) to Network 2 with the ORLAN++ genetic search, as the\n"
+      "window does. The log goes to standard output; errors, warnings and the progress bar\n"
+      "to standard error.\n"
+      "\n" BATCH_HELP_RUN_OPTIONS
+      "  --refine SECONDS           after the search, improve the best alignment by\n"
+      "                             simulated annealing on every thread for SECONDS\n"
+      "                             (within --time-limit when both are given); P% gives\n"
+      "                             P per cent of --time-limit (90% is recommended)\n"
+      "  --refine-moves M           the same with a budget of M moves per thread instead,\n"
+      "                             repeatable with --seed at a fixed thread count\n"
+      "  --checkpoint-every K       save the whole search state every K generations (and\n"
+      "                             at generation 0, and the refinement's at each of its\n"
+      "                             save points) to DIR/NAME_checkpoint.orl\n"
+      "  --checkpoint PATH          save checkpoints to PATH instead; also saves one when\n"
+      "                             the search stops early\n"
+      "  --resume FILE              go on with the run saved in the checkpoint FILE; only\n"
+      "                             --threads, --time-limit, --checkpoint-every,\n"
+      "                             --checkpoint and --quiet may be given with it\n"
+      "  --draw                     also draw the largest connected component of the\n"
+      "                             conserved subgraph as DIR/NAME_conserved.svg and\n"
+      "                             DIR/NAME_conserved.png, and the best score of each\n"
+      "                             generation (and of the refinement against time) as\n"
+      "                             DIR/NAME_progress.svg; with --evaluate the conserved\n"
+      "                             pictures only\n"
+      "  --draw-components K        --draw with the K largest components side by side\n"
+      "  --quiet                    no progress bar\n"
+      "  --evaluate PATH            score this alignment file (\"name1 name2\" lines, from\n"
+      "                             any aligner) with --network1, --network2, --measure,\n"
+      "                             --alpha and the similarity options instead of running\n"
+      "                             a search; prints its statistics, and with --output-dir\n"
+      "                             also writes NAME_final_stats.txt and\n"
+      "                             NAME_final_visualize.sif\n"
+      "  --help                     this text\n"
+      "  --version                  the version, and the commit when built from a git\n"
+      "                             checkout (\"-dirty\": with files changed)\n"
+      "\n"
+      "Options also take the form --name=VALUE, and may be shortened while unambiguous.\n"
+      "The first SIGINT or SIGTERM stops the search at the end of its generation and\n"
+      "writes the final files (and a checkpoint, with checkpoints on); a second ends the\n"
+      "program at once, without them.\n"
+      "Exit status: 0 when the run (or the scoring) ended normally (also when stopped by\n"
+      "its time limit), 1 when it was refused or abandoned or ended by a second signal,\n"
+      "2 for bad usage, 130 or 143 when stopped by SIGINT or SIGTERM.\n";
 }
