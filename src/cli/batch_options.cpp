@@ -120,12 +120,13 @@ int read_seconds(const char* v, double* seconds) {
 }
 
 int apply_time_limit(orlanparams*, batch_options* o, const char* v) {
-  return read_seconds(v, &o->time_limit);
+  return read_seconds(v, &o->extras.time_limit);
 }
 
 // Seconds, or a share of the time limit: a percentage above 0 and at most 100 ("90%").
 int apply_refine(orlanparams*, batch_options* o, const char* v) {
-  if (launch_read_refine(v, &o->refine_seconds, &o->refine_share) != 0) return APPLY_BAD_VALUE;
+  if (launch_read_refine(v, &o->extras.refine_seconds, &o->extras.refine_share) != 0)
+    return APPLY_BAD_VALUE;
   o->refine_moves = 0;
   return APPLY_OK;
 }
@@ -134,8 +135,8 @@ int apply_refine(orlanparams*, batch_options* o, const char* v) {
 int apply_refine_moves(orlanparams*, batch_options* o, const char* v) {
   long long m = 0;
   if (orl_number_integer(v, 1, LLONG_MAX, &m) != ORL_NUMBER_OK) return APPLY_BAD_VALUE;
-  o->refine_seconds = 0.0;
-  o->refine_share = 0.0;
+  o->extras.refine_seconds = 0.0;
+  o->extras.refine_share = 0.0;
   o->refine_moves = m;
   return APPLY_OK;
 }
@@ -147,7 +148,7 @@ int read_count(const char* v, int* count) {
 
 // Generations between checkpoints.
 int apply_checkpoint_every(orlanparams*, batch_options* o, const char* v) {
-  return read_count(v, &o->checkpoint_every);
+  return read_count(v, &o->extras.checkpoint_every);
 }
 
 int apply_checkpoint(orlanparams*, batch_options* o, const char* v) {
@@ -298,10 +299,8 @@ int refusal(int code, const char* arg, const option_set& set, char* problem, siz
 
 void batch_options_settings(const orlanparams* p, const batch_options* options, run_settings* s) {
   launch_settings(p, s);
-  s->time_limit = options->time_limit;
-  s->refine_seconds = options->refine_seconds;
+  launch_extras_apply(&options->extras, s);
   s->refine_moves = options->refine_moves;
-  s->checkpoint_every = options->checkpoint_every;
   s->checkpoint_path = options->checkpoint;
 }
 
@@ -342,14 +341,8 @@ int batch_options_parse_extra(int argc, char** argv, orlanparams* p, batch_optio
                        options->fixed_by_resume);
   if (options->draw_components > 0 && options->evaluate && p->output_dir[0] == '\0')
     return usage_error(problem, problem_size, "--draw with --evaluate needs --output-dir", "");
-  if (options->refine_share > 0) {
-    launch_extras share;
-    share.time_limit = options->time_limit;
-    share.refine_share = options->refine_share;
-    if (launch_extras_finish(&share) != 0)
-      return usage_error(problem, problem_size, "--refine with a share needs --time-limit", "");
-    options->refine_seconds = share.refine_seconds;
-  }
+  if (launch_extras_finish(&options->extras) != 0)
+    return usage_error(problem, problem_size, "--refine with a share needs --time-limit", "");
   return BATCH_RUN;
 }
 

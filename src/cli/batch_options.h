@@ -7,6 +7,7 @@
 
 #include <cstddef>
 
+#include "run/launch_extras.h"
 #include "run/orlanparams.h"
 #include "run/run_settings.h"
 
@@ -24,20 +25,18 @@ struct batch_options {
   int quiet;     // 1: no progress bar
   int has_seed;  // 1: seed replaces every clock seed
   unsigned seed;
-  double time_limit;            // seconds, 0 for none
   const char* evaluate;         // alignment file to score instead of a run (in argv), or null
   int threads_given;            // 1 when --threads was given (its value is in the record)
-  int checkpoint_every;         // generations between checkpoints, 0 for none
   const char* checkpoint;       // checkpoint path (argv's text), or null
   const char* resume;           // checkpoint to resume from (argv's text), or null
   const char* fixed_by_resume;  // the first option given that a resumed run takes from its
                                 // checkpoint, or null
-  double refine_seconds = 0.0;  // local search of the best member, seconds (0 for none)
-  long long refine_moves = 0;   // ... or moves per thread (0 for none); the later option wins
-  double refine_share = 0.0;    // ... or a share of time_limit (0 for none), made seconds at
-                                // the end of the parse
-  int draw_components = 0;      // pictures of the run: the K largest conserved components
-                                // (1 for --draw), 0 for none
+  // The time limit, the refinement's seconds (a share of the time limit, made seconds at the
+  // end of the parse) and the checkpoint interval, read as the window reads its "Extensions".
+  launch_extras extras;
+  long long refine_moves = 0;  // or its budget in moves per thread (0 for none); the later wins
+  int draw_components = 0;     // pictures of the run: the K largest conserved components
+                               // (1 for --draw), 0 for none
 };
 
 /* batch_options_parse: reads argv[1 ..] with getopt_long ("--name VALUE" or "--name=VALUE",

@@ -46,7 +46,7 @@ void batch_progress_on(const batch_options* options, score_trace* trace = nullpt
   FILE* stream = !options->quiet && isatty(STDERR_FILENO) ? stderr : nullptr;
   const run_observer follower{trace_generation, nullptr, trace, trace_refine};
   if (stream || trace)
-    batch_progress_start_with(stream, options->time_limit, trace ? &follower : nullptr);
+    batch_progress_start_with(stream, options->extras.time_limit, trace ? &follower : nullptr);
 }
 
 // The end of a run or a scoring with --draw: its pictures once it has ended normally.
@@ -88,7 +88,7 @@ int batch_resume(const orlanparams* p, const batch_options* options) {
     return EXIT_RUN_FAILED;
   }
   const run_resume_controls controls{options->threads_given ? p->number_of_threads : 0,
-                                     options->time_limit, options->checkpoint_every,
+                                     options->extras.time_limit, options->extras.checkpoint_every,
                                      options->checkpoint};
   run_signals_catch();
   batch_progress_on(options);
