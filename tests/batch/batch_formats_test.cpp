@@ -83,7 +83,7 @@ TEST(BatchFormats, OneNetworkInEveryFormatGivesTheSameSeededRun) {
 TEST(BatchFormats, BadFilesStopTheToolWithTheirReason) {
   run_fixture f;
   for (const network_rejection& c : network_rejections()) {
-    rejected_file file(f.dir, c.name, c.text);
+    const rejected_file file(f.dir, c.name, c.text);
     process_result r = run_batch({"--network1", file.path, "--network2", f.network2, "--output-dir",
                                   f.out, "--population-size", "6", "--generations", "2"});
     EXPECT_EQ(r.status, 1) << c.name;
