@@ -120,12 +120,13 @@ int read_seconds(const char* v, double* seconds) {
 }
 
 int apply_time_limit(orlanparams*, batch_options* o, const char* v) {
-  return read_seconds(v, &o->time_limit);
+  return read_seconds(v, &o->extras.time_limit);
 }
 
 // Seconds, or a share of the time limit: a percentage above 0 and at most 100 ("90%").
 int apply_refine(orlanparams*, batch_options* o, const char* v) {
-  if (launch_read_refine(v, &o->refine_seconds, &o->refine_share) != 0) return APPLY_BAD_VALUE;
+  if (launch_read_refine(v, &o->extras.refine_seconds, &o->extras.refine_share) != 0)
+    return APPLY_BAD_VALUE;
   o->refine_moves = 0;
   return APPLY_OK;
 }
@@ -134,8 +135,8 @@ int apply_refine(orlanparams*, batch_options* o, const char* v) {
 int apply_refine_moves(orlanparams*, batch_options* o, const char* v) {
   long long m = 0;
   if (orl_number_integer(v, 1, LLONG_MAX, &m) != ORL_NUMBER_OK) return APPLY_BAD_VALUE;
-  o->refine_seconds = 0.0;
-  o->refine_share = 0.0;
+  o->extras.refine_seconds = 0.0;
+  o->extras.refine_share = 0.0;
   o->refine_moves = m;
   return APPLY_OK;
 }
@@ -147,7 +148,7 @@ int read_count(const char* v, int* count) {
 
 // Generations between checkpoints.
 int apply_checkpoint_every(orlanparams*, batch_options* o, const char* v) {
-  return read_count(v, &o->checkpoint_every);
+  return read_count(v, &o->extras.checkpoint_every);
 }
 
 int apply_checkpoint(orlanparams*, batch_options* o, const char* v) {
@@ -218,8 +219,8 @@ const batch_option batch_option_table[] = {
 enum { BATCH_OPTION_COUNT = sizeof batch_option_table / sizeof batch_option_table[0] };
 
 // The options a resumed run may be given again; it takes every other one from its checkpoint.
-const char* const resume_options[] = {"resume", "threads", "time-limit", "checkpoint-every",
-                                      "checkpoint", "quiet"};
+const char* const resume_options[] = {"resume",           "threads",    "time-limit",
+                                      "checkpoint-every", "checkpoint", "quiet"};
 
 bool resumable(const char* name) {
   for (const char* allowed : resume_options)
@@ -245,8 +246,8 @@ void long_options_fill(option* out, const option_set& set) {
                     BATCH_OPTION_BASE + k};
   }
   for (int j = 0; j < set.extra_count; j++)
-    out[BATCH_OPTION_COUNT + j] =
-        option{set.extra[j].name, required_argument, nullptr, BATCH_OPTION_BASE + BATCH_OPTION_COUNT + j};
+    out[BATCH_OPTION_COUNT + j] = option{set.extra[j].name, required_argument, nullptr,
+                                         BATCH_OPTION_BASE + BATCH_OPTION_COUNT + j};
   out[BATCH_OPTION_COUNT + set.extra_count] = option{nullptr, 0, nullptr, 0};
 }
 
@@ -268,8 +269,8 @@ int bad_value(const char* name, const char* value, char* problem, size_t size) {
 }
 
 // Applies the option getopt_long returned (code) with its value.
-int apply_one(int code, const char* value, orlanparams* p, batch_options* o,
-              const option_set& set, char* problem, size_t size) {
+int apply_one(int code, const char* value, orlanparams* p, batch_options* o, const option_set& set,
+              char* problem, size_t size) {
   const int k = code - BATCH_OPTION_BASE;
   if (k >= BATCH_OPTION_COUNT) {
     const batch_extra_option& extra = set.extra[k - BATCH_OPTION_COUNT];
@@ -296,13 +297,10 @@ int refusal(int code, const char* arg, const option_set& set, char* problem, siz
 
 }  // namespace
 
-void batch_options_settings(const orlanparams* p, const batch_options* options,
-                            run_settings* s) {
+void batch_options_settings(const orlanparams* p, const batch_options* options, run_settings* s) {
   launch_settings(p, s);
-  s->time_limit = options->time_limit;
-  s->refine_seconds = options->refine_seconds;
+  launch_extras_apply(&options->extras, s);
   s->refine_moves = options->refine_moves;
-  s->checkpoint_every = options->checkpoint_every;
   s->checkpoint_path = options->checkpoint;
 }
 
@@ -315,8 +313,7 @@ int batch_options_parse(int argc, char** argv, orlanparams* p, batch_options* op
 int batch_options_parse_extra(int argc, char** argv, orlanparams* p, batch_options* options,
                               const batch_extra_option* extra, int extra_count, void* user,
                               char* problem, size_t problem_size) {
-  const option_set set{extra, extra_count < BATCH_EXTRA_MAX ? extra_count : BATCH_EXTRA_MAX,
-                       user};
+  const option_set set{extra, extra_count < BATCH_EXTRA_MAX ? extra_count : BATCH_EXTRA_MAX, user};
   option long_options[BATCH_OPTION_COUNT + BATCH_EXTRA_MAX + 1];
   long_options_fill(long_options, set);
   opterr = 0;
@@ -333,7 +330,8 @@ int batch_options_parse_extra(int argc, char** argv, orlanparams* p, batch_optio
     if (action != BATCH_RUN) return action;
   }
   // Words after a "--" that ends the options.
-  if (optind < argc) return usage_error(problem, problem_size, "unexpected argument: ", argv[optind]);
+  if (optind < argc)
+    return usage_error(problem, problem_size, "unexpected argument: ", argv[optind]);
   // One source of node similarity: a sparse file would silently replace the matrix.
   if (p->similarity_pairs_file && p->node_optimizing_measure)
     return usage_error(problem, problem_size, "--similarity-pairs cannot be combined with ",
@@ -343,61 +341,54 @@ int batch_options_parse_extra(int argc, char** argv, orlanparams* p, batch_optio
                        options->fixed_by_resume);
   if (options->draw_components > 0 && options->evaluate && p->output_dir[0] == '\0')
     return usage_error(problem, problem_size, "--draw with --evaluate needs --output-dir", "");
-  if (options->refine_share > 0) {
-    launch_extras share;
-    share.time_limit = options->time_limit;
-    share.refine_share = options->refine_share;
-    if (launch_extras_finish(&share) != 0)
-      return usage_error(problem, problem_size, "--refine with a share needs --time-limit", "");
-    options->refine_seconds = share.refine_seconds;
-  }
+  if (launch_extras_finish(&options->extras) != 0)
+    return usage_error(problem, problem_size, "--refine with a share needs --time-limit", "");
   return BATCH_RUN;
 }
 
 const char* batch_help_text(void) {
   return BATCH_USAGE_LINE
-         "Aligns Network 1 (the smaller) to Network 2 with the ORLAN++ genetic search, as the\n"
-         "window does. The log goes to standard output; errors, warnings and the progress bar\n"
-         "to standard error.\n"
-         "\n"
-         BATCH_HELP_RUN_OPTIONS
-         "  --refine SECONDS           after the search, improve the best alignment by\n"
-         "                             simulated annealing on every thread for SECONDS\n"
-         "                             (within --time-limit when both are given); P% gives\n"
-         "                             P per cent of --time-limit (90% is recommended)\n"
-         "  --refine-moves M           the same with a budget of M moves per thread instead,\n"
-         "                             repeatable with --seed at a fixed thread count\n"
-         "  --checkpoint-every K       save the whole search state every K generations (and\n"
-         "                             at generation 0, and the refinement's at each of its\n"
-         "                             save points) to DIR/NAME_checkpoint.orl\n"
-         "  --checkpoint PATH          save checkpoints to PATH instead; also saves one when\n"
-         "                             the search stops early\n"
-         "  --resume FILE              go on with the run saved in the checkpoint FILE; only\n"
-         "                             --threads, --time-limit, --checkpoint-every,\n"
-         "                             --checkpoint and --quiet may be given with it\n"
-         "  --draw                     also draw the largest connected component of the\n"
-         "                             conserved subgraph as DIR/NAME_conserved.svg and\n"
-         "                             DIR/NAME_conserved.png, and the best score of each\n"
-         "                             generation (and of the refinement against time) as\n"
-         "                             DIR/NAME_progress.svg; with --evaluate the conserved\n"
-         "                             pictures only\n"
-         "  --draw-components K        --draw with the K largest components side by side\n"
-         "  --quiet                    no progress bar\n"
-         "  --evaluate PATH            score this alignment file (\"name1 name2\" lines, from\n"
-         "                             any aligner) with --network1, --network2, --measure,\n"
-         "                             --alpha and the similarity options instead of running\n"
-         "                             a search; prints its statistics, and with --output-dir\n"
-         "                             also writes NAME_final_stats.txt and\n"
-         "                             NAME_final_visualize.sif\n"
-         "  --help                     this text\n"
-         "  --version                  the version, and the commit when built from a git\n"
-         "                             checkout (\"-dirty\": with files changed)\n"
-         "\n"
-         "Options also take the form --name=VALUE, and may be shortened while unambiguous.\n"
-         "The first SIGINT or SIGTERM stops the search at the end of its generation and\n"
-         "writes the final files (and a checkpoint, with checkpoints on); a second ends the\n"
-         "program at once, without them.\n"
-         "Exit status: 0 when the run (or the scoring) ended normally (also when stopped by\n"
-         "its time limit), 1 when it was refused or abandoned or ended by a second signal,\n"
-         "2 for bad usage, 130 or 143 when stopped by SIGINT or SIGTERM.\n";
+      "Aligns Network 1 (the smaller) to Network 2 with the ORLAN++ genetic search, as the\n"
+      "window does. The log goes to standard output; errors, warnings and the progress bar\n"
+      "to standard error.\n"
+      "\n" BATCH_HELP_RUN_OPTIONS
+      "  --refine SECONDS           after the search, improve the best alignment by\n"
+      "                             simulated annealing on every thread for SECONDS\n"
+      "                             (within --time-limit when both are given); P% gives\n"
+      "                             P per cent of --time-limit (90% is recommended)\n"
+      "  --refine-moves M           the same with a budget of M moves per thread instead,\n"
+      "                             repeatable with --seed at a fixed thread count\n"
+      "  --checkpoint-every K       save the whole search state every K generations (and\n"
+      "                             at generation 0, and the refinement's at each of its\n"
+      "                             save points) to DIR/NAME_checkpoint.orl\n"
+      "  --checkpoint PATH          save checkpoints to PATH instead; also saves one when\n"
+      "                             the search stops early\n"
+      "  --resume FILE              go on with the run saved in the checkpoint FILE; only\n"
+      "                             --threads, --time-limit, --checkpoint-every,\n"
+      "                             --checkpoint and --quiet may be given with it\n"
+      "  --draw                     also draw the largest connected component of the\n"
+      "                             conserved subgraph as DIR/NAME_conserved.svg and\n"
+      "                             DIR/NAME_conserved.png, and the best score of each\n"
+      "                             generation (and of the refinement against time) as\n"
+      "                             DIR/NAME_progress.svg; with --evaluate the conserved\n"
+      "                             pictures only\n"
+      "  --draw-components K        --draw with the K largest components side by side\n"
+      "  --quiet                    no progress bar\n"
+      "  --evaluate PATH            score this alignment file (\"name1 name2\" lines, from\n"
+      "                             any aligner) with --network1, --network2, --measure,\n"
+      "                             --alpha and the similarity options instead of running\n"
+      "                             a search; prints its statistics, and with --output-dir\n"
+      "                             also writes NAME_final_stats.txt and\n"
+      "                             NAME_final_visualize.sif\n"
+      "  --help                     this text\n"
+      "  --version                  the version, and the commit when built from a git\n"
+      "                             checkout (\"-dirty\": with files changed)\n"
+      "\n"
+      "Options also take the form --name=VALUE, and may be shortened while unambiguous.\n"
+      "The first SIGINT or SIGTERM stops the search at the end of its generation and\n"
+      "writes the final files (and a checkpoint, with checkpoints on); a second ends the\n"
+      "program at once, without them.\n"
+      "Exit status: 0 when the run (or the scoring) ended normally (also when stopped by\n"
+      "its time limit), 1 when it was refused or abandoned or ended by a second signal,\n"
+      "2 for bad usage, 130 or 143 when stopped by SIGINT or SIGTERM.\n";
 }

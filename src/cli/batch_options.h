@@ -7,6 +7,7 @@
 
 #include <cstddef>
 
+#include "run/launch_extras.h"
 #include "run/orlanparams.h"
 #include "run/run_settings.h"
 
@@ -24,20 +25,18 @@ struct batch_options {
   int quiet;     // 1: no progress bar
   int has_seed;  // 1: seed replaces every clock seed
   unsigned seed;
-  double time_limit;  // seconds, 0 for none
-  const char* evaluate;  // alignment file to score instead of a run (in argv), or null
-  int threads_given;           // 1 when --threads was given (its value is in the record)
-  int checkpoint_every;        // generations between checkpoints, 0 for none
-  const char* checkpoint;      // checkpoint path (argv's text), or null
-  const char* resume;          // checkpoint to resume from (argv's text), or null
+  const char* evaluate;         // alignment file to score instead of a run (in argv), or null
+  int threads_given;            // 1 when --threads was given (its value is in the record)
+  const char* checkpoint;       // checkpoint path (argv's text), or null
+  const char* resume;           // checkpoint to resume from (argv's text), or null
   const char* fixed_by_resume;  // the first option given that a resumed run takes from its
                                 // checkpoint, or null
-  double refine_seconds = 0.0;  // local search of the best member, seconds (0 for none)
-  long long refine_moves = 0;   // ... or moves per thread (0 for none); the later option wins
-  double refine_share = 0.0;    // ... or a share of time_limit (0 for none), made seconds at
-                                // the end of the parse
-  int draw_components = 0;      // pictures of the run: the K largest conserved components
-                                // (1 for --draw), 0 for none
+  // The time limit, the refinement's seconds (a share of the time limit, made seconds at the
+  // end of the parse) and the checkpoint interval, read as the window reads its "Extensions".
+  launch_extras extras;
+  long long refine_moves = 0;  // or its budget in moves per thread (0 for none); the later wins
+  int draw_components = 0;     // pictures of the run: the K largest conserved components
+                               // (1 for --draw), 0 for none
 };
 
 /* batch_options_parse: reads argv[1 ..] with getopt_long ("--name VALUE" or "--name=VALUE",
@@ -49,10 +48,9 @@ struct batch_options {
  * BATCH_USAGE_ERROR a one-line problem ("unknown option: --x", "option needs a value: --x",
  * "bad value for --x: y", "unexpected argument: y", "--similarity-pairs cannot be combined
  * with --node-similarity", "option not allowed with --resume: --x", "--refine with a share
- * needs --time-limit", "--draw with --evaluate needs --output-dir") is left in problem. "--refine P%" sets refine_seconds to P % of the
- * time limit. With
- * --resume only --threads, --time-limit, --checkpoint-every, --checkpoint and --quiet may be
- * given. Cost: O(argc). */
+ * needs --time-limit", "--draw with --evaluate needs --output-dir") is left in problem.
+ * "--refine P%" sets refine_seconds to P % of the time limit. With --resume only --threads,
+ * --time-limit, --checkpoint-every, --checkpoint and --quiet may be given. Cost: O(argc). */
 int batch_options_parse(int argc, char** argv, orlanparams* p, batch_options* options,
                         char* problem, size_t problem_size);
 
@@ -84,30 +82,30 @@ int batch_options_parse_extra(int argc, char** argv, orlanparams* p, batch_optio
 
 // The lines of the help that describe the options of the run (not those of checkpoints,
 // --quiet, --help and --version).
-#define BATCH_HELP_RUN_OPTIONS \
-  "  --network1 PATH            Network 1 (.gw, .sif, .graphml or .xml, .gml, .net or\n" \
-  "                             .pajek, or an edge list for any other ending)\n" \
-  "  --network2 PATH            Network 2, with at least as many nodes\n" \
-  "  --output-dir DIR           directory of all output files\n" \
-  "  --output-name NAME         prefix of the output file names (default empty)\n" \
-  "  --measure S3|EC|ICS        edge conservation measure (default S3)\n" \
-  "  --node-similarity PATH     node similarity file (default none)\n" \
+#define BATCH_HELP_RUN_OPTIONS                                                             \
+  "  --network1 PATH            Network 1 (.gw, .sif, .graphml or .xml, .gml, .net or\n"   \
+  "                             .pajek, or an edge list for any other ending)\n"           \
+  "  --network2 PATH            Network 2, with at least as many nodes\n"                  \
+  "  --output-dir DIR           directory of all output files\n"                           \
+  "  --output-name NAME         prefix of the output file names (default empty)\n"         \
+  "  --measure S3|EC|ICS        edge conservation measure (default S3)\n"                  \
+  "  --node-similarity PATH     node similarity file (default none)\n"                     \
   "  --similarity-pairs PATH    sparse node similarity: \"name1 name2 value\" lines, in\n" \
-  "                             either column order; pairs not listed are 0; values\n" \
-  "                             above 1 are divided by the largest (not with\n" \
-  "                             --node-similarity)\n" \
-  "  --similarity-raw           keep similarity pair values above 1 as they are\n" \
-  "  --alpha X                  edge-node weight, 0 to 1 (default 0.5)\n" \
-  "  --initial-population PATH  list file of alignments (default none)\n" \
-  "  --population-size N        alignments per generation (default 15000)\n" \
-  "  --generations G            number of generations (default 2000)\n" \
-  "  --elite-fraction F         fraction surviving each generation (default 0.5)\n" \
-  "  --threads T                worker threads (default: the processors it may use)\n" \
-  "  --output-frequency K       also write the best alignment every G/K generations\n" \
-  "                             (default 0: final files only)\n" \
-  "  --seed S                   seed instead of the clock (0 to 4294967295); the run\n" \
-  "                             then repeats at the same thread count\n" \
-  "  --time-limit SECONDS       stop the search at the end of the first generation\n" \
+  "                             either column order; pairs not listed are 0; values\n"     \
+  "                             above 1 are divided by the largest (not with\n"            \
+  "                             --node-similarity)\n"                                      \
+  "  --similarity-raw           keep similarity pair values above 1 as they are\n"         \
+  "  --alpha X                  edge-node weight, 0 to 1 (default 0.5)\n"                  \
+  "  --initial-population PATH  list file of alignments (default none)\n"                  \
+  "  --population-size N        alignments per generation (default 15000)\n"               \
+  "  --generations G            number of generations (default 2000)\n"                    \
+  "  --elite-fraction F         fraction surviving each generation (default 0.5)\n"        \
+  "  --threads T                worker threads (default: the processors it may use)\n"     \
+  "  --output-frequency K       also write the best alignment every G/K generations\n"     \
+  "                             (default 0: final files only)\n"                           \
+  "  --seed S                   seed instead of the clock (0 to 4294967295); the run\n"    \
+  "                             then repeats at the same thread count\n"                   \
+  "  --time-limit SECONDS       stop the search at the end of the first generation\n"      \
   "                             that ends past SECONDS, then write the final files\n"
 
 /* batch_help_text: the full help (options, defaults, exit statuses). */

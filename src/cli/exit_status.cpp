@@ -11,6 +11,17 @@ int cli_finish_log(const char* tool) {
   return EXIT_RUN_FAILED;
 }
 
+int cli_usage_error(const char* tool, const char* usage_line, const char* problem) {
+  fprintf(stderr, "%s: %s\n%sTry '%s --help' for the list of options.\n", tool, problem, usage_line,
+          tool);
+  return EXIT_USAGE;
+}
+
+int cli_no_memory(void) {
+  fputs("Error allocating parameters. Not enough memory?\n", stderr);
+  return EXIT_RUN_FAILED;
+}
+
 int cli_print_version(const char* tool) {
   printf("%s (ORLAN++) %s\n", tool, ORLAN_VERSION_TEXT);
   return cli_finish_log(tool);

@@ -148,7 +148,7 @@ int island_go(const run_settings* settings, const island_start& start,
               const batch_options* options) {
   island_announce(start.link, settings->number_of_threads);
   const bool progress = start.link->rank == 0 && !options->quiet && isatty(STDERR_FILENO);
-  if (progress) batch_progress_start(stderr, options->time_limit);
+  if (progress) batch_progress_start(stderr, options->extras.time_limit);
   const int refused = island_run(settings, start);
   if (progress) batch_progress_finish();
   return refused ? 1 : island_outcome(start.link);
@@ -162,7 +162,7 @@ int island_check(orlanparams* p, const batch_options* options, island_plan* plan
   if (launch_check(p, link->rank == 0 ? launch_warning : nullptr, nullptr) != 0) return 1;
   if (island_check_migrants(plan, p->population_size) != 0) return 1;
   return island_checkpoint_name(options->checkpoint, "checkpoint", p->output_file_prefix,
-                                options->checkpoint_every, link, checkpoint_name);
+                                options->extras.checkpoint_every, link, checkpoint_name);
 }
 
 int island_fresh(orlanparams* p, const batch_options* options, island_plan plan,
@@ -215,7 +215,8 @@ int island_resume(const orlanparams* p, const batch_options* options, island_pla
   if (!c.get()) return 1;
 
   const run_resume_controls controls{options->threads_given ? p->number_of_threads : 0,
-                                     options->time_limit, options->checkpoint_every, nullptr};
+                                     options->extras.time_limit, options->extras.checkpoint_every,
+                                     nullptr};
   run_settings settings;
   run_resume_settings(c.get(), &controls, &settings);
   char* checkpoint_name = nullptr;

@@ -32,7 +32,8 @@ char* places_canonical(const char* path) {
   const char* slash = strrchr(path, '/');
   const char* last = slash ? slash + 1 : path;
   char resolved[PATH_MAX];
-  if (!realpath(static_cast<const char*>(folder.get()), resolved)) return orl_output_name("%s", path);
+  if (!realpath(static_cast<const char*>(folder.get()), resolved))
+    return orl_output_name("%s", path);
   return orl_output_name("%s/%s", strcmp(resolved, "/") == 0 ? "" : resolved, last);
 }
 
@@ -129,7 +130,8 @@ void run_places_check(const run_settings* s) {
   const int output_count = s->output_frequency > 0 ? 4 : 3;
   if (!s->writes_elsewhere) {
     const int reason = orl_output_place_check(outputs[0]);
-    if (reason != 0) places_refuse_place("Output files cannot be created in %s: %s", prefix, reason);
+    if (reason != 0)
+      places_refuse_place("Output files cannot be created in %s: %s", prefix, reason);
   }
   if (checkpoint) {
     const int reason = orl_output_place_check(checkpoint);
@@ -140,16 +142,15 @@ void run_places_check(const run_settings* s) {
                          static_cast<const char*>(periodic.get()));
   }
   if (!s->writes_elsewhere) {
-    orl_block_guard stems_log(orl_output_name("%s.", outputs[3]));
-    orl_block_guard stems_stats(orl_output_name("%s.", outputs[0]));
-    orl_block_guard stems_alignment(orl_output_name("%s.", outputs[1]));
-    orl_block_guard stems_subgraph(orl_output_name("%s.", outputs[2]));
-    const char* const stems[] = {static_cast<const char*>(stems_stats.get()),
-                                 static_cast<const char*>(stems_alignment.get()),
-                                 static_cast<const char*>(stems_subgraph.get()),
-                                 static_cast<const char*>(stems_log.get()),
-                                 static_cast<const char*>(periodic.get())};
-    orl_output_clear_leftovers(stems, s->output_frequency > 0 ? 5 : 3);
+    // The files the run writes, then the periodic alignments by their pattern.
+    orl_block_guard stem_texts[4];
+    const char* stems[5];
+    for (int i = 0; i < output_count; i++) {
+      stem_texts[i].reset(orl_output_name("%s.", outputs[i]));
+      stems[i] = static_cast<const char*>(stem_texts[i].get());
+    }
+    stems[output_count] = static_cast<const char*>(periodic.get());
+    orl_output_clear_leftovers(stems, s->output_frequency > 0 ? output_count + 1 : output_count);
   }
   if (checkpoint) {
     orl_block_guard stem(orl_output_name("%s.", checkpoint));

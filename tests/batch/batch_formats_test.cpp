@@ -15,8 +15,6 @@
 
 namespace {
 
-using args_list = std::vector<std::string>;
-
 const std::string FIXTURES = std::string(ORLAN_SOURCE_DIR) + "/tests/fixtures/formats/";
 const char* const FORMATS[] = {"small.txt", "small.gw", "small.graphml", "small.gml", "small.net"};
 

@@ -14,13 +14,6 @@
 
 namespace {
 
-using args_list = std::vector<std::string>;
-
-args_list joined(args_list a, const args_list& more) {
-  a.insert(a.end(), more.begin(), more.end());
-  return a;
-}
-
 // A seeded one-thread run of the fixture networks into dir/run.
 args_list seeded_run(const run_fixture& f, const std::string& dir) {
   return {"--quiet",  "--threads",         "1",        "--seed",        "7", "--network1",
@@ -57,8 +50,8 @@ TEST(BatchSimilarity, SparsePairsRunAsTheEqualDenseMatrix) {
   std::string pairs = f.dir.write("pairs.tsv", kPairs);
   std::string by_dense = fresh_dir(f, "dense");
   std::string by_pairs = fresh_dir(f, "pairs");
-  process_result a = run_batch(joined(seeded_run(f, by_dense), {"--node-similarity", dense}));
-  process_result b = run_batch(joined(seeded_run(f, by_pairs), {"--similarity-pairs", pairs}));
+  process_result a = run_batch(with(seeded_run(f, by_dense), {"--node-similarity", dense}));
+  process_result b = run_batch(with(seeded_run(f, by_pairs), {"--similarity-pairs", pairs}));
   ASSERT_EQ(a.status, 0) << a.err;
   ASSERT_EQ(b.status, 0) << b.err;
   EXPECT_EQ(b.err, "");
@@ -81,7 +74,7 @@ TEST(BatchSimilarity, WarningsGoToStandardError) {
   for (int k = 0; k < 12; ++k) text += "ghost" + std::to_string(k) + " a 7\n";
   text += "a a 900\nb b 450\nb b 300\n";  // Network 2's names are also Network 1's: not swapped
   std::string pairs = f.dir.write("pairs.txt", text);
-  process_result r = run_batch(joined(seeded_run(f, f.out), {"--similarity-pairs", pairs}));
+  process_result r = run_batch(with(seeded_run(f, f.out), {"--similarity-pairs", pairs}));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err,
             "warning: 12 lines name nodes that neither network has\n"
@@ -103,7 +96,7 @@ TEST(BatchSimilarity, SparsePairsAndAMatrixTogetherAreBadUsage) {
   run_fixture f;
   std::string pairs = f.dir.write("pairs.tsv", kPairs);
   process_result r = run_batch(
-      joined(seeded_run(f, f.out), {"--similarity-pairs", pairs, "--node-similarity", pairs}));
+      with(seeded_run(f, f.out), {"--similarity-pairs", pairs, "--node-similarity", pairs}));
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
             "orlan-batch: --similarity-pairs cannot be combined with --node-similarity");
@@ -123,11 +116,11 @@ TEST(BatchSimilarity, EvaluatingTheFinalAlignmentReproducesTheFinalStatistics) {
   for (const args_list& s : settings) {
     std::string run_dir = fresh_dir(f, "run" + std::to_string(n));
     std::string scored_dir = fresh_dir(f, "scored" + std::to_string(n++));
-    process_result run = run_batch(joined(seeded_run(f, run_dir), s));
+    process_result run = run_batch(with(seeded_run(f, run_dir), s));
     ASSERT_EQ(run.status, 0) << run.err;
     std::string final_alignment = run_dir + "/run_final_alignment.txt";
-    process_result scored = run_batch(joined(joined(evaluate_args(f, final_alignment), s),
-                                             {"--output-dir", scored_dir, "--output-name", "run"}));
+    process_result scored = run_batch(with(with(evaluate_args(f, final_alignment), s),
+                                           {"--output-dir", scored_dir, "--output-name", "run"}));
     ASSERT_EQ(scored.status, 0) << scored.err;
     EXPECT_EQ(scored.err, "");
     std::string record = read_file(run_dir + "/run_final_stats.txt") + counts_of(final_alignment);
@@ -176,16 +169,16 @@ TEST(BatchSimilarity, RefusedEvaluationsPrintTheMessageAndExitOne) {
     args_list args;
     std::string message;
   } cases[] = {
-      {joined(evaluate_args(f, good), {"--network1", missing}),
+      {with(evaluate_args(f, good), {"--network1", missing}),
        "\"Network 1\". No such file: " + missing},
       {{"--evaluate", good}, "\"Network 1\". No such file: "},
-      {joined(evaluate_args(f, good), {"--output-dir", missing}),
+      {with(evaluate_args(f, good), {"--output-dir", missing}),
        "\"Output File Directory\". No such directory: " + missing},
-      {joined(evaluate_args(f, good), {"--alpha", "2"}),
+      {with(evaluate_args(f, good), {"--alpha", "2"}),
        "\"Edge-Node Weight\" needs to be between 0 and 1 inclusive"},
-      {joined(evaluate_args(f, good), {"--node-similarity", missing}),
+      {with(evaluate_args(f, good), {"--node-similarity", missing}),
        "\"Node Comparison File\". No such file: " + missing},
-      {joined(evaluate_args(f, good), {"--similarity-pairs", missing}),
+      {with(evaluate_args(f, good), {"--similarity-pairs", missing}),
        "Error opening similarity file: " + missing},
   };
   for (const auto& c : cases) {

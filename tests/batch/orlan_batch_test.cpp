@@ -12,18 +12,11 @@
 
 namespace {
 
-using args_list = std::vector<std::string>;
-
 // A small complete run of the fixture networks into f.out/run.
 args_list base_args(const run_fixture& f) {
   return {"--network1",    f.network1, "--network2",        f.network2, "--output-dir",  f.out,
           "--output-name", "run",      "--population-size", "6",        "--generations", "4",
           "--threads",     "1"};
-}
-
-args_list with(args_list a, const args_list& more) {
-  a.insert(a.end(), more.begin(), more.end());
-  return a;
 }
 
 TEST(OrlanBatch, NormalRunPrintsTheLogAndExitsZero) {

@@ -11,8 +11,6 @@
 
 #include "support/run_fixture.h"
 
-using args_list = std::vector<std::string>;
-
 // An mpirun job running in the background, its output captured.
 class mpi_job {
  public:

@@ -56,6 +56,15 @@ inline std::string saved_lines(const std::string& prefix) {
          "Common conserved subgraph saved to " + prefix + "_final_visualize.sif\n";
 }
 
+// A command line of a tool, without the program.
+using args_list = std::vector<std::string>;
+
+/* with: the words of a, then those of more: a base command line with a few options added. */
+inline args_list with(args_list a, const args_list& more) {
+  a.insert(a.end(), more.begin(), more.end());
+  return a;
+}
+
 struct process_result {
   int status;  // exit status, or 128 + signal
   std::string out;

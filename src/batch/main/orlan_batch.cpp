@@ -18,19 +18,6 @@
 
 namespace {
 
-int batch_usage(const char* problem) {
-  fprintf(stderr,
-          "orlan-batch: %s\n" BATCH_USAGE_LINE
-          "Try 'orlan-batch --help' for the list of options.\n",
-          problem);
-  return EXIT_USAGE;
-}
-
-int batch_no_memory(void) {
-  fputs("Error allocating parameters. Not enough memory?\n", stderr);
-  return EXIT_RUN_FAILED;
-}
-
 // Standard output carries the log; a log that could not be written is a failed run.
 int batch_finish_log(void) { return cli_finish_log("orlan-batch"); }
 
@@ -59,7 +46,7 @@ void batch_progress_on(const batch_options* options, score_trace* trace = nullpt
   FILE* stream = !options->quiet && isatty(STDERR_FILENO) ? stderr : nullptr;
   const run_observer follower{trace_generation, nullptr, trace, trace_refine};
   if (stream || trace)
-    batch_progress_start_with(stream, options->time_limit, trace ? &follower : nullptr);
+    batch_progress_start_with(stream, options->extras.time_limit, trace ? &follower : nullptr);
 }
 
 // The end of a run or a scoring with --draw: its pictures once it has ended normally.
@@ -84,7 +71,7 @@ int batch_run(orlanparams* p, const batch_options* options) {
   batch_options_settings(p, options, &settings);
   orl_guard<score_trace, score_trace_delete> trace(
       options->draw_components > 0 ? score_trace_create() : nullptr);
-  if (options->draw_components > 0 && !trace.get()) return batch_no_memory();
+  if (options->draw_components > 0 && !trace.get()) return cli_no_memory();
   run_signals_catch();
   batch_progress_on(options, trace.get());
   return batch_drawn_outcome(launch_run_settings(&settings), p, options, trace.get());
@@ -101,7 +88,7 @@ int batch_resume(const orlanparams* p, const batch_options* options) {
     return EXIT_RUN_FAILED;
   }
   const run_resume_controls controls{options->threads_given ? p->number_of_threads : 0,
-                                     options->time_limit, options->checkpoint_every,
+                                     options->extras.time_limit, options->extras.checkpoint_every,
                                      options->checkpoint};
   run_signals_catch();
   batch_progress_on(options);
@@ -112,7 +99,7 @@ int batch_resume(const orlanparams* p, const batch_options* options) {
 
 int main(int argc, char** argv) {
   orl_guard<orlanparams, orlanparams_delete> p(orlanparams_create());
-  if (!p.get()) return batch_no_memory();
+  if (!p.get()) return cli_no_memory();
   batch_options options{};
   char problem[1100];
   switch (batch_options_parse(argc, argv, p.get(), &options, problem, sizeof problem)) {
@@ -122,9 +109,9 @@ int main(int argc, char** argv) {
     case BATCH_VERSION:
       return cli_print_version("orlan-batch");
     case BATCH_USAGE_ERROR:
-      return batch_usage(problem);
+      return cli_usage_error("orlan-batch", BATCH_USAGE_LINE, problem);
     case BATCH_NO_MEMORY:
-      return batch_no_memory();
+      return cli_no_memory();
     default:
       if (options.resume) return batch_resume(p.get(), &options);
       if (options.evaluate) return batch_evaluate(p.get(), &options);

@@ -18,15 +18,8 @@ namespace {
 // What rank 0 says about options that cannot run; every rank returns the status.
 int islands_refuse(const island_link* link, int action, const char* problem) {
   if (link->rank != 0) return action == BATCH_USAGE_ERROR ? EXIT_USAGE : EXIT_RUN_FAILED;
-  if (action == BATCH_NO_MEMORY) {
-    fputs("Error allocating parameters. Not enough memory?\n", stderr);
-    return EXIT_RUN_FAILED;
-  }
-  fprintf(stderr,
-          "orlan-islands: %s\n" ISLAND_USAGE_LINE
-          "Try 'orlan-islands --help' for the list of options.\n",
-          problem);
-  return EXIT_USAGE;
+  if (action == BATCH_NO_MEMORY) return cli_no_memory();
+  return cli_usage_error("orlan-islands", ISLAND_USAGE_LINE, problem);
 }
 
 // The job of this rank; only rank 0's standard output reaches the user.
