@@ -17,13 +17,6 @@
 
 namespace {
 
-using args_list = std::vector<std::string>;
-
-args_list joined(args_list a, const args_list& more) {
-  a.insert(a.end(), more.begin(), more.end());
-  return a;
-}
-
 args_list seeded_run(const std::string& network1, const std::string& network2,
                      const std::string& dir) {
   return {"--network1",         network1, "--network2",    network2,
@@ -136,10 +129,9 @@ TEST(BatchInputFiles, ByteOrderMarksAreSkipped) {
   for (const auto& c : cases) {
     const std::string plain_dir = fresh_dir(f, "plain_" + c.name);
     const std::string marked_dir = fresh_dir(f, "marked_" + c.name);
-    process_result plain =
-        run_batch(joined(seeded_run(f.network1, f.network2, plain_dir), c.plain));
+    process_result plain = run_batch(with(seeded_run(f.network1, f.network2, plain_dir), c.plain));
     process_result marked =
-        run_batch(joined(seeded_run(f.network1, f.network2, marked_dir), c.marked));
+        run_batch(with(seeded_run(f.network1, f.network2, marked_dir), c.marked));
     ASSERT_EQ(plain.status, 0) << c.name << plain.err;
     EXPECT_EQ(marked.status, 0) << c.name;
     EXPECT_EQ(marked.err, plain.err) << c.name;
@@ -164,7 +156,7 @@ TEST(BatchInputFiles, RefusedMatricesEndTheRunWithTheReadersMessage) {
   for (const matrix_rejection& r : matrix_rejections()) {
     const rejected_file file(dir, r.file, r.text);
     process_result p =
-        run_batch(joined(seeded_run(network1, network2, out), {"--node-similarity", file.path}));
+        run_batch(with(seeded_run(network1, network2, out), {"--node-similarity", file.path}));
     EXPECT_EQ(p.status, 1) << r.file;
     EXPECT_EQ(p.err, rejection_message(r.message, file.path) + "\n");
     EXPECT_TRUE(list_dir(out).empty()) << r.file;
@@ -183,7 +175,7 @@ TEST(BatchInputFiles, RefusedPairsEndTheRunWithTheReadersMessage) {
   for (const pairs_rejection& r : pairs_rejections()) {
     rejected_file file(dir, r.file, r.text);
     args_list args =
-        joined(seeded_run(network1, network2, dir.file("out")), {"--similarity-pairs", file.path});
+        with(seeded_run(network1, network2, dir.file("out")), {"--similarity-pairs", file.path});
     if (r.raw) args.push_back("--similarity-raw");
     process_result p = run_batch(args);
     EXPECT_EQ(p.status, 1) << r.file;
@@ -233,7 +225,7 @@ TEST(BatchInputFiles, UnusableInputsAreRefused) {
   };
   for (const auto& c : cases) {
     f.dir.write("out/run_final_alignment.txt", earlier_text);
-    process_result r = run_batch(joined(seeded_run(f.network1, f.network2, f.out), c.extra));
+    process_result r = run_batch(with(seeded_run(f.network1, f.network2, f.out), c.extra));
     EXPECT_EQ(r.status, 1) << c.message;
     EXPECT_EQ(r.err, c.message + "\n");
     EXPECT_EQ(r.out.find("saved to"), std::string::npos);
@@ -243,8 +235,8 @@ TEST(BatchInputFiles, UnusableInputsAreRefused) {
   // Scaled pairs lie between 0 and 1, so a value refused raw (see the table of refused pairs
   // files) reads without --similarity-raw.
   const std::string raw = f.dir.write("raw.tsv", "a a 1\nb b 3.5e37\n");
-  process_result scaled = run_batch(joined(
-      seeded_run(f.network1, f.network2, fresh_dir(f, "scaled")), {"--similarity-pairs", raw}));
+  process_result scaled = run_batch(with(seeded_run(f.network1, f.network2, fresh_dir(f, "scaled")),
+                                         {"--similarity-pairs", raw}));
   EXPECT_EQ(scaled.status, 0) << scaled.err;
   // The scoring of an alignment refuses an empty Network 1 too.
   process_result r =
