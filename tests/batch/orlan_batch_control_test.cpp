@@ -31,9 +31,21 @@ args_list with(args_list a, const args_list& more) {
 }
 
 args_list fixture_args(const run_fixture& f) {
-  return {"--network1",    f.network1, "--network2",        f.network2, "--output-dir", f.out,
-          "--output-name", "run",      "--population-size", "6",        "--threads",    "1",
-          "--seed",        "1",        "--quiet"};
+  return {"--network1",
+          f.network1,
+          "--network2",
+          f.network2,
+          "--output-dir",
+          f.out,
+          "--output-name",
+          "run",
+          "--population-size",
+          "6",
+          "--threads",
+          "1",
+          "--seed",
+          "1",
+          "--quiet"};
 }
 
 // Waits (bounded) until path exists; false if it never does.
@@ -70,16 +82,17 @@ TEST(OrlanBatchControl, FirstSignalStopsTheSearchWritesTheFinalFilesAndExits128P
     std::smatch stop;
     ASSERT_TRUE(std::regex_search(
         r.out, stop, std::regex("Stopped at generation ([0-9]+) of 2000000000: interrupted\n")));
-    EXPECT_EQ(r.out, "Graph " + f.network1 + " read. 5 vertices, 5 edges.\nGraph " +
-                         f.network2 + " read. 6 vertices, 6 edges.\n" + stop.str(0) +
-                         "Checkpoint saved to " + p + "_checkpoint.orl\n" +
-                         read_file(p + "_final_stats.txt") + saved_lines(p));
+    EXPECT_EQ(r.out, "Graph " + f.network1 + " read. 5 vertices, 5 edges.\nGraph " + f.network2 +
+                         " read. 6 vertices, 6 edges.\n" + stop.str(0) + "Checkpoint saved to " +
+                         p + "_checkpoint.orl\n" + read_file(p + "_final_stats.txt") +
+                         saved_lines(p));
     EXPECT_EQ(list_dir(f.out),
               std::vector<std::string>({"run_checkpoint.orl", "run_final_alignment.txt",
                                         "run_final_stats.txt", "run_final_visualize.sif"}));
     // The final statistics are those of the final alignment.
     std::map<std::string, std::string> map;
-    for (const name_pair& pair : read_pairs(p + "_final_alignment.txt")) map[pair.first] = pair.second;
+    for (const name_pair& pair : read_pairs(p + "_final_alignment.txt"))
+      map[pair.first] = pair.second;
     char ec[32];
     snprintf(ec, sizeof ec, "EC_score %f\n", recount_alignment(map).conserved / 5.0);
     EXPECT_NE(read_file(p + "_final_stats.txt").find(ec), std::string::npos);
@@ -96,16 +109,26 @@ struct kill_fixture {
                                 "' >/dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0);
     mkdir(out.c_str(), 0700);
-    args = {"--network1",         dir.file("network1.gw"),
-            "--network2",         dir.file("network2.sif"),
-            "--output-dir",       out,
-            "--output-name",      "run",
-            "--population-size",  "40",
-            "--generations",      "120",
-            "--output-frequency", "120",
-            "--checkpoint-every", "2",
-            "--seed",             "11",
-            "--threads",          std::to_string(threads),
+    args = {"--network1",
+            dir.file("network1.gw"),
+            "--network2",
+            dir.file("network2.sif"),
+            "--output-dir",
+            out,
+            "--output-name",
+            "run",
+            "--population-size",
+            "40",
+            "--generations",
+            "120",
+            "--output-frequency",
+            "120",
+            "--checkpoint-every",
+            "2",
+            "--seed",
+            "11",
+            "--threads",
+            std::to_string(threads),
             "--quiet"};
   }
   args_list args;
@@ -197,8 +220,10 @@ TEST(OrlanBatchControl, CheckpointNamingAnInputOrAnOutputIsRefused) {
     args_list extra;
     std::string message;
   } cases[] = {
-      {{"--checkpoint", f.network1}, "Checkpoint " + f.network1 + " would replace the input file " + f.network1},
-      {{"--checkpoint", dotted}, "Checkpoint " + dotted + " would replace the input file " + f.network1},
+      {{"--checkpoint", f.network1},
+       "Checkpoint " + f.network1 + " would replace the input file " + f.network1},
+      {{"--checkpoint", dotted},
+       "Checkpoint " + dotted + " would replace the input file " + f.network1},
       {{"--checkpoint", f.dir.file("link.sif")},
        "Checkpoint " + f.dir.file("link.sif") + " would replace the input file " + f.network2},
       {{"--checkpoint", f.dir.file("hard.gw")},
@@ -238,13 +263,14 @@ TEST(OrlanBatchControl, CheckpointNamingAnInputOrAnOutputIsRefused) {
 TEST(OrlanBatchControl, ResumeWithACheckpointNamingAnInputIsRefused) {
   run_fixture f;
   const std::string checkpoint = f.out + "/run_checkpoint.orl";
-  ASSERT_EQ(run_batch(with(fixture_args(f), {"--generations", "4", "--checkpoint-every", "1"}))
-                .status,
-            0);
+  ASSERT_EQ(
+      run_batch(with(fixture_args(f), {"--generations", "4", "--checkpoint-every", "1"})).status,
+      0);
   const std::string before = all_files(f.dir.path()) + all_files(f.out);
   process_result r = run_batch({"--resume", checkpoint, "--checkpoint", f.network2});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Checkpoint " + f.network2 + " would replace the input file " + f.network2 + "\n");
+  EXPECT_EQ(r.err,
+            "Checkpoint " + f.network2 + " would replace the input file " + f.network2 + "\n");
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(all_files(f.dir.path()) + all_files(f.out), before);
 }
@@ -287,9 +313,9 @@ TEST(OrlanBatchControl, ResumeGoesOnWithTheGivenControls) {
   process_result again = run_batch({"--resume", p + "_checkpoint.orl", "--checkpoint", moved,
                                     "--checkpoint-every", "5", "--threads", "2"});
   EXPECT_EQ(again.status, 0) << again.err;
-  EXPECT_EQ(again.out, "Graph " + f.network1 + " read. 5 vertices, 5 edges.\nGraph " +
-                           f.network2 + " read. 6 vertices, 6 edges.\nResuming from checkpoint " +
-                           p + "_checkpoint.orl at generation 30 of 30.\n" +
+  EXPECT_EQ(again.out, "Graph " + f.network1 + " read. 5 vertices, 5 edges.\nGraph " + f.network2 +
+                           " read. 6 vertices, 6 edges.\nResuming from checkpoint " + p +
+                           "_checkpoint.orl at generation 30 of 30.\n" +
                            read_file(p + "_final_stats.txt") + saved_lines(p));
   EXPECT_EQ(all_files(f.out), expected);
   EXPECT_FALSE(file_present(moved));  // no generation left that is a multiple of 5
@@ -312,8 +338,9 @@ TEST(OrlanBatchControl, ARunStoppedByItsTimeLimitSavesACheckpointAndGoesOnFromIt
   // The time limit is the checkpoint's too, unless it is given again.
   process_result resumed = run_batch({"--resume", checkpoint, "--time-limit", "1000000"});
   EXPECT_EQ(resumed.status, 0) << resumed.err;
-  EXPECT_NE(resumed.out.find("Resuming from checkpoint " + checkpoint + " at generation 0 of 20.\n"),
-            std::string::npos);
+  EXPECT_NE(
+      resumed.out.find("Resuming from checkpoint " + checkpoint + " at generation 0 of 20.\n"),
+      std::string::npos);
   EXPECT_EQ(all_files(f.out), expected);
 }
 
@@ -341,8 +368,7 @@ TEST(OrlanBatchControl, RefusedResumesNameTheFileAndTouchNothing) {
        "Checkpoint " + checkpoint + " is corrupted: its checksum does not match"},
       {good, network1 + "\n",
        "Input file " + f.network1 + " has changed since checkpoint " + checkpoint + ": " +
-           std::to_string(network1.size() + 1) + " bytes, were " +
-           std::to_string(network1.size())},
+           std::to_string(network1.size() + 1) + " bytes, were " + std::to_string(network1.size())},
       {good, network1.substr(0, network1.size() - 2) + "0\n",
        "Input file " + f.network1 + " has changed since checkpoint " + checkpoint +
            ": its contents differ"},
@@ -397,17 +423,28 @@ bool wait_for_refinement(const std::string& path) {
 struct refine_kill_fixture {
   run_fixture f;
   std::string checkpoint = f.out + "/run_checkpoint.orl";
-  args_list args = {"--network1",         ORLAN_SOURCE_DIR "/examples/network1.gw",
-                    "--network2",         ORLAN_SOURCE_DIR "/examples/network2.sif",
-                    "--output-dir",       f.out,
-                    "--output-name",      "run",
-                    "--population-size",  "10",
-                    "--generations",      "2",
-                    "--output-frequency", "2",
-                    "--checkpoint-every", "1",
-                    "--refine-moves",     "8488608",
-                    "--seed",             "4",
-                    "--threads",          "2",
+  args_list args = {"--network1",
+                    ORLAN_SOURCE_DIR "/examples/network1.gw",
+                    "--network2",
+                    ORLAN_SOURCE_DIR "/examples/network2.sif",
+                    "--output-dir",
+                    f.out,
+                    "--output-name",
+                    "run",
+                    "--population-size",
+                    "10",
+                    "--generations",
+                    "2",
+                    "--output-frequency",
+                    "2",
+                    "--checkpoint-every",
+                    "1",
+                    "--refine-moves",
+                    "8488608",
+                    "--seed",
+                    "4",
+                    "--threads",
+                    "2",
                     "--quiet"};
   void clear() {
     for (const std::string& name : list_dir(f.out)) unlink((f.out + "/" + name).c_str());
@@ -484,9 +521,9 @@ TEST(OrlanBatchControl, RefusedResumesInTheRefinementNameTheFileAndTouchNothing)
   run_fixture f;
   const std::string p = f.out + "/run";
   const std::string checkpoint = p + "_checkpoint.orl";
-  ASSERT_EQ(run_batch(with(fixture_args(f), {"--generations", "4", "--output-frequency", "2",
-                                             "--checkpoint-every", "1", "--threads", "2",
-                                             "--refine-moves", "1000"}))
+  ASSERT_EQ(run_batch(with(fixture_args(f),
+                           {"--generations", "4", "--output-frequency", "2", "--checkpoint-every",
+                            "1", "--threads", "2", "--refine-moves", "1000"}))
                 .status,
             0);
   const std::string good = read_file(checkpoint);
@@ -507,7 +544,8 @@ TEST(OrlanBatchControl, RefusedResumesInTheRefinementNameTheFileAndTouchNothing)
     std::string out;  // what the resume printed before it was refused
     std::string message;
   } cases[] = {
-      {resealed(missing), "", "Checkpoint " + checkpoint + " is corrupted: its refinement is missing"},
+      {resealed(missing), "",
+       "Checkpoint " + checkpoint + " is corrupted: its refinement is missing"},
       {resealed(damaged),
        "Graph " + f.network1 + " read. 5 vertices, 5 edges.\nGraph " + f.network2 +
            " read. 6 vertices, 6 edges.\n",
@@ -540,11 +578,10 @@ TEST(OrlanBatchControl, AFailedWriteLeavesNeitherAFileNorItsPart) {
     // A full disk: every write past 60 bytes fails. The good file already there stays.
     run_fixture f;
     f.dir.write("out/run_final_stats.txt", "old\n");
-    process_result r =
-        run_batch_file_limit(with(fixture_args(f), {"--generations", "4"}), 60);
+    process_result r = run_batch_file_limit(with(fixture_args(f), {"--generations", "4"}), 60);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err,
-              "population_save_best_stats: Couldn't write file: " + f.out + "/run_final_stats.txt\n");
+    EXPECT_EQ(r.err, "population_save_best_stats: Couldn't write file: " + f.out +
+                         "/run_final_stats.txt\n");
     EXPECT_EQ(r.out.find("saved to"), std::string::npos);
     EXPECT_EQ(list_dir(f.out), std::vector<std::string>({"run_final_stats.txt"}));
     EXPECT_EQ(read_file(f.out + "/run_final_stats.txt"), "old\n");
@@ -552,8 +589,8 @@ TEST(OrlanBatchControl, AFailedWriteLeavesNeitherAFileNorItsPart) {
   for (const char* name : {"run_S3_6_4_0.txt", "run_checkpoint.orl"}) {
     run_fixture f;
     process_result r = run_batch_file_limit(
-        with(fixture_args(f), {"--generations", "4", "--output-frequency", "1",
-                               "--checkpoint-every", "1"}),
+        with(fixture_args(f),
+             {"--generations", "4", "--output-frequency", "1", "--checkpoint-every", "1"}),
         std::string(name) == "run_checkpoint.orl" ? 200 : 10);
     EXPECT_EQ(r.status, 1);
     const std::string who =

@@ -45,8 +45,11 @@ struct draw_fixture {
   std::string n2 = f.dir.write("n2.txt", network2);
   std::string prefix = f.out + "/e";
   args_list evaluate(const std::string& alignment, const args_list& more) const {
-    args_list a = {"--evaluate", f.dir.write("map.txt", alignment), "--network1", n1,
-                   "--network2", n2, "--output-dir", f.out, "--output-name", "e"};
+    args_list a = {"--evaluate",    f.dir.write("map.txt", alignment),
+                   "--network1",    n1,
+                   "--network2",    n2,
+                   "--output-dir",  f.out,
+                   "--output-name", "e"};
     a.insert(a.end(), more.begin(), more.end());
     return a;
   }
@@ -125,9 +128,10 @@ TEST(OrlanBatchDraw, TheSvgHoldsExactlyTheLargestComponentsWithTheirLabels) {
 
 TEST(OrlanBatchDraw, ARunChartsEveryGenerationAndTheRefinement) {
   run_fixture f;
-  const args_list run = {"--network1", f.network1, "--network2", f.network2, "--output-dir",
-                         f.out, "--output-name", "r", "--population-size", "6",
-                         "--generations", "7", "--seed", "5", "--quiet", "--draw"};
+  const args_list run = {
+      "--network1",    f.network1, "--network2",        f.network2, "--output-dir",  f.out,
+      "--output-name", "r",        "--population-size", "6",        "--generations", "7",
+      "--seed",        "5",        "--quiet",           "--draw"};
   process_result plain = run_batch(run);
   ASSERT_EQ(plain.status, 0) << plain.err;
   EXPECT_NE(plain.out.find("Progress chart saved to " + f.out + "/r_progress.svg\n"),
@@ -161,8 +165,8 @@ TEST(OrlanBatchDraw, WithoutDrawNoPictureIsWritten) {
 TEST(OrlanBatchDraw, AnAlignmentWithoutConservedEdgesDrawsNothingAndSaysSo) {
   draw_fixture d;
   // Every edge of Network 1 lands on a pair that Network 2 does not join.
-  process_result r = run_batch(d.evaluate("a A\nb D\nc I\nd J\ne B\nf H\ng C\nh E\ni G\n",
-                                          {"--draw"}));
+  process_result r =
+      run_batch(d.evaluate("a A\nb D\nc I\nd J\ne B\nf H\ng C\nh E\ni G\n", {"--draw"}));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "No conserved edge to draw: " + d.prefix + "_final_visualize.sif is empty\n");
   EXPECT_EQ(list_dir(d.f.out),
@@ -189,8 +193,8 @@ TEST(OrlanBatchDraw, APictureThatCannotBeWrittenKeepsTheGoodFiles) {
     EXPECT_EQ(r.err, "draw_run_pictures: Couldn't write file: " + d.prefix + "_conserved.png\n");
     EXPECT_EQ(read_file(d.prefix + "_conserved.png"), "earlier picture");
     EXPECT_EQ(list_dir(d.f.out),
-              (std::vector<std::string>{"e_conserved.png", "e_conserved.svg",
-                                        "e_final_stats.txt", "e_final_visualize.sif"}));
+              (std::vector<std::string>{"e_conserved.png", "e_conserved.svg", "e_final_stats.txt",
+                                        "e_final_visualize.sif"}));
   }
 }
 

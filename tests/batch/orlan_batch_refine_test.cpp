@@ -19,10 +19,21 @@ const std::string examples = ORLAN_SOURCE_DIR "/examples/";
 
 // A short search of the example networks (500 and 520 nodes) into f.out/run.
 args_list example_args(const run_fixture& f) {
-  return {"--network1",        examples + "network1.gw", "--network2",    examples + "network2.sif",
-          "--output-dir",      f.out,                    "--output-name", "run",
-          "--population-size", "10",                     "--generations", "2",
-          "--seed",            "4",                      "--quiet"};
+  return {"--network1",
+          examples + "network1.gw",
+          "--network2",
+          examples + "network2.sif",
+          "--output-dir",
+          f.out,
+          "--output-name",
+          "run",
+          "--population-size",
+          "10",
+          "--generations",
+          "2",
+          "--seed",
+          "4",
+          "--quiet"};
 }
 
 args_list with(args_list a, const args_list& more) {
@@ -43,8 +54,8 @@ TEST(OrlanBatchRefine, TheLogLineComesBeforeTheExactFinalStatisticsAndNeverRepor
   };
   for (const auto& c : cases) {
     run_fixture f;
-    process_result r =
-        run_batch(with(with(example_args(f), c.extra), {"--threads", "2", "--refine-moves", "30000"}));
+    process_result r = run_batch(
+        with(with(example_args(f), c.extra), {"--threads", "2", "--refine-moves", "30000"}));
     ASSERT_EQ(r.status, 0) << r.err;
     refined_line line;
     ASSERT_TRUE(find_refined(r.out, &line)) << r.out;
@@ -60,8 +71,8 @@ TEST(OrlanBatchRefine, TheLogLineComesBeforeTheExactFinalStatisticsAndNeverRepor
 
 TEST(OrlanBatchRefine, AMovesBudgetWithASeedRepeatsByteForByte) {
   run_fixture f;
-  args_list a = with(example_args(f), {"--threads", "3", "--refine-moves", "20000",
-                                        "--output-frequency", "1"});
+  args_list a = with(example_args(f),
+                     {"--threads", "3", "--refine-moves", "20000", "--output-frequency", "1"});
   process_result first = run_batch(a);
   const std::string files = all_files(f.out);
   process_result second = run_batch(a);
@@ -123,8 +134,8 @@ TEST(OrlanBatchRefine, AShareOfTheTimeLimitIsThatMuchOfIt) {
 // last generation refines as the run did and writes the same files.
 TEST(OrlanBatchRefine, AResumedRunRefinesAsTheRunDid) {
   run_fixture f;
-  args_list a = with(example_args(f), {"--threads", "2", "--refine-moves", "20000",
-                                        "--checkpoint-every", "1"});
+  args_list a = with(example_args(f),
+                     {"--threads", "2", "--refine-moves", "20000", "--checkpoint-every", "1"});
   process_result whole = run_batch(a);
   ASSERT_EQ(whole.status, 0) << whole.err;
   const std::string files = all_files(f.out);

@@ -21,9 +21,23 @@ namespace {
 
 // A job of the fixture networks into f.out/run.
 args_list base_args(const run_fixture& f) {
-  return {"--network1",      f.network1, "--network2", f.network2, "--output-dir", f.out,
-          "--output-name",   "run",      "--population-size", "8", "--generations", "6",
-          "--output-frequency", "3",     "--seed",     "11",       "--quiet"};
+  return {"--network1",
+          f.network1,
+          "--network2",
+          f.network2,
+          "--output-dir",
+          f.out,
+          "--output-name",
+          "run",
+          "--population-size",
+          "8",
+          "--generations",
+          "6",
+          "--output-frequency",
+          "3",
+          "--seed",
+          "11",
+          "--quiet"};
 }
 
 args_list with(args_list a, const args_list& more) {
@@ -104,11 +118,27 @@ TEST(OrlanIslands, ASeededThreeRankJobRepeatsByteForByte) {
   for (int k = 0; k < 2; k++) {
     std::filesystem::remove_all(out);
     std::filesystem::create_directory(out);
-    process_result r = run_islands(
-        3, {"--network1", pair.network1, "--network2", pair.network2, "--output-dir", out,
-            "--population-size", "20", "--generations", "12", "--output-frequency", "4",
-            "--threads", "2", "--seed", "3", "--migration-interval", "2", "--migrants", "3",
-            "--quiet"});
+    process_result r = run_islands(3, {"--network1",
+                                       pair.network1,
+                                       "--network2",
+                                       pair.network2,
+                                       "--output-dir",
+                                       out,
+                                       "--population-size",
+                                       "20",
+                                       "--generations",
+                                       "12",
+                                       "--output-frequency",
+                                       "4",
+                                       "--threads",
+                                       "2",
+                                       "--seed",
+                                       "3",
+                                       "--migration-interval",
+                                       "2",
+                                       "--migrants",
+                                       "3",
+                                       "--quiet"});
     ASSERT_EQ(r.status, 0) << r.err;
     texts[k] = all_files(out);
     outs[k] = r.out;
@@ -128,9 +158,8 @@ refined_line refined_of(const std::string& log) {
   refined_line r;
   const size_t at = log.find("Refined from ");
   if (at == std::string::npos) return r;
-  EXPECT_EQ(sscanf(log.c_str() + at, "Refined from %f to %f in %lld moves", &r.from, &r.to,
-                   &r.moves),
-            3);
+  EXPECT_EQ(
+      sscanf(log.c_str() + at, "Refined from %f to %f in %lld moves", &r.from, &r.to, &r.moves), 3);
   return r;
 }
 
@@ -146,8 +175,8 @@ TEST(OrlanIslands, TheFinalBestIsTheBestOverTheIslandsAndRecountsExactly) {
     generated_pair pair(dir);
     auto args = [&](const std::string& out, const std::string& seed) {
       return with(args_list{"--network1", pair.network1, "--network2", pair.network2,
-                            "--output-dir", out, "--population-size", "12", "--generations",
-                            "5", "--threads", "1", "--seed", seed, "--quiet"},
+                            "--output-dir", out, "--population-size", "12", "--generations", "5",
+                            "--threads", "1", "--seed", seed, "--quiet"},
                   more);
     };
     const std::string job_out = dir.file("job");
@@ -187,9 +216,8 @@ TEST(OrlanIslands, TheFinalBestIsTheBestOverTheIslandsAndRecountsExactly) {
       EXPECT_EQ(got.moves, 3 * 20000) << job.out;
     }
 
-    process_result recount = run_batch({"--network1", pair.network1, "--network2",
-                                        pair.network2, "--evaluate",
-                                        job_out + "/_final_alignment.txt"});
+    process_result recount = run_batch({"--network1", pair.network1, "--network2", pair.network2,
+                                        "--evaluate", job_out + "/_final_alignment.txt"});
     ASSERT_EQ(recount.status, 0) << recount.err;
     const std::string stats = read_file(job_out + "/_final_stats.txt");
     EXPECT_NE(recount.out.find(stats), std::string::npos) << recount.out;
@@ -198,22 +226,21 @@ TEST(OrlanIslands, TheFinalBestIsTheBestOverTheIslandsAndRecountsExactly) {
 
 TEST(OrlanIslands, ATimeLimitStopsEveryRankAtOneGeneration) {
   run_fixture f;
-  process_result r = run_islands(
-      2, {"--network1", f.network1, "--network2", f.network2, "--output-dir", f.out,
-          "--population-size", "6", "--generations", "2000000000", "--threads", "1",
-          "--time-limit", "0.5", "--quiet"});
+  process_result r =
+      run_islands(2, {"--network1", f.network1, "--network2", f.network2, "--output-dir", f.out,
+                      "--population-size", "6", "--generations", "2000000000", "--threads", "1",
+                      "--time-limit", "0.5", "--quiet"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(occurrences(r.out, "Stopped at generation "), 1);
   EXPECT_NE(r.out.find(" of 2000000000: time limit\n"), std::string::npos);
-  EXPECT_EQ(list_dir(f.out), std::vector<std::string>({"_final_alignment.txt",
-                                                       "_final_stats.txt",
+  EXPECT_EQ(list_dir(f.out), std::vector<std::string>({"_final_alignment.txt", "_final_stats.txt",
                                                        "_final_visualize.sif"}));
 }
 
 struct refusal_case {
   const char* name;
-  args_list more;   // added to the fixture job's options
-  int status;       // of every rank
+  args_list more;       // added to the fixture job's options
+  int status;           // of every rank
   std::string message;  // a line of standard error, once
 };
 
@@ -223,17 +250,29 @@ TEST(OrlanIslands, ARefusedJobIsReportedOnceAndEveryRankExits) {
   f.dir.write("pop0.txt", "");
   f.dir.write("pop1.txt", "");
   const std::vector<refusal_case> cases = {
-      {"missing network", {"--network1", f.dir.file("missing.gw")}, 1,
+      {"missing network",
+       {"--network1", f.dir.file("missing.gw")},
+       1,
        "\"Network 1\". No such file: " + f.dir.file("missing.gw")},
-      {"too many migrants", {"--migrants", "9"}, 1,
+      {"too many migrants",
+       {"--migrants", "9"},
+       1,
        "\"Migrants\" must be no more than the population size"},
-      {"one rank's list missing", {"--initial-population", lists + "/pop%r.txt"}, 1,
+      {"one rank's list missing",
+       {"--initial-population", lists + "/pop%r.txt"},
+       1,
        "\"Initial Population File\". No such file: " + lists + "/pop2.txt"},
-      {"bad interval", {"--migration-interval", "0"}, 2,
+      {"bad interval",
+       {"--migration-interval", "0"},
+       2,
        "orlan-islands: bad value for --migration-interval: 0"},
-      {"number with trailing text", {"--generations", "10k"}, 2,
+      {"number with trailing text",
+       {"--generations", "10k"},
+       2,
        "orlan-islands: bad value for --generations: 10k"},
-      {"evaluate", {"--evaluate", f.network1}, 2,
+      {"evaluate",
+       {"--evaluate", f.network1},
+       2,
        "orlan-islands: --evaluate runs no search: use orlan-batch"},
   };
   for (const refusal_case& c : cases) {
@@ -297,8 +336,8 @@ TEST(OrlanIslands, ARankThatDiesEndsTheJob) {
   run_fixture f;
   mpi_job job(3, islands_program(),
               {"--network1", f.network1, "--network2", f.network2, "--output-dir", f.out,
-               "--population-size", "6", "--generations", "2000000000", "--output-frequency",
-               "1", "--threads", "1", "--quiet"});
+               "--population-size", "6", "--generations", "2000000000", "--output-frequency", "1",
+               "--threads", "1", "--quiet"});
   const std::string started = f.out + "/_S3_6_2000000000_0.txt";
   for (int k = 0; k < 3000 && !file_present(started); k++)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -317,8 +356,9 @@ TEST(OrlanIslands, HelpAndVersionNeedNoMpirun) {
   EXPECT_EQ(first_line(help.out),
             "usage: mpirun -n R orlan-islands --network1 PATH --network2 PATH --output-dir DIR "
             "[OPTION]...");
-  EXPECT_NE(help.out.find("  --migration-interval K     generations between exchanges (default 10)\n"),
-            std::string::npos);
+  EXPECT_NE(
+      help.out.find("  --migration-interval K     generations between exchanges (default 10)\n"),
+      std::string::npos);
   EXPECT_NE(help.out.find("  --migrants M "), std::string::npos);
   EXPECT_NE(help.out.find("  --similarity-pairs PATH "), std::string::npos);
   EXPECT_NE(help.out.find("  --refine-moves M "), std::string::npos);
