@@ -23,13 +23,6 @@
 
 namespace {
 
-using args_list = std::vector<std::string>;
-
-args_list with(args_list a, const args_list& more) {
-  a.insert(a.end(), more.begin(), more.end());
-  return a;
-}
-
 args_list fixture_args(const run_fixture& f) {
   return {"--network1",
           f.network1,

@@ -19,8 +19,6 @@
 
 namespace {
 
-using args_list = std::vector<std::string>;
-
 // The children of sanitizer builds: the libraries' own blocks suppressed, stacks unwound
 // through them so that the suppressions can name a function.
 const bool sanitizer_environment = [] {

@@ -13,8 +13,6 @@
 
 namespace {
 
-using args_list = std::vector<std::string>;
-
 const std::string examples = ORLAN_SOURCE_DIR "/examples/";
 
 // A short search of the example networks (500 and 520 nodes) into f.out/run.
@@ -34,11 +32,6 @@ args_list example_args(const run_fixture& f) {
           "--seed",
           "4",
           "--quiet"};
-}
-
-args_list with(args_list a, const args_list& more) {
-  a.insert(a.end(), more.begin(), more.end());
-  return a;
 }
 
 TEST(OrlanBatchRefine, TheLogLineComesBeforeTheExactFinalStatisticsAndNeverReportsWorse) {

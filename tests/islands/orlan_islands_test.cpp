@@ -40,11 +40,6 @@ args_list base_args(const run_fixture& f) {
           "--quiet"};
 }
 
-args_list with(args_list a, const args_list& more) {
-  a.insert(a.end(), more.begin(), more.end());
-  return a;
-}
-
 // Standard output without its first line.
 std::string after_first_line(const std::string& text) {
   const size_t end = text.find('\n');
