@@ -6,7 +6,10 @@
 // probability --retain and links to the original with probability --link (a copy left
 // without links is drawn again, so the graph stays connected). Network 2 is a noisy copy of
 // it: a share of the edges removed (never a node's last one), --extra new nodes attached to
-// random nodes, and a share of random edges added. Node names are kept, so the true
+// random nodes, and a share of edges added: between random nodes, or with --noise closure each
+// between two neighbours of one node of Network 1 (closing an open path of length two, as real
+// lower-confidence interactions mostly do, which makes the pair much harder to align). Node
+// names are kept, so the true
 // alignment is known and node correctness means something. The similarity matrix gives each
 // true pair a high value (or none, for some) and each node a few decoys.
 //
@@ -37,6 +40,7 @@ struct generator_options {
   double link = 0.2;
   double remove = 0.1;
   double add = 0.1;
+  bool closure = false;  // --noise closure: added edges close open paths of length two
   int decoys = 3;
   std::string out = ".";
 };
@@ -121,6 +125,35 @@ void remove_edges(network* g, int count, splitmix* rng) {
   }
 }
 
+// Adds to *g edges that close open paths of length two of original, until it has target
+// edges: each joins two neighbours of a centre drawn in proportion to the paths through it.
+// False when a thousand draws per missing edge were not enough (too few open paths).
+bool close_paths(const network& original, size_t target, splitmix* rng, network* g) {
+  const int n = int(original.names.size());
+  std::vector<std::vector<int>> adjacent(n);
+  for (const edge_pair& e : original.edges) {
+    adjacent[e.first].push_back(e.second);
+    adjacent[e.second].push_back(e.first);
+  }
+  std::vector<double> paths(n, 0.0);  // paths through nodes 0 .. v, cumulated
+  for (int v = 0; v < n; ++v) {
+    const double d = double(adjacent[v].size());
+    paths[v] = (v ? paths[v - 1] : 0.0) + d * (d - 1);
+  }
+  if (paths[n - 1] <= 0) return g->edges.size() >= target;
+  for (size_t tries = 0; g->edges.size() < target; ++tries) {
+    if (tries > 1000 * target) return false;
+    const double at = rng->uniform() * paths[n - 1];
+    const int c = int(std::upper_bound(paths.begin(), paths.end(), at) - paths.begin());
+    const std::vector<int>& next = adjacent[std::min(c, n - 1)];
+    if (next.size() < 2) continue;
+    const int a = rng->below(int(next.size()));
+    const int b = rng->below(int(next.size()) - 1);
+    add_edge(g, next[a], next[b < a ? b : b + 1]);
+  }
+  return true;
+}
+
 // Network 2 into *g; false, with the problem, when it would have more edges than its nodes can
 // have (the random edges would be drawn for ever) or than MAX_EDGES.
 bool noisy_copy(const network& original, const generator_options& o, splitmix* rng, network* out,
@@ -144,7 +177,15 @@ bool noisy_copy(const network& original, const generator_options& o, splitmix* r
                std::to_string(most) + " (lower --add)";
     return false;
   }
-  while (g.edges.size() < target) add_edge(&g, rng->below(total), rng->below(total));
+  if (!o.closure) {
+    while (g.edges.size() < target) add_edge(&g, rng->below(total), rng->below(total));
+    return true;
+  }
+  if (!close_paths(original, target, rng, &g)) {
+    *problem = "Network 1 has too few open paths of length two for Network 2's " +
+               std::to_string(target) + " edges (lower --add)";
+    return false;
+  }
   return true;
 }
 
@@ -213,7 +254,8 @@ bool write_similarity(const network& g1, const network& g2, const std::vector<in
 
 const char* const usage_text =
     "usage: orlan-generate [--seed S] [--nodes N] [--extra X] [--retain Q] [--link P]\n"
-    "                      [--remove R] [--add A] [--decoys D] [--out DIR]\n"
+    "                      [--remove R] [--add A] [--noise random|closure] [--decoys D]\n"
+    "                      [--out DIR]\n"
     "       orlan-generate --version\n";
 
 int usage(const std::string& problem) {
@@ -235,8 +277,11 @@ int help() {
       "               (default 0.45)\n"
       "  --link P     probability that a copy links to its original (default 0.2)\n"
       "  --remove R   share of Network 1's edges that Network 2 lacks (default 0.1)\n"
-      "  --add A      random edges that Network 2 adds, as a share of Network 1's edges\n"
+      "  --add A      edges that Network 2 adds, as a share of Network 1's edges\n"
       "               (default 0.1)\n"
+      "  --noise M    where the added edges go: random (between random nodes, the\n"
+      "               default) or closure (each between two neighbours of one node\n"
+      "               of Network 1, closing a triangle: the realistic, harder pair)\n"
       "  --decoys D   decoy values per row of the similarity file, 0 to 20000\n"
       "               (default 3)\n"
       "  --out DIR    the directory of the three files, which must exist (default .)\n"
@@ -286,13 +331,18 @@ bool apply(const std::string& name, const char* v, generator_options* o) {
   if (name == "--link") return read_share(v, 0.0, 1.0, false, &o->link);
   if (name == "--remove") return read_share(v, 0.0, 1.0, false, &o->remove);
   if (name == "--add") return read_share(v, 0.0, 10.0, false, &o->add);
+  if (name == "--noise") {
+    if (strcmp(v, "random") != 0 && strcmp(v, "closure") != 0) return false;
+    o->closure = strcmp(v, "closure") == 0;
+    return true;
+  }
   o->out = v;
   return true;
 }
 
 bool known(const std::string& name) {
   for (const char* option : {"--seed", "--nodes", "--extra", "--retain", "--link", "--remove",
-                             "--add", "--decoys", "--out"})
+                             "--add", "--noise", "--decoys", "--out"})
     if (name == option) return true;
   return false;
 }
