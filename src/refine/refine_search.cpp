@@ -23,18 +23,14 @@ namespace {
 
 using run_guard = orl_guard<refine_run, refine_run_delete>;
 
-// A chain's temperature is its edge unit (edge_unit) times a share that falls geometrically
-// over the budget: at the start a lost conserved pair is accepted with START_EDGE_ACCEPT, at
-// the end with END_EDGE_ACCEPT. Measured on the real pairs (docs/performance.md).
-const double START_EDGE_ACCEPT = 0.3;
-const double END_EDGE_ACCEPT = 1e-3;
 // The share of guided proposals (propose).
 const double GUIDED_SHARE = 0.5;
-// Without an edge term: the median worsening move of the start accepted with START_ACCEPT
-// at the start, the smallest sampled with END_ACCEPT at the end.
+// The temperature range (set_temperatures): at the start a share START_ACCEPT of the sampled
+// worsening moves is accepted, at the end the least worsening one (one lost conserved pair,
+// with an edge term) with END_ACCEPT; SAMPLED_MOVES proposals are weighed for it.
 const double START_ACCEPT = 0.05;
-const double END_ACCEPT = 1e-4;
-const int SAMPLED_MOVES = 1000;
+const double END_ACCEPT = 1e-3;
+const int SAMPLED_MOVES = 10000;
 // A chain is cut into levels of LEVEL_MOVES proposals, each at one temperature; between two
 // levels it looks at the clock, the stop flag and its news.
 const long long LEVEL_MOVES = 1024;
@@ -148,26 +144,6 @@ void take(refine_chain* c, const proposal& m, const refine_delta& d, double next
   }
 }
 
-void set_temperatures(refine_run* run) {
-  run->start_temperature = 1e-12;
-  run->end_temperature = 1e-12;
-  if (!has_moves(run)) return;
-  refine_chain* c = &run->chains[0];
-  refine_state* s = c->state;
-  const uint64_t key = c->key ^ SAMPLING;
-  double worse[SAMPLED_MOVES];
-  int count = 0;
-  for (int k = 0; k < SAMPLED_MOVES; ++k) {
-    const proposal m = uniform_move(value_at(key, k), n1_of(run), n2_of(run));
-    const double change = move_objective(s, refine_state_move_delta(s, m.p, m.q)) - c->objective;
-    if (change < 0) worse[count++] = -change;
-  }
-  if (count == 0) return;
-  std::sort(worse, worse + count);
-  run->start_temperature = worse[count / 2] / -std::log(START_ACCEPT);
-  run->end_temperature = std::min(worse[0] / -std::log(END_ACCEPT), run->start_temperature);
-}
-
 // The objective's gain from one more conserved pair (the union one smaller) at the chain's
 // counts, the unit of its temperature; 0 when the measure has no edge term.
 double edge_unit(const refine_chain* c) {
@@ -177,16 +153,89 @@ double edge_unit(const refine_chain* c) {
          c->objective;
 }
 
-double temperature_at(const refine_run* run, const refine_chain* c, double done) {
-  if (done < 0) done = 0;
-  if (done > 1) done = 1;
+// The unit of chain c's temperature: its edge unit, or the objective itself without an edge
+// term.
+double temperature_unit(const refine_chain* c) {
   const double unit = edge_unit(c);
-  if (unit > 0) {
-    const double start = -1.0 / std::log(START_EDGE_ACCEPT);
-    const double end = -1.0 / std::log(END_EDGE_ACCEPT);
-    return unit * start * std::pow(end / start, done);
+  return unit > 0 ? unit : 1.0;
+}
+
+// The share of the worsening moves worse[0 .. count) (in temperature units) accepted at t.
+double accepted_share(const double* worse, int count, double t) {
+  double sum = 0.0;
+  for (int k = 0; k < count; ++k) sum += std::exp(-worse[k] / t);
+  return sum / count;
+}
+
+// The temperature at which the share share of the worsening moves is accepted, by bisection
+// on its logarithm (the share grows with the temperature).
+double temperature_for_share(const double* worse, int count, double share) {
+  double low = std::log(worse[0]) - 8.0, high = std::log(worse[count - 1]) + 8.0;
+  for (int k = 0; k < 60; ++k) {
+    const double mid = 0.5 * (low + high);
+    if (accepted_share(worse, count, std::exp(mid)) < share)
+      low = mid;
+    else
+      high = mid;
   }
-  return run->start_temperature * std::pow(run->end_temperature / run->start_temperature, done);
+  return std::exp(0.5 * (low + high));
+}
+
+// The conserved pairs that move m would lose from a map that conserves every Network 1 pair:
+// the pairs at p and, for a swap, at q, but the pair p q itself, which a swap keeps.
+double loss_from_perfect(const refine_graphs* g, const proposal& m) {
+  const edge_rows* r = &g->rows1;
+  double loss = r->start[m.p + 1] - r->start[m.p];
+  if (m.q >= g->network1->n_vertices) return loss;
+  loss += r->start[m.q + 1] - r->start[m.q];
+  for (int e = r->start[m.p]; e < r->start[m.p + 1]; ++e)
+    if (r->column[e] == m.q) loss -= 2;
+  return loss;
+}
+
+// The worsening moves among SAMPLED_MOVES of the first chain's own proposals at the start, in
+// units of its temperature. With an edge term each is what the move would lose from a map that
+// conserves every pair: the chain must come to such maps, and the moves of a poor start lose
+// little. Without, it is the move's loss at the start itself.
+int sample_worse(const refine_run* run, double* worse, double* least) {
+  refine_chain sampler = run->chains[0];
+  sampler.key ^= SAMPLING;
+  refine_state* s = sampler.state;
+  const bool edges = edge_unit(&sampler) > 0;
+  int count = 0;
+  *least = edges ? 1.0 : HUGE_VAL;
+  for (int k = 0; k < SAMPLED_MOVES; ++k) {
+    const proposal m = propose(&sampler, s->graphs, k);
+    const double change =
+        edges ? -loss_from_perfect(s->graphs, m)
+              : move_objective(s, refine_state_move_delta(s, m.p, m.q)) - sampler.objective;
+    if (change < 0) worse[count++] = -change;
+    if (change < 0 && !edges) *least = std::min(*least, -change);
+  }
+  return count;
+}
+
+// The temperature range, in units of a chain's temperature (START_ACCEPT, END_ACCEPT).
+void set_temperatures(refine_run* run) {
+  run->start_temperature = 1e-12;
+  run->end_temperature = 1e-12;
+  if (!has_moves(run)) return;
+  orl_block_guard block(orl_malloc_array(SAMPLED_MOVES, sizeof(double)));
+  if (!block.get()) aux_space_no_memory();
+  double* worse = static_cast<double*>(block.get());
+  double least;
+  const int count = sample_worse(run, worse, &least);
+  if (count == 0) return;
+  run->start_temperature = temperature_for_share(worse, count, START_ACCEPT);
+  run->end_temperature = std::min(least / -std::log(END_ACCEPT), run->start_temperature);
+}
+
+// Chain c's temperature when the share done of the budget is spent: a geometric fall over the
+// range.
+double temperature_at(const refine_run* run, const refine_chain* c, double done) {
+  done = std::min(std::max(done, 0.0), 1.0);
+  return temperature_unit(c) * run->start_temperature *
+         std::pow(run->end_temperature / run->start_temperature, done);
 }
 
 // One stretch between two save points.
@@ -407,7 +456,7 @@ bool read_chain(FILE* in, refine_run* run, refine_chain* c) {
 
 int refine_run_write(const refine_run* run, FILE* out) {
   const refine_settings* s = &run->settings;
-  fprintf(out, "refinement 2\nsettings %a %lld %d %u %lld %d\n", s->seconds, s->moves, s->threads,
+  fprintf(out, "refinement 3\nsettings %a %lld %d %u %lld %d\n", s->seconds, s->moves, s->threads,
           s->seed, s->save_moves, n2_of(run));
   fprintf(out, "temperatures %a %a %a\nprogress %lld %a %d\n", run->start_temperature,
           run->end_temperature, run->start_objective, run->save_points, run->spent, run->stopped);
@@ -427,7 +476,9 @@ int refine_run_read(refine_run* run, FILE* in) {
   char version[32];
   if (!read_label(in, "refinement") || !read_word(in, version)) return 1;
   if (strcmp(version, "1") == 0) return 2;
-  if (strcmp(version, "2") != 0 || !read_label(in, "settings") ||
+  // Version 2 held the temperatures of an earlier schedule: its chains go on under this one.
+  const bool earlier_schedule = strcmp(version, "2") == 0;
+  if ((!earlier_schedule && strcmp(version, "3") != 0) || !read_label(in, "settings") ||
       fscanf(in, "%la %lld %d %u %lld %d", &s.seconds, &s.moves, &s.threads, &s.seed, &s.save_moves,
              &n2) != 6)
     return 1;
@@ -435,12 +486,17 @@ int refine_run_read(refine_run* run, FILE* in) {
       s.save_moves < 1)
     return 1;
   run->settings = s;
+  const double start = run->start_temperature, end = run->end_temperature;
   if (!read_label(in, "temperatures") ||
       fscanf(in, "%la %la %la", &run->start_temperature, &run->end_temperature,
              &run->start_objective) != 3 ||
       !read_label(in, "progress") ||
       fscanf(in, "%lld %la %d", &run->save_points, &run->spent, &run->stopped) != 3)
     return 1;
+  if (earlier_schedule) {
+    run->start_temperature = start;
+    run->end_temperature = end;
+  }
   for (int k = 0; k < run->chain_count; ++k) {
     refine_chain* c = &run->chains[k];
     if (!read_chain(in, run, c)) return 1;

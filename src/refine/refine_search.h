@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Refinement of one alignment by simulated annealing on every thread: one chain per thread,
 // each from the same start with a stream of its own, so that the chains end in different
-// basins and the best of them is kept. A chain's temperature is a share of the objective's
-// gain from one more conserved pair at its current counts, cooling geometrically from a share
-// at which a lost pair is often accepted to one at which it practically never is, over the
-// budget (wall time, or a number of moves per chain). Half the proposals are guided: they
-// give a node the partner next to the image of one of its neighbours.
+// basins and the best of them is kept. The temperature range comes from the pair: a share of
+// sampled worsening moves accepted at the start, practically none at the end. With an edge
+// term a sampled move is weighed by the conserved pairs it would lose from a map that
+// conserves every pair, so that a dense pair, whose good maps lose many pairs a move, starts
+// hot enough to leave the basin of a poor start; a chain's temperature is then in units of the
+// objective's gain from one more conserved pair at its current counts. The temperature falls
+// geometrically over the budget (wall time, or a number of moves per chain). Half the proposals
+// are guided: they give a node the partner next to the image of one of its neighbours.
 //
 // A chain's k-th proposal and the number that decides it are drawn from its seed and k alone
 // (a counter-based stream), so with a moves budget a run repeats exactly at a fixed thread
@@ -51,8 +54,8 @@ struct refine_run {
   refine_settings settings;
   int chain_count;
   refine_chain* chains;
-  // The temperatures where the objective has no edge term (similarity alone), from sampled
-  // move deltas.
+  // The temperature range, in units of a chain's temperature (its edge unit, or the objective
+  // itself without an edge term), from sampled move deltas at the start.
   double start_temperature;
   double end_temperature;
   double start_objective;
@@ -70,7 +73,7 @@ struct refine_watch {
 };
 
 /* refine_run_create: a refinement of the map start (N2 entries) under the carrier's objective:
- * every chain at start, the fallback temperatures from 1 000 sampled moves. Abandons with
+ * every chain at start, the temperature range from 10 000 sampled proposals. Abandons with
  * "Error allocating auxiliary space. Not enough memory?" or "Error allocating alignment.
  * Not enough memory?", releasing what it had made. Cost: O(T * (N2 + E1 + E2)) time and
  * memory. */
@@ -102,7 +105,8 @@ long long refine_run_moves_tried(const refine_run* run);
 int refine_run_write(const refine_run* run, FILE* out);
 
 /* refine_run_read: restores into run (made by refine_run_create for the same networks and thread
- * count) the state refine_run_write wrote. Returns 0; 2 when the text is the state of the earlier
+ * count) the state refine_run_write wrote; a state of the earlier schedule ("refinement 2")
+ * goes on under run's own temperature range. Returns 0; 2 when the text is the state of the earlier
  * refinement (sharing chains, "refinement 1"), which cannot be gone on with; 1 when it is not
  * such a state (in both cases the run is then unusable and is to be deleted). Allocates nothing.
  * Cost: O(T * (N2 + E1 + E2)). */

@@ -526,12 +526,12 @@ TEST(OrlanBatchControl, RefusedResumesInTheRefinementNameTheFileAndTouchNothing)
   std::string missing = good.substr(0, section) + good.substr(good.size() - 32);
   const size_t body = good.size() - 32 - 35 - (good.size() - 32 - section);
   for (int i = 0; i < 8; i++) missing[27 + i] = static_cast<char>(body >> (8 * i));
-  // Its text damaged ("refinement 2" made "refinement 7").
+  // Its text damaged ("refinement 3" made "refinement 7").
   std::string damaged = good;
-  damaged[damaged.find("refinement 2") + 11] = '7';
+  damaged[damaged.find("refinement 3") + 11] = '7';
   // Taken during the earlier refinement (its section's first line "refinement 1").
   std::string earlier = good;
-  earlier[earlier.find("refinement 2") + 11] = '1';
+  earlier[earlier.find("refinement 3") + 11] = '1';
   struct {
     std::string bytes;
     std::string out;  // what the resume printed before it was refused

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,42 @@ TEST(OrlanBatchRefine, BadValuesAreBadUsage) {
   process_result help = run_batch({"--help"});
   EXPECT_NE(help.out.find("--refine SECONDS"), std::string::npos);
   EXPECT_NE(help.out.find("--refine-moves M"), std::string::npos);
+}
+
+// A dense pair with realistic noise (200 nodes of mean degree 45; the 15 % edges that Network 2
+// adds each close an open path of length two), from a near-random start: the seeded refinement
+// of a fixed budget reaches the true map's S3. A start temperature fixed in units of one lost
+// pair freezes such a pair in a basin near S3 0.4.
+TEST(OrlanBatchRefine, ADenseClosurePairReachesTheTrueMap) {
+  run_fixture f;
+  scratch_dir pair;
+  const std::string command = std::string(ORLAN_BINARY_DIR "/orlan-generate") +
+                              " --seed 1 --nodes 200 --extra 0 --retain 0.8 --link 0.5"
+                              " --remove 0 --add 0.15 --noise closure --out '" +
+                              pair.path() + "' >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::string identity;
+  for (int k = 1; k <= 200; ++k) {
+    char line[32];
+    snprintf(line, sizeof line, "P%04d P%04d\n", k, k);
+    identity += line;
+  }
+  pair.write("true.txt", identity);
+  const args_list networks = {"--network1", pair.file("network1.gw"), "--network2",
+                              pair.file("network2.sif")};
+  process_result truth = run_batch(with(networks, {"--evaluate", pair.file("true.txt")}));
+  ASSERT_EQ(truth.status, 0) << truth.err;
+  EXPECT_NE(truth.out.find("\nS3_score 0.869507\n"), std::string::npos) << truth.out;
+  for (const char* seed : {"1", "3"}) {
+    process_result r = run_batch(
+        with(networks, {"--output-dir", f.out, "--population-size", "10", "--generations", "1",
+                        "--threads", "1", "--seed", seed, "--refine-moves", "1000000", "--quiet"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    refined_line line;
+    ASSERT_TRUE(find_refined(r.out, &line)) << r.out;
+    EXPECT_LT(line.from, 0.2) << seed;
+    EXPECT_NE(r.out.find("\nS3_score 0.869507\n"), std::string::npos) << seed << r.out;
+  }
 }
 
 // A share of the whole limit: with 100 % the search stops after its first ranking and the

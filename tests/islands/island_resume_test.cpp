@@ -59,14 +59,36 @@ struct checkpointed_job {
   }
   args_list args(const std::string& out, const std::string& generations,
                  const std::string& population) const {
-    return {"--network1", network1, "--network2", network2, "--output-dir", out,
-            "--output-name", "run", "--population-size", population, "--generations",
-            generations, "--output-frequency", "4", "--checkpoint-every", "10", "--threads",
-            "1", "--seed", "9", "--migration-interval", "5", "--migrants", "2", "--quiet"};
+    return {"--network1",
+            network1,
+            "--network2",
+            network2,
+            "--output-dir",
+            out,
+            "--output-name",
+            "run",
+            "--population-size",
+            population,
+            "--generations",
+            generations,
+            "--output-frequency",
+            "4",
+            "--checkpoint-every",
+            "10",
+            "--threads",
+            "1",
+            "--seed",
+            "9",
+            "--migration-interval",
+            "5",
+            "--migrants",
+            "2",
+            "--quiet"};
   }
   static args_list resume_args(const std::string& out) {
-    return {"--resume", out + "/run_checkpoint_%r.orl", "--migration-interval", "5",
-            "--migrants", "2", "--quiet"};
+    return {
+        "--resume", out + "/run_checkpoint_%r.orl", "--migration-interval", "5", "--migrants", "2",
+        "--quiet"};
   }
 };
 
@@ -129,7 +151,7 @@ TEST(IslandResume, AJobKilledInItsRefinementResumesToTheSameFiles) {
     mpi_job running(2, islands_program(), args);
     auto refining = [&](int rank) {
       const std::string path = out + "/run_checkpoint_" + std::to_string(rank) + ".orl";
-      return file_present(path) && read_file(path).find("refinement 2\n") != std::string::npos;
+      return file_present(path) && read_file(path).find("refinement 3\n") != std::string::npos;
     };
     for (int k = 0; k < 12000 && !(refining(0) && refining(1)); k++)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -159,8 +181,7 @@ TEST(IslandResume, RanksWhoseCheckpointsDifferResumeFromTheOlderGeneration) {
   ASSERT_EQ(r.status, 0) << r.err;
   const file_map whole = finished_files(out);
   std::filesystem::remove(out + "/run_final_alignment.txt");
-  std::filesystem::copy_file(out + "/run_checkpoint_1.orl.previous",
-                             out + "/run_checkpoint_1.orl",
+  std::filesystem::copy_file(out + "/run_checkpoint_1.orl.previous", out + "/run_checkpoint_1.orl",
                              std::filesystem::copy_options::overwrite_existing);
   process_result resumed = run_islands(2, checkpointed_job::resume_args(out));
   ASSERT_EQ(resumed.status, 0) << resumed.err;

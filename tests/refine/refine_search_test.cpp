@@ -169,6 +169,14 @@ TEST(RefineSearch, ReadRefusesWhatIsNotASavedState) {
   twice_used.replace(second + 1, third - second - 1, first_entry);
   std::string old_version = good;
   old_version.replace(0, 12, "refinement 1");
+  // The earlier schedule's state: its temperatures give way to the run's own.
+  std::string old_schedule = good;
+  old_schedule.replace(0, 12, "refinement 2");
+  const size_t temperatures = old_schedule.find("temperatures ");
+  old_schedule.replace(temperatures, old_schedule.find(' ', temperatures + 13) - temperatures,
+                       "temperatures 0x1p+3");
+  std::string unknown_version = good;
+  unknown_version.replace(0, 12, "refinement 4");
   // What refine_run_read gives for text, into a run with threads chains; kept is that run.
   auto read_into = [&](const std::string& text, int threads, run_guard* kept) {
     FILE* file = tmpfile();
@@ -181,14 +189,17 @@ TEST(RefineSearch, ReadRefusesWhatIsNotASavedState) {
   };
   run_guard target;
   const std::string cases[] = {
-      "", "refinement 2\n", "refinement 3\n", good.substr(0, good.size() / 2), twice_used,
+      "",         "refinement 2\n", "refinement 3\n", good.substr(0, good.size() / 2),
+      twice_used, unknown_version,
   };
   for (const std::string& text : cases)
     EXPECT_EQ(read_into(text, 2, &target), 1) << text.substr(0, 40);
   EXPECT_EQ(read_into(good, 3, &target), 1);         // another thread count's
   EXPECT_EQ(read_into(old_version, 2, &target), 2);  // the earlier refinement's, told apart
-  EXPECT_EQ(read_into(good, 2, &target), 0);         // the good text reads back,
-  EXPECT_EQ(written(target.get()), good);            // into the same text
+  EXPECT_EQ(read_into(old_schedule, 2, &target), 0);
+  EXPECT_EQ(written(target.get()), good);
+  EXPECT_EQ(read_into(good, 2, &target), 0);  // the good text reads back,
+  EXPECT_EQ(written(target.get()), good);     // into the same text
 }
 
 void stop_at_once(double, double, void*) { run_stop_request(RUN_STOP_INTERRUPTED); }
