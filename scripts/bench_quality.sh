@@ -1,53 +1,48 @@
-#!/bin/sh
+#!/bin/bash
 # SPDX-License-Identifier: MIT
-# Search quality at a fixed time limit on real protein networks and a generated pair: for each
-# pair and seed, side by side, the plain search (no refinement), the refinement of an earlier
-# build (`--refine` half the limit, as that build recommended) and this build's refinement
-# (`--refine` of a share of the limit). Every S3 is recounted from the final alignment file with
-# `--evaluate`, and the true map (the identity of names) is scored too.
+# Search quality at a fixed time limit on every family of real protein networks: sparse pairs
+# with random noise, sparse and dense pairs with closure noise (new edges close open paths of
+# length two, as real lower-confidence interactions do), the large fly pair, and spombe onto
+# celegans as a cross-species pair without a true map. Each run is `--time-limit LIMIT
+# --refine 90%`, of the earlier build and of this one side by side, at each seed. Every S3 is
+# recounted from the final alignment file with `--evaluate`; node correctness is the share of
+# Network 1 nodes mapped to the node of the same name, and the true map (the identity of names)
+# is scored too.
 #
 # usage: scripts/bench_quality.sh OLD_BATCH NEW_BATCH [OUT_DIR]
 #   OLD_BATCH  orlan-batch of the earlier build
-#   NEW_BATCH  orlan-batch of this build (its orlan-generate beside it makes the generated pair)
-#   OUT_DIR    outputs and results.tsv (default /tmp/orlan-bench-quality)
-# Environment: DATA (default ../shared/data), PAIRS (default: the six real pairs and "gen15"),
-# SEEDS (default "1 2 3"), LIMIT (seconds, default 60), SHARE (the new refinement's share of
-# the limit in %, default 90), THREADS (default nproc), CONFIGS (default "plain old new").
+#   NEW_BATCH  orlan-batch of this build
+#   OUT_DIR    outputs, results.tsv and medians.tsv (default /tmp/orlan-bench-quality)
+# Environment: DATA (default ../shared/data), PAIRS (default: every family, dense ones first),
+# SEEDS (default "1 2 3"), LIMIT (seconds, default 60), THREADS (per run, default nproc), JOBS
+# (runs at once, default 1: with THREADS 2 on 12 cores, JOBS 6), CONFIGS (default "old new").
 #
-# Prints and appends to OUT_DIR/results.tsv one row per run:
-#   pair config limit seed S3 moves moves_per_s_per_thread
+# results.tsv, one row per run: pair config threads limit seed S3 node_correctness moves
+# medians.tsv, one row per pair: pair threads limit true_S3, then per config its median S3 and
+# median node correctness over the seeds.
 set -eu
 
 OLD=$1
 NEW=$2
 OUT=${3:-/tmp/orlan-bench-quality}
 DATA=${DATA:-../shared/data}
-PAIRS=${PAIRS:-"spombe+05 spombe+15 spombe+25 celegans+05 celegans+15 celegans+25 gen15"}
+PAIRS=${PAIRS:-"fly1000+05c fly1000+15c fly1000+25c cress1000+05c cress1000+15c cress1000+25c
+  fly+15c spombe+05c spombe+15c spombe+25c celegans+05c celegans+15c celegans+25c
+  spombe+05 spombe+15 spombe+25 celegans+05 celegans+15 celegans+25 spombe-celegans"}
 SEEDS=${SEEDS:-"1 2 3"}
 LIMIT=${LIMIT:-60}
-SHARE=${SHARE:-90}
 THREADS=${THREADS:-$(nproc)}
-CONFIGS=${CONFIGS:-"plain old new"}
-GENERATE=$(dirname "$NEW")/orlan-generate
+JOBS=${JOBS:-1}
+CONFIGS=${CONFIGS:-"old new"}
 
 mkdir -p "$OUT"
+: >"$OUT/results.tsv"
 
-# The two network files of a pair, and the true map.
+# The two network files of a pair.
 networks() {
   case $1 in
-    gen*)
-      dir=$OUT/$1
-      if [ ! -f "$dir/true.txt" ]; then
-        mkdir -p "$dir"
-        noise=${1#gen}
-        "$GENERATE" --seed 1 --nodes 1000 --extra 0 --retain 0.57 --link 0.5 \
-                    --remove 0.$noise --add 0.$noise --out "$dir" >/dev/null
-        awk 'BEGIN { for (i = 1; i <= 1000; i++) printf "P%04d P%04d\n", i, i }' >"$dir/true.txt"
-      fi
-      n1=$dir/network1.gw n2=$dir/network2.sif truth=$dir/true.txt ;;
-    *)
-      n1=$DATA/${1%+*}.el n2=$DATA/$1.el truth=$OUT/true_${1%+*}.txt
-      tr -d '\r' <"$n1" | awk '{ print $1; print $2 }' | sort -u | awk '{ print $1, $1 }' >"$truth" ;;
+    spombe-celegans) n1=$DATA/spombe.el n2=$DATA/celegans.el ;;
+    *) n1=$DATA/${1%+*}.el n2=$DATA/$1.el ;;
   esac
 }
 
@@ -55,33 +50,57 @@ s3_of() {
   "$NEW" --network1 "$n1" --network2 "$n2" --evaluate "$1" | sed -n 's/^S3_score //p'
 }
 
-for pair in $PAIRS; do
+# The share of an alignment file's lines that map a name onto itself.
+correctness_of() {
+  awk '$1 == $2 { same++ } END { if (NR) printf "%.3f", same / NR }' "$1"
+}
+
+# One run: pair config seed.
+one_run() {
+  pair=$1 config=$2 seed=$3
   networks "$pair"
-  printf '%s\ttrue\t0\t0\t%s\t\t\n' "$pair" "$(s3_of "$truth")" | tee -a "$OUT/results.tsv"
-done
+  batch=$NEW
+  [ "$config" = old ] && batch=$OLD
+  name=${pair}_${config}_${THREADS}_${LIMIT}_$seed
+  "$batch" --network1 "$n1" --network2 "$n2" --output-dir "$OUT" --output-name "$name" \
+           --threads "$THREADS" --time-limit "$LIMIT" --refine 90% --seed "$seed" \
+           --quiet >"$OUT/$name.log"
+  moves=$(sed -n 's/^Refined from .* in \([0-9]*\) moves$/\1/p' "$OUT/$name.log")
+  alignment=$OUT/${name}_final_alignment.txt
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$pair" "$config" "$THREADS" "$LIMIT" "$seed" \
+         "$(s3_of "$alignment")" "$(correctness_of "$alignment")" "$moves" |
+    tee -a "$OUT/results.tsv"
+}
+
+export -f networks s3_of correctness_of one_run
+export OLD NEW OUT DATA LIMIT THREADS
 
 for seed in $SEEDS; do
   for pair in $PAIRS; do
-    networks "$pair"
-    for config in $CONFIGS; do
-      batch=$NEW refine=0
-      case $config in
-        old) batch=$OLD refine=$(awk "BEGIN { print $LIMIT / 2 }") ;;
-        new) refine=$(awk "BEGIN { print $LIMIT * $SHARE / 100 }") ;;
-      esac
-      extra=""
-      [ "$refine" != 0 ] && extra="--refine $refine"
-      name=${pair}_${config}_$seed
-      # shellcheck disable=SC2086
-      "$batch" --network1 "$n1" --network2 "$n2" --output-dir "$OUT" --output-name "$name" \
-               --threads "$THREADS" --time-limit "$LIMIT" --seed "$seed" $extra \
-               --quiet >"$OUT/$name.log"
-      moves=$(sed -n 's/^Refined from .* in \([0-9]*\) moves$/\1/p' "$OUT/$name.log")
-      rate=""
-      [ -n "$moves" ] && rate=$(awk "BEGIN { printf \"%.0f\", $moves / ($THREADS * $refine) }")
-      printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$pair" "$config" "$LIMIT" "$seed" \
-             "$(s3_of "$OUT/${name}_final_alignment.txt")" "$moves" "$rate" |
-        tee -a "$OUT/results.tsv"
-    done
+    for config in $CONFIGS; do echo "$pair $config $seed"; done
   done
-done
+done | xargs -P "$JOBS" -L 1 bash -c 'one_run "$@"' _
+
+# Medians over the seeds, beside the true map's S3 (none for the cross-species pair).
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+{
+  printf 'pair\tthreads\tlimit\ttrue_S3'
+  for config in $CONFIGS; do printf '\t%s_S3\t%s_NC' "$config" "$config"; done
+  printf '\n'
+  for pair in $PAIRS; do
+    networks "$pair"
+    true_s3=""
+    if [ "$pair" != spombe-celegans ]; then
+      tr -d '\r' <"$n1" | awk '{ print $1; print $2 }' | sort -u | awk '{ print $1, $1 }' \
+        >"$OUT/true_$pair.txt"
+      true_s3=$(s3_of "$OUT/true_$pair.txt")
+    fi
+    printf '%s\t%s\t%s\t%s' "$pair" "$THREADS" "$LIMIT" "$true_s3"
+    for config in $CONFIGS; do
+      printf '\t%s\t%s' \
+        "$(awk -v p="$pair" -v c="$config" '$1 == p && $2 == c { print $6 }' "$OUT/results.tsv" | median)" \
+        "$(awk -v p="$pair" -v c="$config" '$1 == p && $2 == c { print $7 }' "$OUT/results.tsv" | median)"
+    done
+    printf '\n'
+  done
+} | tee "$OUT/medians.tsv"
