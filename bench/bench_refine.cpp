@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The refinement's moves per second on one thread: a whole chain of 2^23 moves (proposal,
 // delta from the bit matrix, Metropolis test, and the accepted moves applied) from a shuffled
-// start, with the temperature falling over the budget as in a run. On the real fission yeast
-// network against its copy with 15 % more edges (the files in ORLAN_BENCH_DATA, default the
-// folder ../shared/data beside the project; skipped when they are not there), and on a random
-// yeast-sized pair (1 004 nodes, 8 323 edges against 1 004 nodes and 9 571 edges).
+// start, with the temperature falling over the budget as in a run. On real networks against
+// their copies with 15 % more edges (the files in ORLAN_BENCH_DATA, default the folder
+// ../shared/data beside the project; skipped when they are not there): fission yeast (1 911
+// nodes) and fruit fly (7 937 nodes, added edges closing triangles); and on random pairs of
+// yeast size (1 004 nodes, 8 323 edges against 1 004 nodes and 9 571 edges) and of 13 000
+// nodes (65 000 edges against 13 000 nodes and 75 000 edges), whose bit matrix is far larger
+// than a core's caches.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -45,8 +48,9 @@ std::string data_path(const char* name) {
   return std::string(folder ? folder : ORLAN_SOURCE_DIR "/../shared/data") + "/" + name;
 }
 
-void BM_RefineSpombe15(benchmark::State& state) {
-  const std::string p1 = data_path("spombe.el"), p2 = data_path("spombe+15.el");
+// The real pair NAME → COPY, or the benchmark skipped when its files are missing.
+void run_real_pair(benchmark::State& state, const char* name, const char* copy) {
+  const std::string p1 = data_path(name), p2 = data_path(copy);
   FILE* probe = fopen(p2.c_str(), "r");
   if (!probe) {
     state.SkipWithError(("no file " + p2 + " (set ORLAN_BENCH_DATA)").c_str());
@@ -58,12 +62,25 @@ void BM_RefineSpombe15(benchmark::State& state) {
   run_chains(state, g1.get(), g2.get());
 }
 
+void BM_RefineSpombe15(benchmark::State& state) {
+  run_real_pair(state, "spombe.el", "spombe+15.el");
+}
+
+void BM_RefineFly15c(benchmark::State& state) { run_real_pair(state, "fly.el", "fly+15c.el"); }
+
 void BM_RefineYeastSized(benchmark::State& state) {
   bench_pair networks(1004, 8323, 1004, 9571);
+  run_chains(state, networks.network1.get(), networks.network2.get());
+}
+
+void BM_RefineLarge(benchmark::State& state) {
+  bench_pair networks(13000, 65000, 13000, 75000);
   run_chains(state, networks.network1.get(), networks.network2.get());
 }
 
 }  // namespace
 
 BENCHMARK(BM_RefineSpombe15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefineFly15c)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefineYeastSized)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefineLarge)->Unit(benchmark::kMillisecond);
