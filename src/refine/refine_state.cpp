@@ -103,10 +103,13 @@ inline int images_joined(const refine_state* s, int a, int skip, int v, int* met
 
 // The change in conserved pairs at Network 1 node a when its image x becomes v and its
 // neighbour skip (if it is one) trades images with it: the pair {a, skip} keeps its image.
-inline int kept_change(const refine_state* s, int a, int skip, int x, int v) {
+// *kept is the conserved pairs at a after the move.
+inline int kept_change(const refine_state* s, int a, int skip, int x, int v, int* kept) {
   int met = 0;
   const int after = images_joined(s, a, skip, v, &met);
-  return after - (s->kept[a] - (met ? joined2(s->graphs, x, v) : 0));
+  const int pair = met ? joined2(s->graphs, x, v) : 0;
+  *kept = after + pair;
+  return after - (s->kept[a] - pair);
 }
 
 // The change of a move in simple networks. Swapping two Network 1 nodes keeps the image set,
@@ -116,10 +119,10 @@ refine_delta simple_delta(const refine_state* s, int p, int q) {
   const int n1 = s->graphs->network1->n_vertices;
   const int x = s->image[p];
   const int y = s->image[q];
-  refine_delta d{0, 0, 0.0};
-  d.conserved = kept_change(s, p, q, x, y);
+  refine_delta d{0, 0, 0.0, 0, 0};
+  d.conserved = kept_change(s, p, q, x, y, &d.kept_p);
   if (q < n1) {
-    d.conserved += kept_change(s, q, p, y, x);
+    d.conserved += kept_change(s, q, p, y, x, &d.kept_q);
     d.joined = -d.conserved;
   } else {
     const int inside = s->inner[y] - joined2(s->graphs, x, y) - s->inner[x];
@@ -284,7 +287,7 @@ refine_delta refine_state_move_delta(refine_state* s, int p, int q) {
   pair_tally after_x = node_pairs(s, x, false);
   pair_tally after_y = node_pairs(s, y, false);
   exchange(s, p, q);
-  refine_delta d;
+  refine_delta d{0, 0, 0.0, 0, 0};
   d.conserved = after_x.conserved + after_y.conserved - before_x.conserved - before_y.conserved;
   d.joined = after_x.joined + after_y.joined - before_x.joined - before_y.joined;
   d.node_sum = node_change(s, p, q);
@@ -306,8 +309,8 @@ void refine_state_move_apply(refine_state* s, int p, int q, const refine_delta& 
   }
   exchange(s, p, q);
   if (s->kept) {
-    s->kept[p] = count_kept(s, p);
-    if (q < n1) s->kept[q] = count_kept(s, q);
+    s->kept[p] = d.kept_p;
+    if (q < n1) s->kept[q] = d.kept_q;
   }
   s->conserved += d.conserved;
   s->joined += d.joined;

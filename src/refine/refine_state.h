@@ -50,11 +50,14 @@ struct refine_state {
   double node_sum;  // sum of the similarity cells of Network 1 nodes and their partners
 };
 
-// A move's change of the counts and of the similarity sum.
+// A move's change of the counts and of the similarity sum; with the bit matrix also the
+// conserved pairs at p and q after it (kept), found while weighing the move.
 struct refine_delta {
   int conserved;
   int joined;
   double node_sum;
+  int kept_p;
+  int kept_q;
 };
 
 /* refine_graphs_create: the rows of both networks for the scoring context (borrowed, like
@@ -92,8 +95,8 @@ void refine_state_set(refine_state* s, const int* image);
 refine_delta refine_state_move_delta(refine_state* s, int p, int q);
 
 /* refine_state_move_apply: exchanges entries p and q and adds d, which must be their
- * refine_state_move_delta. Never fails. Cost: O(1), or O(the Network 2 degrees of the two images)
- * when the bit matrix is used and q >= N1. */
+ * refine_state_move_delta. Never fails. Cost: O(1); with the bit matrix O(the Network 1 degrees
+ * of p and q), and O(the Network 2 degrees of the two images) too when q >= N1. */
 void refine_state_move_apply(refine_state* s, int p, int q, const refine_delta& d);
 
 /* refine_graphs_objective: the fitness in double precision from counts and a similarity sum, as the
