@@ -85,7 +85,7 @@ void places_check_inputs(const run_settings* s, const char* checkpoint) {
   const char* inputs[RUN_PARAMS_MAX_INPUTS];
   const int count = run_params_inputs(s, inputs);
   for (int i = 0; i < count; i++) {
-    if (places_same_file(checkpoint, inputs[i]) || places_same_name(checkpoint, inputs[i])) {
+    if (run_places_same(checkpoint, inputs[i])) {
       orl_error("Checkpoint %s would replace the input file %s", checkpoint, inputs[i]);
       orl_quit(1);
     }
@@ -95,7 +95,7 @@ void places_check_inputs(const run_settings* s, const char* checkpoint) {
 void places_check_outputs(const run_settings* s, const char* checkpoint, char* const* outputs,
                           int count, const char* periodic) {
   for (int i = 0; i < count; i++) {
-    if (places_same_file(checkpoint, outputs[i]) || places_same_name(checkpoint, outputs[i])) {
+    if (run_places_same(checkpoint, outputs[i])) {
       orl_error("Checkpoint %s would replace the output file %s", checkpoint, outputs[i]);
       orl_quit(1);
     }
@@ -157,4 +157,8 @@ void run_places_check(const run_settings* s) {
     const char* const stems[] = {static_cast<const char*>(stem.get())};
     orl_output_clear_leftovers(stems, 1);
   }
+}
+
+bool run_places_same(const char* a, const char* b) {
+  return places_same_file(a, b) || places_same_name(a, b);
 }

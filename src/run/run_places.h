@@ -28,4 +28,9 @@ char* run_checkpoint_name(const run_settings* s);
  * realpath calls, and one read of the output folder (and of the checkpoint's). */
 void run_places_check(const run_settings* s);
 
+/* run_places_same: whether paths a and b name one file: the same file after links are followed
+ * (when both exist), or the same name after the folders' links are resolved. Abandons with
+ * "Error allocating file name. Not enough memory?". Cost: two stats and realpath calls. */
+bool run_places_same(const char* a, const char* b);
+
 #endif

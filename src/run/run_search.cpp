@@ -313,8 +313,10 @@ run_search* run_search_resume(const checkpoint* c, const char* checkpoint_path,
   for (int i = 0; i < c->input_count; i++) r->inputs[i] = c->inputs[i];
   run_plan_output(r.get());
   run_plan_checkpoints(r.get());
-  // The file of a refinement's checkpoint no longer holds the search's state.
-  r->checkpointed = refining ? -1 : c->generation;
+  // The file of a refinement's checkpoint no longer holds the search's state, and another
+  // checkpoint file (--checkpoint) holds none yet.
+  const bool same_file = r->checkpoint_file && run_places_same(r->checkpoint_file, checkpoint_path);
+  r->checkpointed = refining || !same_file ? -1 : c->generation;
   if (r->stats_log && !settings->writes_elsewhere) run_cut_stats_log(r.get(), checkpoint_path);
   run_notify_log();
   printf(refining ? "Resuming from checkpoint %s in the refinement after generation %d of %d.\n"

@@ -328,13 +328,23 @@ TEST(OrlanBatchControl, ARunStoppedByItsTimeLimitSavesACheckpointAndGoesOnFromIt
   EXPECT_NE(stopped.out.find("Stopped at generation 0 of 20: time limit\nCheckpoint saved to " +
                              checkpoint + "\n"),
             std::string::npos);
+  // A resume stopped at once into another checkpoint file saves the state there, as it says.
+  const std::string moved = f.dir.file("moved.orl");
+  process_result again = run_batch(
+      {"--resume", checkpoint, "--checkpoint", moved, "--time-limit", "0.000001", "--quiet"});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_NE(again.out.find("Stopped at generation 0 of 20: time limit\nCheckpoint saved to " +
+                           moved + "\n"),
+            std::string::npos)
+      << again.out;
   // The time limit is the checkpoint's too, unless it is given again.
-  process_result resumed = run_batch({"--resume", checkpoint, "--time-limit", "1000000"});
-  EXPECT_EQ(resumed.status, 0) << resumed.err;
-  EXPECT_NE(
-      resumed.out.find("Resuming from checkpoint " + checkpoint + " at generation 0 of 20.\n"),
-      std::string::npos);
-  EXPECT_EQ(all_files(f.out), expected);
+  for (const std::string& from : {checkpoint, moved}) {
+    process_result resumed = run_batch({"--resume", from, "--time-limit", "1000000"});
+    EXPECT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_NE(resumed.out.find("Resuming from checkpoint " + from + " at generation 0 of 20.\n"),
+              std::string::npos);
+    EXPECT_EQ(all_files(f.out), expected);
+  }
 }
 
 TEST(OrlanBatchControl, RefusedResumesNameTheFileAndTouchNothing) {
