@@ -14,6 +14,7 @@
 #include "base/orl_error.h"
 #include "base/orl_guard.h"
 #include "base/orl_output.h"
+#include "run/path_test.h"
 
 namespace {
 
@@ -137,6 +138,10 @@ void run_places_check(const run_settings* s) {
     const int reason = orl_output_place_check(checkpoint);
     if (reason != 0)
       places_refuse_place("Checkpoints cannot be created in %s: %s", checkpoint, reason);
+    if (is_dir(checkpoint) == 1) {
+      orl_error("Checkpoint %s is a folder, not a file", checkpoint);
+      orl_quit(1);
+    }
     places_check_inputs(s, checkpoint);
     places_check_outputs(s, checkpoint, outputs, output_count,
                          static_cast<const char*>(periodic.get()));

@@ -22,10 +22,11 @@ char* run_checkpoint_name(const run_settings* s);
  * links are resolved, or the same file when both exist). Once the run is accepted, removes
  * the temporary files left by an earlier run of these names killed while writing
  * (orl_output_clear_leftovers). Abandons with "Output files cannot be created in %s: %s" (the
- * folder, the system's reason), "Checkpoints cannot be created in %s: %s", "Checkpoint %s
- * would replace the input file %s", "Checkpoint %s would replace the output file %s", or
- * "Error allocating file name. Not enough memory?". Cost: a few stats, creates and
- * realpath calls, and one read of the output folder (and of the checkpoint's). */
+ * folder, the system's reason), "Checkpoints cannot be created in %s: %s", "Checkpoint %s is a
+ * folder, not a file", "Checkpoint %s would replace the input file %s", "Checkpoint %s would
+ * replace the output file %s", or "Error allocating file name. Not enough memory?". Cost: a few
+ * stats, creates and realpath calls, and one read of the output folder (and of the checkpoint's).
+ */
 void run_places_check(const run_settings* s);
 
 /* run_places_same: whether paths a and b name one file: the same file after links are followed

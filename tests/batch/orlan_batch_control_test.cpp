@@ -235,6 +235,7 @@ TEST(OrlanBatchControl, CheckpointNamingAnInputOrAnOutputIsRefused) {
        "Checkpoint " + p + "_S3_6_4_2.txt would replace the output file " + p + "_S3_6_4_2.txt"},
       {{"--checkpoint-every", "1", "--network1", f.dir.write("out/run_checkpoint.orl", "a b\n")},
        "Checkpoint " + p + "_checkpoint.orl would replace the input file " + p + "_checkpoint.orl"},
+      {{"--checkpoint", f.dir.path()}, "Checkpoint " + f.dir.path() + " is a folder, not a file"},
       {{"--checkpoint", f.dir.file("nosuch/c.orl")},
        "Checkpoints cannot be created in " + f.dir.file("nosuch") + ": No such file or directory"},
   };
