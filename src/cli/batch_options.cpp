@@ -387,7 +387,8 @@ const char* batch_help_text(void) {
       "Options also take the form --name=VALUE, and may be shortened while unambiguous.\n"
       "The first SIGINT or SIGTERM stops the search at the end of its generation and\n"
       "writes the final files (and a checkpoint, with checkpoints on); a second ends the\n"
-      "program at once, without them.\n"
+      "program at once, without them, but during the refinement that follows a stopped\n"
+      "search, which it ends with the final files written.\n"
       "Exit status: 0 when the run (or the scoring) ended normally (also when stopped by\n"
       "its time limit), 1 when it was refused or abandoned or ended by a second signal,\n"
       "2 for bad usage, 130 or 143 when stopped by SIGINT or SIGTERM.\n";

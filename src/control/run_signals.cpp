@@ -12,7 +12,10 @@
 namespace {
 
 // Lock-free, so usable in a handler; two threads may take a signal each at the same moment.
+// first_signal is the one that requested the current stop (0 again once rearmed), stop_signal
+// the first of all, which the exit status tells.
 std::atomic<int> first_signal{0};
+std::atomic<int> stop_signal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the handler needs a lock-free flag");
 
 const char SECOND_SIGNAL_TEXT[] =
@@ -28,6 +31,8 @@ void run_signals_handle(int signal_number) {
     (void)written;
     _exit(RUN_SIGNALS_SECOND_STATUS);
   }
+  none = 0;
+  stop_signal.compare_exchange_strong(none, signal_number);
   run_stop_request_lasting(RUN_STOP_INTERRUPTED);
 }
 
@@ -47,11 +52,14 @@ void run_signals_catch(void) {
   // Standard output is the run's log; a process ended by a second signal cannot flush it.
   setvbuf(stdout, nullptr, _IOLBF, 0);
   first_signal = 0;
+  stop_signal = 0;
   run_stop_reset_lasting();
   run_signals_on(SIGINT);
   run_signals_on(SIGTERM);
 }
 
-int run_signals_caught(void) { return first_signal; }
+void run_signals_rearm(void) { first_signal = 0; }
 
-int run_signals_exit_status(void) { return first_signal == 0 ? 0 : 128 + first_signal; }
+int run_signals_caught(void) { return stop_signal; }
+
+int run_signals_exit_status(void) { return stop_signal == 0 ? 0 : 128 + stop_signal; }

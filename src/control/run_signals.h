@@ -2,7 +2,8 @@
 // SIGINT and SIGTERM as stop requests: the first one ends the search the way its time limit
 // does (the current generation finishes, the final files are written), so that Ctrl-C or a
 // scheduler's SIGTERM keeps the best result; a second one ends the process at once, with a
-// status of its own (RUN_SIGNALS_SECOND_STATUS) since the final files were not written. The
+// status of its own (RUN_SIGNALS_SECOND_STATUS) since the final files were not written, unless
+// a phase that the first stop does not end has begun since (run_signals_rearm). The
 // request lasts for the process, so a signal that comes before the run has started still
 // stops it, at generation 0.
 #ifndef ORLAN_CONTROL_RUN_SIGNALS_H
@@ -19,6 +20,12 @@ enum { RUN_SIGNALS_SECOND_STATUS = 1 };
  * with status RUN_SIGNALS_SECOND_STATUS (1). Interrupted system calls are restarted. Never
  * fails. Cost: two sigaction calls. */
 void run_signals_catch(void);
+
+/* run_signals_rearm: the next SIGINT or SIGTERM requests a stop again, as the first did, instead
+ * of ending the process: for a phase that the first stop does not end (the refinement after a
+ * stopped search), so that a second signal ends that phase with the final files written. The
+ * exit status stays that of the first signal. Never fails. */
+void run_signals_rearm(void);
 
 /* run_signals_caught: the first signal caught since run_signals_catch (SIGINT or SIGTERM), 0
  * when none was. Never fails. */

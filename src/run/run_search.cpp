@@ -19,6 +19,7 @@
 #include "base/orl_guard.h"
 #include "base/orl_output.h"
 #include "base/orl_seed.h"
+#include "control/run_signals.h"
 #include "control/run_stop.h"
 #include "ga/population_step.h"
 #include "network/graph_read.h"
@@ -415,9 +416,10 @@ void run_search_refine(run_search* r) {
   r->refine_restored = nullptr;
   if (!run.get()) {
     // The search has acted on its stop (search_stop); only a request made from now on ends the
-    // refinement.
+    // refinement, a signal too.
     run_stop_reset();
     run_stop_reset_lasting();
+    run_signals_rearm();
     const refine_settings settings = run_refine_settings(r);
     if (settings.seconds <= 0 && settings.moves <= 0) return;
     run.reset(

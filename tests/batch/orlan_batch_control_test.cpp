@@ -696,4 +696,29 @@ TEST(OrlanBatchControl, SecondSignalEndsAtOnceWithItsOwnStatusAndTheLog) {
   EXPECT_EQ(read_file(p + "_final_stats.txt"), "old\n");
 }
 
+// A stop of the search does not end the refinement that follows it; a second signal then ends
+// the refinement, with the best alignment written, and the status is the first signal's.
+TEST(OrlanBatchControl, ASecondSignalEndsTheRefinementAfterAStoppedSearchWithTheFinalFiles) {
+  run_fixture f;
+  const std::string p = f.out + "/run";
+  f.dir.write("out/run_final_stats.txt", "old\n");
+  batch_child child =
+      batch_start(with(fixture_args(f), {"--generations", "2000000000", "--checkpoint-every",
+                                         "1000", "--refine-moves", "1000000000000"}));
+  ASSERT_TRUE(wait_for_file(p + "_checkpoint.orl"));
+  kill(child.pid, SIGINT);
+  ASSERT_TRUE(wait_for_refinement(p + "_checkpoint.orl"));
+  kill(child.pid, SIGTERM);
+  process_result r = batch_wait(&child);
+  EXPECT_EQ(r.status, 130) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(
+      r.out.find(": interrupted\nStopped during refinement: interrupted\nCheckpoint saved to " + p +
+                 "_checkpoint.orl\nRefined from "),
+      std::string::npos)
+      << r.out;
+  const std::string stats = read_file(p + "_final_stats.txt");
+  EXPECT_NE(stats.find("S3_score "), std::string::npos) << stats;
+}
+
 }  // namespace
