@@ -167,10 +167,12 @@ double accepted_share(const double* worse, int count, double t) {
   return sum / count;
 }
 
-// The temperature at which the share share of the worsening moves is accepted, by bisection
-// on its logarithm (the share grows with the temperature).
-double temperature_for_share(const double* worse, int count, double share) {
-  double low = std::log(worse[0]) - 8.0, high = std::log(worse[count - 1]) + 8.0;
+// The temperature at which the share share of the worsening moves worse[0 .. count), from least
+// to most, is accepted, by bisection on its logarithm: the share grows with the temperature, and
+// lies between exp(-most / t) and exp(-least / t), which brackets the answer.
+double temperature_for_share(const double* worse, int count, double least, double most,
+                             double share) {
+  double low = std::log(least / -std::log(share)), high = std::log(most / -std::log(share));
   for (int k = 0; k < 60; ++k) {
     const double mid = 0.5 * (low + high);
     if (accepted_share(worse, count, std::exp(mid)) < share)
@@ -194,23 +196,25 @@ double loss_from_perfect(const refine_graphs* g, const proposal& m) {
 }
 
 // The worsening moves among SAMPLED_MOVES of the first chain's own proposals at the start, in
-// units of its temperature. With an edge term each is what the move would lose from a map that
-// conserves every pair: the chain must come to such maps, and the moves of a poor start lose
-// little. Without, it is the move's loss at the start itself.
-int sample_worse(const refine_run* run, double* worse, double* least) {
+// units of its temperature, and the least and most of them. With an edge term each is what the
+// move would lose from a map that conserves every pair: the chain must come to such maps, and the
+// moves of a poor start lose little. Without, it is the move's loss at the start itself.
+int sample_worse(const refine_run* run, bool edges, double* worse, double* least, double* most) {
   refine_chain sampler = run->chains[0];
   sampler.key ^= SAMPLING;
   refine_state* s = sampler.state;
-  const bool edges = edge_unit(&sampler) > 0;
   int count = 0;
-  *least = edges ? 1.0 : HUGE_VAL;
+  *least = HUGE_VAL;
+  *most = 0.0;
   for (int k = 0; k < SAMPLED_MOVES; ++k) {
     const proposal m = propose(&sampler, s->graphs, k);
-    const double change =
-        edges ? -loss_from_perfect(s->graphs, m)
-              : move_objective(s, refine_state_move_delta(s, m.p, m.q)) - sampler.objective;
-    if (change < 0) worse[count++] = -change;
-    if (change < 0 && !edges) *least = std::min(*least, -change);
+    const double loss =
+        edges ? loss_from_perfect(s->graphs, m)
+              : sampler.objective - move_objective(s, refine_state_move_delta(s, m.p, m.q));
+    if (!(loss > 0)) continue;
+    worse[count++] = loss;
+    *least = std::min(*least, loss);
+    *most = std::max(*most, loss);
   }
   return count;
 }
@@ -223,11 +227,14 @@ void set_temperatures(refine_run* run) {
   orl_block_guard block(orl_malloc_array(SAMPLED_MOVES, sizeof(double)));
   if (!block.get()) aux_space_no_memory();
   double* worse = static_cast<double*>(block.get());
-  double least;
-  const int count = sample_worse(run, worse, &least);
+  const bool edges = edge_unit(&run->chains[0]) > 0;
+  double least, most;
+  const int count = sample_worse(run, edges, worse, &least, &most);
   if (count == 0) return;
-  run->start_temperature = temperature_for_share(worse, count, START_ACCEPT);
-  run->end_temperature = std::min(least / -std::log(END_ACCEPT), run->start_temperature);
+  run->start_temperature = temperature_for_share(worse, count, least, most, START_ACCEPT);
+  // With an edge term the least worsening move loses one pair.
+  const double end_loss = edges ? 1.0 : least;
+  run->end_temperature = std::min(end_loss / -std::log(END_ACCEPT), run->start_temperature);
 }
 
 // Chain c's temperature when the share done of the budget is spent: a geometric fall over the
@@ -486,14 +493,13 @@ int refine_run_read(refine_run* run, FILE* in) {
       s.save_moves < 1)
     return 1;
   run->settings = s;
-  const double start = run->start_temperature, end = run->end_temperature;
+  double start, end;
   if (!read_label(in, "temperatures") ||
-      fscanf(in, "%la %la %la", &run->start_temperature, &run->end_temperature,
-             &run->start_objective) != 3 ||
+      fscanf(in, "%la %la %la", &start, &end, &run->start_objective) != 3 ||
       !read_label(in, "progress") ||
       fscanf(in, "%lld %la %d", &run->save_points, &run->spent, &run->stopped) != 3)
     return 1;
-  if (earlier_schedule) {
+  if (!earlier_schedule) {
     run->start_temperature = start;
     run->end_temperature = end;
   }
