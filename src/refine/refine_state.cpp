@@ -131,21 +131,39 @@ refine_delta simple_delta(const refine_state* s, int p, int q) {
   return d;
 }
 
-// The conserved pairs at Network 1 node a, counted afresh.
-int count_kept(const refine_state* s, int a) {
-  int met = 0;
-  return images_joined(s, a, -1, s->image[a], &met);
+// The flags of the pairs at Network 1 node a, set afresh; returns how many are set.
+int count_kept(refine_state* s, int a) {
+  const refine_graphs* g = s->graphs;
+  int count = 0;
+  for (int e = g->rows1.start[a]; e < g->rows1.start[a + 1]; ++e) {
+    s->kept_end[e] =
+        static_cast<unsigned char>(joined2(g, s->image[a], s->image[g->rows1.column[e]]));
+    count += s->kept_end[e];
+  }
+  return count;
 }
 
-// Before a moves from image x to v: its neighbours other than skip learn how their pair
-// with a changes.
-void tell_kept(refine_state* s, int a, int skip, int x, int v) {
-  const edge_rows* r1 = &s->graphs->rows1;
-  for (int e = r1->start[a]; e < r1->start[a + 1]; ++e) {
-    const int b = r1->column[e];
+// Before a moves to image v: its neighbours other than skip learn how their pair with a
+// changes, and both ends of each pair its new flag. With the square matrix v's row is found
+// once; it is the row the move's delta has just read, so its words are mostly in cache. The
+// arrays are held in locals: a byte store may alias any of them.
+void tell_kept(refine_state* s, int a, int skip, int v) {
+  const refine_graphs* g = s->graphs;
+  const int* column = g->rows1.column;
+  const int* mirror = g->mirror1;
+  const int* image = s->image;
+  int* kept = s->kept;
+  unsigned char* flag = s->kept_end;
+  const uint64_t* row = g->square ? g->bits2 + static_cast<size_t>(v) * g->words : nullptr;
+  const int end = g->rows1.start[a + 1];
+  for (int e = g->rows1.start[a]; e < end; ++e) {
+    const int b = column[e];
     if (b == skip) continue;
-    const int z = s->image[b];
-    s->kept[b] += joined2(s->graphs, v, z) - joined2(s->graphs, x, z);
+    const int z = image[b];
+    const int now = row ? static_cast<int>(row[z >> 6] >> (z & 63) & 1) : joined2(g, v, z);
+    kept[b] += now - flag[e];
+    flag[e] = static_cast<unsigned char>(now);
+    flag[mirror[e]] = static_cast<unsigned char>(now);
   }
 }
 
@@ -179,6 +197,27 @@ double node_change(const refine_state* s, int p, int q) {
   return change;
 }
 
+// mirror1 of sorted rows without self-loops: taking the nodes in order, the next unmatched
+// entry below the diagonal of row b is the current node a.
+int* mirror_ends(const edge_rows* rows) {
+  int* mirror = aux_space_int_array(rows->start[rows->n_rows]);
+  int* cursor = static_cast<int*>(orl_malloc(sizeof(int) * (rows->n_rows + 1)));
+  if (!cursor) {
+    orl_free(mirror);
+    aux_space_no_memory();
+  }
+  for (int v = 0; v < rows->n_rows; ++v) cursor[v] = rows->start[v];
+  for (int a = 0; a < rows->n_rows; ++a)
+    for (int e = rows->start[a]; e < rows->start[a + 1]; ++e) {
+      const int b = rows->column[e];
+      if (b < a) continue;
+      mirror[e] = cursor[b];
+      mirror[cursor[b]++] = e;
+    }
+  orl_free(cursor);
+  return mirror;
+}
+
 bool has_self_loop(const edge_rows* rows) {
   for (int v = 0; v < rows->n_rows; ++v)
     for (int e = rows->start[v]; e < rows->start[v + 1]; ++e)
@@ -209,6 +248,7 @@ refine_graphs* refine_graphs_create(const graph* network1, const graph* network2
     g->bits2 = lookup->bits2;
     g->square = lookup->square_bits2;
     g->words = lookup->row_words2;
+    g->mirror1 = mirror_ends(&g->rows1);
   }
   return g.release();
 }
@@ -216,6 +256,7 @@ refine_graphs* refine_graphs_create(const graph* network1, const graph* network2
 void refine_graphs_delete(refine_graphs* graphs) {
   if (!graphs) return;
   edge_lookup_delete(graphs->own_lookup);
+  orl_free(graphs->mirror1);
   orl_free(graphs);
 }
 
@@ -233,6 +274,9 @@ refine_state* refine_state_create(const refine_graphs* graphs, const int* image)
   if (graphs->bits2) {
     s->inner = aux_space_int_array(n2);
     s->kept = aux_space_int_array(graphs->network1->n_vertices);
+    s->kept_end =
+        static_cast<unsigned char*>(orl_malloc(graphs->rows1.start[graphs->rows1.n_rows]));
+    if (!s->kept_end) aux_space_no_memory();
   }
   refine_state_set(s.get(), image);
   return s.release();
@@ -245,6 +289,7 @@ void refine_state_delete(refine_state* s) {
   orl_free(s->mark);
   orl_free(s->inner);
   orl_free(s->kept);
+  orl_free(s->kept_end);
   orl_free(s);
 }
 
@@ -299,9 +344,9 @@ void refine_state_move_apply(refine_state* s, int p, int q, const refine_delta& 
   const int x = s->image[p];
   const int y = s->image[q];
   if (s->kept) {
-    tell_kept(s, p, q, x, y);
+    tell_kept(s, p, q, y);
     if (q < n1) {
-      tell_kept(s, q, p, y, x);
+      tell_kept(s, q, p, x);
     } else {
       tell_neighbours(s, x, -1);
       tell_neighbours(s, y, 1);

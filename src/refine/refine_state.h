@@ -35,6 +35,9 @@ struct refine_graphs {
   const uint64_t* bits2;
   int square;
   int words;
+  // With bits2: mirror1[e] is the index in rows1 of edge end e's other end (the pair {a, b}
+  // stored in a's row at e and in b's row at mirror1[e]).
+  int* mirror1;
 };
 
 struct refine_state {
@@ -45,6 +48,9 @@ struct refine_state {
   int* mark;        // N2 scratch, all zero between calls
   int* inner;       // N2, with bits2 only: inner[v], Network 2 neighbours of v in the image
   int* kept;        // N1, with bits2 only: kept[a], conserved pairs at Network 1 node a
+  // With bits2 only, one per edge end of rows1: whether the pair's images are joined, so that
+  // a move learns what its neighbours had without probing the bit matrix again.
+  unsigned char* kept_end;
   int conserved;    // image pairs of multiplicity 2 or more (both networks together)
   int joined;       // image pairs of multiplicity 1 or more: the union count
   double node_sum;  // sum of the similarity cells of Network 1 nodes and their partners
