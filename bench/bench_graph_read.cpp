@@ -39,8 +39,9 @@ std::string network_text(const std::string& format) {
     for (int k = 1; k <= N_NAMES; ++k) text += "|{" + name(k) + "}|\n";
     text += std::to_string(N_EDGES) + "\n";
   } else if (format == "graphml") {
-    text = "<?xml version=\"1.0\"?>\n<graphml xmlns=\"http://graphml.graphdrawing.org/xmlns\">\n"
-           "<graph edgedefault=\"undirected\">\n";
+    text =
+        "<?xml version=\"1.0\"?>\n<graphml xmlns=\"http://graphml.graphdrawing.org/xmlns\">\n"
+        "<graph edgedefault=\"undirected\">\n";
     for (int k = 1; k <= N_NAMES; ++k) text += "<node id=\"" + name(k) + "\"/>\n";
   } else if (format == "gml") {
     text = "graph [\n";
@@ -82,22 +83,27 @@ std::string network_file(const std::string& format) {
   return path;
 }
 
-void read_with(benchmark::State& state, const char* format, void (*reader)(graph*, FILE*, const char*)) {
+void read_with(benchmark::State& state, const char* format,
+               void (*reader)(graph*, FILE*, const char*)) {
   std::string path = network_file(format);
   for (auto _ : state) {
     orl_file_guard stream(fopen(path.c_str(), "r"));
     orl_guard<graph, graph_delete> g(graph_malloc());
     reader(g.get(), stream.get(), path.c_str());
-    if (std::string(format) == "gw") graph_read_edges(g.get(), stream.get(), path.c_str());
     benchmark::DoNotOptimize(g->n_edges);
   }
   state.SetItemsProcessed(state.iterations() * N_EDGES);
   unlink(path.c_str());
 }
 
-void BM_GraphReadEdgeList(benchmark::State& state) { read_with(state, "txt", graph_edge_list_read); }
+void BM_GraphReadEdgeList(benchmark::State& state) {
+  read_with(state, "txt", graph_edge_list_read);
+}
 void BM_GraphReadSif(benchmark::State& state) { read_with(state, "sif", graph_sif_read); }
-void BM_GraphReadGw(benchmark::State& state) { read_with(state, "gw", graph_read_vertices); }
+void read_gw(graph* g, FILE* f, const char* p) {
+  graph_read_edges(g, f, p, graph_read_vertices(g, f, p));
+}
+void BM_GraphReadGw(benchmark::State& state) { read_with(state, "gw", read_gw); }
 // The formats read through igraph, as the readers of the other formats are called.
 void read_graphml(graph* g, FILE* f, const char* p) { graph_igraph_read(g, f, p, GRAPH_GRAPHML); }
 void read_gml(graph* g, FILE* f, const char* p) { graph_igraph_read(g, f, p, GRAPH_GML); }

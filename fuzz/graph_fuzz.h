@@ -34,26 +34,25 @@ inline void fuzz_graph_read_gw(const uint8_t* data, size_t size, const gw_model&
   }
 }
 
-/* fuzz_graph_read_pairs: the same for an edge-list or SIF file stored under name, whose only
- * rejection is "Error reading network file: %s". */
+/* fuzz_graph_read_pairs: the same for an edge-list or SIF file stored under name. */
 inline void fuzz_graph_read_pairs(const uint8_t* data, size_t size, const char* name,
                                   const pairs_model& model) {
   std::string path = fuzz_write(name, data, size);
   try {
     orl_guard<graph, graph_delete> g(graph_read(path.c_str()));
     fuzz_check_graph(g.get(), true);
-    if (model.rejected) fuzz_fail("read a file the model rejects");
+    if (!model.message.empty()) fuzz_fail("read a file the model rejects");
     int dropped;
     fuzz_check_model(g.get(), model.names, fuzz_unique_edges(model.edges, &dropped));
   } catch (const orl_abandon&) {
-    if (!model.rejected) fuzz_fail(std::string("rejected a file the model reads: ") + orl_errstr);
-    fuzz_expect_message({"Error reading network file: " + path});
+    fuzz_expect_model_message(model.message, path);
   }
 }
 
 /* fuzz_graph_read_igraph: writes the input to name (ending in .graphml, .gml or .net) and
  * reads it with graph_read; the graph must meet the invariants, with every edge (smaller,
- * larger) and every name non-empty, free of white space and unique, or the run must end with
+ * larger) and every name non-empty, free of white space, not beginning with "#" and unique, or
+ * the run must end with
  * "Error reading network file: %s: " and a reason. */
 inline void fuzz_graph_read_igraph(const uint8_t* data, size_t size, const char* name) {
   std::string path = fuzz_write(name, data, size);
@@ -63,6 +62,7 @@ inline void fuzz_graph_read_igraph(const uint8_t* data, size_t size, const char*
     for (int i = 0; i < g->n_vertices; ++i) {
       const char* v = g->vertices_by_name[i]->name;
       if (v[0] == '\0') fuzz_fail("an empty name");
+      if (v[0] == '#') fuzz_fail(std::string("a name beginning with #: ") + v);
       for (const char* p = v; *p; ++p) {
         if (isspace(static_cast<unsigned char>(*p))) fuzz_fail(std::string("white space in ") + v);
       }

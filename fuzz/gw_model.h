@@ -39,19 +39,30 @@ inline bool gw_integer(fuzz_cursor* c, bool* negative, long long* value) {
   return true;
 }
 
-// A count as "%d\n" takes it (white space, sign, digits, white space), as a length: -1 when
-// beyond INT_MAX. False when no integer is there or it is negative. Adds the line feeds
-// passed to *lines.
-inline bool gw_count(fuzz_cursor* c, long long* length, int* lines) {
+// The message of what at line n.
+inline std::string gw_at(const std::string& what, int n) {
+  return what + " in network file (line = " + std::to_string(n) + "): %s";
+}
+
+// A count as "%d\n" takes it (white space, sign, digits, white space), capped at 2^40. The
+// message when no integer is there ("No <kind> count"), it is negative or more lines than the
+// bytes left could hold; empty otherwise. Adds the line feeds passed to *lines.
+inline std::string gw_count(fuzz_cursor* c, const std::string& kind, long long* count, int* lines) {
   bool negative;
   long long value;
+  while (c->at < c->size && gw_space(c->data[c->at])) *lines += c->data[c->at++] == '\n';
+  const int at = *lines + 1;
   size_t from = c->at;
   bool read = gw_integer(c, &negative, &value);
   while (read && c->at < c->size && gw_space(c->data[c->at])) c->at++;
   for (size_t i = from; i < c->at; i++) *lines += c->data[i] == '\n';
-  if (!read || (negative && value > 0)) return false;
-  *length = value > 0x7fffffff ? -1 : value;
-  return true;
+  std::string capital = kind == "vertex" ? "Vertex" : "Edge";
+  if (!read) return gw_at("No " + kind + " count", at);
+  if (negative && value > 0) return gw_at("Negative " + kind + " count", at);
+  if (value > 0 && value > static_cast<long long>(c->size - c->at))
+    return gw_at(capital + " count larger than the file", at);
+  *count = value;
+  return "";
 }
 
 // The message of a vertex line (line number n), or empty after storing its name.
@@ -60,11 +71,14 @@ inline std::string gw_vertex(std::string line, int n, std::vector<std::string>* 
   size_t start = line.find_first_not_of(fuzz_space);
   size_t stop = line.find_last_not_of(fuzz_space);
   line = start == std::string::npos ? "" : line.substr(start, stop - start + 1);
-  if (line.size() < 4 || line.compare(0, 2, "|{") != 0 || line.compare(line.size() - 2, 2, "}|") != 0)
+  if (line.size() < 4 || line.compare(0, 2, "|{") != 0 ||
+      line.compare(line.size() - 2, 2, "}|") != 0)
     return "Vertex line without |{name}|" + at;
   std::string name = line.substr(2, line.size() - 4);
   if (name.empty()) return "Empty vertex name" + at;
-  if (name.find_first_of(fuzz_space) != std::string::npos) return "Vertex name with white space" + at;
+  if (name[0] == '#') return "Vertex name beginning with #" + at;
+  if (name.find_first_of(fuzz_space) != std::string::npos)
+    return "Vertex name with white space" + at;
   names->push_back(name);
   return "";
 }
@@ -92,12 +106,6 @@ inline int gw_position(const std::string& field, int n) {
   return static_cast<int>(value);
 }
 
-// A count of lines that the bytes left cannot hold: the reader tells the end of the file at
-// once, before it allocates anything for the count.
-inline bool gw_too_few_bytes(const fuzz_cursor& c, long long length) {
-  return length > 0 && length > static_cast<long long>(c.size - c.at);
-}
-
 // A request the harness's allocator refuses: more than 64 MB of pointers.
 inline bool gw_too_big(long long length) { return length < 0 || length * 8 > (64LL << 20); }
 
@@ -116,7 +124,6 @@ inline bool gw_edge(const std::string& line, int count, int* a, int* b) {
 }
 
 inline gw_model gw_expected(const uint8_t* data, size_t size) {
-  const std::string format = "File format error in network file: %s";
   gw_model m;
   fuzz_skip_mark(&data, &size);
   fuzz_cursor c{data, size, 0};
@@ -126,30 +133,46 @@ inline gw_model gw_expected(const uint8_t* data, size_t size) {
     if (fuzz_line(&c, &line)) lines += line.find('\n') != std::string::npos;
   }
   long long n;
-  if (!gw_count(&c, &n, &lines) || gw_too_few_bytes(c, n)) return {format, {}, {}};
-  if (gw_too_big(n)) return {"Error allocating vertex set by name/number. Not enough memory?", {}, {}};
+  std::string refused = gw_count(&c, "vertex", &n, &lines);
+  if (!refused.empty()) return {refused, {}, {}};
+  if (gw_too_big(n))
+    return {"Error allocating vertex set by name/number. Not enough memory?", {}, {}};
   const int first_line = lines + 1;
   for (long long k = 0; k < n; k++) {
-    if (!fuzz_line(&c, &line)) return {format, {}, {}};
-    std::string message = gw_vertex(line, first_line + static_cast<int>(k), &m.names);
+    const int number = first_line + static_cast<int>(k);
+    if (!fuzz_line(&c, &line)) return {gw_at("Missing vertex line", number), {}, {}};
+    std::string message = gw_vertex(line, number, &m.names);
     if (!message.empty()) return {message, {}, {}};
   }
   std::string repeated = gw_repeated_name(m.names, first_line);
   if (!repeated.empty()) return {repeated, {}, {}};
+  // The edge section counts on from the vertex lines, one line each.
+  lines = first_line - 1 + static_cast<int>(n);
   long long edges;
-  if (!gw_count(&c, &edges, &lines) || gw_too_few_bytes(c, edges)) return {format, {}, {}};
+  refused = gw_count(&c, "edge", &edges, &lines);
+  if (!refused.empty()) return {refused, {}, {}};
   if (gw_too_big(edges)) return {"Error allocating edge set. Not enough memory?", {}, {}};
   const int count = static_cast<int>(m.names.size());
+  const int first_edge = lines + 1;
   int a, b;
   for (long long i = 0; i < edges; i++) {
-    if (!fuzz_line(&c, &line) || !gw_edge(line, count, &a, &b)) return {format, {}, {}};
+    const int number = first_edge + static_cast<int>(i);
+    if (!fuzz_line(&c, &line)) return {gw_at("Missing edge line", number), {}, {}};
+    if (!gw_edge(line, count, &a, &b))
+      return {gw_at("Edge line without two vertex positions", number), {}, {}};
     m.edges.emplace_back(a - 1, b - 1);
   }
   long long found = edges;
-  while (fuzz_line(&c, &line)) found += gw_edge(line, count, &a, &b);
+  int first_uncounted = 0;
+  for (int number = first_edge + static_cast<int>(edges); fuzz_line(&c, &line); ++number) {
+    if (!gw_edge(line, count, &a, &b)) continue;
+    if (found++ == edges) first_uncounted = number;
+  }
   if (found != edges)
     return {"Edge count " + std::to_string(edges) + " but " + std::to_string(found) +
-                " edge lines in network file: %s", {}, {}};
+                " edge lines in network file (line = " + std::to_string(first_uncounted) + "): %s",
+            {},
+            {}};
   return m;
 }
 

@@ -18,8 +18,7 @@ bool ends_with(const char* path, const char* ending) {
 
 void read_by_format(graph* g, FILE* stream, const char* path) {
   if (ends_with(path, ".gw")) {
-    graph_read_vertices(g, stream, path);
-    graph_read_edges(g, stream, path);
+    graph_read_edges(g, stream, path, graph_read_vertices(g, stream, path));
   } else if (ends_with(path, ".sif")) {
     graph_sif_read(g, stream, path);
   } else if (ends_with(path, ".graphml") || ends_with(path, ".xml")) {

@@ -15,44 +15,53 @@
  * copy (graph_drop_repeated_edges) and, when any was, "warning: Network file %s: %d repeated
  * edges ignored." goes to standard error, the warnings' stream, once for the file. The
  * readers below leave the edges in reading order and graph_read sorts them after that.
- * Never returns on failure: reports "Couldn't open network file: %s", "File format error in
- * network file: %s", "Error reading network file: %s", a GW reader's message, the messages
- * of graph_igraph_read or an allocation message and abandons the run, releasing what it built. Cost: linear in the file
- * size plus O(m log m) for the edges. */
+ * Never returns on failure: reports "Couldn't open network file: %s" or the messages of the
+ * reader below (most name the line: "<what> in network file (line = %d): %s") and abandons
+ * the run, releasing what it built. Cost: linear in the file size plus O(m log m) for the
+ * edges. */
 graph* graph_read(const char* path);
 
 /* graph_read_vertices: GW header and vertex section into g (path used in messages only):
  * four header lines ignored, the count read as "%d\n" does, then one vertex per line, the
- * line "|{name}|" with white space around it allowed, the name one word. Lines are read
- * whole. Abandons with "File format error in network file: %s" (no count, a negative count,
- * too few vertex lines), "Vertex line without |{name}| in network file (line = %d): %s",
- * "Empty vertex name in network file (line = %d): %s", "Vertex name with white space in
- * network file (line = %d): %s", "Vertex name %s given twice in network file (line = %d):
- * %s" (the first line that repeats a name) or an allocation message; a count beyond the int
- * range gives "Error allocating vertex set by name/number. Not enough memory?". Sorts the
- * vertices. Cost: linear in the section's size plus O(n log n) name comparisons. */
-void graph_read_vertices(graph* g, FILE* stream, const char* path);
+ * line "|{name}|" with white space around it allowed, the name held to the rule of
+ * vertex_name_check. Lines are read whole. Returns the number of lines read, for
+ * graph_read_edges. Abandons with "<what> in network file (line = %d): %s", the what being
+ * "No vertex count", "Negative vertex count", "Vertex count larger than the file" (a regular
+ * file with fewer bytes left than the count), "Missing vertex line", "Vertex line without
+ * |{name}|", "Empty vertex name", "Vertex name with white space" or "Vertex name beginning
+ * with #"; with "Vertex name %s given twice in network file (line = %d): %s" (the first line
+ * that repeats a name); "Error reading network file: %s" after a read error; or an allocation
+ * message (a count beyond the int range of a stream of unknown size gives "Error allocating
+ * vertex set by name/number. Not enough memory?"). Sorts the vertices. Cost: linear in the
+ * section's size plus O(n log n) name comparisons. */
+int graph_read_vertices(graph* g, FILE* stream, const char* path);
 
-/* graph_read_edges: GW edge section, read from where graph_read_vertices stopped. Each edge
- * line must hold two space-separated fields, each an integer position in 1..n_vertices; the
- * edge (a - 1, b - 1) is stored as given, in reading order. The rest of the file must hold
- * no further edge line (other text there is ignored). Abandons with "File format error in
- * network file: %s" (no count, a negative count, too few lines, a bad field), "Edge count %d
- * but %d edge lines in network file: %s" or an allocation message ("Error allocating edge
- * set. Not enough memory?" also for a count beyond the int range). Cost: linear in the
- * file's size. */
-void graph_read_edges(graph* g, FILE* stream, const char* path);
+/* graph_read_edges: GW edge section, read from where graph_read_vertices stopped, lines_read
+ * lines into the file. Each edge line must hold two space-separated fields, each an integer
+ * position in 1..n_vertices; the edge (a - 1, b - 1) is stored as given, in reading order.
+ * The rest of the file must hold no further edge line (other text there is ignored).
+ * Abandons with "<what> in network file (line = %d): %s", the what being "No edge count",
+ * "Negative edge count", "Edge count larger than the file", "Missing edge line" or "Edge line
+ * without two vertex positions"; with "Edge count %d but %d edge lines in network file (line =
+ * %d): %s" (the line of the first edge beyond the count); or as graph_read_vertices for read
+ * errors and allocations. Cost: linear in the file's size. */
+void graph_read_edges(graph* g, FILE* stream, const char* path, int lines_read);
 
 /* graph_edge_list_read: a whole edge-list file into g, edges in reading order: one pair of
  * names (each at most 511 characters) per line, lines read whole, "#" lines and blank lines
- * skipped. Abandons with "Error reading network file: %s" (a line of one word, a name too
- * long, a read error) or an allocation message. Names are resolved through a hash, in expected constant time each.
- * Cost: linear in the file's size plus the sort of the vertices. */
+ * skipped. Abandons with "<what> in network file (line = %d): %s", the what being "Edge line
+ * with one name", "Node name longer than 511 characters" or "Node name beginning with #" (a
+ * second name; the names' rule is vertex_name_check); with "Error reading network file: %s"
+ * after a read error; or with an allocation message. Names are resolved through a hash, in
+ * expected constant time each. Cost: linear in the file's size plus the sort of the vertices. */
 void graph_edge_list_read(graph* g, FILE* stream, const char* path);
 
 /* graph_sif_read: a whole SIF file into g: source, interaction type, targets per line, read
- * with line_buffer_read_trimmed. Abandons with "Error reading network file: %s" (a line of fewer than three
- * tokens, a read error) or an allocation message. Cost: as graph_edge_list_read. */
+ * with line_buffer_read_trimmed. Abandons with "<what> in network file (line = %d): %s", the
+ * what being "Interaction line without a target" (fewer than three tokens), "Node name with
+ * white space" (a vertical tab or form feed in a name) or "Node name beginning with #" (a
+ * target); with "Error reading network file: %s" after a read error; or with an allocation
+ * message. Cost: as graph_edge_list_read. */
 void graph_sif_read(graph* g, FILE* stream, const char* path);
 
 /* graph_from_names: a new final graph from names and pairs held in memory (a library
@@ -61,9 +70,10 @@ void graph_sif_read(graph* g, FILE* stream, const char* path);
  * one edge per pair ends[2k], ends[2k + 1] (pair_count pairs), a name not listed before
  * becoming the next vertex; self-loops are dropped and edges stored smaller number first.
  * label names the network in messages. Prints "Graph %s read. %d vertices, %d edges.\n" with
- * the label. Abandons with "Empty node name in %s", "Node %s is listed twice in %s" or an
- * allocation message, releasing what it built. Cost: O(total length of the names) expected,
- * plus the sorts. */
+ * the label. Names keep the files' rule (vertex_name_check). Abandons with "Empty node name in
+ * %s", "Node name with white space in %s: \"%s\"", "Node name beginning with # in %s: %s",
+ * "Node %s is listed twice in %s" or an allocation message, releasing what it built. Cost: O(total
+ * length of the names) expected, plus the sorts. */
 graph* graph_from_names(const char* label, const char* const* names, int name_count,
                         const char* const* ends, int pair_count);
 
@@ -74,15 +84,16 @@ enum graph_igraph_format { GRAPH_GRAPHML, GRAPH_GML, GRAPH_PAJEK };
  * igraph's vertex k (the file's order of nodes), named by the first of its attributes "name",
  * "label", "id" that has a value (a number written as "%.15g" writes it); every edge is
  * stored as (smaller, larger) number in the file's order, self-loops dropped; the vertices
- * are sorted (graph_read sorts the edges). GraphML takes a node that only an edge names as a node of its own (igraph does).
- * A directed file is read as undirected after printing "warning: Network file %s: directed
- * edges taken as undirected." on standard error; igraph's own warnings are printed there as
- * "warning: Network file %s: " and the warning. Abandons with "Error reading network file: %s: %s", the path and a
- * reason: igraph's (as "Parse error in GML file, line 3 (...)"), "the file is empty", "the file
- * cannot be read", "node %d has no name, label or id" (counting nodes from 1), "node name
- * \"%s\" holds white space", "two nodes are named \"%s\"" or "too many nodes or edges"; or
- * with an allocation message. Whatever igraph allocated is released on every path. Cost:
- * igraph's parse (linear in the file's size) plus O(n log n) name comparisons and
+ * are sorted (graph_read sorts the edges). GraphML takes a node that only an edge names as a node
+ * of its own (igraph does). A directed file is read as undirected after printing "warning: Network
+ * file %s: directed edges taken as undirected." on standard error; igraph's own warnings are
+ * printed there as "warning: Network file %s: " and the warning. Abandons with "Error reading
+ * network file: %s: %s", the path and a reason: igraph's (as "Parse error in GML file, line 3
+ * (...)"), "the file is empty", "the file cannot be read", "node %d has no name, label or id"
+ * (counting nodes from 1), "node name
+ * \"%s\" holds white space", "node name \"%s\" begins with #", "two nodes are named \"%s\"" or "too
+ * many nodes or edges"; or with an allocation message. Whatever igraph allocated is released on
+ * every path. Cost: igraph's parse (linear in the file's size) plus O(n log n) name comparisons and
  * O(m log m). */
 void graph_igraph_read(graph* g, FILE* stream, const char* path, graph_igraph_format format);
 

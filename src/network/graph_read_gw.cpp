@@ -22,8 +22,8 @@ const long long SATURATED = static_cast<long long>(INT_MAX) + 1;
 
 using line_guard = orl_guard<line_buffer, line_buffer_delete>;
 
-[[noreturn]] void format_error(const char* path) {
-  orl_error("File format error in network file: %s", path);
+[[noreturn]] void line_error(const char* what, int line, const char* path) {
+  orl_error("%s in network file (line = %d): %s", what, line, path);
   orl_quit(1);
 }
 
@@ -34,11 +34,13 @@ void add_digit(long long* value, int c) {
 }
 
 // Reads a count the way "%d\n" does: white space skipped, an optional sign, decimal digits,
-// then all white space after it consumed. Adds the line feeds it consumes to *lines. Returns 0
-// when no integer is there.
-int read_count(FILE* stream, long long* count, int* lines) {
+// then all white space after it consumed. Adds the line feeds it consumes to *lines and sets
+// *at to the count's own line (where it is missing, when no integer is there). Returns 0 when
+// no integer is there.
+int read_count(FILE* stream, long long* count, int* lines, int* at) {
   int c = getc(stream);
   for (; c != EOF && isspace(c); c = getc(stream)) *lines += c == '\n';
+  *at = *lines + 1;
   bool negative = c == '-';
   if (c == '-' || c == '+') c = getc(stream);
   if (c == EOF || !isdigit(c)) return 0;
@@ -60,24 +62,37 @@ bool too_few_bytes(FILE* stream, long long lines) {
   return offset >= 0 && lines > static_cast<long long>(status.st_size) - offset;
 }
 
-int read_length(FILE* stream, const char* path, int* lines) {
+// The counts' messages, one set for the vertex section and one for the edge section.
+struct count_texts {
+  const char* missing;
+  const char* negative;
+  const char* beyond;
+};
+const count_texts VERTEX_COUNT = {"No vertex count", "Negative vertex count",
+                                  "Vertex count larger than the file"};
+const count_texts EDGE_COUNT = {"No edge count", "Negative edge count",
+                                "Edge count larger than the file"};
+
+int read_length(FILE* stream, const char* path, int* lines, const count_texts& texts) {
   long long count;
-  if (!read_count(stream, &count, lines) || count < 0) format_error(path);
-  // A count beyond the int range is as impossible to allocate as it is to index, and is
-  // passed on as -1 to get the allocation message.
-  int length = orl_int_size(count, 1);
-  if (length > 0 && too_few_bytes(stream, length)) format_error(path);
-  return length;
+  int at;
+  if (!read_count(stream, &count, lines, &at)) {
+    if (ferror(stream)) {
+      orl_error("Error reading network file: %s", path);
+      orl_quit(1);
+    }
+    line_error(texts.missing, at, path);
+  }
+  if (count < 0) line_error(texts.negative, at, path);
+  if (count > 0 && too_few_bytes(stream, count)) line_error(texts.beyond, at, path);
+  // A count beyond the int range (of a stream whose size is not known) is as impossible to
+  // allocate as it is to index, and is passed on as -1 to get the allocation message.
+  return orl_int_size(count, 1);
 }
 
-[[noreturn]] void line_error(const char* what, int line, const char* path) {
-  orl_error("%s in network file (line = %d): %s", what, line, path);
-  orl_quit(1);
-}
-
-// The name of a vertex line "|{name}|" (white space around it allowed), terminated in place.
-// The name must be one word: the alignment files put a blank after it and end it with the
-// line, and --evaluate reads them back word by word.
+// The name of a vertex line "|{name}|" (white space around it allowed), terminated in place,
+// held to the one rule for names (vertex_name_check): the alignment files put a blank after
+// it and end it with the line, and --evaluate reads them back word by word.
 const char* vertex_name(char* line, int number, const char* path) {
   char* start = trimwhitespace(line);
   size_t length = strlen(start);
@@ -85,10 +100,15 @@ const char* vertex_name(char* line, int number, const char* path) {
     line_error("Vertex line without |{name}|", number, path);
   char* name = start + 2;
   name[length - 4] = '\0';
-  if (*name == '\0') line_error("Empty vertex name", number, path);
-  for (const char* p = name; *p; ++p) {
-    if (isspace(static_cast<unsigned char>(*p)))
+  switch (vertex_name_check(name)) {
+    case VERTEX_NAME_OK:
+      return name;
+    case VERTEX_NAME_EMPTY:
+      line_error("Empty vertex name", number, path);
+    case VERTEX_NAME_BLANK:
       line_error("Vertex name with white space", number, path);
+    case VERTEX_NAME_HASH:
+      line_error("Vertex name beginning with #", number, path);
   }
   return name;
 }
@@ -157,32 +177,40 @@ int edge_ends(const char* line, int n, int* a, int* b) {
 }
 
 // Edge lines after the m that the count announced: a count written too small would drop
-// them unseen. Other text after the section is no edge and stays ignored.
-void refuse_uncounted_edges(line_buffer* line, FILE* stream, int n, int m, const char* path) {
+// them unseen. Other text after the section is no edge and stays ignored. next_line is the
+// number of the first line after the section.
+void refuse_uncounted_edges(line_buffer* line, FILE* stream, int n, int m, int next_line,
+                            const char* path) {
   int found = m;
+  int first = 0;  // the first uncounted edge line
   int a, b;
-  while (line_buffer_read(line, stream)) found += edge_ends(line->text, n, &a, &b);
+  for (int number = next_line; line_buffer_read(line, stream); ++number) {
+    if (!edge_ends(line->text, n, &a, &b)) continue;
+    if (found++ == m) first = number;
+  }
   if (found == m) return;
-  orl_error("Edge count %d but %d edge lines in network file: %s", m, found, path);
+  orl_error("Edge count %d but %d edge lines in network file (line = %d): %s", m, found, first,
+            path);
   orl_quit(1);
 }
 
 }  // namespace
 
-void graph_read_vertices(graph* g, FILE* stream, const char* path) {
+int graph_read_vertices(graph* g, FILE* stream, const char* path) {
   line_guard line(line_buffer_create());
   int lines = 0;  // line feeds read so far
   for (int i = 0; i < 4; ++i) {
     if (line_buffer_read(line.get(), stream)) lines += strchr(line->text, '\n') != nullptr;
   }
-  int n = read_length(stream, path, &lines);
+  int n = read_length(stream, path, &lines, VERTEX_COUNT);
   graph_vertex_malloc(g, n);
   // n_vertices counts the vertices stored while filling, so that a graph abandoned early is
   // released without walking the unfilled rest of the arrays.
   g->n_vertices = 0;
   const int first_line = lines + 1;  // vertex k is on line first_line + k
   for (int k = 0; k < n; ++k) {
-    if (!line_buffer_read(line.get(), stream)) format_error(path);
+    if (!line_buffer_read(line.get(), stream))
+      line_error("Missing vertex line", first_line + k, path);
     const char* name = vertex_name(line->text, first_line + k, path);
     vertex* v = vertex_malloc(name, k);
     g->vertices_by_name[k] = v;
@@ -191,20 +219,24 @@ void graph_read_vertices(graph* g, FILE* stream, const char* path) {
   }
   graph_sort_vertices(g);
   refuse_repeated_names(g, first_line, path);
+  return first_line - 1 + n;
 }
 
-void graph_read_edges(graph* g, FILE* stream, const char* path) {
+void graph_read_edges(graph* g, FILE* stream, const char* path, int lines_read) {
   line_guard line(line_buffer_create());
-  int lines = 0;  // no message of the edge section names a line
-  int m = read_length(stream, path, &lines);
+  int lines = lines_read;
+  int m = read_length(stream, path, &lines, EDGE_COUNT);
   graph_edge_malloc(g, m);
-  g->n_edges = 0;  // counts the edges stored, as n_vertices does
+  g->n_edges = 0;                    // counts the edges stored, as n_vertices does
+  const int first_line = lines + 1;  // edge i is on line first_line + i
   for (int i = 0; i < m; ++i) {
     int a, b;
-    if (!line_buffer_read(line.get(), stream) || !edge_ends(line->text, g->n_vertices, &a, &b))
-      format_error(path);
+    if (!line_buffer_read(line.get(), stream))
+      line_error("Missing edge line", first_line + i, path);
+    if (!edge_ends(line->text, g->n_vertices, &a, &b))
+      line_error("Edge line without two vertex positions", first_line + i, path);
     g->edges[i] = edge_malloc(a, b);
     g->n_edges = i + 1;
   }
-  refuse_uncounted_edges(line.get(), stream, g->n_vertices, m, path);
+  refuse_uncounted_edges(line.get(), stream, g->n_vertices, m, first_line + m, path);
 }

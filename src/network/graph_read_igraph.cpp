@@ -119,11 +119,19 @@ const char* attribute_text(const igraph_t* g, const char* attribute, igraph_inte
   return number;
 }
 
-bool holds_white_space(const char* name) {
-  for (const char* p = name; *p; ++p) {
-    if (isspace(static_cast<unsigned char>(*p))) return true;
+// The reason a name breaks the one rule for names (vertex_name_check), or null; igraph gives
+// no empty names here (attribute_text skips them).
+const char* name_fault_text(const char* name) {
+  switch (vertex_name_check(name)) {
+    case VERTEX_NAME_OK:
+    case VERTEX_NAME_EMPTY:
+      break;
+    case VERTEX_NAME_BLANK:
+      return "holds white space";
+    case VERTEX_NAME_HASH:
+      return "begins with #";
   }
-  return false;
+  return nullptr;
 }
 
 // Vertex k of g: igraph's vertex k, named by the first of NAME_ATTRIBUTES it has a value for.
@@ -143,8 +151,8 @@ void copy_vertices(graph* g, const igraph_t* parsed, const char* path) {
       snprintf(reason, sizeof reason, "node %d has no name, label or id", k + 1);
       read_failure(path, reason);
     }
-    if (holds_white_space(name)) {
-      snprintf(reason, sizeof reason, "node name \"%s\" holds white space", name);
+    if (const char* fault = name_fault_text(name)) {
+      snprintf(reason, sizeof reason, "node name \"%s\" %s", name, fault);
       read_failure(path, reason);
     }
     vertex* v = vertex_malloc(name, k);

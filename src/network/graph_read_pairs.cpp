@@ -34,6 +34,26 @@ struct filler {
   orl_quit(1);
 }
 
+// A refused line: "<what> in network file (line = N): <path>".
+[[noreturn]] void line_error(const char* what, int line, const char* path) {
+  orl_error("%s in network file (line = %d): %s", what, line, path);
+  orl_quit(1);
+}
+
+// A name of a file's line held to the one rule for names (vertex_name_check).
+void check_name(const char* name, int line, const char* path) {
+  switch (vertex_name_check(name)) {
+    case VERTEX_NAME_OK:
+      return;
+    case VERTEX_NAME_EMPTY:
+      line_error("Empty node name", line, path);
+    case VERTEX_NAME_BLANK:
+      line_error("Node name with white space", line, path);
+    case VERTEX_NAME_HASH:
+      line_error("Node name beginning with #", line, path);
+  }
+}
+
 // The next room when doubling: 2048, 4096 and so on, INT_MAX at last; -1 once INT_MAX is
 // full, which the resize functions report as an allocation failure.
 int doubled(int room) {
@@ -112,35 +132,51 @@ char* next_word(char** p) {
   return s;
 }
 
-void edge_list_line(filler* f, char* line, const char* path) {
+void edge_list_line(filler* f, char* line, int number, const char* path) {
   char* p = line;
   char* u = next_word(&p);
   if (!u || u[0] == '#') return;
   char* v = next_word(&p);
-  if (!v || strlen(u) > MAX_NAME || strlen(v) > MAX_NAME) read_error(path);
+  if (!v) line_error("Edge line with one name", number, path);
+  if (strlen(u) > MAX_NAME || strlen(v) > MAX_NAME)
+    line_error("Node name longer than 511 characters", number, path);
+  check_name(v, number, path);
   int a = resolve(f, u);
   add_edge(f, a, resolve(f, v));
 }
 
-void sif_line(filler* f, char* line, const char* path) {
+void sif_line(filler* f, char* line, int number, const char* path) {
   const char* delimiters = " \r\t\n";
   char* save;
   char* source = strtok_r(line, delimiters, &save);
   if (!source || source[0] == '#') return;
   char* type = strtok_r(nullptr, delimiters, &save);
   char* target = type ? strtok_r(nullptr, delimiters, &save) : nullptr;
-  if (!target) read_error(path);
+  if (!target) line_error("Interaction line without a target", number, path);
+  check_name(source, number, path);
   int a = resolve(f, source);
-  for (; target; target = strtok_r(nullptr, delimiters, &save)) add_edge(f, a, resolve(f, target));
+  for (; target; target = strtok_r(nullptr, delimiters, &save)) {
+    check_name(target, number, path);
+    add_edge(f, a, resolve(f, target));
+  }
 }
 
-// A name held in memory, refused when empty: no file could name that node.
+// A name held in memory, held to the rule the files' names keep.
 const char* memory_name(const char* name, const char* label) {
-  if (name[0] == '\0') {
-    orl_error("Empty node name in %s", label);
-    orl_quit(1);
+  switch (vertex_name_check(name)) {
+    case VERTEX_NAME_OK:
+      return name;
+    case VERTEX_NAME_EMPTY:
+      orl_error("Empty node name in %s", label);
+      break;
+    case VERTEX_NAME_BLANK:
+      orl_error("Node name with white space in %s: \"%s\"", label, name);
+      break;
+    case VERTEX_NAME_HASH:
+      orl_error("Node name beginning with # in %s: %s", label, name);
+      break;
   }
-  return name;
+  orl_quit(1);
 }
 
 }  // namespace
@@ -150,7 +186,8 @@ void graph_edge_list_read(graph* g, FILE* stream, const char* path) {
   index_guard names(name_index_create(INITIAL_ROOM));
   filler f;
   start(&f, g, names.get());
-  while (line_buffer_read(line.get(), stream)) edge_list_line(&f, line->text, path);
+  for (int number = 1; line_buffer_read(line.get(), stream); ++number)
+    edge_list_line(&f, line->text, number, path);
   finish(&f, stream, path);
 }
 
@@ -159,7 +196,8 @@ void graph_sif_read(graph* g, FILE* stream, const char* path) {
   index_guard names(name_index_create(INITIAL_ROOM));
   filler f;
   start(&f, g, names.get());
-  while (line_buffer_read_trimmed(line.get(), stream)) sif_line(&f, line->text, path);
+  for (int number = 1; line_buffer_read_trimmed(line.get(), stream); ++number)
+    sif_line(&f, line->text, number, path);
   finish(&f, stream, path);
 }
 

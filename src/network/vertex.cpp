@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "network/vertex.h"
 
+#include <cctype>
+
 #include "base/orl_alloc.h"
 #include "base/orl_error.h"
 
@@ -24,4 +26,13 @@ void vertex_delete(vertex* v) {
   if (!v) return;
   orl_free(v->name);
   orl_free(v);
+}
+
+vertex_name_fault vertex_name_check(const char* name) {
+  if (name[0] == '\0') return VERTEX_NAME_EMPTY;
+  if (name[0] == '#') return VERTEX_NAME_HASH;
+  for (const char* p = name; *p; ++p) {
+    if (isspace(static_cast<unsigned char>(*p))) return VERTEX_NAME_BLANK;
+  }
+  return VERTEX_NAME_OK;
 }

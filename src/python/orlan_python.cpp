@@ -142,9 +142,21 @@ std::vector<const char*> c_texts(const std::vector<std::string>& texts) {
   return c;
 }
 
+// A NUL byte would end the name early for the core (which holds names as C texts), making
+// "a\0b" and "a\0c" one node: refused before the core sees it.
+void check_no_nul(const std::vector<std::string>& names, const char* label) {
+  for (const std::string& name : names) {
+    if (name.find('\0') != std::string::npos)
+      throw py::value_error(std::string("Node name with a NUL byte in ") + label + ": " +
+                            py::repr(py::str(name)).cast<std::string>());
+  }
+}
+
 // The graph of a network in memory (null for a path, which the job reads itself).
 graph* network_build(const network_input& in, const char* label) {
   if (!in.in_memory) return nullptr;
+  check_no_nul(in.names, label);
+  check_no_nul(in.ends, label);
   const std::vector<const char*> names = c_texts(in.names);
   const std::vector<const char*> ends = c_texts(in.ends);
   graph* g = nullptr;
@@ -171,9 +183,11 @@ int measure_code(const std::string& measure) {
   throw py::value_error("bad value for measure: " + measure);
 }
 
-// Names that the pair files cannot hold (their separators) would be read as other names.
+// Names that the pair files cannot hold (their separators, a comment's "#" first, a NUL) would
+// be read as other names or not at all.
 void check_pair_name(const std::string& name, const char* separators, const char* what) {
-  if (name.empty() || name.find_first_of(separators) != std::string::npos)
+  if (name.empty() || name[0] == '#' || name.find_first_of(separators) != std::string::npos ||
+      name.find('\0') != std::string::npos)
     throw py::value_error(std::string("Bad node name in ") + what + ": " + name);
 }
 

@@ -48,6 +48,14 @@ TEST(GraphFromNames, RefusesEmptyAndRepeatedNames) {
   EXPECT_EQ(build_outcome({"a", ""}, {}), "abandoned: Empty node name in Network 1");
   EXPECT_EQ(build_outcome({"a"}, {"a", ""}), "abandoned: Empty node name in Network 1");
   EXPECT_EQ(build_outcome({"a", "b", "a"}, {}), "abandoned: Node a is listed twice in Network 1");
+  // The files' rule for names: what the alignment files could not carry back is refused.
+  EXPECT_EQ(build_outcome({"a", "b c"}, {}),
+            "abandoned: Node name with white space in Network 1: \"b c\"");
+  EXPECT_EQ(build_outcome({}, {"a", "b\nc"}),
+            "abandoned: Node name with white space in Network 1: \"b\nc\"");
+  EXPECT_EQ(build_outcome({"a"}, {"#n1", "a"}),
+            "abandoned: Node name beginning with # in Network 1: #n1");
+  EXPECT_EQ(build_outcome({"a#"}, {}), "a# | a# |");
   // A name that the pairs repeat is no refusal: it is the same node; the repeated edge is
   // kept once, as in a file.
   EXPECT_EQ(build_outcome({"a"}, {"a", "b", "b", "a"}), "a b | b a | 0-1");

@@ -18,7 +18,6 @@
 
 namespace {
 
-const std::string FORMAT = "File format error in network file: ";
 const std::string READING = "Error reading network file: ";
 const std::string VERTEX_SET = "Error allocating vertex set by name/number. Not enough memory?";
 const std::string EDGE_SET = "Error allocating edge set. Not enough memory?";
@@ -43,7 +42,9 @@ TEST(GraphRead, PathEndingChoosesTheFormat) {
   // GW text read as an edge list takes its words as names.
   const std::string gw = GW_HEAD + "2\n|{P1}|\n|{P2}|\n1\n1 2 0 |{}|\n";
   const std::string gw_read = "P1 P2 | P2 P1 | 0-1";
-  const std::string as_list = "abandoned: " + READING + "<path>";  // "LEDA.GRAPH" is one word
+  // "LEDA.GRAPH" is one word.
+  const std::string as_list =
+      "abandoned: Edge line with one name in network file (line = 1): <path>";
   expect_reads({
       {"n.gw", gw, gw_read},
       {"n.GW", gw, as_list},
@@ -120,7 +121,7 @@ TEST(GraphRead, SifFiles) {
       {"blank.sif", "A pp B\n\n  \nC pp D\n", "A B C D | D C B A | 2-3 0-1"},
       {"comment.sif", "#A pp B\n# x\nC pp D\n", "C D | D C | 0-1"},
       {"loop.sif", "A pp A\n", "A | A |"},
-      {"delims.sif", "A\tpp\tB\r\nA pp C\vD\n", "A B C\vD | C\vD B A | 0-2 0-1"},
+      {"delims.sif", "A\tpp\tB\r\nA pp C\tD\n", "A B C D | D C B A | 0-3 0-2 0-1"},
   });
   ASSERT_GT(wide.size(), 5000u);
   EXPECT_EQ(read_as("wide.sif", wide + "\n"),
@@ -202,14 +203,11 @@ TEST(GraphRead, OneNetworkInEveryFormatReadsAlike) {
 // A directory opens but cannot be read: the stream's read error is reported.
 TEST(GraphRead, StreamReadErrorIsReported) {
   scratch_dir dir;
-  for (std::string name : {"d.txt", "d.sif"}) {
+  for (std::string name : {"d.txt", "d.sif", "d.gw"}) {
     std::string path = dir.file(name);
     ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
     EXPECT_EQ(abandon_message([&] { graph_read(path.c_str()); }), READING + path);
   }
-  std::string gw = dir.file("d.gw");
-  ASSERT_EQ(mkdir(gw.c_str(), 0700), 0);
-  EXPECT_EQ(abandon_message([&] { graph_read(gw.c_str()); }), FORMAT + gw);
 }
 
 // Failing each allocation in turn: every one abandons with an allocation message (no leak

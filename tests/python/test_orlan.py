@@ -179,8 +179,19 @@ def refusals(tmp_path):
          "The number of nodes in Network 1 need to be less or equal to to the nodes in "
          "Network 2"),
         (lambda: orlan.align(one_word, NET2), ValueError,
-         "Error reading network file: " + one_word),
+         "Edge line with one name in network file (line = 2): " + one_word),
         (lambda: orlan.align([("", "a")], SMALL), ValueError, "Empty node name in Network 1"),
+        # One rule for names, as the files keep it: the alignment files carry them back.
+        (lambda: orlan.align([("a b", "c")], SMALL), ValueError,
+         'Node name with white space in Network 1: "a b"'),
+        (lambda: orlan.align(SMALL, [("a", "b\tc")]), ValueError,
+         'Node name with white space in Network 2: "b\tc"'),
+        (lambda: orlan.align([("#n1", "a")], SMALL), ValueError,
+         "Node name beginning with # in Network 1: #n1"),
+        (lambda: orlan.align([("a\0b", "a\0d")], SMALL), ValueError,
+         "Node name with a NUL byte in Network 1: 'a\\x00b'"),
+        (lambda: orlan.align(SMALL, SMALL, similarity={("#a", "a"): 1.0}), ValueError,
+         "Bad node name in the similarity table: #a"),
         (lambda: orlan.evaluate(SMALL, SMALL, {"a": "a"}), ValueError,
          "3 of 4 Network 1 nodes are not aligned (the first is b) in alignment file: "
          "(mapping)"),

@@ -41,11 +41,13 @@ struct network_rejection {
 /* network_rejections: every refused file, in the readers' order: GW, edge lists and SIF,
  * then the formats of igraph, then files as users get them wrong. */
 inline std::vector<network_rejection> network_rejections() {
-  const std::string format = "File format error in network file: <path>";
+  // "<what> in network file (line = N): <path>", as every line the readers refuse is told.
+  auto at = [](const std::string& what, int line) {
+    return what + " in network file (line = " + std::to_string(line) + "): <path>";
+  };
+  const std::string positions = "Edge line without two vertex positions";
   const std::string reading = "Error reading network file: <path>";
   const std::string igraph = reading + ": ";
-  const std::string vertex_set = "Error allocating vertex set by name/number. Not enough memory?";
-  const std::string edge_set = "Error allocating edge set. Not enough memory?";
   const std::string three = GW_HEAD + "3\n|{a}|\n|{b}|\n|{c}|\n";
   const std::string word(512, 'w');
   const std::string good = graphml(UNDIRECTED, {"A", "B"}, "<edge source=\"n0\" target=\"n1\"/>\n");
@@ -53,31 +55,31 @@ inline std::vector<network_rejection> network_rejections() {
   const std::string binary("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\xff\xfe", 22);
   const std::string comments = "# exported by hand\n#A B\n   # indented too\n";
   return {
-      {"empty.gw", "", format},
-      {"short.gw", "LEDA.GRAPH\nstring\n", format},
-      {"nocount.gw", GW_HEAD + "x\n", format},
-      {"sign.gw", GW_HEAD + "-\n", format},
-      {"fewvertices.gw", GW_HEAD + "3\n|{a}|\n|{b}|\n", format},
-      {"noedgecount.gw", three, format},
-      {"badedgecount.gw", three + "many\n", format},
-      {"fewedges.gw", three + "2\n1 2\n", format},
-      {"onefield.gw", three + "1\n1\n", format},
-      {"tabs.gw", three + "1\n1\t2\t0\n", format},
-      {"fewbytes.gw", GW_HEAD + "2000000000\n|{a}|\n", format},
-      {"fewedgebytes.gw", three + "2000000000\n1 2\n", format},
-      {"spaces.gw", three + "1\n   \n", format},
-      {"letters.gw", three + "1\na 2\n", format},
-      {"letters2.gw", three + "1\n1 b\n", format},
-      {"suffix.gw", three + "1\n1 2x\n", format},
-      {"zero.gw", three + "1\n0 1\n", format},
-      {"beyond.gw", three + "1\n1 4\n", format},
-      {"negative.gw", three + "1\n-1 2\n", format},
-      {"huge.gw", three + "1\n99999999999 1\n", format},
-      {"negvertices.gw", GW_HEAD + "-1\n", format},
-      {"minus3.gw", GW_HEAD + "-3\n|{a}|\n", format},
-      {"bigvertices.gw", GW_HEAD + "99999999999\n", vertex_set},
-      {"negedges.gw", three + "-4\n", format},
-      {"bigedges.gw", three + "4294967297\n", edge_set},
+      {"empty.gw", "", at("No vertex count", 1)},
+      {"short.gw", "LEDA.GRAPH\nstring\n", at("No vertex count", 3)},
+      {"nocount.gw", GW_HEAD + "x\n", at("No vertex count", 5)},
+      {"sign.gw", GW_HEAD + "-\n", at("No vertex count", 5)},
+      {"fewvertices.gw", GW_HEAD + "3\n|{a}|\n|{b}|\n", at("Missing vertex line", 8)},
+      {"noedgecount.gw", three, at("No edge count", 9)},
+      {"badedgecount.gw", three + "many\n", at("No edge count", 9)},
+      {"fewedges.gw", three + "2\n1 2\n", at("Missing edge line", 11)},
+      {"onefield.gw", three + "1\n1\n", at(positions, 10)},
+      {"tabs.gw", three + "1\n1\t2\t0\n", at(positions, 10)},
+      {"fewbytes.gw", GW_HEAD + "2000000000\n|{a}|\n", at("Vertex count larger than the file", 5)},
+      {"fewedgebytes.gw", three + "2000000000\n1 2\n", at("Edge count larger than the file", 9)},
+      {"spaces.gw", three + "1\n   \n", at("Edge count larger than the file", 9)},
+      {"letters.gw", three + "1\na 2\n", at(positions, 10)},
+      {"letters2.gw", three + "1\n1 b\n", at(positions, 10)},
+      {"suffix.gw", three + "1\n1 2x\n", at(positions, 10)},
+      {"zero.gw", three + "1\n0 1\n", at(positions, 10)},
+      {"beyond.gw", three + "1\n1 4\n", at(positions, 10)},
+      {"negative.gw", three + "1\n-1 2\n", at(positions, 10)},
+      {"huge.gw", three + "1\n99999999999 1\n", at(positions, 10)},
+      {"negvertices.gw", GW_HEAD + "-1\n", at("Negative vertex count", 5)},
+      {"minus3.gw", GW_HEAD + "-3\n|{a}|\n", at("Negative vertex count", 5)},
+      {"bigvertices.gw", GW_HEAD + "99999999999\n", at("Vertex count larger than the file", 5)},
+      {"negedges.gw", three + "-4\n", at("Negative edge count", 9)},
+      {"bigedges.gw", three + "4294967297\n", at("Edge count larger than the file", 9)},
       // Vertex lines that the alignment files could not carry, with the line that gives them.
       {"nobars.gw", GW_HEAD + "2\n|{a}|\nb\n0\n",
        "Vertex line without |{name}| in network file (line = 7): <path>"},
@@ -95,17 +97,22 @@ inline std::vector<network_rejection> network_rejections() {
        "Vertex name with white space in network file (line = 9): <path>"},
       {"twice.gw", GW_HEAD + "4\n|{a}|\n|{b}|\n|{b}|\n|{a}|\n0\n",
        "Vertex name b given twice in network file (line = 8): <path>"},
+      {"hash.gw", GW_HEAD + "2\n|{a}|\n|{#b}|\n0\n", at("Vertex name beginning with #", 7)},
       // An edge count written too small would drop the edges after it.
       {"fewcounted.gw", three + "1\n1 2\n2 3\n3 1\n",
-       "Edge count 1 but 3 edge lines in network file: <path>"},
+       "Edge count 1 but 3 edge lines in network file (line = 11): <path>"},
       {"nonecounted.gw", three + "0\n\n1 2\n",
-       "Edge count 0 but 1 edge lines in network file: <path>"},
-      {"oneword.txt", "A B\nA\n", reading},
-      {"onewordtail.txt", "A   \r\n", reading},
-      {"longword.txt", "A " + word + "\n", reading},
-      {"longfirst.txt", word + " A\n", reading},
-      {"two.sif", "A pp B\nA pp\n", reading},
-      {"one.sif", "A\n", reading},
+       "Edge count 0 but 1 edge lines in network file (line = 11): <path>"},
+      {"oneword.txt", "A B\nA\n", at("Edge line with one name", 2)},
+      {"onewordtail.txt", "A   \r\n", at("Edge line with one name", 1)},
+      {"longword.txt", "# note\nA " + word + "\n", at("Node name longer than 511 characters", 2)},
+      {"longfirst.txt", word + " A\n", at("Node name longer than 511 characters", 1)},
+      // Names that the alignment files could not carry back.
+      {"hash.txt", "A B\nC #D\n", at("Node name beginning with #", 2)},
+      {"two.sif", "A pp B\nA pp\n", at("Interaction line without a target", 2)},
+      {"one.sif", "\n\nA\n", at("Interaction line without a target", 3)},
+      {"hash.sif", "A pp B #C\n", at("Node name beginning with #", 1)},
+      {"vtab.sif", "A pp B\nA pp C\vD\n", at("Node name with white space", 2)},
       {"empty.graphml", "", igraph + "the file is empty"},
       {"empty.gml", "", igraph + "the file is empty"},
       {"empty.net", "", igraph + "the file is empty"},
@@ -126,29 +133,36 @@ inline std::vector<network_rejection> network_rejections() {
        igraph + "node name \"B C\" holds white space"},
       {"tab.graphml", graphml(UNDIRECTED, {"A", "B\tC"}, ""),
        igraph + "node name \"B\tC\" holds white space"},
+      {"hash.graphml", graphml(UNDIRECTED, {"b", "#n1"}, ""),
+       igraph + "node name \"#n1\" begins with #"},
+      {"hash.gml", "graph [\n node [ id 1 label \"#a\" ]\n]\n",
+       igraph + "node name \"#a\" begins with #"},
+      {"hash.net", "*Vertices 1\n1 \"#a\"\n", igraph + "node name \"#a\" begins with #"},
       {"twice.gml",
        "graph [\n node [ id 1 label \"A\" ]\n node [ id 2 label \"B\" ]\n node [ id 3 label \"A\" "
        "]\n]\n",
        igraph + "two nodes are named \"A\""},
       // A name that is another node's id is still a second node of that name.
       {"twice.graphml", graphml(UNDIRECTED, {"n1", ""}, ""), igraph + "two nodes are named \"n1\""},
-      {"binary.gw", binary, format},
-      {"binary.sif", binary, reading},
-      {"binary.txt", binary, reading},
-      {"comments.gw", comments, format},
+      {"binary.gw", binary, at("No vertex count", 3)},
+      {"binary.sif", binary, at("Interaction line without a target", 1)},
+      {"binary.txt", binary, at("Edge line with one name", 1)},
+      {"comments.gw", comments, at("No vertex count", 4)},
       // A NUL ends the text of its line: what follows it on that line is not seen.
-      {"nul_word.txt", std::string("A\0 B\n", 5), reading},
+      {"nul_word.txt", std::string("A\0 B\n", 5), at("Edge line with one name", 1)},
       {"nul_count.gw",
        GW_HEAD + std::string("\0"
                              "1\n|{a}|\n0\n",
                              11),
-       format},
-      {"nul_line.sif", std::string("A pp\0 B\n", 8), reading},
+       at("No vertex count", 5)},
+      {"nul_line.sif", std::string("A pp\0 B\n", 8), at("Interaction line without a target", 1)},
       // 2^31 and beyond: no count wraps round into a small one.
-      {"two_giga.gw", GW_HEAD + "2147483648\n|{a}|\n0\n", vertex_set},
-      {"four_giga_plus_one.gw", GW_HEAD + "4294967297\n|{a}|\n0\n", vertex_set},
+      {"two_giga.gw", GW_HEAD + "2147483648\n|{a}|\n0\n",
+       at("Vertex count larger than the file", 5)},
+      {"four_giga_plus_one.gw", GW_HEAD + "4294967297\n|{a}|\n0\n",
+       at("Vertex count larger than the file", 5)},
       // A directory opens on Linux but cannot be read.
-      {"d.gw/", "", format},
+      {"d.gw/", "", reading},
       {"d.sif/", "", reading},
       {"d.txt/", "", reading},
       {"d.graphml/", "", igraph + "the file cannot be read"},
