@@ -135,10 +135,8 @@ const setting_field setting_fields[] = {
     {"time_limit", SETTING_DOUBLE, offsetof(run_params, time_limit)},
     {"checkpoint_every", SETTING_INT, offsetof(run_params, checkpoint_every)},
     {"checkpoint", SETTING_OPTIONAL_TEXT, offsetof(run_params, checkpoint_path)},
-    {"similarity_pairs", SETTING_OPTIONAL_TEXT,
-     offsetof(run_params, similarity_pairs) + offsetof(similarity_pairs_source, path)},
-    {"similarity_raw", SETTING_INT,
-     offsetof(run_params, similarity_pairs) + offsetof(similarity_pairs_source, raw)},
+    {"similarity_pairs", SETTING_OPTIONAL_TEXT, offsetof(run_params, similarity_pairs_file)},
+    {"similarity_raw", SETTING_INT, offsetof(run_params, similarity_raw)},
     {"refine_seconds", SETTING_OPTIONAL_DOUBLE, offsetof(run_params, refine_seconds)},
     {"refine_moves", SETTING_OPTIONAL_LONG, offsetof(run_params, refine_moves)},
 };
@@ -451,7 +449,7 @@ bool checkpoint_in_range(const checkpoint* c) {
          s.number_of_threads <= s.population_size && s.time_limit >= 0.0 &&
          std::isfinite(s.time_limit) && s.checkpoint_every >= 0 && s.refine_seconds >= 0.0 &&
          std::isfinite(s.refine_seconds) && s.refine_moves >= 0 &&
-         (s.similarity_pairs.raw == 0 || s.similarity_pairs.raw == 1) && c->generation >= 0 &&
+         (s.similarity_raw == 0 || s.similarity_raw == 1) && c->generation >= 0 &&
          c->generation <= s.number_of_generations && c->stats_log_end >= 0 &&
          (c->seed_fixed == 0 || c->seed_fixed == 1) && c->member_count == s.population_size &&
          rng_valid(&c->stream) &&

@@ -11,25 +11,25 @@
 #include "islands/island_link.h"
 #include "run/run_search.h"
 
-// The exchange plan of a job.
-struct island_plan {
-  int migration_interval;  // K >= 1: generations between exchanges
-  int migrants;            // M, 0 .. N: members sent (and replaced) per exchange
-};
-
 // The defaults of orlan-islands (docs/performance.md gives the measurements behind them):
 // an exchange every 10 generations, of a twentieth of the population (ISLAND_DEFAULT_MIGRANTS
 // stands for that until the population size is known).
 #define ISLAND_DEFAULT_INTERVAL 10
 #define ISLAND_DEFAULT_MIGRANTS (-1)
 
+// The exchange plan of a job.
+struct island_plan {
+  int migration_interval = ISLAND_DEFAULT_INTERVAL;  // K >= 1: generations between exchanges
+  int migrants = ISLAND_DEFAULT_MIGRANTS;  // M, 0 .. N: members sent (and replaced) per exchange
+};
+
 struct island {
   run_search* search;  // borrowed
   island_link* link;   // borrowed
   island_plan plan;
-  int degree;      // N2, the length of one member's permutation
-  int* outgoing;   // M * N2: the permutations sent
-  int* incoming;   // M * N2: the permutations received
+  int degree;        // N2, the length of one member's permutation
+  int* outgoing;     // M * N2: the permutations sent
+  int* incoming;     // M * N2: the permutations received
   alignment* shown;  // rank 0: the copy of another island's best member, scored
 };
 

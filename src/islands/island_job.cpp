@@ -214,9 +214,10 @@ int island_resume(const orlanparams* p, const batch_options* options, island_pla
   orl_block_guard used_name(used);
   if (!c.get()) return 1;
 
-  const run_resume_controls controls{options->threads_given ? p->number_of_threads : 0,
-                                     options->extras.time_limit, options->extras.checkpoint_every,
-                                     nullptr};
+  run_resume_controls controls;
+  controls.threads = options->threads_given ? p->number_of_threads : 0;
+  controls.time_limit = options->extras.time_limit;
+  controls.checkpoint_every = options->extras.checkpoint_every;
   run_settings settings;
   run_resume_settings(c.get(), &controls, &settings);
   char* checkpoint_name = nullptr;

@@ -436,11 +436,11 @@ align_result align_job(const py::object& network1, const py::object& network2,
   settings.writes_elsewhere = 1;
   settings.network1 = g1.get();
   settings.network2 = g2.get();
-  if (pairs) settings.similarity_pairs.stream = pairs->stream();
+  if (pairs) settings.pairs_reading.stream = pairs->stream();
   job_watch watch;
   watch.progress = progress;
-  settings.similarity_pairs.warn = watch_warning;
-  settings.similarity_pairs.user = &watch;
+  settings.pairs_reading.warn = watch_warning;
+  settings.pairs_reading.user = &watch;
   orl_guard<run_search, run_search_delete> r(align_run(settings, &watch));
   const alignment* best = r->members->members[0];
   align_result result{mapping_of(best), stats_of(best), r->generation,
@@ -492,17 +492,17 @@ py::dict evaluate_job(const py::object& network1, const py::object& network2,
   job_watch watch;
   similarity_pairs_source source{p->similarity_pairs_file, 0, watch_warning, &watch,
                                  pairs ? pairs->stream() : nullptr};
-  evaluate_request request{alignment_path.c_str(),
-                           p->source_graph_file,
-                           p->target_graph_file,
-                           p->edge_optimizing_measure,
-                           p->edge_node_weight,
-                           p->node_optimizing_measure ? p->node_matrix_comparison_file : nullptr,
-                           pairs ? &source : nullptr,
-                           nullptr,
-                           watch_warning,
-                           &watch,
-                           listed ? listed->stream() : nullptr};
+  evaluate_request request;
+  request.alignment_path = alignment_path.c_str();
+  request.network1_path = p->source_graph_file;
+  request.network2_path = p->target_graph_file;
+  request.edge_measure = p->edge_optimizing_measure;
+  request.alpha = p->edge_node_weight;
+  request.matrix_path = p->node_optimizing_measure ? p->node_matrix_comparison_file : nullptr;
+  request.pairs = pairs ? &source : nullptr;
+  request.warn = watch_warning;
+  request.user = &watch;
+  request.alignment_stream = listed ? listed->stream() : nullptr;
   py::dict stats;
   channel_call([&] {
     orl_guard<alignment, alignment_delete> a(evaluate_score(&request, g1.get(), g2.get()));

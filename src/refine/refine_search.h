@@ -28,10 +28,10 @@ const double REFINE_SAVE_SECONDS = 2.0;
 const long long REFINE_SAVE_MOVES = 1LL << 22;
 
 struct refine_settings {
-  double seconds;                            // wall-time budget, or 0 when moves is given
-  long long moves;                           // moves per chain, or 0 when seconds is given
-  int threads;                               // chains
-  unsigned seed;                             // chain k's stream is drawn from seed and k
+  double seconds = 0.0;                      // wall-time budget, or 0 when moves is given
+  long long moves = 0;                       // moves per chain, or 0 when seconds is given
+  int threads = 0;                           // chains
+  unsigned seed = 0;                         // chain k's stream is drawn from seed and k
   long long save_moves = REFINE_SAVE_MOVES;  // moves between save points (moves budget)
 };
 

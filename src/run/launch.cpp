@@ -150,23 +150,23 @@ int launch_check(orlanparams* p, orl_warn_fn advisory, void* user) {
 }
 
 void launch_settings(const orlanparams* p, run_settings* s) {
-  const char* matrix = p->node_optimizing_measure ? p->node_matrix_comparison_file : nullptr;
-  *s = run_settings{p->source_graph_file,
-                    p->target_graph_file,
-                    p->initial_population_file,
-                    p->output_file_prefix,
-                    p->edge_optimizing_measure,
-                    p->population_size,
-                    p->elite_count,
-                    p->number_of_generations,
-                    p->output_frequency,
-                    p->edge_node_weight,
-                    matrix,
-                    p->number_of_threads,
-                    0.0,
-                    launch_pairs_source(p),
-                    0,
-                    nullptr};
+  *s = run_settings{};
+  s->source_graph_file = p->source_graph_file;
+  s->target_graph_file = p->target_graph_file;
+  s->initial_population_file = p->initial_population_file;
+  s->output_file_prefix = p->output_file_prefix;
+  s->edge_optimizing_measure = p->edge_optimizing_measure;
+  s->population_size = p->population_size;
+  s->elite_count = p->elite_count;
+  s->number_of_generations = p->number_of_generations;
+  s->output_frequency = p->output_frequency;
+  s->edge_node_weight = p->edge_node_weight;
+  s->node_matrix_comparison_file =
+      p->node_optimizing_measure ? p->node_matrix_comparison_file : nullptr;
+  s->number_of_threads = p->number_of_threads;
+  s->similarity_pairs_file = p->similarity_pairs_file;
+  s->similarity_raw = p->similarity_raw;
+  s->pairs_reading.warn = launch_warning;
 }
 
 namespace {
@@ -235,16 +235,15 @@ int launch_check_library(orlanparams* p, int search, const graph* network1, cons
 
 int launch_evaluate(const orlanparams* p, const char* alignment_path) {
   const similarity_pairs_source pairs = launch_pairs_source(p);
-  const evaluate_request request{
-      alignment_path,
-      p->source_graph_file,
-      p->target_graph_file,
-      p->edge_optimizing_measure,
-      p->edge_node_weight,
-      p->node_optimizing_measure ? p->node_matrix_comparison_file : nullptr,
-      p->similarity_pairs_file ? &pairs : nullptr,
-      p->output_file_prefix,
-      launch_warning,
-      nullptr};
+  evaluate_request request;
+  request.alignment_path = alignment_path;
+  request.network1_path = p->source_graph_file;
+  request.network2_path = p->target_graph_file;
+  request.edge_measure = p->edge_optimizing_measure;
+  request.alpha = p->edge_node_weight;
+  request.matrix_path = p->node_optimizing_measure ? p->node_matrix_comparison_file : nullptr;
+  request.pairs = p->similarity_pairs_file ? &pairs : nullptr;
+  request.output_prefix = p->output_file_prefix;
+  request.warn = launch_warning;
   return launch_catching([&] { evaluate_alignment(&request); });
 }

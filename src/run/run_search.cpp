@@ -137,9 +137,12 @@ void run_read_networks(run_search* r) {
   r->network1 = s->network1 ? s->network1 : graph_read(s->source_graph_file);
   r->network2 = s->network2 ? s->network2 : graph_read(s->target_graph_file);
   alignment_networks_check(r->network1, r->network2, s->source_graph_file);
+  const similarity_pairs_source pairs{s->similarity_pairs_file, s->similarity_raw,
+                                      s->pairs_reading.warn, s->pairs_reading.user,
+                                      s->pairs_reading.stream};
   r->scoring = similarity_carrier_create(r->network1, r->network2, s->edge_optimizing_measure,
                                          s->edge_node_weight, s->node_matrix_comparison_file,
-                                         s->similarity_pairs.path ? &s->similarity_pairs : nullptr);
+                                         s->similarity_pairs_file ? &pairs : nullptr);
 }
 
 // Refuses a population that cannot fit in memory, before any of it is allocated.
@@ -195,8 +198,11 @@ void run_cut_stats_log(const run_search* r, const char* checkpoint_path) {
 // The refinement's own settings: its budget, capped by what is left of the time limit.
 refine_settings run_refine_settings(const run_search* r) {
   const run_settings* s = &r->settings;
-  refine_settings rs{s->refine_seconds, s->refine_moves, s->number_of_threads,
-                     orl_seed_time() ^ 0x52454649u, REFINE_SAVE_MOVES};
+  refine_settings rs;
+  rs.seconds = s->refine_seconds;
+  rs.moves = s->refine_moves;
+  rs.threads = s->number_of_threads;
+  rs.seed = orl_seed_time() ^ 0x52454649u;
   if (rs.moves > 0) rs.seconds = 0.0;
   if (rs.moves == 0 && s->time_limit > 0) {
     const double left = s->time_limit - run_search_elapsed(r);

@@ -5,6 +5,9 @@
 #ifndef ORLAN_RUN_RUN_SETTINGS_H
 #define ORLAN_RUN_RUN_SETTINGS_H
 
+#include <cstdio>
+
+#include "base/orl_warn.h"
 #include "control/run_params.h"
 
 struct alignment;
@@ -16,19 +19,29 @@ struct run_search;
  * on the run's own thread before anything is written; may abandon the run. */
 typedef const alignment* (*run_shown_fn)(const run_search* r, void* user);
 
-// Brace-initialised as one flat list: the parameters first, then these.
+// How the run reads its sparse similarity file: the reader's warnings and, for a library
+// caller, a stream in place of the file. Not a parameter: no checkpoint keeps it.
+struct run_pairs_reading {
+  orl_warn_fn warn = nullptr;  // null: warnings are dropped
+  void* user = nullptr;        // handed to warn
+  FILE* stream = nullptr;      // read instead of opening similarity_pairs_file (which then
+                               // only names it in messages); seekable; the caller closes it
+};
+
+// The parameters, then how this process takes part; filled field by field by name.
 struct run_settings : run_params {
   run_shown_fn shown = nullptr;  // null: every output shows member 0 of the run's own population
   void* shown_user = nullptr;    // handed to shown
-  int writes_elsewhere = 0;  // 1: another process writes this run's files and log (one of
-                             // several runs that share one output), or a library caller takes
-                             // the result from the run's record: this one writes none and
-                             // leaves the statistics log alone, also when it resumes; it still
-                             // writes its own checkpoints
+  int writes_elsewhere = 0;      // 1: another process writes this run's files and log (one of
+                                 // several runs that share one output), or a library caller takes
+                                 // the result from the run's record: this one writes none and
+                                 // leaves the statistics log alone, also when it resumes; it still
+                                 // writes its own checkpoints
   // Networks already built (a library caller's, held in memory), used instead of reading
   // source_graph_file and target_graph_file; borrowed: they must outlive the run.
   graph* network1 = nullptr;
   graph* network2 = nullptr;
+  run_pairs_reading pairs_reading;
 };
 
 #endif

@@ -11,13 +11,19 @@ void run_simulation(const char* source_graph_file, const char* target_graph_file
                     int edge_optimizing_measure, int population_size, int elite_count,
                     int number_of_generations, int output_frequency, float edge_node_weight,
                     const char* node_matrix_comparison_file, int number_of_threads) {
-  const run_settings settings{source_graph_file,   target_graph_file,
-                              initial_population_file, output_file_prefix,
-                              edge_optimizing_measure, population_size,
-                              elite_count,         number_of_generations,
-                              output_frequency,    edge_node_weight,
-                              node_matrix_comparison_file, number_of_threads,
-                              0.0};
+  run_settings settings;
+  settings.source_graph_file = source_graph_file;
+  settings.target_graph_file = target_graph_file;
+  settings.initial_population_file = initial_population_file;
+  settings.output_file_prefix = output_file_prefix;
+  settings.edge_optimizing_measure = edge_optimizing_measure;
+  settings.population_size = population_size;
+  settings.elite_count = elite_count;
+  settings.number_of_generations = number_of_generations;
+  settings.output_frequency = output_frequency;
+  settings.edge_node_weight = edge_node_weight;
+  settings.node_matrix_comparison_file = node_matrix_comparison_file;
+  settings.number_of_threads = number_of_threads;
   run_simulation_settings(&settings);
 }
 
@@ -54,7 +60,8 @@ run_search* run_simulation_kept(const run_settings* settings) {
 
 void run_resume_settings(const checkpoint* c, const run_resume_controls* controls,
                          run_settings* settings) {
-  *settings = run_settings{c->settings};  // how this process takes part: the defaults
+  *settings = run_settings{};  // how this process takes part: the defaults
+  static_cast<run_params&>(*settings) = c->settings;
   // The refinement's chains are its threads: it goes on with as many as it had.
   if (controls->threads > 0 && c->phase == CHECKPOINT_PHASE_SEARCH)
     settings->number_of_threads = controls->threads;

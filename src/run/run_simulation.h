@@ -42,10 +42,10 @@ run_search* run_simulation_kept(const run_settings* settings);
 
 // What a resumed run may change; 0 or null keeps the checkpoint's value.
 struct run_resume_controls {
-  int threads;
-  double time_limit;
-  int checkpoint_every;
-  const char* checkpoint_path;
+  int threads = 0;
+  double time_limit = 0.0;
+  int checkpoint_every = 0;
+  const char* checkpoint_path = nullptr;
 };
 
 /* run_resume_settings: the settings of checkpoint c with the given controls applied (threads

@@ -471,8 +471,10 @@ void OrlanUI::run_sim_btn_cb_i(Fl_Button*, void*) {
   progress.clear_note();
   if (!resume_path_.empty()) {
     if (launch_check_threads(params->number_of_threads) != 0 || check_extras() != 0) return;
-    controls_ = run_resume_controls{params->number_of_threads, extras_.time_limit,
-                                    extras_.checkpoint_every, nullptr};
+    controls_ = run_resume_controls{};
+    controls_.threads = params->number_of_threads;
+    controls_.time_limit = extras_.time_limit;
+    controls_.checkpoint_every = extras_.checkpoint_every;
     main_window->label("ORLAN++ is running");
     start_job(JOB_RESUME);
     return;
@@ -611,8 +613,8 @@ void OrlanUI::fill_from(const run_params* s) {
   measure->do_callback();
   if (s->node_matrix_comparison_file) {
     set_field(node_m_disp, s->node_matrix_comparison_file);
-  } else if (s->similarity_pairs.path) {
-    set_field(node_pairs_disp, s->similarity_pairs.path);
+  } else if (s->similarity_pairs_file) {
+    set_field(node_pairs_disp, s->similarity_pairs_file);
   } else {
     node_none->setonly();
     node_none->do_callback();

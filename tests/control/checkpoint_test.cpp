@@ -37,8 +37,19 @@ struct checkpoint_fixture {
     }
     EXPECT_EQ(checkpoint_fingerprint(input.c_str(), &fingerprint), 0);
     c.phase = CHECKPOINT_PHASE_SEARCH;
-    c.settings = run_params{input.c_str(), input.c_str(), nullptr, "out/run", 2, 4, 2, 50, 5,
-                            0.3f,          nullptr,       2,       1.5};
+    c.settings.source_graph_file = input.c_str();
+    c.settings.target_graph_file = input.c_str();
+    c.settings.initial_population_file = nullptr;
+    c.settings.output_file_prefix = "out/run";
+    c.settings.edge_optimizing_measure = 2;
+    c.settings.population_size = 4;
+    c.settings.elite_count = 2;
+    c.settings.number_of_generations = 50;
+    c.settings.output_frequency = 5;
+    c.settings.edge_node_weight = 0.3f;
+    c.settings.node_matrix_comparison_file = nullptr;
+    c.settings.number_of_threads = 2;
+    c.settings.time_limit = 1.5;
     c.settings.checkpoint_every = 10;
     c.settings.checkpoint_path = "out/run_checkpoint.orl";
     c.seed_fixed = 1;

@@ -61,19 +61,20 @@ struct ring_run {
   std::string prefix = dir.file("run");
   orl_guard<run_search, run_search_delete> search{nullptr};
   ring_run() {
-    run_settings s{network.c_str(),
-                   network.c_str(),
-                   nullptr,
-                   prefix.c_str(),
-                   2,
-                   16,
-                   8,
-                   10,
-                   0,
-                   1.0f,
-                   nullptr,
-                   1,
-                   0.0};
+    run_settings s;
+    s.source_graph_file = network.c_str();
+    s.target_graph_file = network.c_str();
+    s.initial_population_file = nullptr;
+    s.output_file_prefix = prefix.c_str();
+    s.edge_optimizing_measure = 2;
+    s.population_size = 16;
+    s.elite_count = 8;
+    s.number_of_generations = 10;
+    s.output_frequency = 0;
+    s.edge_node_weight = 1.0f;
+    s.node_matrix_comparison_file = nullptr;
+    s.number_of_threads = 1;
+    s.time_limit = 0.0;
     orl_seed_fix(7);
     search.reset(run_search_create(&s));
     orl_seed_unfix();

@@ -22,8 +22,21 @@ const std::string example2 = examples + "network2.sif";
 
 // A search of the example networks on two threads, population 10, as good as endless.
 run_settings example_settings(const std::string& prefix) {
-  return run_settings{example1.c_str(), example2.c_str(), nullptr, prefix.c_str(), 2, 10, 5,
-                      1000000000,       0,               0.5f,    nullptr,        2, 0.0};
+  run_settings s;
+  s.source_graph_file = example1.c_str();
+  s.target_graph_file = example2.c_str();
+  s.initial_population_file = nullptr;
+  s.output_file_prefix = prefix.c_str();
+  s.edge_optimizing_measure = 2;
+  s.population_size = 10;
+  s.elite_count = 5;
+  s.number_of_generations = 1000000000;
+  s.output_frequency = 0;
+  s.edge_node_weight = 0.5f;
+  s.node_matrix_comparison_file = nullptr;
+  s.number_of_threads = 2;
+  s.time_limit = 0.0;
+  return s;
 }
 
 std::string run_captured(const run_settings& s) {
@@ -49,9 +62,9 @@ TEST(RunRefine, AStopDuringTheRefinementKeepsTheBestFound) {
   EXPECT_EQ(log.find("Stopped at generation"), std::string::npos);
   EXPECT_GT(line.to, line.from);
   EXPECT_EQ(line.after.substr(0, 17), "generation final\n");
-  EXPECT_EQ(list_dir(f.out), std::vector<std::string>({"stop_final_alignment.txt",
-                                                       "stop_final_stats.txt",
-                                                       "stop_final_visualize.sif"}));
+  EXPECT_EQ(list_dir(f.out),
+            std::vector<std::string>(
+                {"stop_final_alignment.txt", "stop_final_stats.txt", "stop_final_visualize.sif"}));
   run_stop_reset();
 }
 

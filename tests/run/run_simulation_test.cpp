@@ -383,19 +383,21 @@ TEST(RunSimulation, ObserverSeesEveryGenerationAndTheLog) {
 
 // The settings of run_args with a time limit.
 run_settings settings_of(const run_fixture& f, const run_args& a, double time_limit) {
-  return run_settings{f.network1.c_str(),
-                      f.network2.c_str(),
-                      a.list,
-                      a.prefix.c_str(),
-                      a.measure,
-                      a.size,
-                      a.elite,
-                      a.generations,
-                      a.frequency,
-                      a.alpha,
-                      a.matrix,
-                      a.threads,
-                      time_limit};
+  run_settings s;
+  s.source_graph_file = f.network1.c_str();
+  s.target_graph_file = f.network2.c_str();
+  s.initial_population_file = a.list;
+  s.output_file_prefix = a.prefix.c_str();
+  s.edge_optimizing_measure = a.measure;
+  s.population_size = a.size;
+  s.elite_count = a.elite;
+  s.number_of_generations = a.generations;
+  s.output_frequency = a.frequency;
+  s.edge_node_weight = a.alpha;
+  s.node_matrix_comparison_file = a.matrix;
+  s.number_of_threads = a.threads;
+  s.time_limit = time_limit;
+  return s;
 }
 
 // The record of one generation in a statistics text, from "generation" up to its blank line.

@@ -87,9 +87,11 @@ int batch_resume(const orlanparams* p, const batch_options* options) {
     fprintf(stderr, "%s\n", orl_errstr);
     return EXIT_RUN_FAILED;
   }
-  const run_resume_controls controls{options->threads_given ? p->number_of_threads : 0,
-                                     options->extras.time_limit, options->extras.checkpoint_every,
-                                     options->checkpoint};
+  run_resume_controls controls;
+  controls.threads = options->threads_given ? p->number_of_threads : 0;
+  controls.time_limit = options->extras.time_limit;
+  controls.checkpoint_every = options->extras.checkpoint_every;
+  controls.checkpoint_path = options->checkpoint;
   run_signals_catch();
   batch_progress_on(options);
   return batch_outcome(launch_resume(options->resume, &controls));

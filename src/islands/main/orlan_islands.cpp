@@ -36,7 +36,7 @@ int islands_job(int action, const char* problem, orlanparams* p, const batch_opt
 int main(int argc, char** argv) {
   orl_guard<orlanparams, orlanparams_delete> p(orlanparams_create());
   batch_options options{};
-  island_plan plan{ISLAND_DEFAULT_INTERVAL, ISLAND_DEFAULT_MIGRANTS};
+  island_plan plan;
   char problem[1100] = "";
   int action = BATCH_NO_MEMORY;
   if (p.get())
