@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/orl_number.h"
+#include "control/param_table.h"
 #include "run/field_value.h"
 #include "run/launch.h"
 #include "run/launch_extras.h"
@@ -73,14 +74,9 @@ int apply_evaluate(orlanparams*, batch_options* o, const char* v) {
 }
 
 int apply_measure(orlanparams* p, batch_options*, const char* v) {
-  if (strcmp(v, "EC") == 0)
-    p->edge_optimizing_measure = ORL_MEASURE_EC;
-  else if (strcmp(v, "ICS") == 0)
-    p->edge_optimizing_measure = ORL_MEASURE_ICS;
-  else if (strcmp(v, "S3") == 0)
-    p->edge_optimizing_measure = ORL_MEASURE_S3;
-  else
-    return APPLY_BAD_VALUE;
+  const int measure = param_choice(param_named("measure"), v);
+  if (measure < 0) return APPLY_BAD_VALUE;
+  p->edge_optimizing_measure = measure;
   return APPLY_OK;
 }
 
@@ -151,12 +147,6 @@ int apply_checkpoint_every(orlanparams*, batch_options* o, const char* v) {
   return read_count(v, &o->extras.checkpoint_every);
 }
 
-int apply_checkpoint(orlanparams*, batch_options* o, const char* v) {
-  if (v[0] == '\0') return APPLY_BAD_VALUE;
-  o->checkpoint = v;
-  return APPLY_OK;
-}
-
 int apply_resume(orlanparams*, batch_options* o, const char* v) {
   if (v[0] == '\0') return APPLY_BAD_VALUE;
   o->resume = v;
@@ -177,60 +167,66 @@ int apply_quiet(orlanparams*, batch_options* o, const char*) {
   return APPLY_OK;
 }
 
-// Options that end the parse with an action of their own take no apply function.
-struct batch_option {
-  const char* name;
-  int has_value;
+// The options whose values the window's record, the controls or the tool's own record hold;
+// every other kept parameter of the table is read by its row alone (param_read) into
+// batch_options::kept. An option that asks for an action (--help) has none.
+struct batch_apply {
+  const char* name;  // the parameter's
   int (*apply)(orlanparams*, batch_options*, const char*);
-  int action;  // BATCH_RUN, or the action that the option asks for at once
 };
 
-const batch_option batch_option_table[] = {
-    {"network1", 1, apply_network1, BATCH_RUN},
-    {"network2", 1, apply_network2, BATCH_RUN},
-    {"output-dir", 1, apply_output_dir, BATCH_RUN},
-    {"output-name", 1, apply_output_name, BATCH_RUN},
-    {"measure", 1, apply_measure, BATCH_RUN},
-    {"node-similarity", 1, apply_node_similarity, BATCH_RUN},
-    {"similarity-pairs", 1, apply_similarity_pairs, BATCH_RUN},
-    {"similarity-raw", 0, apply_similarity_raw, BATCH_RUN},
-    {"evaluate", 1, apply_evaluate, BATCH_RUN},
-    {"alpha", 1, apply_alpha, BATCH_RUN},
-    {"initial-population", 1, apply_initial_population, BATCH_RUN},
-    {"population-size", 1, apply_population_size, BATCH_RUN},
-    {"generations", 1, apply_generations, BATCH_RUN},
-    {"elite-fraction", 1, apply_elite_fraction, BATCH_RUN},
-    {"threads", 1, apply_threads, BATCH_RUN},
-    {"output-frequency", 1, apply_output_frequency, BATCH_RUN},
-    {"seed", 1, apply_seed, BATCH_RUN},
-    {"time-limit", 1, apply_time_limit, BATCH_RUN},
-    {"refine", 1, apply_refine, BATCH_RUN},
-    {"refine-moves", 1, apply_refine_moves, BATCH_RUN},
-    {"checkpoint-every", 1, apply_checkpoint_every, BATCH_RUN},
-    {"checkpoint", 1, apply_checkpoint, BATCH_RUN},
-    {"resume", 1, apply_resume, BATCH_RUN},
-    {"draw", 0, apply_draw, BATCH_RUN},
-    {"draw-components", 1, apply_draw_components, BATCH_RUN},
-    {"quiet", 0, apply_quiet, BATCH_RUN},
-    {"help", 0, nullptr, BATCH_HELP},
-    {"version", 0, nullptr, BATCH_VERSION},
+const batch_apply appliers[] = {
+    {"network1", apply_network1},
+    {"network2", apply_network2},
+    {"output_dir", apply_output_dir},
+    {"output_name", apply_output_name},
+    {"measure", apply_measure},
+    {"node_similarity", apply_node_similarity},
+    {"similarity_pairs", apply_similarity_pairs},
+    {"similarity_raw", apply_similarity_raw},
+    {"alpha", apply_alpha},
+    {"initial_population", apply_initial_population},
+    {"population_size", apply_population_size},
+    {"generations", apply_generations},
+    {"elite_fraction", apply_elite_fraction},
+    {"threads", apply_threads},
+    {"output_frequency", apply_output_frequency},
+    {"seed", apply_seed},
+    {"time_limit", apply_time_limit},
+    {"refine_seconds", apply_refine},
+    {"refine_moves", apply_refine_moves},
+    {"checkpoint_every", apply_checkpoint_every},
+    {"resume", apply_resume},
+    {"draw", apply_draw},
+    {"draw_components", apply_draw_components},
+    {"quiet", apply_quiet},
+    {"evaluate", apply_evaluate},
 };
 
-enum { BATCH_OPTION_COUNT = sizeof batch_option_table / sizeof batch_option_table[0] };
-
-// The options a resumed run may be given again; it takes every other one from its checkpoint.
-const char* const resume_options[] = {"resume",           "threads",    "time-limit",
-                                      "checkpoint-every", "checkpoint", "quiet"};
-
-bool resumable(const char* name) {
-  for (const char* allowed : resume_options)
-    if (strcmp(allowed, name) == 0) return true;
-  return false;
+// The apply function of the parameter d, or null when its row alone reads it.
+int (*applier_of(const param_desc& d))(orlanparams*, batch_options*, const char*) {
+  for (const batch_apply& a : appliers)
+    if (strcmp(a.name, d.name) == 0) return a.apply;
+  return nullptr;
 }
 
-// getopt_long's view of the table and the extra options: option k returns
-// k + BATCH_OPTION_BASE, extra option j returns BATCH_OPTION_COUNT + j + BATCH_OPTION_BASE.
+// Read by its row alone: a kept option without an apply function.
+bool read_by_row(const param_desc& d) {
+  return d.option && d.kept != PARAM_NOT_KEPT && d.type != PARAM_ACTION && !applier_of(d);
+}
+
+// The action an option of the table asks for at once, or BATCH_RUN.
+int action_of(const param_desc& d) {
+  if (d.type != PARAM_ACTION) return BATCH_RUN;
+  return strcmp(d.name, "version") == 0 ? BATCH_VERSION : BATCH_HELP;
+}
+
+// getopt_long's view of the table and the extra options: row k returns k + BATCH_OPTION_BASE,
+// extra option j returns param_count() + j + BATCH_OPTION_BASE.
 enum { BATCH_OPTION_BASE = 256 };
+
+// The most rows of the table that getopt_long is given.
+enum { BATCH_OPTION_MAX = 64 };
 
 // The options one parse knows: the table, then the tool's extra ones.
 struct option_set {
@@ -240,22 +236,23 @@ struct option_set {
 };
 
 void long_options_fill(option* out, const option_set& set) {
-  for (int k = 0; k < BATCH_OPTION_COUNT; k++) {
-    const batch_option& o = batch_option_table[k];
-    out[k] = option{o.name, o.has_value ? required_argument : no_argument, nullptr,
-                    BATCH_OPTION_BASE + k};
+  int n = 0;
+  for (int k = 0; k < param_count() && k < BATCH_OPTION_MAX; k++) {
+    const param_desc& d = param_table()[k];
+    if (!d.option) continue;
+    out[n++] =
+        option{d.option, d.value ? required_argument : no_argument, nullptr, BATCH_OPTION_BASE + k};
   }
   for (int j = 0; j < set.extra_count; j++)
-    out[BATCH_OPTION_COUNT + j] = option{set.extra[j].name, required_argument, nullptr,
-                                         BATCH_OPTION_BASE + BATCH_OPTION_COUNT + j};
-  out[BATCH_OPTION_COUNT + set.extra_count] = option{nullptr, 0, nullptr, 0};
+    out[n++] = option{set.extra[j].name, required_argument, nullptr,
+                      BATCH_OPTION_BASE + param_count() + j};
+  out[n] = option{nullptr, 0, nullptr, 0};
 }
 
 // The name of the option with getopt_long's code.
 const char* option_name(int code, const option_set& set) {
   const int k = code - BATCH_OPTION_BASE;
-  return k < BATCH_OPTION_COUNT ? batch_option_table[k].name
-                                : set.extra[k - BATCH_OPTION_COUNT].name;
+  return k < param_count() ? param_table()[k].option : set.extra[k - param_count()].name;
 }
 
 int usage_error(char* problem, size_t size, const char* what, const char* arg) {
@@ -272,17 +269,22 @@ int bad_value(const char* name, const char* value, char* problem, size_t size) {
 int apply_one(int code, const char* value, orlanparams* p, batch_options* o, const option_set& set,
               char* problem, size_t size) {
   const int k = code - BATCH_OPTION_BASE;
-  if (k >= BATCH_OPTION_COUNT) {
-    const batch_extra_option& extra = set.extra[k - BATCH_OPTION_COUNT];
+  if (k >= param_count()) {
+    const batch_extra_option& extra = set.extra[k - param_count()];
     if (extra.apply(set.user, value) != 0) return bad_value(extra.name, value, problem, size);
     return BATCH_RUN;
   }
-  const batch_option& option = batch_option_table[k];
-  if (!option.apply) return option.action;
-  if (!resumable(option.name) && !o->fixed_by_resume) o->fixed_by_resume = option.name;
-  const int applied = option.apply(p, o, value);
+  const param_desc& d = param_table()[k];
+  if (d.type == PARAM_ACTION) return action_of(d);
+  if (!d.with_resume && !o->fixed_by_resume) o->fixed_by_resume = d.option;
+  const auto apply = applier_of(d);
+  int applied = APPLY_OK;
+  if (apply)
+    applied = apply(p, o, value);
+  else if (param_read(&d, value ? value : "", &o->kept) != 0)
+    applied = APPLY_BAD_VALUE;
   if (applied == APPLY_NO_MEMORY) return BATCH_NO_MEMORY;
-  if (applied == APPLY_BAD_VALUE) return bad_value(option.name, value, problem, size);
+  if (applied == APPLY_BAD_VALUE) return bad_value(d.option, value, problem, size);
   return BATCH_RUN;
 }
 
@@ -301,7 +303,8 @@ void batch_options_settings(const orlanparams* p, const batch_options* options, 
   launch_settings(p, s);
   launch_extras_apply(&options->extras, s);
   s->refine_moves = options->refine_moves;
-  s->checkpoint_path = options->checkpoint;
+  for (int k = 0; k < param_count(); k++)
+    if (read_by_row(param_table()[k])) param_copy(&param_table()[k], &options->kept, s);
 }
 
 int batch_options_parse(int argc, char** argv, orlanparams* p, batch_options* options,
@@ -314,8 +317,10 @@ int batch_options_parse_extra(int argc, char** argv, orlanparams* p, batch_optio
                               const batch_extra_option* extra, int extra_count, void* user,
                               char* problem, size_t problem_size) {
   const option_set set{extra, extra_count < BATCH_EXTRA_MAX ? extra_count : BATCH_EXTRA_MAX, user};
-  option long_options[BATCH_OPTION_COUNT + BATCH_EXTRA_MAX + 1];
+  option long_options[BATCH_OPTION_MAX + BATCH_EXTRA_MAX + 1];
   long_options_fill(long_options, set);
+  for (int k = 0; k < param_count(); k++)
+    if (read_by_row(param_table()[k])) param_set_default(&param_table()[k], &options->kept);
   opterr = 0;
   optind = 0;  // a fresh scan, also when the parser is used more than once
   // "-": words that are not options come back in order (as code 1) instead of being moved to
@@ -346,43 +351,52 @@ int batch_options_parse_extra(int argc, char** argv, orlanparams* p, batch_optio
   return BATCH_RUN;
 }
 
+namespace {
+
+// The column where the descriptions of the options begin.
+const size_t HELP_COLUMN = 29;
+
+void help_row(std::string* out, const param_desc& d) {
+  std::string head = std::string("  --") + d.option;
+  if (d.value) head += std::string(" ") + d.value;
+  head.resize(head.size() < HELP_COLUMN ? HELP_COLUMN : head.size() + 1, ' ');
+  *out += head;
+  for (const char* c = d.help; *c; c++) {
+    *out += *c;
+    if (*c == '\n') *out += std::string(HELP_COLUMN, ' ');
+  }
+  *out += '\n';
+}
+
+}  // namespace
+
+std::string batch_help_options(const char* first, const char* last) {
+  std::string out;
+  bool inside = false;
+  for (int k = 0; k < param_count(); k++) {
+    const param_desc& d = param_table()[k];
+    inside = inside || strcmp(d.name, first) == 0;
+    if (inside && d.option && d.help) help_row(&out, d);
+    if (strcmp(d.name, last) == 0) break;
+  }
+  return out;
+}
+
+const char* batch_help_run_options(void) {
+  static const std::string text = batch_help_options("network1", "time_limit");
+  return text.c_str();
+}
+
 const char* batch_help_text(void) {
-  return BATCH_USAGE_LINE
-      "Aligns Network 1 (the smaller) to Network 2 with the ORLAN++ genetic search, as the\n"
-      "window does. The log goes to standard output; errors, warnings and the progress bar\n"
-      "to standard error.\n"
-      "\n" BATCH_HELP_RUN_OPTIONS
-      "  --refine SECONDS           after the search, improve the best alignment by\n"
-      "                             simulated annealing on every thread for SECONDS\n"
-      "                             (within --time-limit when both are given); P% gives\n"
-      "                             P per cent of --time-limit (90% is recommended)\n"
-      "  --refine-moves M           the same with a budget of M moves per thread instead,\n"
-      "                             repeatable with --seed at a fixed thread count\n"
-      "  --checkpoint-every K       save the whole search state every K generations (and\n"
-      "                             at generation 0, and the refinement's at each of its\n"
-      "                             save points) to DIR/NAME_checkpoint.orl\n"
-      "  --checkpoint PATH          save checkpoints to PATH instead; also saves one when\n"
-      "                             the search stops early\n"
-      "  --resume FILE              go on with the run saved in the checkpoint FILE; only\n"
-      "                             --threads, --time-limit, --checkpoint-every,\n"
-      "                             --checkpoint and --quiet may be given with it\n"
-      "  --draw                     also draw the largest connected component of the\n"
-      "                             conserved subgraph as DIR/NAME_conserved.svg and\n"
-      "                             DIR/NAME_conserved.png, and the best score of each\n"
-      "                             generation (and of the refinement against time) as\n"
-      "                             DIR/NAME_progress.svg; with --evaluate the conserved\n"
-      "                             pictures only\n"
-      "  --draw-components K        --draw with the K largest components side by side\n"
-      "  --quiet                    no progress bar\n"
-      "  --evaluate PATH            score this alignment file (\"name1 name2\" lines, from\n"
-      "                             any aligner) with --network1, --network2, --measure,\n"
-      "                             --alpha and the similarity options instead of running\n"
-      "                             a search; prints its statistics, and with --output-dir\n"
-      "                             also writes NAME_final_stats.txt and\n"
-      "                             NAME_final_visualize.sif\n"
-      "  --help                     this text\n"
-      "  --version                  the version, and the commit when built from a git\n"
-      "                             checkout (\"-dirty\": with files changed)\n"
+  static const std::string text =
+      std::string(BATCH_USAGE_LINE
+                  "Aligns Network 1 (the smaller) to Network 2 with the ORLAN++ genetic search, "
+                  "as the\n"
+                  "window does. The log goes to standard output; errors, warnings and the "
+                  "progress bar\n"
+                  "to standard error.\n"
+                  "\n") +
+      batch_help_run_options() + batch_help_options("refine_seconds", "version") +
       "\n"
       "Options also take the form --name=VALUE, and may be shortened while unambiguous.\n"
       "The first SIGINT or SIGTERM stops the search at the end of its generation and\n"
@@ -392,4 +406,5 @@ const char* batch_help_text(void) {
       "Exit status: 0 when the run (or the scoring) ended normally (also when stopped by\n"
       "its time limit), 1 when it was refused or abandoned or ended by a second signal,\n"
       "2 for bad usage, 130 or 143 when stopped by SIGINT or SIGTERM.\n";
+  return text.c_str();
 }

@@ -6,6 +6,7 @@
 #define ORLAN_CLI_BATCH_OPTIONS_H
 
 #include <cstddef>
+#include <string>
 
 #include "run/launch_extras.h"
 #include "run/orlanparams.h"
@@ -27,7 +28,6 @@ struct batch_options {
   unsigned seed;
   const char* evaluate;         // alignment file to score instead of a run (in argv), or null
   int threads_given;            // 1 when --threads was given (its value is in the record)
-  const char* checkpoint;       // checkpoint path (argv's text), or null
   const char* resume;           // checkpoint to resume from (argv's text), or null
   const char* fixed_by_resume;  // the first option given that a resumed run takes from its
                                 // checkpoint, or null
@@ -37,6 +37,9 @@ struct batch_options {
   long long refine_moves = 0;  // or its budget in moves per thread (0 for none); the later wins
   int draw_components = 0;     // pictures of the run: the K largest conserved components
                                // (1 for --draw), 0 for none
+  run_params kept;  // the kept parameters that neither the window's record nor the fields
+                    // above hold: read by their rows of the table alone, then copied into the
+                    // settings; the rest of it is unused
 };
 
 /* batch_options_parse: reads argv[1 ..] with getopt_long ("--name VALUE" or "--name=VALUE",
@@ -80,33 +83,15 @@ int batch_options_parse_extra(int argc, char** argv, orlanparams* p, batch_optio
 #define BATCH_USAGE_LINE \
   "usage: orlan-batch --network1 PATH --network2 PATH --output-dir DIR [OPTION]...\n"
 
-// The lines of the help that describe the options of the run (not those of checkpoints,
-// --quiet, --help and --version).
-#define BATCH_HELP_RUN_OPTIONS                                                             \
-  "  --network1 PATH            Network 1 (.gw, .sif, .graphml or .xml, .gml, .net or\n"   \
-  "                             .pajek, or an edge list for any other ending)\n"           \
-  "  --network2 PATH            Network 2, with at least as many nodes\n"                  \
-  "  --output-dir DIR           directory of all output files\n"                           \
-  "  --output-name NAME         prefix of the output file names (default empty)\n"         \
-  "  --measure S3|EC|ICS        edge conservation measure (default S3)\n"                  \
-  "  --node-similarity PATH     node similarity file (default none)\n"                     \
-  "  --similarity-pairs PATH    sparse node similarity: \"name1 name2 value\" lines, in\n" \
-  "                             either column order; pairs not listed are 0; values\n"     \
-  "                             above 1 are divided by the largest (not with\n"            \
-  "                             --node-similarity)\n"                                      \
-  "  --similarity-raw           keep similarity pair values above 1 as they are\n"         \
-  "  --alpha X                  edge-node weight, 0 to 1 (default 0.5)\n"                  \
-  "  --initial-population PATH  list file of alignments (default none)\n"                  \
-  "  --population-size N        alignments per generation (default 15000)\n"               \
-  "  --generations G            number of generations (default 2000)\n"                    \
-  "  --elite-fraction F         fraction surviving each generation (default 0.5)\n"        \
-  "  --threads T                worker threads (default: the processors it may use)\n"     \
-  "  --output-frequency K       also write the best alignment every G/K generations\n"     \
-  "                             (default 0: final files only)\n"                           \
-  "  --seed S                   seed instead of the clock (0 to 4294967295); the run\n"    \
-  "                             then repeats at the same thread count\n"                   \
-  "  --time-limit SECONDS       stop the search at the end of the first generation\n"      \
-  "                             that ends past SECONDS, then write the final files\n"
+/* batch_help_options: the help's lines of the table's options (control/param_table.h) from
+ * the parameter called first to the one called last, in the table's order: "  --OPTION VALUE",
+ * the description from the 30th column on, its further lines indented as far. Cost: O(text). */
+std::string batch_help_options(const char* first, const char* last);
+
+/* batch_help_run_options: the lines of the help that describe the options of the run, from
+ * --network1 to --time-limit (not those of the refinement, checkpoints, --quiet, --help and
+ * --version), which orlan-islands shares. A static text. */
+const char* batch_help_run_options(void);
 
 /* batch_help_text: the full help (options, defaults, exit statuses). */
 const char* batch_help_text(void);

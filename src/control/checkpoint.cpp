@@ -17,6 +17,7 @@
 #include "base/orl_guard.h"
 #include "base/orl_number.h"
 #include "base/orl_output.h"
+#include "control/param_table.h"
 #include "control/run_stop.h"
 
 namespace {
@@ -101,87 +102,67 @@ void buffer_text(byte_buffer* b, const char* text) {
 
 // ---- The settings as named texts ----------------------------------------------------------
 
-// The optional numbers came later than the first checkpoints; absent, they are 0 (off).
-enum setting_kind {
-  SETTING_TEXT,
-  SETTING_OPTIONAL_TEXT,
-  SETTING_INT,
-  SETTING_FLOAT,
-  SETTING_DOUBLE,
-  SETTING_OPTIONAL_DOUBLE,
-  SETTING_OPTIONAL_LONG
-};
+// The settings are the kept rows of the parameter table (control/param_table.h), each under its
+// name; a text not given is left out.
 
-struct setting_field {
-  const char* name;
-  int kind;
-  size_t offset;  // in run_params
-};
-
-// Every field of run_params; a new field gets a line here.
-const setting_field setting_fields[] = {
-    {"network1", SETTING_TEXT, offsetof(run_params, source_graph_file)},
-    {"network2", SETTING_TEXT, offsetof(run_params, target_graph_file)},
-    {"initial_population", SETTING_OPTIONAL_TEXT, offsetof(run_params, initial_population_file)},
-    {"output_prefix", SETTING_TEXT, offsetof(run_params, output_file_prefix)},
-    {"measure", SETTING_INT, offsetof(run_params, edge_optimizing_measure)},
-    {"population_size", SETTING_INT, offsetof(run_params, population_size)},
-    {"elite_count", SETTING_INT, offsetof(run_params, elite_count)},
-    {"generations", SETTING_INT, offsetof(run_params, number_of_generations)},
-    {"output_frequency", SETTING_INT, offsetof(run_params, output_frequency)},
-    {"alpha", SETTING_FLOAT, offsetof(run_params, edge_node_weight)},
-    {"node_similarity", SETTING_OPTIONAL_TEXT, offsetof(run_params, node_matrix_comparison_file)},
-    {"threads", SETTING_INT, offsetof(run_params, number_of_threads)},
-    {"time_limit", SETTING_DOUBLE, offsetof(run_params, time_limit)},
-    {"checkpoint_every", SETTING_INT, offsetof(run_params, checkpoint_every)},
-    {"checkpoint", SETTING_OPTIONAL_TEXT, offsetof(run_params, checkpoint_path)},
-    {"similarity_pairs", SETTING_OPTIONAL_TEXT, offsetof(run_params, similarity_pairs_file)},
-    {"similarity_raw", SETTING_INT, offsetof(run_params, similarity_raw)},
-    {"refine_seconds", SETTING_OPTIONAL_DOUBLE, offsetof(run_params, refine_seconds)},
-    {"refine_moves", SETTING_OPTIONAL_LONG, offsetof(run_params, refine_moves)},
-};
-enum { SETTING_COUNT = sizeof setting_fields / sizeof setting_fields[0] };
+bool setting_is_text(const param_desc& d) { return d.type == PARAM_PATH; }
 
 template <class T>
-T* setting_at(run_params* s, const setting_field& f) {
-  return reinterpret_cast<T*>(reinterpret_cast<char*>(s) + f.offset);
+T* setting_at(run_params* s, const param_desc& d) {
+  return reinterpret_cast<T*>(reinterpret_cast<char*>(s) + d.offset);
 }
 template <class T>
-const T* setting_at(const run_params* s, const setting_field& f) {
-  return reinterpret_cast<const T*>(reinterpret_cast<const char*>(s) + f.offset);
+const T* setting_at(const run_params* s, const param_desc& d) {
+  return reinterpret_cast<const T*>(reinterpret_cast<const char*>(s) + d.offset);
+}
+
+// A kept number as a double, to be held to its range.
+double setting_number(const run_params* s, const param_desc& d) {
+  switch (d.type) {
+    case PARAM_FLOAT:
+      return *setting_at<float>(s, d);
+    case PARAM_SECONDS:
+      return *setting_at<double>(s, d);
+    case PARAM_LONG:
+      return static_cast<double>(*setting_at<long long>(s, d));
+    default:
+      return *setting_at<int>(s, d);
+  }
 }
 
 // The value of one setting as text into value (room for 64 bytes), or the borrowed text.
-const char* setting_value(const run_params* s, const setting_field& f, char* value) {
-  switch (f.kind) {
-    case SETTING_INT:
-      snprintf(value, 64, "%d", *setting_at<int>(s, f));
+const char* setting_value(const run_params* s, const param_desc& d, char* value) {
+  switch (d.type) {
+    case PARAM_PATH:
+      return *setting_at<const char*>(s, d);
+    case PARAM_FLOAT:
+      snprintf(value, 64, "%a", static_cast<double>(*setting_at<float>(s, d)));
       return value;
-    case SETTING_FLOAT:
-      snprintf(value, 64, "%a", static_cast<double>(*setting_at<float>(s, f)));
+    case PARAM_SECONDS:
+      snprintf(value, 64, "%a", *setting_at<double>(s, d));
       return value;
-    case SETTING_DOUBLE:
-    case SETTING_OPTIONAL_DOUBLE:
-      snprintf(value, 64, "%a", *setting_at<double>(s, f));
-      return value;
-    case SETTING_OPTIONAL_LONG:
-      snprintf(value, 64, "%lld", *setting_at<long long>(s, f));
+    case PARAM_LONG:
+      snprintf(value, 64, "%lld", *setting_at<long long>(s, d));
       return value;
     default:
-      return *setting_at<const char*>(s, f);
+      snprintf(value, 64, "%d", *setting_at<int>(s, d));
+      return value;
   }
 }
 
 void settings_section(byte_buffer* b, const run_params* s) {
-  uint32_t count = 0;
-  for (const setting_field& f : setting_fields)
-    if (f.kind != SETTING_OPTIONAL_TEXT || *setting_at<const char*>(s, f)) ++count;
-  buffer_number(b, count, 4);
   char value[64];
-  for (const setting_field& f : setting_fields) {
-    const char* text = setting_value(s, f, value);
+  uint32_t count = 0;
+  for (int k = 0; k < param_count(); k++) {
+    const param_desc& d = param_table()[k];
+    if (d.kept != PARAM_NOT_KEPT && setting_value(s, d, value)) ++count;
+  }
+  buffer_number(b, count, 4);
+  for (int k = 0; k < param_count(); k++) {
+    const param_desc& d = param_table()[k];
+    const char* text = d.kept != PARAM_NOT_KEPT ? setting_value(s, d, value) : nullptr;
     if (!text) continue;
-    buffer_text(b, f.name);
+    buffer_text(b, d.name);
     buffer_text(b, text);
   }
 }
@@ -315,47 +296,51 @@ bool parse_double(const char* text, double* value) {
 }
 
 // Stores one setting; false for a value that is not of its kind.
-bool setting_store(run_params* s, const setting_field& f, char* text) {
-  if (f.kind == SETTING_TEXT || f.kind == SETTING_OPTIONAL_TEXT) {
-    *setting_at<const char*>(s, f) = text;
+bool setting_store(run_params* s, const param_desc& d, char* text) {
+  if (setting_is_text(d)) {
+    *setting_at<const char*>(s, d) = text;
     return true;
   }
   orl_block_guard owned(text);
   double v = 0;
-  if (f.kind == SETTING_INT) return parse_int(text, setting_at<int>(s, f));
-  if (f.kind == SETTING_OPTIONAL_LONG) return parse_long(text, setting_at<long long>(s, f));
+  if (d.type == PARAM_LONG) return parse_long(text, setting_at<long long>(s, d));
+  if (d.type != PARAM_FLOAT && d.type != PARAM_SECONDS)
+    return parse_int(text, setting_at<int>(s, d));
   if (!parse_double(text, &v)) return false;
-  if (f.kind == SETTING_FLOAT)
-    *setting_at<float>(s, f) = static_cast<float>(v);
+  if (d.type == PARAM_FLOAT)
+    *setting_at<float>(s, d) = static_cast<float>(v);
   else
-    *setting_at<double>(s, f) = v;
+    *setting_at<double>(s, d) = v;
   return true;
 }
 
+// The kept row called name, or null.
+const param_desc* kept_setting(const char* name) {
+  const param_desc* d = param_named(name);
+  return d && d->kept != PARAM_NOT_KEPT ? d : nullptr;
+}
+
 void read_settings(reader* r, checkpoint* c, const char* path) {
-  bool seen[SETTING_COUNT] = {};
+  orl_block_guard seen_rows(orl_calloc(static_cast<size_t>(param_count()), sizeof(bool)));
+  if (!seen_rows.get()) checkpoint_no_memory();
+  bool* seen = static_cast<bool*>(seen_rows.get());
   const uint64_t count = reader_number(r, 4);
   for (uint64_t k = 0; k < count && !r->bad; k++) {
     orl_block_guard name(reader_text(r));
     char* value = reader_text(r);
     if (r->bad) break;
-    int field = 0;
-    while (field < SETTING_COUNT &&
-           strcmp(setting_fields[field].name, static_cast<const char*>(name.get())) != 0)
-      ++field;
-    if (field == SETTING_COUNT || seen[field]) {
+    const param_desc* d = kept_setting(static_cast<const char*>(name.get()));
+    if (!d || seen[d - param_table()]) {
       orl_free(value);
       checkpoint_corrupted(path, "its settings are not those of a run");
     }
-    seen[field] = true;
-    if (!setting_store(&c->settings, setting_fields[field], value))
+    seen[d - param_table()] = true;
+    if (!setting_store(&c->settings, *d, value))
       checkpoint_corrupted(path, "a setting is not a number");
   }
   if (r->bad || r->at != r->size) checkpoint_corrupted(path, "its settings are cut off");
-  for (int field = 0; field < SETTING_COUNT; field++)
-    if (!seen[field] && setting_fields[field].kind != SETTING_OPTIONAL_TEXT &&
-        setting_fields[field].kind != SETTING_OPTIONAL_DOUBLE &&
-        setting_fields[field].kind != SETTING_OPTIONAL_LONG)
+  for (int k = 0; k < param_count(); k++)
+    if (!seen[k] && param_table()[k].kept == PARAM_KEPT)
       checkpoint_corrupted(path, "a setting is missing");
 }
 
@@ -438,18 +423,23 @@ void read_members(reader* r, checkpoint* c, const char* path) {
     checkpoint_corrupted(path, "a member is not a permutation");
 }
 
+// Every kept number within its range (the table's), which rejects NaN too.
+bool settings_in_range(const run_params* s) {
+  for (int k = 0; k < param_count(); k++) {
+    const param_desc& d = param_table()[k];
+    if (d.kept == PARAM_NOT_KEPT || setting_is_text(d)) continue;
+    const double v = setting_number(s, d);
+    if (!(v >= d.least && v <= d.most)) return false;
+  }
+  return true;
+}
+
 // The parameters of a run that launch_check lets through, and a state that fits them.
 bool checkpoint_in_range(const checkpoint* c) {
   const run_params& s = c->settings;
-  return s.edge_optimizing_measure >= 0 && s.edge_optimizing_measure <= 2 &&
-         s.population_size >= 2 && s.elite_count >= 0 && s.elite_count < s.population_size &&
-         s.number_of_generations >= 1 && s.output_frequency >= 0 &&
-         s.output_frequency <= s.number_of_generations && s.edge_node_weight >= 0.0f &&
-         s.edge_node_weight <= 1.0f && s.number_of_threads >= 1 &&
-         s.number_of_threads <= s.population_size && s.time_limit >= 0.0 &&
-         std::isfinite(s.time_limit) && s.checkpoint_every >= 0 && s.refine_seconds >= 0.0 &&
-         std::isfinite(s.refine_seconds) && s.refine_moves >= 0 &&
-         (s.similarity_raw == 0 || s.similarity_raw == 1) && c->generation >= 0 &&
+  return settings_in_range(&s) && s.elite_count < s.population_size &&
+         s.output_frequency <= s.number_of_generations &&
+         s.number_of_threads <= s.population_size && c->generation >= 0 &&
          c->generation <= s.number_of_generations && c->stats_log_end >= 0 &&
          (c->seed_fixed == 0 || c->seed_fixed == 1) && c->member_count == s.population_size &&
          rng_valid(&c->stream) &&
@@ -651,9 +641,11 @@ void checkpoint_inputs_check(const checkpoint* c, const char* checkpoint_path) {
 
 void checkpoint_delete(checkpoint* c) {
   if (!c) return;
-  for (const setting_field& f : setting_fields)
-    if (f.kind == SETTING_TEXT || f.kind == SETTING_OPTIONAL_TEXT)
-      orl_free(const_cast<char*>(*setting_at<const char*>(&c->settings, f)));
+  for (int k = 0; k < param_count(); k++) {
+    const param_desc& d = param_table()[k];
+    if (d.kept != PARAM_NOT_KEPT && setting_is_text(d))
+      orl_free(const_cast<char*>(*setting_at<const char*>(&c->settings, d)));
+  }
   for (int i = 0; i < c->input_count; i++) orl_free(const_cast<char*>(c->inputs[i].path));
   orl_free(c->inputs);
   orl_free(c->members);

@@ -161,7 +161,7 @@ int island_check(orlanparams* p, const batch_options* options, island_plan* plan
   if (island_rank_population(p, link->rank) != 0) return 1;
   if (launch_check(p, link->rank == 0 ? launch_warning : nullptr, nullptr) != 0) return 1;
   if (island_check_migrants(plan, p->population_size) != 0) return 1;
-  return island_checkpoint_name(options->checkpoint, "checkpoint", p->output_file_prefix,
+  return island_checkpoint_name(options->kept.checkpoint_path, "checkpoint", p->output_file_prefix,
                                 options->extras.checkpoint_every, link, checkpoint_name);
 }
 
@@ -221,8 +221,8 @@ int island_resume(const orlanparams* p, const batch_options* options, island_pla
   run_settings settings;
   run_resume_settings(c.get(), &controls, &settings);
   char* checkpoint_name = nullptr;
-  refused =
-      island_checkpoint_name(options->checkpoint, "checkpoint", nullptr, 0, link, &checkpoint_name);
+  refused = island_checkpoint_name(options->kept.checkpoint_path, "checkpoint", nullptr, 0, link,
+                                   &checkpoint_name);
   orl_block_guard checkpoint_guard(checkpoint_name);
   if (checkpoint_name) settings.checkpoint_path = checkpoint_name;
   if (!refused) refused = island_check_migrants(&plan, settings.population_size);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "base/orl_alloc.h"
 #include "base/orl_number.h"
@@ -56,7 +57,7 @@ int island_options_parse(int argc, char** argv, orlanparams* p, batch_options* o
 #define ISLAND_NUMBER(x) ISLAND_STRINGIFY(x)
 
 const char* island_help_text(void) {
-  return ISLAND_USAGE_LINE
+  static const std::string text = std::string(ISLAND_USAGE_LINE
          "Aligns Network 1 (the smaller) to Network 2 with the ORLAN++ genetic search on R\n"
          "islands, the ranks of an MPI job: each rank evolves a population of its own with\n"
          "its own threads, and every K generations sends copies of its M best members to the\n"
@@ -66,8 +67,9 @@ const char* island_help_text(void) {
          "after a first line naming the ranks and threads. With one rank the files are\n"
          "those of orlan-batch with the same options.\n"
          "\n"
-         "Options of orlan-batch, for every rank:\n" BATCH_HELP_RUN_OPTIONS
-         "  --refine SECONDS           after the search, each rank improves its own best\n"
+         "Options of orlan-batch, for every rank:\n") +
+      batch_help_run_options() +
+      "  --refine SECONDS           after the search, each rank improves its own best\n"
          "                             alignment by simulated annealing on its threads for\n"
          "                             SECONDS (within --time-limit; P% gives P per cent of\n"
          "                             --time-limit); the job keeps the best of all ranks\n"
@@ -106,6 +108,7 @@ const char* island_help_text(void) {
          "Exit status: 0 when the run ended normally (also when stopped by its time limit),\n"
          "1 when it was refused or abandoned or ended by a second signal, 2 for bad usage,\n"
          "130 or 143 when stopped by SIGINT or SIGTERM.\n";
+  return text.c_str();
 }
 
 char* island_rank_path(const char* path, int rank) {

@@ -5,6 +5,7 @@
 
 #include "base/orl_alloc.h"
 #include "base/trimwhitespace.h"
+#include "control/param_table.h"
 #include "parallel/processors.h"
 
 int orlanparams_default_threads(void) {
@@ -32,16 +33,16 @@ orlanparams* orlanparams_create(void) {
     return nullptr;
   }
   p->output_file_prefix = nullptr;
-  p->population_size = 15000;
-  p->number_of_generations = 2000;
+  p->population_size = static_cast<int>(param_default("population_size"));
+  p->number_of_generations = static_cast<int>(param_default("generations"));
   p->number_of_threads = orlanparams_default_threads();
   p->initial_population_file = nullptr;
-  p->fraction_elite = 0.5f;
-  p->output_frequency = 0;
-  p->edge_node_weight = 0.5f;
+  p->fraction_elite = static_cast<float>(param_default("elite_fraction"));
+  p->output_frequency = static_cast<int>(param_default("output_frequency"));
+  p->edge_node_weight = static_cast<float>(param_default("alpha"));
   p->node_optimizing_measure = 0;
   p->node_matrix_comparison_file = nullptr;
-  p->edge_optimizing_measure = ORL_MEASURE_S3;
+  p->edge_optimizing_measure = static_cast<int>(param_default("measure"));
   p->similarity_pairs_file = nullptr;
   p->similarity_raw = 0;
   p->elite_count = 0;

@@ -32,14 +32,12 @@ std::string real_text(float value) {
   return text;
 }
 
-std::string text_or(const char* text, const char* none) {
-  return text && *text ? text : none;
-}
+std::string text_or(const char* text, const char* none) { return text && *text ? text : none; }
 
 TEST(HelpDefaults, EveryDefaultOfTheRunOptionsIsTheParameterRecords) {
   orl_guard<orlanparams, orlanparams_delete> p(orlanparams_create());
   ASSERT_NE(p.get(), nullptr);
-  const std::string help = std::string("\n") + BATCH_HELP_RUN_OPTIONS;
+  const std::string help = std::string("\n") + batch_help_run_options();
   const struct {
     const char* option;
     std::string record;

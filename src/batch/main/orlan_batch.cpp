@@ -91,7 +91,7 @@ int batch_resume(const orlanparams* p, const batch_options* options) {
   controls.threads = options->threads_given ? p->number_of_threads : 0;
   controls.time_limit = options->extras.time_limit;
   controls.checkpoint_every = options->extras.checkpoint_every;
-  controls.checkpoint_path = options->checkpoint;
+  controls.checkpoint_path = options->kept.checkpoint_path;
   run_signals_catch();
   batch_progress_on(options);
   return batch_outcome(launch_resume(options->resume, &controls));
