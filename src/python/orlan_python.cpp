@@ -19,6 +19,7 @@
 #include "base/orl_error.h"
 #include "base/orl_guard.h"
 #include "base/orl_seed.h"
+#include "control/param_table.h"
 #include "control/run_stop.h"
 #include "evaluate/evaluate.h"
 #include "network/graph_read.h"
@@ -526,6 +527,9 @@ py::tuple read_network_job(const py::object& path) {
   return py::make_tuple(names, edges);
 }
 
+// The argument of the parameter called name, under its keyword of the parameter table.
+py::arg keyword(const char* name) { return py::arg(param_named(name)->keyword); }
+
 }  // namespace
 
 PYBIND11_MODULE(orlan, m) {
@@ -555,14 +559,14 @@ PYBIND11_MODULE(orlan, m) {
   if (!d.get()) throw std::bad_alloc();
   const char* default_measure = carrier_measure_tag(d->edge_optimizing_measure);
 
-  m.def("align", &align_job, py::arg("network1"), py::arg("network2"),
-        py::arg("measure") = default_measure, py::kw_only(),
-        py::arg("population_size") = d->population_size,
-        py::arg("generations") = d->number_of_generations,
-        py::arg("elite_fraction") = d->fraction_elite, py::arg("threads") = py::none(),
-        py::arg("seed") = py::none(), py::arg("time_limit") = py::none(),
-        py::arg("refine") = py::none(), py::arg("similarity") = py::none(),
-        py::arg("alpha") = d->edge_node_weight, py::arg("initial") = py::none(),
+  m.def("align", &align_job, keyword("network1"), keyword("network2"),
+        keyword("measure") = default_measure, py::kw_only(),
+        keyword("population_size") = d->population_size,
+        keyword("generations") = d->number_of_generations,
+        keyword("elite_fraction") = d->fraction_elite, keyword("threads") = py::none(),
+        keyword("seed") = py::none(), keyword("time_limit") = py::none(),
+        keyword("refine_seconds") = py::none(), keyword("node_similarity") = py::none(),
+        keyword("alpha") = d->edge_node_weight, keyword("initial_population") = py::none(),
         py::arg("progress") = py::none(),
         R"(Align network1 onto network2 with the genetic search of orlan-batch.
 
@@ -590,9 +594,9 @@ whose `result` attribute holds the best alignment found so far.
 Raises ValueError (bad values, malformed input), FileNotFoundError / OSError (files) or
 MemoryError with the tools' messages. Returns a Result.)");
 
-  m.def("evaluate", &evaluate_job, py::arg("network1"), py::arg("network2"), py::arg("mapping"),
-        py::arg("measure") = default_measure, py::kw_only(), py::arg("similarity") = py::none(),
-        py::arg("alpha") = d->edge_node_weight,
+  m.def("evaluate", &evaluate_job, keyword("network1"), keyword("network2"), py::arg("mapping"),
+        keyword("measure") = default_measure, py::kw_only(),
+        keyword("node_similarity") = py::none(), keyword("alpha") = d->edge_node_weight,
         R"(Score an existing alignment as orlan-batch --evaluate does, without a search.
 
 network1, network2 and similarity are given as to align(). mapping is a dict from Network 1

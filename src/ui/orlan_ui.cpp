@@ -12,6 +12,7 @@
 
 #include "align/carrier.h"
 #include "base/orl_error.h"
+#include "control/param_table.h"
 #include "control/run_stop.h"
 #include "run/field_value.h"
 #include "run/launch.h"
@@ -50,6 +51,9 @@ Field* field(Field* f, const char* tooltip, const char* text) {
 }
 
 void show_advisory(const char* text, void*) { fl_message("%s", text); }
+
+// The label of the field of the parameter called name, from the parameter table.
+const char* field_label(const char* name) { return param_named(name)->field; }
 
 // A default as its field shows it.
 std::string shown_int(int value) { return std::to_string(value); }
@@ -249,19 +253,19 @@ void OrlanUI::build_extensions() {
   const launch_extras none;
   extensions_group = engraved_group(5, 630, 635, 114, "Extensions");
   time_limit_disp =
-      field(new Fl_Float_Input(11, 640, 66, 24, "Time Limit (s)"),
+      field(new Fl_Float_Input(11, 640, 66, 24, field_label("time_limit")),
             "Seconds after which the search stops at the end of its generation and writes the "
             "final files. 0 = no limit.",
             shown_number(none.time_limit).c_str());
   time_limit_disp->align(FL_ALIGN_RIGHT);
-  refine_disp = field(new Fl_Input(185, 640, 66, 24, "Refine (s)"),
+  refine_disp = field(new Fl_Input(185, 640, 66, 24, field_label("refine_seconds")),
                       "Seconds of local search that improve the best alignment after the "
                       "search (within the time limit when both are given); P% gives P per "
                       "cent of the time limit (90% is recommended). 0 = none.",
                       shown_number(none.refine_seconds).c_str());
   refine_disp->align(FL_ALIGN_RIGHT);
   checkpoint_every_disp =
-      field(new Fl_Int_Input(325, 640, 66, 24, "Checkpoint every"),
+      field(new Fl_Int_Input(325, 640, 66, 24, field_label("checkpoint_every")),
             "Save the whole search state every k generations (and at generation 0) to the "
             "output file name followed by _checkpoint.orl, so that Resume... can continue "
             "it. 0 = no checkpoints.",
@@ -272,7 +276,7 @@ void OrlanUI::build_extensions() {
       "Continue the run saved in a checkpoint file: its fields are filled from it and "
       "locked.");
   resume_btn->callback(cb_resume_btn);
-  node_pairs = radio(new Fl_Lighter_Button(11, 675, 140, 26, "Pairs File"), 0);
+  node_pairs = radio(new Fl_Lighter_Button(11, 675, 140, 26, field_label("similarity_pairs")), 0);
   node_pairs->tooltip("Node similarity from a sparse pairs file instead of a similarity file.");
   node_pairs->callback(cb_node_pairs);
   node_pairs_disp = field(new Fl_Input(156, 675, 477, 27),
