@@ -53,7 +53,7 @@ inline void fuzz_graph_read_pairs(const uint8_t* data, size_t size, const char* 
  * reads it with graph_read; the graph must meet the invariants, with every edge (smaller,
  * larger) and every name non-empty, free of white space, not beginning with "#" and unique, or
  * the run must end with
- * "Error reading network file: %s: " and a reason. */
+ * "Error reading network file: %s: " and a reason or with a line's refusal. */
 inline void fuzz_graph_read_igraph(const uint8_t* data, size_t size, const char* name) {
   std::string path = fuzz_write(name, data, size);
   try {
@@ -71,7 +71,8 @@ inline void fuzz_graph_read_igraph(const uint8_t* data, size_t size, const char*
       }
     }
   } catch (const orl_abandon&) {
-    fuzz_expect_message({"Error reading network file: " + path + ": %s"});
+    fuzz_expect_message({"Error reading network file: " + path + ": %s",
+                         "%s in network file (line = %d): " + path});
   }
 }
 

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libgtest-dev libbenchmark-dev libfltk1.3-dev libssl-dev
-          libigraph-dev xvfb xdotool x11-apps x11-utils netpbm time)
+          libigraph-dev libxml2-dev xvfb xdotool x11-apps x11-utils netpbm time)
 # Man pages (help2man, checked with mandoc), the desktop entry check, the icon renderer,
 # dpkg-shlibdeps (dpkg-dev, which uses file) for the Debian package's dependencies, and lintian
 # for its check.

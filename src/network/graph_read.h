@@ -80,21 +80,27 @@ graph* graph_from_names(const char* label, const char* const* names, int name_co
 // The formats read through igraph.
 enum graph_igraph_format { GRAPH_GRAPHML, GRAPH_GML, GRAPH_PAJEK };
 
-/* graph_igraph_read: a whole GraphML, GML or Pajek file into g, parsed by igraph. Vertex k is
- * igraph's vertex k (the file's order of nodes), named by the first of its attributes "name",
- * "label", "id" that has a value (a number written as "%.15g" writes it); every edge is
- * stored as (smaller, larger) number in the file's order, self-loops dropped; the vertices
- * are sorted (graph_read sorts the edges). GraphML takes a node that only an edge names as a node
- * of its own (igraph does). A directed file is read as undirected after printing "warning: Network
+/* graph_igraph_read: a whole GraphML, GML or Pajek file into g, parsed by igraph from a copy
+ * of the file's bytes held in memory (so that a pipe reads like a file). Vertex k is igraph's
+ * vertex k (the file's order of nodes), named by the first of its attributes "name", "label",
+ * "id" that has a value (a number written as "%.15g" writes it); every edge is stored as
+ * (smaller, larger) number in the file's order, self-loops dropped; the vertices are sorted
+ * (graph_read sorts the edges). GraphML takes a node that only an edge names as a node of its
+ * own (igraph does). A directed file is read as undirected after printing "warning: Network
  * file %s: directed edges taken as undirected." on standard error; igraph's own warnings are
- * printed there as "warning: Network file %s: " and the warning. Abandons with "Error reading
- * network file: %s: %s", the path and a reason: igraph's (as "Parse error in GML file, line 3
- * (...)"), "the file is empty", "the file cannot be read", "node %d has no name, label or id"
- * (counting nodes from 1), "node name
- * \"%s\" holds white space", "node name \"%s\" begins with #", "two nodes are named \"%s\"" or "too
- * many nodes or edges"; or with an allocation message. Whatever igraph allocated is released on
- * every path. Cost: igraph's parse (linear in the file's size) plus O(n log n) name comparisons and
- * O(m log m). */
+ * printed there as "warning: Network file %s: " and the warning. Before the parse, the
+ * checks of foreign_check_before_parse (a token over 65536 bytes, a Pajek vertex count the
+ * file cannot hold, a second GML graph) and after it, for GraphML, those of
+ * foreign_check_graphml (a nested or second graph, a hyperedge, a node id given twice) refuse
+ * the file with "<what> in network file (line = %d): %s". Abandons otherwise with "Error
+ * reading network file: %s: %s", the path and a reason: igraph's (as "Parse error in GML
+ * file, line 3 (...)"), "the file is empty", "the file cannot be read", "node %d has no name,
+ * label or id" (counting nodes from 1), "node name \"%s\" holds white space", "node name
+ * \"%s\" begins with #", "two nodes are named \"%s\"" or "too many nodes or edges"; or with an
+ * allocation message ("Error allocating network file text. Not enough memory?" for the copy).
+ * Whatever igraph allocated is released on every path. Cost: the file's size in memory;
+ * igraph's parse (linear in the file's size) plus two passes of ours, O(n log n) name
+ * comparisons and O(m log m). */
 void graph_igraph_read(graph* g, FILE* stream, const char* path, graph_igraph_format format);
 
 #endif

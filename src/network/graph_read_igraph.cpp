@@ -16,7 +16,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/orl_alloc.h"
 #include "base/orl_error.h"
+#include "base/orl_guard.h"
+#include "network/foreign_checks.h"
 #include "network/graph_read.h"
 
 namespace {
@@ -84,7 +87,34 @@ class parsed_graph {
   orl_quit(1);
 }
 
-igraph_error_t parse(igraph_t* g, FILE* stream, graph_igraph_format format) {
+[[noreturn]] void no_memory_for_text() {
+  orl_error("Error allocating network file text. Not enough memory?");
+  orl_quit(1);
+}
+
+// The rest of stream, whole, in a block of ours that *size bytes fill: the checks read it
+// before and after igraph, which reads it through a stream of its own, so that a pipe reads
+// like a file.
+char* read_whole(FILE* stream, const char* path, size_t* size) {
+  size_t room = 1 << 16;
+  size_t used = 0;
+  orl_block_guard text(orl_malloc(room));
+  if (!text.get()) no_memory_for_text();
+  for (;;) {
+    used += fread(static_cast<char*>(text.get()) + used, 1, room - used, stream);
+    if (used < room) break;
+    void* larger = room <= SIZE_MAX / 2 ? orl_realloc_array(text.get(), room * 2, 1) : nullptr;
+    if (!larger) no_memory_for_text();
+    text.release();
+    text.reset(larger);
+    room *= 2;
+  }
+  if (ferror(stream)) read_failure(path, "the file cannot be read");
+  *size = used;
+  return static_cast<char*>(text.release());
+}
+
+igraph_error_t parse_stream(igraph_t* g, FILE* stream, graph_igraph_format format) {
   switch (format) {
     case GRAPH_GRAPHML:
       return igraph_read_graph_graphml(g, stream, 0);
@@ -94,6 +124,13 @@ igraph_error_t parse(igraph_t* g, FILE* stream, graph_igraph_format format) {
       break;
   }
   return igraph_read_graph_pajek(g, stream);
+}
+
+// igraph's parse of the size bytes of text, read through a stream over them.
+igraph_error_t parse(igraph_t* g, char* text, size_t size, graph_igraph_format format) {
+  orl_file_guard stream(fmemopen(text, size, "r"));
+  if (!stream.get()) no_memory_for_text();
+  return parse_stream(g, stream.get(), format);
 }
 
 // Room for a number written with "%.15g".
@@ -195,15 +232,20 @@ void graph_igraph_read(graph* g, FILE* stream, const char* path, graph_igraph_fo
     read_failure(path, ferror(stream) ? "the file cannot be read" : "the file is empty");
   }
   ungetc(c, stream);
+  size_t size;
+  orl_block_guard text(read_whole(stream, path, &size));
+  char* bytes = static_cast<char*>(text.get());
+  foreign_check_before_parse(bytes, size, format, path);
   // The session outlives igraph's graph: igraph_destroy releases the attributes through the
   // attribute table that made them.
   igraph_session session(path);
   parsed_graph parsed;
-  igraph_error_t status = parse(&parsed.g, stream, format);
+  igraph_error_t status = parse(&parsed.g, bytes, size, format);
   if (status != IGRAPH_SUCCESS) {
     read_failure(path, first_reason[0] ? first_reason : igraph_strerror(status));
   }
   parsed.made = true;
+  if (format == GRAPH_GRAPHML) foreign_check_graphml(bytes, size, path);
   if (igraph_vcount(&parsed.g) > INT_MAX || igraph_ecount(&parsed.g) > INT_MAX) {
     read_failure(path, "too many nodes or edges");
   }

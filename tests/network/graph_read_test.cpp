@@ -140,6 +140,26 @@ TEST(GraphRead, BadFilesGiveTheirMessages) {
             "Couldn't open network file: /nonexistent/dir/n.gw");
 }
 
+// What looks like a refused file but is none: "graph" in a comment, a quoted text or a
+// node's label; a long file of short tokens; a Pajek count the file holds; a GraphML node
+// id used again in another graph's place (none here) or as an edge's end.
+TEST(GraphRead, ForeignChecksPassTheirLookalikes) {
+  std::string many;  // over 65 536 bytes of short names on one line
+  for (int k = 0; k < 20000; ++k) many += "a" + std::to_string(k) + " ";
+  expect_reads({
+      {"words.gml",
+       "# graph [ ]\ngraph [\n comment \"graph [ ] ]\"\n node [ id 1 label \"graph\" ]\n"
+       " node [ id 2 label \"b\" ]\n edge [ source 1 target 2 ]\n]\n",
+       "graph b | graph b | 0-1"},
+      {"many.gml", "# " + many + "\ngraph [\n node [ id 1 label \"a\" ]\n]\n", "a | a |"},
+      {"count.net", "*vertices 2\n1 a\n2 b\n*Edges\n1 2\n", "a b | b a | 0-1"},
+      {"edge_ends.graphml",
+       graphml(UNDIRECTED, {"A", "B"},
+               "<edge source=\"n0\" target=\"n1\"/>\n<edge source=\"n1\" target=\"n0\"/>\n"),
+       "A B | B A | 0-1" + repeated(1)},
+  });
+}
+
 // A node without a name, label or id in GML is named by its id (the refused files are in the
 // shared table).
 TEST(GraphRead, NamelessGmlNodeIsNamedByItsId) {
@@ -177,6 +197,7 @@ std::set<std::string> failed_allocation_messages(const std::string& path, long f
 // message and releases igraph's graph (no leak under the sanitizer).
 TEST(GraphRead, IgraphAllocationFailuresAbandonCleanly) {
   const std::set<std::string> all = {"Error allocating graph. Not enough memory?",
+                                     "Error allocating network file text. Not enough memory?",
                                      VERTEX_SET,
                                      EDGE_SET,
                                      "Error allocating vertex. Not enough memory?",

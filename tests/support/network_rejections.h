@@ -54,6 +54,8 @@ inline std::vector<network_rejection> network_rejections() {
   // A PNG signature and header: not text, no line feed where a reader wants one.
   const std::string binary("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\xff\xfe", 22);
   const std::string comments = "# exported by hand\n#A B\n   # indented too\n";
+  std::string spaced;  // 65 537 bytes of words and blanks, one quoted text
+  while (spaced.size() < 65537) spaced += "word ";
   return {
       {"empty.gw", "", at("No vertex count", 1)},
       {"short.gw", "LEDA.GRAPH\nstring\n", at("No vertex count", 3)},
@@ -169,6 +171,43 @@ inline std::vector<network_rejection> network_rejections() {
       {"cut_node.graphml",
        "<?xml version=\"1.0\"?>\n<graphml><graph edgedefault=\"undirected\"><node id",
        igraph + "Line 2: Couldn't find end of Start Tag node"},
+      // What igraph would take too long over, allocate for without need, drop or merge.
+      {"long.gml", "graph [\n node [ id 1 label \"" + std::string(65537, 'x') + "\" ]\n]\n",
+       at("Name or value longer than 65536 bytes", 2)},
+      {"long_spaces.gml", "graph [\n comment \"\n" + spaced + "\"\n]\n",
+       at("Name or value longer than 65536 bytes", 2)},
+      {"long.net", "*Vertices 1\n1 " + std::string(65537, 'y') + "\n",
+       at("Name or value longer than 65536 bytes", 2)},
+      {"long.graphml", graphml(UNDIRECTED, {"A", std::string(65537, 'z')}, ""),
+       at("Name or value longer than 65536 bytes", 6)},
+      {"long_attribute.graphml",
+       GRAPHML_HEAD + UNDIRECTED + "<node\nid=\"" + std::string(65537, 'i') + "\"/>\n" +
+           GRAPHML_TAIL,
+       at("Name or value longer than 65536 bytes", 5)},
+      {"huge.net", "*Vertices 100000000\n1 \"A\"\n2 \"B\"\n*Edges\n1 2\n",
+       at("Vertex count larger than the file", 1)},
+      {"huge_lower.net", "*Network x\n  *vertices 10000000\n1 \"A\"\n*Edges\n",
+       at("Vertex count larger than the file", 2)},
+      {"second.gml",
+       "graph [\n node [ id 1 label \"a\" ]\n]\ngraph [\n node [ id 1 label \"b\" ]\n]\n",
+       at("Second graph", 4)},
+      {"second.graphml",
+       graphml(UNDIRECTED, {"A"}, "</graph>\n<graph id=\"H\" edgedefault=\"undirected\">\n"),
+       at("Second graph", 7)},
+      {"nested.graphml",
+       graphml(UNDIRECTED, {"A"},
+               "<node id=\"n1\">\n<graph id=\"S\" edgedefault=\"undirected\">\n"
+               "<node id=\"n1::a\"/>\n</graph>\n</node>\n"),
+       at("Nested graph", 7)},
+      {"hyperedge.graphml",
+       graphml(UNDIRECTED, {"A", "B", "C"},
+               "<hyperedge>\n<endpoint node=\"n0\"/><endpoint node=\"n1\"/><endpoint "
+               "node=\"n2\"/>\n</hyperedge>\n"),
+       at("Hyperedge", 8)},
+      {"same_id.graphml",
+       GRAPHML_HEAD + UNDIRECTED + "<node id=\"a\"/>\n<node id=\"b\"/>\n<node id=\"a\"/>\n" +
+           GRAPHML_TAIL,
+       "Node id a given twice in network file (line = 7): <path>"},
       {"unknown2.gml", "graph [\n node [ id 1 label \"a\" ]\n edge [ source 1 target 2 ]\n]\n",
        igraph + "Unknown target node id found in an edge in GML file, line 3."},
   };
