@@ -107,7 +107,38 @@ void places_check_outputs(const run_settings* s, const char* checkpoint, char* c
   }
 }
 
+// The lock of name (the output prefix or the checkpoint file), refused when another run holds
+// it: what refers to the name for the user is said first.
+orl_lock* places_lock(const char* lock_path, const char* what, const char* name) {
+  orl_lock* lock = nullptr;
+  long holder = 0;
+  switch (orl_lock_take(lock_path, &lock, &holder)) {
+    case ORL_LOCK_TAKEN:
+      return lock;
+    case ORL_LOCK_HELD:
+      if (holder > 0)
+        orl_error("%s %s is in use by another run (process %ld)", what, name, holder);
+      else
+        orl_error("%s %s is in use by another run", what, name);
+      orl_quit(1);
+    case ORL_LOCK_FOREIGN:
+      orl_error(
+          "Lock file %s is not one of this program's: remove it or choose another output name",
+          lock_path);
+      orl_quit(1);
+    default:
+      places_refuse_place("Output files cannot be created in %s: %s", lock_path, errno);
+  }
+}
+
 }  // namespace
+
+void run_locks_delete(run_locks* locks) {
+  if (!locks) return;
+  orl_lock_delete(locks->checkpoint);
+  orl_lock_delete(locks->outputs);
+  orl_free(locks);
+}
 
 char* run_checkpoint_name(const run_settings* s) {
   if (s->checkpoint_path) return orl_output_name("%s", s->checkpoint_path);
@@ -115,7 +146,7 @@ char* run_checkpoint_name(const run_settings* s) {
   return nullptr;
 }
 
-void run_places_check(const run_settings* s) {
+run_locks* run_places_check(const run_settings* s) {
   const char* prefix = s->output_file_prefix;
   orl_block_guard checkpoint_name(run_checkpoint_name(s));
   const char* checkpoint = static_cast<const char*>(checkpoint_name.get());
@@ -125,6 +156,8 @@ void run_places_check(const run_settings* s) {
   orl_block_guard alignment(outputs[1] = orl_output_name("%s_final_alignment.txt", prefix));
   orl_block_guard subgraph(outputs[2] = orl_output_name("%s_final_visualize.sif", prefix));
   orl_block_guard log(outputs[3] = orl_output_name("%s_stats.txt", prefix));
+  orl_block_guard lock_name(orl_output_name("%s.lock", prefix));
+  const char* outputs_lock = static_cast<const char*>(lock_name.get());
   orl_block_guard periodic(orl_output_name("%s_%s_%d_%d_", prefix,
                                            carrier_measure_tag(s->edge_optimizing_measure),
                                            s->population_size, s->number_of_generations));
@@ -145,6 +178,19 @@ void run_places_check(const run_settings* s) {
     places_check_inputs(s, checkpoint);
     places_check_outputs(s, checkpoint, outputs, output_count,
                          static_cast<const char*>(periodic.get()));
+    if (!s->writes_elsewhere && run_places_same(checkpoint, outputs_lock)) {
+      orl_error("Checkpoint %s would replace the output file %s", checkpoint, outputs_lock);
+      orl_quit(1);
+    }
+  }
+  orl_guard<run_locks, run_locks_delete> locks(
+      static_cast<run_locks*>(orl_calloc(1, sizeof(run_locks))));
+  if (!locks.get()) places_refuse_place("", prefix, ENOMEM);
+  if (!s->writes_elsewhere) locks->outputs = places_lock(outputs_lock, "Output name", prefix);
+  if (checkpoint) {
+    orl_block_guard checkpoint_lock(orl_output_name("%s.lock", checkpoint));
+    locks->checkpoint =
+        places_lock(static_cast<const char*>(checkpoint_lock.get()), "Checkpoint", checkpoint);
   }
   if (!s->writes_elsewhere) {
     // The files the run writes, then the periodic alignments by their pattern.
@@ -162,6 +208,7 @@ void run_places_check(const run_settings* s) {
     const char* const stems[] = {static_cast<const char*>(stem.get())};
     orl_output_clear_leftovers(stems, 1);
   }
+  return locks.release();
 }
 
 bool run_places_same(const char* a, const char* b) {

@@ -5,7 +5,19 @@
 #ifndef ORLAN_RUN_RUN_PLACES_H
 #define ORLAN_RUN_RUN_PLACES_H
 
+#include "base/orl_lock.h"
 #include "run/run_settings.h"
+
+// The lock files a run holds while it writes (orl_lock): "<prefix>.lock" for its outputs
+// (unless they are written elsewhere) and "<checkpoint>.lock" for its checkpoint file.
+struct run_locks {
+  orl_lock* outputs;
+  orl_lock* checkpoint;
+};
+
+/* run_locks_delete: releases both locks (their files removed) and the record; null does
+ * nothing. Never fails. */
+void run_locks_delete(run_locks* locks);
 
 /* run_checkpoint_name: the checkpoint file of s, a heap text (orl_free): its checkpoint_path,
  * or "%s_checkpoint.orl" of the output prefix when only checkpoint_every is set; null when
@@ -19,15 +31,21 @@ char* run_checkpoint_name(const run_settings* s);
  * the checkpoint file (run_checkpoint_name) may not be one of the run's input files (the
  * same file after links are followed, or the same name) nor one of its output files (the
  * final files, the statistics log and the periodic alignments, by name after the folders'
- * links are resolved, or the same file when both exist). Once the run is accepted, removes
- * the temporary files left by an earlier run of these names killed while writing
- * (orl_output_clear_leftovers). Abandons with "Output files cannot be created in %s: %s" (the
+ * links are resolved, or the same file when both exist, the outputs' lock file included). Once
+ * the run is accepted, takes the lock of the output name and of the checkpoint file, so that
+ * no other run writes them meanwhile, and then removes the temporary files left by an earlier
+ * run of these names killed while writing (orl_output_clear_leftovers). Returns the locks (the
+ * caller holds them until the run's files are written). Abandons with "Output name %s is in
+ * use by another run (process %ld)" (the prefix; without the parenthesis when the other
+ * process's id cannot be read), "Checkpoint %s is in use by another run (process %ld)", "Lock
+ * file %s is not one of this program's: remove it or choose another output name", "Output
+ * files cannot be created in %s: %s" (the
  * folder, the system's reason), "Checkpoints cannot be created in %s: %s", "Checkpoint %s is a
  * folder, not a file", "Checkpoint %s would replace the input file %s", "Checkpoint %s would
  * replace the output file %s", or "Error allocating file name. Not enough memory?". Cost: a few
- * stats, creates and realpath calls, and one read of the output folder (and of the checkpoint's).
- */
-void run_places_check(const run_settings* s);
+ * stats, creates and realpath calls, a lock file or two, and one read of the output folder (and
+ * of the checkpoint's). */
+run_locks* run_places_check(const run_settings* s);
 
 /* run_places_same: whether paths a and b name one file: the same file after links are followed
  * (when both exist), or the same name after the folders' links are resolved. Abandons with

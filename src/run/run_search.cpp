@@ -278,8 +278,9 @@ run_search* run_search_begin(const run_settings* settings) {
 run_search* run_search_create(const run_settings* settings) {
   const double started = orl_clock_seconds();
   const unsigned seed = orl_seed_time();
-  run_places_check(settings);
+  orl_guard<run_locks, run_locks_delete> locks(run_places_check(settings));
   orl_guard<run_search, run_search_delete> r(run_allocate(settings, started));
+  r->locks = locks.release();
   run_read_networks(r.get());
   run_check_memory(r.get());
   r->members = run_initial_population(r.get(), seed);
@@ -299,9 +300,10 @@ run_search* run_search_resume(const checkpoint* c, const char* checkpoint_path,
                               const run_settings* settings) {
   const double started = orl_clock_seconds();
   checkpoint_inputs_check(c, checkpoint_path);
-  run_places_check(settings);
+  orl_guard<run_locks, run_locks_delete> locks(run_places_check(settings));
   if (c->seed_fixed) orl_seed_fix(c->seed);
   orl_guard<run_search, run_search_delete> r(run_allocate(settings, started));
+  r->locks = locks.release();
   run_read_networks(r.get());
   if (r->network2->n_vertices != c->degree) {
     orl_error("Checkpoint %s does not fit its networks", checkpoint_path);
@@ -521,6 +523,7 @@ void run_search_delete(run_search* r) {
   if (r->network1 != r->settings.network1) graph_delete(r->network1);
   if (r->network2 != r->settings.network2) graph_delete(r->network2);
   population_delete(r->members);
+  run_locks_delete(r->locks);
   orl_free(r->stats_log);
   orl_free(r->checkpoint_file);
   orl_free(r);

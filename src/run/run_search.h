@@ -12,6 +12,7 @@
 #include "control/checkpoint.h"
 #include "ga/population.h"
 #include "network/graph.h"
+#include "run/run_places.h"
 #include "run/run_settings.h"
 
 struct refine_run;
@@ -40,6 +41,7 @@ struct run_search {
   int refine_stopped;           // the stop request that cut it short, or RUN_STOP_NONE
   int search_stop;              // why the search ended (RUN_STOP_*), set when its generations end
   refine_run* refine_restored;  // a refinement resumed from its checkpoint, not yet gone on
+  run_locks* locks;             // the output name's and checkpoint's locks, held to the end
 };
 
 /* run_search_begin: run_search_create, then run_search_start. Abandons as they do. */
@@ -130,8 +132,8 @@ void run_search_refine(run_search* r);
 void run_search_finish(run_search* r, int reason);
 
 /* run_search_delete: releases a restored refinement, the scoring context, Network 1, Network
- * 2 (not networks of the settings, which are the caller's) and the population, in that
- * order, then the record; null does nothing. */
+ * 2 (not networks of the settings, which are the caller's), the population and the locks, in
+ * that order, then the record; null does nothing. */
 void run_search_delete(run_search* r);
 
 /* run_search_notify: reports the current generation and best score to the observer. */

@@ -199,6 +199,59 @@ TEST(OrlanBatchControl, LeftoversOfAKillDuringAWriteDoNotChangeTheResumedRun) {
   EXPECT_EQ(all_files(k.out), expected);
 }
 
+// A second run of an output name, or of a checkpoint file, that a run is writing is refused
+// before it reads or removes anything; the first run ends with its files whole, and its lock
+// file goes with it.
+TEST(OrlanBatchControl, ASecondRunOfTheSameNamesIsRefusedAndTheFirstEndsWhole) {
+  run_fixture f;
+  const std::string p = f.out + "/run";
+  batch_child first = batch_start(
+      with(fixture_args(f), {"--generations", "2000000000", "--checkpoint-every", "5"}));
+  ASSERT_TRUE(wait_for_file(p + "_checkpoint.orl"));
+  const std::string planted = f.dir.write("out/run_final_alignment.txt.ABCDEF.part", "half");
+  const std::string by = " is in use by another run (process " + std::to_string(first.pid) + ")\n";
+  const struct {
+    args_list args;
+    std::string err;
+  } cases[] = {
+      {with(fixture_args(f), {"--checkpoint-every", "5"}), "Output name " + p + by},
+      {with(fixture_args(f), {"--output-name", "other", "--checkpoint", p + "_checkpoint.orl"}),
+       "Checkpoint " + p + "_checkpoint.orl" + by},
+      {{"--resume", p + "_checkpoint.orl", "--quiet"}, "Output name " + p + by},
+  };
+  for (const auto& c : cases) {
+    process_result second = run_batch(c.args);
+    EXPECT_EQ(second.status, 1) << c.err;
+    EXPECT_EQ(second.err, c.err);
+    EXPECT_EQ(second.out, "");
+    EXPECT_EQ(read_file(planted), "half");
+  }
+  EXPECT_EQ(read_file(p + ".lock"), std::to_string(first.pid) + "\n");
+  kill(first.pid, SIGINT);
+  process_result r = batch_wait(&first);
+  EXPECT_EQ(r.status, 130) << r.err;
+  EXPECT_EQ(r.err, "");
+  unlink(planted.c_str());
+  EXPECT_EQ(list_dir(f.out),
+            std::vector<std::string>({"run_checkpoint.orl", "run_final_alignment.txt",
+                                      "run_final_stats.txt", "run_final_visualize.sif"}));
+}
+
+// A file at the lock's name that no run wrote is left alone, and so is the run's every file.
+TEST(OrlanBatchControl, AForeignFileAtTheLockNameIsRefused) {
+  run_fixture f;
+  const std::string p = f.out + "/run";
+  f.dir.write("out/run.lock", "my notes\n");
+  f.dir.write("out/run_final_stats.txt", "old\n");
+  process_result r = run_batch(with(fixture_args(f), {"--generations", "3"}));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Lock file " + p +
+                       ".lock is not one of this program's: remove it or choose another output "
+                       "name\n");
+  EXPECT_EQ(read_file(p + ".lock"), "my notes\n");
+  EXPECT_EQ(list_dir(f.out), std::vector<std::string>({"run.lock", "run_final_stats.txt"}));
+}
+
 // A checkpoint that would overwrite an input or an output of the run is refused before the
 // run, whatever the name it is given by (a link, "..", the default name of the prefix), and
 // every file stays as it was.
