@@ -507,6 +507,18 @@ unsigned char* file_contents(const char* path, size_t* size) {
   return bytes;
 }
 
+checkpoint_stamp stamp_of(const struct stat& info) {
+  const auto nanoseconds = [](const struct timespec& t) {
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+  };
+  return checkpoint_stamp{1,
+                          static_cast<uint64_t>(info.st_dev),
+                          static_cast<uint64_t>(info.st_ino),
+                          static_cast<int64_t>(info.st_size),
+                          nanoseconds(info.st_mtim),
+                          nanoseconds(info.st_ctim)};
+}
+
 [[noreturn]] void checkpoint_truncated(const char* path) {
   orl_error("Checkpoint %s is truncated", path);
   orl_quit(1);
@@ -546,9 +558,14 @@ size_t check_frame(const unsigned char* bytes, size_t size, const char* path) {
 
 }  // namespace
 
-int checkpoint_fingerprint(const char* path, checkpoint_input* input) {
+int checkpoint_fingerprint(const char* path, checkpoint_input* input, checkpoint_stamp* stamp) {
   orl_file_guard stream(fopen(path, "rb"));
   if (!stream.get()) return -1;
+  if (stamp) {
+    struct stat info;
+    *stamp = checkpoint_stamp{};
+    if (fstat(fileno(stream.get()), &info) == 0 && S_ISREG(info.st_mode)) *stamp = stamp_of(info);
+  }
   hash_guard hash(hash_start());
   unsigned char chunk[65536];
   uint64_t size = 0;
@@ -563,6 +580,14 @@ int checkpoint_fingerprint(const char* path, checkpoint_input* input) {
   input->path = path;
   input->size = size;
   return 0;
+}
+
+bool checkpoint_stamp_same(const char* path, const checkpoint_stamp* stamp) {
+  struct stat info;
+  if (!stamp->taken || stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  const checkpoint_stamp now = stamp_of(info);
+  return now.device == stamp->device && now.inode == stamp->inode && now.size == stamp->size &&
+         now.modified_ns == stamp->modified_ns && now.changed_ns == stamp->changed_ns;
 }
 
 void checkpoint_write(const char* path, const checkpoint* c, alignment* const* members) {
@@ -618,11 +643,12 @@ checkpoint* checkpoint_read(const char* path) {
   return c.release();
 }
 
-void checkpoint_inputs_check(const checkpoint* c, const char* checkpoint_path) {
+void checkpoint_inputs_check(const checkpoint* c, const char* checkpoint_path,
+                             checkpoint_stamp* stamps) {
   for (int i = 0; i < c->input_count; i++) {
     const checkpoint_input& was = c->inputs[i];
     checkpoint_input now;
-    if (checkpoint_fingerprint(was.path, &now) != 0) {
+    if (checkpoint_fingerprint(was.path, &now, stamps ? &stamps[i] : nullptr) != 0) {
       orl_error("Input file %s of checkpoint %s cannot be read", was.path, checkpoint_path);
       orl_quit(1);
     }

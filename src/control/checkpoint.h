@@ -66,10 +66,25 @@ struct checkpoint {
   size_t refinement_size;  // its bytes, the NUL not counted
 };
 
+// What a file's status says of its bytes: a regular file with the same identity, size and
+// times (the status-change time included, which no writer can set back) holds the same bytes.
+struct checkpoint_stamp {
+  int taken;  // 1: the fields below are a regular file's; 0: no stamp (not a regular file)
+  uint64_t device, inode;
+  int64_t size;
+  int64_t modified_ns, changed_ns;
+};
+
 /* checkpoint_fingerprint: the size and SHA-256 of the file at path into input (input->path =
- * path, borrowed). Returns 0, or -1 when the file cannot be read. Cost: one read of the
- * file. */
-int checkpoint_fingerprint(const char* path, checkpoint_input* input);
+ * path, borrowed) and, when stamp is not null, the status of the file opened, taken before it
+ * is read (stamp->taken 0 when it is no regular file). Returns 0, or -1 when the file cannot
+ * be read. Cost: one read of the file. */
+int checkpoint_fingerprint(const char* path, checkpoint_input* input, checkpoint_stamp* stamp);
+
+/* checkpoint_stamp_same: whether path is still the regular file of stamp, unchanged since (the
+ * same device, inode, size, modification and status-change times); false for a stamp not
+ * taken. Never fails. Cost: one stat. */
+bool checkpoint_stamp_same(const char* path, const checkpoint_stamp* stamp);
 
 /* checkpoint_write: writes c, with the first c->degree entries of members[0 ..
  * c->member_count - 1]'s permutations as its members, to path: a temporary file beside it,
@@ -97,8 +112,12 @@ checkpoint* checkpoint_read(const char* path);
 /* checkpoint_inputs_check: refuses a resume whose input files are not those the run read:
  * abandons with "Input file %s of checkpoint %s cannot be read", "Input file %s has changed
  * since checkpoint %s: %llu bytes, were %llu" or "Input file %s has changed since checkpoint
- * %s: its contents differ" (first file, checkpoint_path). Cost: one read of every input. */
-void checkpoint_inputs_check(const checkpoint* c, const char* checkpoint_path);
+ * %s: its contents differ" (first file, checkpoint_path). With stamps not null, leaves in
+ * stamps[i] the status of input i as it was checked (checkpoint_fingerprint), so that the
+ * caller can tell that the file it then reads is the one checked. Cost: one read of every
+ * input. */
+void checkpoint_inputs_check(const checkpoint* c, const char* checkpoint_path,
+                             checkpoint_stamp* stamps);
 
 /* checkpoint_delete: releases a record from checkpoint_read; null does nothing. */
 void checkpoint_delete(checkpoint* c);

@@ -114,13 +114,45 @@ void run_plan_checkpoints(run_search* r) {
   r->checkpoint_file = run_checkpoint_name(&r->settings);
 }
 
-// The fingerprints of the input files, taken once they are read, for the checkpoints.
-void run_fingerprint_inputs(run_search* r) {
+// The fingerprints of the regular input files for the checkpoints, taken before they are read
+// so that they are of the bytes the readers get (run_input_read then checks that each file
+// stayed as it was fingerprinted). A pipe cannot be read twice, and a file that cannot be
+// opened now is left to its reader's own message: those are fingerprinted after the reads.
+void run_fingerprint_before(run_search* r) {
   const char* paths[RUN_PARAMS_MAX_INPUTS];
   r->input_count = run_params_inputs(&r->settings, paths);
   for (int i = 0; i < r->input_count; i++) {
-    if (checkpoint_fingerprint(paths[i], &r->inputs[i]) != 0) {
+    struct stat info;
+    if (stat(paths[i], &info) != 0 || !S_ISREG(info.st_mode) ||
+        checkpoint_fingerprint(paths[i], &r->inputs[i], &r->stamps[i]) != 0)
+      r->stamps[i] = checkpoint_stamp{};
+  }
+}
+
+// The fingerprints that run_fingerprint_before could not take, as the files are now.
+void run_fingerprint_rest(run_search* r) {
+  const char* paths[RUN_PARAMS_MAX_INPUTS];
+  run_params_inputs(&r->settings, paths);
+  for (int i = 0; i < r->input_count; i++) {
+    if (r->stamps[i].taken) continue;
+    if (checkpoint_fingerprint(paths[i], &r->inputs[i], nullptr) != 0) {
       orl_error("Couldn't read input file: %s", paths[i]);
+      orl_quit(1);
+    }
+  }
+}
+
+// After the read of input path (one of the settings' texts, or null): refuses the run when the
+// file was fingerprinted and is no longer the file of its stamp, since the bytes read may then
+// not be those of the fingerprint.
+void run_input_read(const run_search* r, const char* path) {
+  if (!path) return;
+  const char* paths[RUN_PARAMS_MAX_INPUTS];
+  const int count = run_params_inputs(&r->settings, paths);
+  for (int i = 0; i < count; i++) {
+    if (paths[i] != path || !r->stamps[i].taken) continue;
+    if (!checkpoint_stamp_same(path, &r->stamps[i])) {
+      orl_error("Input file %s changed while the run read it", path);
       orl_quit(1);
     }
   }
@@ -135,7 +167,9 @@ void run_read_networks(run_search* r) {
   const run_settings* s = &r->settings;
   r->measure_tag = carrier_measure_tag(s->edge_optimizing_measure);
   r->network1 = s->network1 ? s->network1 : graph_read(s->source_graph_file);
+  if (!s->network1) run_input_read(r, s->source_graph_file);
   r->network2 = s->network2 ? s->network2 : graph_read(s->target_graph_file);
+  if (!s->network2) run_input_read(r, s->target_graph_file);
   alignment_networks_check(r->network1, r->network2, s->source_graph_file);
   const similarity_pairs_source pairs{s->similarity_pairs_file, s->similarity_raw,
                                       s->pairs_reading.warn, s->pairs_reading.user,
@@ -143,6 +177,8 @@ void run_read_networks(run_search* r) {
   r->scoring = similarity_carrier_create(r->network1, r->network2, s->edge_optimizing_measure,
                                          s->edge_node_weight, s->node_matrix_comparison_file,
                                          s->similarity_pairs_file ? &pairs : nullptr);
+  run_input_read(r, s->node_matrix_comparison_file);
+  run_input_read(r, s->similarity_pairs_file);
 }
 
 // Refuses a population that cannot fit in memory, before any of it is allocated.
@@ -281,12 +317,14 @@ run_search* run_search_create(const run_settings* settings) {
   orl_guard<run_locks, run_locks_delete> locks(run_places_check(settings));
   orl_guard<run_search, run_search_delete> r(run_allocate(settings, started));
   r->locks = locks.release();
+  run_plan_checkpoints(r.get());
+  if (r->checkpoint_file) run_fingerprint_before(r.get());
   run_read_networks(r.get());
   run_check_memory(r.get());
   r->members = run_initial_population(r.get(), seed);
+  run_input_read(r.get(), r->settings.initial_population_file);
   run_plan_output(r.get());
-  run_plan_checkpoints(r.get());
-  if (r->checkpoint_file) run_fingerprint_inputs(r.get());
+  if (r->checkpoint_file) run_fingerprint_rest(r.get());
   return r.release();
 }
 
@@ -299,11 +337,13 @@ void run_search_start(run_search* r) {
 run_search* run_search_resume(const checkpoint* c, const char* checkpoint_path,
                               const run_settings* settings) {
   const double started = orl_clock_seconds();
-  checkpoint_inputs_check(c, checkpoint_path);
+  checkpoint_stamp stamps[RUN_PARAMS_MAX_INPUTS];
+  checkpoint_inputs_check(c, checkpoint_path, stamps);
   orl_guard<run_locks, run_locks_delete> locks(run_places_check(settings));
   if (c->seed_fixed) orl_seed_fix(c->seed);
   orl_guard<run_search, run_search_delete> r(run_allocate(settings, started));
   r->locks = locks.release();
+  for (int i = 0; i < c->input_count; i++) r->stamps[i] = stamps[i];
   run_read_networks(r.get());
   if (r->network2->n_vertices != c->degree) {
     orl_error("Checkpoint %s does not fit its networks", checkpoint_path);

@@ -33,6 +33,9 @@ struct run_search {
   int checkpointed;         // generation of the last checkpoint written or resumed, or -1
   int input_count;          // the input files as the run read them (with checkpoints)
   checkpoint_input inputs[RUN_PARAMS_MAX_INPUTS];
+  // The status of each input (in run_params_inputs' order) when it was fingerprinted before
+  // its read, so that the read is known to have had those bytes; not taken without checkpoints.
+  checkpoint_stamp stamps[RUN_PARAMS_MAX_INPUTS];
   // The refinement of the best member (run_search_refine), reported by run_search_finish.
   int refined;                  // 1 once a refinement ran
   float refined_from;           // the best member's score before it
@@ -49,11 +52,14 @@ run_search* run_search_begin(const run_settings* settings);
 
 /* run_search_create: seeds the run's stream with orl_seed_time(), checks the places the run
  * writes to and removes the leftovers of an earlier killed run there (run_places_check, with
- * its messages), reads Network 1 and Network 2 (or takes those of the settings), refuses a
- * Network 1 larger than Network 2, builds the scoring context and the ranked initial
- * population, plans the outputs and checkpoints; writes no file (only the reads' log lines).
- * Abandons (releasing what it built) with "The number of nodes in Network 1 need to be less or
- * equal to to the nodes in Network 2", "Error allocating file name. Not enough memory?", "Error
+ * its messages), with checkpoints fingerprints each input file just before its read,
+ * reads Network 1 and Network 2 (or takes those of the settings), refuses a Network 1 larger
+ * than Network 2, builds the scoring context and the ranked initial population, checking after
+ * each read that the file is still the one fingerprinted, plans the outputs and checkpoints;
+ * writes no file (only the reads' log lines). Abandons (releasing what it built) with "Input
+ * file %s changed while the run read it", "Couldn't read input file: %s", "The number of nodes
+ * in Network 1 need to be less or equal to to the nodes in Network 2", "Error allocating file
+ * name. Not enough memory?", "Error
  * allocating run. Not enough memory?" or the message of the operation that failed. Cost: the
  * reads plus the initial ranking. */
 run_search* run_search_create(const run_settings* settings);
@@ -66,7 +72,8 @@ void run_search_start(run_search* r);
 /* run_search_resume: the run of checkpoint c (read from checkpoint_path) with settings (c's
  * own, or c's with the controls a resumed run may change; for a checkpoint of the refinement
  * with c's thread count, the refinement's chains), at c's generation: checks that
- * the input files are those the run read (checkpoint_inputs_check) and the places it writes
+ * the input files are those the run read (checkpoint_inputs_check, each then checked after its
+ * read as by run_search_create) and the places it writes
  * to (run_places_check, which also removes the leftovers of a killed run), fixes the seed when c's
  * was fixed, reads Network 1 and Network 2, builds the scoring context, the population of c's
  * members in c's ranked order, scored again (the scoring is deterministic, and a new ranking

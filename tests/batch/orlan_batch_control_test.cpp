@@ -237,6 +237,53 @@ TEST(OrlanBatchControl, ASecondRunOfTheSameNamesIsRefusedAndTheFirstEndsWhole) {
                                       "run_final_stats.txt", "run_final_visualize.sif"}));
 }
 
+// A checkpoint fingerprints the bytes the run read: Network 2 replaced after its read (while
+// the run waits for an initial alignment from a pipe) does not pass for the file the run read.
+TEST(OrlanBatchControl, AnInputReplacedAfterItsReadIsRefusedOnResume) {
+  run_fixture f;
+  const std::string p = f.out + "/run";
+  const std::string pipe = f.dir.file("first.txt");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string list = f.dir.write("list.txt", "first.txt\n");
+  batch_child child =
+      batch_start(with(fixture_args(f), {"--initial-population", list, "--generations", "3",
+                                         "--checkpoint-every", "1"}));
+  {
+    std::ofstream feed(pipe);  // opens once the run has read both networks and opens the pipe
+    f.dir.write("net2.sif", "a pp b\na pp c\nc pp d\nb pp c\nd pp e\ne pp f\na pp f\n");
+    feed << "a a\nb b\nc c\nd d\ne e\n";
+  }
+  process_result r = batch_wait(&child);
+  ASSERT_EQ(r.status, 0) << r.err;
+  process_result resumed = run_batch({"--resume", p + "_checkpoint.orl", "--quiet"});
+  EXPECT_EQ(resumed.status, 1);
+  EXPECT_EQ(resumed.err, "Input file " + f.network2 + " has changed since checkpoint " + p +
+                             "_checkpoint.orl: 49 bytes, were 42\n");
+}
+
+// An input that changes while the run reads it (the list file, replaced while the run waits
+// for the alignment it names) is refused before any checkpoint holds a fingerprint of it.
+TEST(OrlanBatchControl, AnInputChangedDuringItsReadIsRefused) {
+  run_fixture f;
+  const std::string p = f.out + "/run";
+  const std::string pipe = f.dir.file("first.txt");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string list = f.dir.write("list.txt", "first.txt\n");
+  batch_child child =
+      batch_start(with(fixture_args(f), {"--initial-population", list, "--generations", "3",
+                                         "--checkpoint-every", "1"}));
+  {
+    std::ofstream feed(pipe);
+    const std::string other = f.dir.write("other.txt", "first.txt\nfirst.txt\n");
+    ASSERT_EQ(rename(other.c_str(), list.c_str()), 0);
+    feed << "a a\nb b\nc c\nd d\ne e\n";
+  }
+  process_result r = batch_wait(&child);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Input file " + list + " changed while the run read it\n");
+  EXPECT_EQ(list_dir(f.out), std::vector<std::string>());
+}
+
 // A file at the lock's name that no run wrote is left alone, and so is the run's every file.
 TEST(OrlanBatchControl, AForeignFileAtTheLockNameIsRefused) {
   run_fixture f;

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -35,7 +37,7 @@ struct checkpoint_fixture {
       rng stream = seeded_rng(static_cast<unsigned>(m + 1));
       alignment_randomize(members.back(), &stream);
     }
-    EXPECT_EQ(checkpoint_fingerprint(input.c_str(), &fingerprint), 0);
+    EXPECT_EQ(checkpoint_fingerprint(input.c_str(), &fingerprint, nullptr), 0);
     c.phase = CHECKPOINT_PHASE_SEARCH;
     c.settings.source_graph_file = input.c_str();
     c.settings.target_graph_file = input.c_str();
@@ -213,13 +215,35 @@ TEST(Checkpoint, InputsThatChangedAreRefused) {
   checkpoint_fixture f;
   const std::string path = f.write("c.orl");
   checkpoint_guard back(checkpoint_read(path.c_str()));
-  checkpoint_inputs_check(back.get(), path.c_str());  // unchanged: no refusal
+  checkpoint_inputs_check(back.get(), path.c_str(), nullptr);  // unchanged: no refusal
   f.dir.write("net1.txt", "a0 a1\na1 a3\n");
-  EXPECT_EQ(abandon_message([&] { checkpoint_inputs_check(back.get(), "C"); }),
+  EXPECT_EQ(abandon_message([&] { checkpoint_inputs_check(back.get(), "C", nullptr); }),
             "Input file " + f.input + " has changed since checkpoint C: its contents differ");
   f.dir.write("net1.txt", "a0 a1\n");
-  EXPECT_EQ(abandon_message([&] { checkpoint_inputs_check(back.get(), "C"); }),
+  EXPECT_EQ(abandon_message([&] { checkpoint_inputs_check(back.get(), "C", nullptr); }),
             "Input file " + f.input + " has changed since checkpoint C: 6 bytes, were 12");
+}
+
+// A stamp tells the file it was taken of from a file put in its place or grown since, and is
+// never taken of what is no regular file.
+TEST(Checkpoint, AStampKnowsItsFile) {
+  scratch_dir dir;
+  const std::string path = dir.write("net.txt", "a b\n");
+  checkpoint_input input;
+  checkpoint_stamp stamp;
+  ASSERT_EQ(checkpoint_fingerprint(path.c_str(), &input, &stamp), 0);
+  EXPECT_EQ(stamp.taken, 1);
+  EXPECT_TRUE(checkpoint_stamp_same(path.c_str(), &stamp));
+  const std::string other = dir.write("other.txt", "a b\n");
+  ASSERT_EQ(rename(other.c_str(), path.c_str()), 0);
+  EXPECT_FALSE(checkpoint_stamp_same(path.c_str(), &stamp));
+  ASSERT_EQ(checkpoint_fingerprint(path.c_str(), &input, &stamp), 0);
+  std::ofstream(path, std::ios::app) << "b c\n";
+  EXPECT_FALSE(checkpoint_stamp_same(path.c_str(), &stamp));
+  ASSERT_EQ(checkpoint_fingerprint(dir.path().c_str(), &input, &stamp), -1);
+  ASSERT_EQ(checkpoint_fingerprint("/dev/null", &input, &stamp), 0);
+  EXPECT_EQ(stamp.taken, 0);
+  EXPECT_FALSE(checkpoint_stamp_same("/dev/null", &stamp));
 }
 
 TEST(Checkpoint, AFileThatCannotBeWrittenLeavesThePreviousOne) {
