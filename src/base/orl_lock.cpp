@@ -16,7 +16,8 @@ namespace {
 
 enum { LOCK_TEXT_MAX = 24 };
 
-// The process id a lock file holds: -1 for a file that is no lock file, 0 for an empty one.
+// The process id a lock file holds: -1 for a file that is no lock file, 0 for an empty one
+// (which a lock file never is but while its holder writes it).
 long lock_holder(int fd) {
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size >= LOCK_TEXT_MAX) return -1;
@@ -41,8 +42,8 @@ bool lock_still_named(int fd, const char* path) {
          held.st_ino == named.st_ino;
 }
 
-// The holder of the lock on fd. It writes its id just after it took the lock, so the id is
-// given a moment to appear.
+// The holder of the lock on fd; its id is given a moment to appear, for a holder that is
+// taking over a file left by an ended one (its text cut, then written).
 long lock_wait_holder(int fd) {
   long id = lock_holder(fd);
   for (int i = 0; i < 50 && id == 0; i++) {
@@ -64,44 +65,77 @@ int lock_fail(int fd, int reason) {
   return ORL_LOCK_FAILED;
 }
 
+orl_lock* lock_record(int fd, const char* path) {
+  orl_lock* taken = static_cast<orl_lock*>(orl_calloc(1, sizeof(orl_lock)));
+  char* name = taken ? orl_format("%s", path) : nullptr;
+  if (!name) {
+    orl_free(taken);
+    return nullptr;
+  }
+  taken->fd = fd;
+  taken->path = name;
+  return taken;
+}
+
+// A new lock file at path, locked and holding this process's id from the moment it exists:
+// written under a temporary name, locked, then linked to path (which fails when path exists).
+// Returns the descriptor, or -1 with errno set (EEXIST: path appeared meanwhile).
+int lock_create(const char* path) {
+  char* temporary = orl_format("%s.XXXXXX.part", path);
+  if (!temporary) {
+    errno = ENOMEM;
+    return -1;
+  }
+  const int fd = mkostemps(temporary, 5, O_CLOEXEC);
+  int reason = fd < 0 ? errno : 0;
+  if (fd >= 0) {
+    const mode_t mask = umask(0);
+    umask(mask);
+    if (fchmod(fd, 0666 & ~mask) != 0 || flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+        !lock_write_holder(fd) || link(temporary, path) != 0)
+      reason = errno;
+    unlink(temporary);
+    if (reason != 0) close(fd);
+  }
+  orl_free(temporary);
+  errno = reason;
+  return reason == 0 ? fd : -1;
+}
+
 }  // namespace
 
 int orl_lock_take(const char* path, orl_lock** lock, long* holder) {
   *lock = nullptr;
   *holder = 0;
   for (;;) {
-    const int fd = open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return ORL_LOCK_FAILED;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      if (errno != EWOULDBLOCK) return lock_fail(fd, errno);
-      *holder = lock_wait_holder(fd);
-      close(fd);
-      return ORL_LOCK_HELD;
+    int fd = open(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+      fd = lock_create(path);
+      if (fd < 0 && errno == EEXIST) continue;
+      if (fd < 0) return ORL_LOCK_FAILED;
+    } else {
+      if (fd < 0) return ORL_LOCK_FAILED;
+      if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK) return lock_fail(fd, errno);
+        *holder = lock_wait_holder(fd);
+        close(fd);
+        return ORL_LOCK_HELD;
+      }
+      if (!lock_still_named(fd, path)) {
+        close(fd);  // got from a holder that was letting go of it: the name again
+        continue;
+      }
+      // Only a file that one of these locks left (its id inside) is taken over.
+      if (lock_holder(fd) <= 0) {
+        close(fd);
+        return ORL_LOCK_FOREIGN;
+      }
+      if (!lock_write_holder(fd)) return lock_fail(fd, errno);
     }
-    if (!lock_still_named(fd, path)) {
-      close(fd);  // got from a holder that was letting go of it: the name again
-      continue;
-    }
-    if (lock_holder(fd) < 0) {
-      close(fd);
-      return ORL_LOCK_FOREIGN;
-    }
-    orl_lock* taken = static_cast<orl_lock*>(orl_calloc(1, sizeof(orl_lock)));
-    char* name = taken ? orl_format("%s", path) : nullptr;
-    if (!name) {
-      orl_free(taken);
-      return lock_fail(fd, ENOMEM);
-    }
-    taken->fd = fd;
-    taken->path = name;
-    if (!lock_write_holder(fd)) {
-      const int reason = errno;
-      orl_lock_delete(taken);
-      errno = reason;
-      return ORL_LOCK_FAILED;
-    }
-    *lock = taken;
-    return ORL_LOCK_TAKEN;
+    *lock = lock_record(fd, path);
+    if (*lock) return ORL_LOCK_TAKEN;
+    if (lock_still_named(fd, path)) unlink(path);
+    return lock_fail(fd, ENOMEM);
   }
 }
 

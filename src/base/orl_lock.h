@@ -21,13 +21,14 @@ enum {
   ORL_LOCK_FAILED = 3    // the file cannot be created or locked (errno says why)
 };
 
-/* orl_lock_take: takes the lock file path: created when missing (mode 0666 less the umask, never
- * through a symbolic link), or an empty one or one left by an ended holder; writes this
- * process's id in it. Returns ORL_LOCK_TAKEN with *lock set (orl_lock_delete), ORL_LOCK_HELD
- * with *holder the holder's id (0 when it cannot be read), ORL_LOCK_FOREIGN for a file that is
- * no lock file (left as it was), or ORL_LOCK_FAILED with errno set (ENOMEM when the name cannot
- * be stored). Never blocks on the lock, never abandons. Cost: an open, a flock, a few stats and
- * a write; a held lock waits up to 0.1 s for its holder's id. */
+/* orl_lock_take: takes the lock file path: a new one (mode 0666 less the umask, holding this
+ * process's id from the moment it exists), or one left by an ended holder (its id replaced by
+ * this process's); never through a symbolic link. Returns ORL_LOCK_TAKEN with *lock set
+ * (orl_lock_delete), ORL_LOCK_HELD with *holder the holder's id (0 when it cannot be read),
+ * ORL_LOCK_FOREIGN for a file at path that holds anything but a process id, an empty one
+ * included (left as it was), or ORL_LOCK_FAILED with errno set (ENOMEM when the name cannot
+ * be stored). Never blocks on the lock, never abandons. Cost: a few opens, stats and writes; a
+ * held lock waits up to 0.1 s for its holder's id. */
 int orl_lock_take(const char* path, orl_lock** lock, long* holder);
 
 /* orl_lock_delete: removes the lock file (when it is still the locked one), then releases the

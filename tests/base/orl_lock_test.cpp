@@ -48,9 +48,9 @@ TEST(OrlLock, TheHolderIsNamedAndTheFileGoesWithTheLock) {
   orl_lock_delete(nullptr);
 }
 
-// What a killed holder leaves (its id, or nothing when it died before writing it) locks nothing.
+// What a killed holder leaves (its id) locks nothing.
 TEST(OrlLock, AFileLeftByAnEndedHolderIsTakenOver) {
-  for (const char* left : {"", "999999\n", "1\n"}) {
+  for (const char* left : {"999999\n", "1\n"}) {
     scratch_dir dir;
     const std::string path = dir.write("run.lock", left);
     orl_lock* lock = nullptr;
@@ -63,7 +63,7 @@ TEST(OrlLock, AFileLeftByAnEndedHolderIsTakenOver) {
 }
 
 TEST(OrlLock, AnythingElseAtTheNameIsLeftAsItWas) {
-  for (const char* other : {"notes\n", "12", "12\n13\n", "-4\n", "+4\n", "0\n", "4 \n"}) {
+  for (const char* other : {"", "notes\n", "12", "12\n13\n", "-4\n", "+4\n", "0\n", "4 \n"}) {
     scratch_dir dir;
     const std::string path = dir.write("run.lock", other);
     orl_lock* lock = nullptr;
@@ -81,8 +81,14 @@ TEST(OrlLock, AnythingElseAtTheNameIsLeftAsItWas) {
   EXPECT_EQ(take(link_path, &lock, &holder), ORL_LOCK_FAILED);
   EXPECT_EQ(errno, ELOOP);
   EXPECT_EQ(read_file(target), "keep me\n");
+  ASSERT_EQ(unlink(link_path.c_str()), 0);
+  ASSERT_EQ(symlink(dir.file("nowhere").c_str(), link_path.c_str()), 0);
+  EXPECT_EQ(take(link_path, &lock, &holder), ORL_LOCK_FAILED);
+  EXPECT_EQ(errno, ELOOP);
+  EXPECT_FALSE(file_present(dir.file("nowhere")));
   EXPECT_EQ(take(dir.file("missing/run.lock"), &lock, &holder), ORL_LOCK_FAILED);
   EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>({"precious.txt", "run.lock"}));
 }
 
 }  // namespace
