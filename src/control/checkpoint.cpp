@@ -582,6 +582,15 @@ int checkpoint_fingerprint(const char* path, checkpoint_input* input, checkpoint
   return 0;
 }
 
+bool checkpoint_replaceable(const char* path) {
+  struct stat info;
+  if (stat(path, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) return true;
+  orl_file_guard stream(fopen(path, "rb"));
+  char head[MAGIC_SIZE];
+  return stream.get() && fread(head, 1, MAGIC_SIZE, stream.get()) == MAGIC_SIZE &&
+         memcmp(head, MAGIC, MAGIC_SIZE) == 0;
+}
+
 bool checkpoint_stamp_same(const char* path, const checkpoint_stamp* stamp) {
   struct stat info;
   if (!stamp->taken || stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return false;

@@ -86,6 +86,12 @@ int checkpoint_fingerprint(const char* path, checkpoint_input* input, checkpoint
  * taken. Never fails. Cost: one stat. */
 bool checkpoint_stamp_same(const char* path, const checkpoint_stamp* stamp);
 
+/* checkpoint_replaceable: whether a checkpoint may be written at path: nothing is there, or
+ * something that is no regular file (a device, written in place), an empty file, or a file
+ * that begins as a checkpoint does (any version, whole or not). Never fails. Cost: an open and
+ * a read of a few bytes. */
+bool checkpoint_replaceable(const char* path);
+
 /* checkpoint_write: writes c, with the first c->degree entries of members[0 ..
  * c->member_count - 1]'s permutations as its members, to path: a temporary file beside it,
  * flushed to disk, then renamed over path, the folder flushed too (orl_output,

@@ -14,6 +14,7 @@
 #include "base/orl_error.h"
 #include "base/orl_guard.h"
 #include "base/orl_output.h"
+#include "control/checkpoint.h"
 #include "run/path_test.h"
 
 namespace {
@@ -180,6 +181,11 @@ run_locks* run_places_check(const run_settings* s) {
                          static_cast<const char*>(periodic.get()));
     if (!s->writes_elsewhere && run_places_same(checkpoint, outputs_lock)) {
       orl_error("Checkpoint %s would replace the output file %s", checkpoint, outputs_lock);
+      orl_quit(1);
+    }
+    // Checked after the inputs and outputs, whose messages say more.
+    if (!checkpoint_replaceable(checkpoint)) {
+      orl_error("Checkpoint %s would replace a file that is not a checkpoint", checkpoint);
       orl_quit(1);
     }
   }

@@ -31,7 +31,8 @@ char* run_checkpoint_name(const run_settings* s);
  * the checkpoint file (run_checkpoint_name) may not be one of the run's input files (the
  * same file after links are followed, or the same name) nor one of its output files (the
  * final files, the statistics log and the periodic alignments, by name after the folders'
- * links are resolved, or the same file when both exist, the outputs' lock file included). Once
+ * links are resolved, or the same file when both exist, the outputs' lock file included), nor
+ * a file that is not a checkpoint (checkpoint_replaceable). Once
  * the run is accepted, takes the lock of the output name and of the checkpoint file, so that
  * no other run writes them meanwhile, and then removes the temporary files left by an earlier
  * run of these names killed while writing (orl_output_clear_leftovers). Returns the locks (the
@@ -42,7 +43,8 @@ char* run_checkpoint_name(const run_settings* s);
  * files cannot be created in %s: %s" (the
  * folder, the system's reason), "Checkpoints cannot be created in %s: %s", "Checkpoint %s is a
  * folder, not a file", "Checkpoint %s would replace the input file %s", "Checkpoint %s would
- * replace the output file %s", or "Error allocating file name. Not enough memory?". Cost: a few
+ * replace the output file %s", "Checkpoint %s would replace a file that is not a checkpoint",
+ * or "Error allocating file name. Not enough memory?". Cost: a few
  * stats, creates and realpath calls, a lock file or two, and one read of the output folder (and
  * of the checkpoint's). */
 run_locks* run_places_check(const run_settings* s);

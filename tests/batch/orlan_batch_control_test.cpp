@@ -338,6 +338,10 @@ TEST(OrlanBatchControl, CheckpointNamingAnInputOrAnOutputIsRefused) {
       {{"--checkpoint", f.dir.path()}, "Checkpoint " + f.dir.path() + " is a folder, not a file"},
       {{"--checkpoint", f.dir.file("nosuch/c.orl")},
        "Checkpoints cannot be created in " + f.dir.file("nosuch") + ": No such file or directory"},
+      {{"--checkpoint", f.dir.write("notes.txt", "my notes\n")},
+       "Checkpoint " + f.dir.file("notes.txt") + " would replace a file that is not a checkpoint"},
+      {{"--checkpoint", f.dir.write("short.txt", "ORLAN")},
+       "Checkpoint " + f.dir.file("short.txt") + " would replace a file that is not a checkpoint"},
   };
   for (const auto& c : cases) {
     const std::string before = all_files(f.dir.path()) + all_files(f.out);
@@ -348,10 +352,56 @@ TEST(OrlanBatchControl, CheckpointNamingAnInputOrAnOutputIsRefused) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(all_files(f.dir.path()) + all_files(f.out), before) << c.message;
   }
-  // A periodic name that the run does not write is no output of it.
+  // A periodic name that the run does not write is no output of it; an empty file holds
+  // nothing to lose.
   process_result r = run_batch(with(fixture_args(f), {"--generations", "4", "--output-frequency",
                                                       "2", "--checkpoint", p + "_S3_6_4_3.txt"}));
   EXPECT_EQ(r.status, 0) << r.err;
+  r = run_batch(
+      with(fixture_args(f), {"--generations", "4", "--checkpoint", f.dir.write("empty.orl", "")}));
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// The paths a checkpoint holds pass the launch's checks again on resume: an edited checkpoint
+// (its checksum made right) cannot make the resume write its checkpoints over another file, nor
+// its outputs into a folder that is not there.
+TEST(OrlanBatchControl, ResumeChecksThePathsTheCheckpointHolds) {
+  run_fixture f;
+  const std::string checkpoint = f.out + "/run_checkpoint.orl";
+  ASSERT_EQ(
+      run_batch(with(fixture_args(f), {"--generations", "4", "--checkpoint-every", "1"})).status,
+      0);
+  const std::string saved = read_file(checkpoint);
+  const std::string victim = f.dir.write("out/precious_notes.txt", "keep me\n");
+  const std::string prefix = f.out + "/run";
+  const std::string moved = f.dir.file("oux/run");
+  ASSERT_EQ(victim.size(), checkpoint.size());
+  ASSERT_EQ(moved.size(), prefix.size());
+  // Stored texts are a 4-byte length and the bytes; the prefix alone, not as the start of the
+  // checkpoint's path.
+  const std::string length(1, static_cast<char>(prefix.size()));
+  const struct {
+    std::string from, to;
+    std::string message;
+  } cases[] = {
+      {checkpoint, victim,
+       "Checkpoint " + victim + " would replace a file that is not a checkpoint"},
+      {length + std::string(3, '\0') + prefix, length + std::string(3, '\0') + moved,
+       "Output files cannot be created in " + f.dir.file("oux") + ": No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    std::string edited = saved;
+    const size_t at = edited.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    edited.replace(at, c.from.size(), c.to);
+    f.dir.write("out/run_checkpoint.orl", resealed(edited));
+    const std::string before = all_files(f.dir.path()) + all_files(f.out);
+    process_result r = run_batch({"--resume", checkpoint, "--quiet"});
+    EXPECT_EQ(r.status, 1) << c.message;
+    EXPECT_EQ(r.err, c.message + "\n");
+    EXPECT_EQ(all_files(f.dir.path()) + all_files(f.out), before);
+  }
+  EXPECT_EQ(read_file(victim), "keep me\n");
 }
 
 TEST(OrlanBatchControl, ResumeWithACheckpointNamingAnInputIsRefused) {
