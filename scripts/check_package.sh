@@ -90,10 +90,10 @@ mkdir "$out"
   --network1 "$examples/network1.gw" --network2 "$examples/network2.sif" \
   --node-similarity "$examples/similarity.txt" --alpha 0.5 --measure S3 \
   --population-size 2000 --generations 500 --elite-fraction 0.5 --output-frequency 5 \
-  --output-dir "$out" --output-name example --quiet --draw >"$root/example.log")
+  --output-dir "$out" --output-name example --quiet --draw --report >"$root/example.log")
 tail -n 5 "$root/example.log"
 for file in final_alignment.txt final_stats.txt final_visualize.sif stats.txt conserved.svg \
-    progress.svg; do
+    progress.svg report.html; do
   [ -s "$out/example_$file" ] || fail "the example job wrote no example_$file"
 done
 [ "$(wc -l <"$out/example_final_alignment.txt")" -eq 500 ] ||
@@ -101,6 +101,9 @@ done
 grep '^node_correctness' "$out/example_final_stats.txt"
 file "$out/example_conserved.png" | grep -q 'PNG image data' ||
   fail "the example job drew no PNG of the conserved subnetwork"
+# The installed program carries the report page's graph library: the page needs nothing else.
+grep -q '^/\*! cytoscape [0-9.]*$' "$out/example_report.html" ||
+  fail "the report page lacks the inlined graph library"
 echo "== the Python module from the installed files"
 module_dir=$usr/lib/python3/dist-packages
 ls "$module_dir"/orlan.cpython-*.so "$module_dir/orlan.pyi" >/dev/null ||

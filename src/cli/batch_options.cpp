@@ -162,6 +162,11 @@ int apply_draw_components(orlanparams*, batch_options* o, const char* v) {
   return read_count(v, &o->draw_components);
 }
 
+int apply_report(orlanparams*, batch_options* o, const char*) {
+  o->report = 1;
+  return APPLY_OK;
+}
+
 int apply_quiet(orlanparams*, batch_options* o, const char*) {
   o->quiet = 1;
   return APPLY_OK;
@@ -199,6 +204,7 @@ const batch_apply appliers[] = {
     {"resume", apply_resume},
     {"draw", apply_draw},
     {"draw_components", apply_draw_components},
+    {"report", apply_report},
     {"quiet", apply_quiet},
     {"evaluate", apply_evaluate},
 };
@@ -346,6 +352,8 @@ int batch_options_parse_extra(int argc, char** argv, orlanparams* p, batch_optio
                        options->fixed_by_resume);
   if (options->draw_components > 0 && options->evaluate && p->output_dir[0] == '\0')
     return usage_error(problem, problem_size, "--draw with --evaluate needs --output-dir", "");
+  if (options->report && options->evaluate && p->output_dir[0] == '\0')
+    return usage_error(problem, problem_size, "--report with --evaluate needs --output-dir", "");
   if (launch_extras_finish(&options->extras) != 0)
     return usage_error(problem, problem_size, "--refine with a share needs --time-limit", "");
   return BATCH_RUN;

@@ -121,6 +121,12 @@ const param_desc rows[] = {
      nullptr, nullptr, PARAM_SWITCH, nullptr, 0, 0, 0, PARAM_NOT_KEPT, 0, 0},
     {"draw_components", "draw-components", "K", "--draw with the K largest components side by side",
      nullptr, nullptr, PARAM_INT, nullptr, 0, 1, INT_TOP, PARAM_NOT_KEPT, 0, 0},
+    {"report", "report", nullptr,
+     "also write DIR/NAME_report.html, a page for any\n"
+     "browser (no network needed): scores, settings,\n"
+     "timing, progress, the conserved subnetwork drawn\n"
+     "to explore and the alignment as a table",
+     nullptr, nullptr, PARAM_SWITCH, nullptr, 0, 0, 0, PARAM_NOT_KEPT, 0, 0},
     {"quiet", "quiet", nullptr, "no progress bar", nullptr, nullptr, PARAM_SWITCH, nullptr, 0, 0, 0,
      PARAM_NOT_KEPT, 0, 1},
     {"evaluate", "evaluate", "PATH",

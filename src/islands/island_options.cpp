@@ -50,6 +50,12 @@ int island_options_parse(int argc, char** argv, orlanparams* p, batch_options* o
              "--evaluate on the final alignment");
     return BATCH_USAGE_ERROR;
   }
+  if (options->report) {
+    snprintf(problem, problem_size,
+             "--report is not an option of orlan-islands: use orlan-batch --evaluate on the "
+             "final alignment");
+    return BATCH_USAGE_ERROR;
+  }
   return BATCH_RUN;
 }
 

@@ -326,6 +326,12 @@ TEST(IslandOptions, TheExchangeOptionsBesideOrlanBatchs) {
        0,
        "--draw and --draw-components are not options of orlan-islands: use orlan-batch "
        "--evaluate on the final alignment"},
+      {{"--report"},
+       BATCH_USAGE_ERROR,
+       0,
+       0,
+       "--report is not an option of orlan-islands: use orlan-batch --evaluate on the final "
+       "alignment"},
       {{"--help"}, BATCH_HELP, 0, 0, ""},
   };
   for (const parse_case& c : cases) {

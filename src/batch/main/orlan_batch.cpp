@@ -3,6 +3,7 @@
 // checks and the same driver; standard output is the run's log, byte for byte.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 
 #include "base/orl_error.h"
@@ -13,6 +14,7 @@
 #include "cli/exit_status.h"
 #include "control/run_signals.h"
 #include "draw/draw_run.h"
+#include "report/report_page.h"
 #include "run/launch.h"
 #include "run/orlanparams.h"
 
@@ -49,14 +51,33 @@ void batch_progress_on(const batch_options* options, score_trace* trace = nullpt
     batch_progress_start_with(stream, options->extras.time_limit, trace ? &follower : nullptr);
 }
 
-// The end of a run or a scoring with --draw: its pictures once it has ended normally.
+// What a run or a scoring leaves for its pictures and its report page.
+struct batch_result {
+  const run_params* params;  // the settings it ran with
+  const char* scored;        // the alignment file scored, or null for a run
+  std::chrono::steady_clock::time_point start;
+  const score_trace* trace;  // its progress, or null
+};
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The end of a run or a scoring with --draw or --report: its pictures, then its page, once it
+// has ended normally.
 int batch_drawn_outcome(int abandoned, const orlanparams* p, const batch_options* options,
-                        const score_trace* trace) {
+                        const batch_result& result) {
+  const double seconds = seconds_since(result.start);
   batch_progress_finish();
   if (!abandoned && options->draw_components > 0) {
     const draw_job job{p->output_file_prefix,      p->source_graph_file,     p->target_graph_file,
-                       p->edge_optimizing_measure, options->draw_components, trace};
+                       p->edge_optimizing_measure, options->draw_components, result.trace};
     abandoned = draw_run_pictures(&job);
+  }
+  if (!abandoned && options->report) {
+    const report_job job{p->output_file_prefix, result.params, result.scored, seconds,
+                         result.trace};
+    abandoned = report_page_write(&job);
   }
   return batch_outcome(abandoned);
 }
@@ -69,17 +90,22 @@ int batch_run(orlanparams* p, const batch_options* options) {
   }
   run_settings settings;
   batch_options_settings(p, options, &settings);
-  orl_guard<score_trace, score_trace_delete> trace(
-      options->draw_components > 0 ? score_trace_create() : nullptr);
-  if (options->draw_components > 0 && !trace.get()) return cli_no_memory();
+  const bool traced = options->draw_components > 0 || options->report;
+  orl_guard<score_trace, score_trace_delete> trace(traced ? score_trace_create() : nullptr);
+  if (traced && !trace.get()) return cli_no_memory();
   run_signals_catch();
   batch_progress_on(options, trace.get());
-  return batch_drawn_outcome(launch_run_settings(&settings), p, options, trace.get());
+  const batch_result result{&settings, nullptr, std::chrono::steady_clock::now(), trace.get()};
+  return batch_drawn_outcome(launch_run_settings(&settings), p, options, result);
 }
 
 int batch_evaluate(orlanparams* p, const batch_options* options) {
+  const auto start = std::chrono::steady_clock::now();
   const int refused = launch_check_evaluate(p) != 0 || launch_evaluate(p, options->evaluate) != 0;
-  return batch_drawn_outcome(refused, p, options, nullptr);
+  run_settings settings;
+  if (!refused) launch_settings(p, &settings);
+  const batch_result result{&settings, options->evaluate, start, nullptr};
+  return batch_drawn_outcome(refused, p, options, result);
 }
 
 int batch_resume(const orlanparams* p, const batch_options* options) {
