@@ -12,17 +12,18 @@
 
 /* island_options_parse: batch_options_parse_extra with "--migration-interval K" (a whole
  * number from 1) and "--migrants M" (a whole number from 0) into plan, which keeps its values
- * for options not given (ISLAND_DEFAULT_MIGRANTS: a twentieth of the population). Returns a batch_action, the problem as batch_options_parse leaves
- * it ("bad value for --migrants: x"); --evaluate, --draw, --draw-components and --report are
- * bad usage here ("--evaluate runs no search: use orlan-batch", "--draw and --draw-components
- * are not options of orlan-islands: use orlan-batch --evaluate on the final alignment",
+ * for options not given (ISLAND_DEFAULT_MIGRANTS: a twentieth of the population). Returns a
+ * batch_action, the problem as batch_options_parse leaves it ("bad value for --migrants: x");
+ * --evaluate, --draw, --draw-components and --report are bad usage here ("--evaluate runs no
+ * search: use orlan-batch", "--draw and --draw-components are not options of orlan-islands: use
+ * orlan-batch --evaluate on the final alignment",
  * "--report is not an option of orlan-islands: use orlan-batch --evaluate on the final
  * alignment"). Cost: O(argc). */
 int island_options_parse(int argc, char** argv, orlanparams* p, batch_options* options,
                          island_plan* plan, char* problem, size_t problem_size);
 
 // The synopsis that opens the help and follows every usage problem.
-#define ISLAND_USAGE_LINE                                                                \
+#define ISLAND_USAGE_LINE                                                              \
   "usage: mpirun -n R orlan-islands --network1 PATH --network2 PATH --output-dir DIR " \
   "[OPTION]...\n"
 

@@ -40,11 +40,20 @@ const char* base_name(const char* path) {
 void put_html(std::string* out, const std::string& s) {
   for (const char c : s) {
     switch (c) {
-      case '&': *out += "&amp;"; break;
-      case '<': *out += "&lt;"; break;
-      case '>': *out += "&gt;"; break;
-      case '"': *out += "&quot;"; break;
-      default: *out += c;
+      case '&':
+        *out += "&amp;";
+        break;
+      case '<':
+        *out += "&lt;";
+        break;
+      case '>':
+        *out += "&gt;";
+        break;
+      case '"':
+        *out += "&quot;";
+        break;
+      default:
+        *out += c;
     }
   }
 }
@@ -164,8 +173,8 @@ text_pairs settings_of(const report_job* job) {
   out.emplace_back("Output frequency", number_text(s->output_frequency));
   out.emplace_back("Time limit", s->time_limit > 0 ? number_text(s->time_limit) + " s" : "none");
   if (s->refine_moves > 0)
-    out.emplace_back("Refinement", number_text(static_cast<double>(s->refine_moves)) +
-                                       " moves per thread");
+    out.emplace_back("Refinement",
+                     number_text(static_cast<double>(s->refine_moves)) + " moves per thread");
   else
     out.emplace_back("Refinement",
                      s->refine_seconds > 0 ? number_text(s->refine_seconds) + " s" : "none");
@@ -181,8 +190,7 @@ text_pairs timing_of(const report_job* job) {
     out.emplace_back("Generations run",
                      number_text(t->generations[t->generation_count - 1].x, "%.0f"));
   if (t->refinement_count > 0)
-    out.emplace_back("Refinement",
-                     number_text(t->refinement[t->refinement_count - 1].x, "%.1f s"));
+    out.emplace_back("Refinement", number_text(t->refinement[t->refinement_count - 1].x, "%.1f s"));
   return out;
 }
 
@@ -214,8 +222,9 @@ void put_scores(std::string* out, const text_pairs& stats, const char* measure) 
                         {"node_score", "Node score"},
                         {"score", "Score (the fitness)"},
                         {"node_correctness", "Node correctness (same names)"}};
-  *out += "<table class=\"facts\" id=\"scores\"><caption>Scores of the final alignment "
-          "(optimised: ";
+  *out +=
+      "<table class=\"facts\" id=\"scores\"><caption>Scores of the final alignment "
+      "(optimised: ";
   *out += measure;
   *out += ")</caption>\n";
   for (const shown& r : rows) {
@@ -291,9 +300,10 @@ std::string page_text(const report_job* job, const text_pairs& stats, const cons
   title += base_name(s->target_graph_file);
   std::string out;
   out.reserve(strlen(report_library_js) + strlen(report_page_js) + 64 * rows.size() + 65536);
-  out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-         "<meta name=\"generator\" content=\"ORLAN++\">\n<title>ORLAN++ report: ";
+  out +=
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      "<meta name=\"generator\" content=\"ORLAN++\">\n<title>ORLAN++ report: ";
   put_html(&out, title);
   out += "</title>\n<style>\n";
   out += report_page_css;
@@ -305,17 +315,18 @@ std::string page_text(const report_job* job, const text_pairs& stats, const cons
   put_scores(&out, stats, carrier_measure_tag(s->edge_optimizing_measure));
   put_table(&out, "settings", "Settings", settings_of(job));
   put_table(&out, "timing", "Timing", timing_of(job));
-  out += "</section>\n"
-         "<section id=\"progress\"><h2>Progress</h2><div id=\"charts\"></div></section>\n"
-         "<section id=\"network\"><h2>Conserved subnetwork</h2>"
-         "<noscript>The drawing and the table need JavaScript.</noscript>"
-         "<div id=\"graph-tools\"></div><div id=\"graph-area\"><div id=\"graph\"></div>"
-         "<div id=\"legend\"></div></div><p id=\"found\"></p></section>\n"
-         "<section id=\"alignment\"><h2>Alignment</h2><div id=\"table-tools\"></div>"
-         "<div id=\"table-area\"></div></section>\n"
-         "<footer>Written by ORLAN++. The drawing uses Cytoscape.js and its fCoSE layout "
-         "(MIT licence, inlined below with their notices).</footer>\n"
-         "<script type=\"application/json\" id=\"orlan-data\">";
+  out +=
+      "</section>\n"
+      "<section id=\"progress\"><h2>Progress</h2><div id=\"charts\"></div></section>\n"
+      "<section id=\"network\"><h2>Conserved subnetwork</h2>"
+      "<noscript>The drawing and the table need JavaScript.</noscript>"
+      "<div id=\"graph-tools\"></div><div id=\"graph-area\"><div id=\"graph\"></div>"
+      "<div id=\"legend\"></div></div><p id=\"found\"></p></section>\n"
+      "<section id=\"alignment\"><h2>Alignment</h2><div id=\"table-tools\"></div>"
+      "<div id=\"table-area\"></div></section>\n"
+      "<footer>Written by ORLAN++. The drawing uses Cytoscape.js and its fCoSE layout "
+      "(MIT licence, inlined below with their notices).</footer>\n"
+      "<script type=\"application/json\" id=\"orlan-data\">";
   put_data(&out, job, g, rows);
   out += "</script>\n<script>\n";
   out += report_library_js;

@@ -504,16 +504,22 @@ void run_search_finish(run_search* r, int reason) {
   }
   const char* prefix = r->settings.output_file_prefix;
   run_notify_log();
+  // A time limit ends a run as planned: the summary says so once, as a normal end.
   if (reason == RUN_STOP_NONE)
     snprintf(orl_finalstr, sizeof orl_finalstr, "%s", "ORLAN++ has finished running.\n");
+  else if (reason == RUN_STOP_TIME_LIMIT)
+    snprintf(orl_finalstr, sizeof orl_finalstr,
+             "ORLAN++ has finished running: its time limit ended the search at generation %d "
+             "of %d.\n",
+             r->generation, r->settings.number_of_generations);
   else
     snprintf(orl_finalstr, sizeof orl_finalstr, "ORLAN++ stopped at generation %d of %d.\n",
              r->generation, r->settings.number_of_generations);
-  // The lines of the opt-in controls also go to the summary, after its first line; a stop
-  // the user asked for is said there already.
+  // The lines of the opt-in controls also go to the summary, after its first line; the stop
+  // is said there already.
   if (reason != RUN_STOP_NONE) {
-    run_log_line(reason != RUN_STOP_INTERRUPTED, "Stopped at generation %d of %d: %s\n",
-                 r->generation, r->settings.number_of_generations, run_stop_text(reason));
+    run_log_line(0, "Stopped at generation %d of %d: %s\n", r->generation,
+                 r->settings.number_of_generations, run_stop_text(reason));
     if (r->checkpoint_file && r->refine_stopped == RUN_STOP_NONE) {
       run_search_checkpoint(r);
       run_log_line(1, "Checkpoint saved to %s\n", r->checkpoint_file);

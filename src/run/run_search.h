@@ -131,9 +131,11 @@ void run_search_refine(run_search* r);
  * the refinement's own) and "Refined from %f to %f in %lld moves" (scores before and after, moves
  * tried); then
  * "%s_final_stats.txt", "%s_final_alignment.txt" and "%s_final_visualize.sif", and the summary
- * in orl_finalstr ("ORLAN++ has finished running." or "ORLAN++ stopped at generation g of G.",
- * then the lines of the opt-in controls printed before, but for the stop line of a stop
- * request, then the three lines that name the files, also on standard output). Abandons as the
+ * in orl_finalstr ("ORLAN++ has finished running.", after a time limit "ORLAN++ has finished
+ * running: its time limit ended the search at generation g of G.", after a stop request
+ * "ORLAN++ stopped at generation g of G."; then the lines of the opt-in controls printed
+ * before, but for the stop line, then the three lines that name the files, also on standard
+ * output). Abandons as the
  * writers do. When the outputs are written elsewhere, only the checkpoint of a run stopped
  * early. Cost: O(N1 + E1 + E2). */
 void run_search_finish(run_search* r, int reason);

@@ -10,12 +10,13 @@
 
 /* orlan_show_outcome: when an outcome is pending (orlandonep) and no job is running,
  * restores the title "ORLAN++", shows the error text, the statistics of a scoring or the
- * final summary in a modal message box, followed by what went
- * wrong in the progress display if anything did (always as arguments of "%s", so a "%" in a
- * file name appears unchanged) and, once the box is closed, forgets that note and clears both
- * flags; the summary's box also has the button ORLAN_SHOW_CONSERVED, which then opens the
- * picture (OrlanUI::show_conserved). Does nothing otherwise. Raises nothing. Cost: the time
- * the user keeps the box open. */
+ * final summary in a modal box, followed by what went wrong in the progress display if
+ * anything did (always as arguments of "%s", so a "%" in a file name appears unchanged) and,
+ * once the box is closed, forgets that note and clears both flags. The summary's box is
+ * result_box_show's, with the scores of the run's files (report_scores_text) beside it and
+ * the buttons ORLAN_SHOW_CONSERVED, which then opens the picture (OrlanUI::show_conserved),
+ * and RESULT_BOX_REPORT, which writes the report page (OrlanUI::write_report). Does nothing
+ * otherwise. Raises nothing. Cost: the time the user keeps the box open. */
 void orlan_show_outcome(OrlanUI* ui);
 
 /* orlan_event_loop: waits for and dispatches events, showing each pending outcome after the

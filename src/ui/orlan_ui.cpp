@@ -12,8 +12,10 @@
 
 #include "align/carrier.h"
 #include "base/orl_error.h"
+#include "base/orl_guard.h"
 #include "control/param_table.h"
 #include "control/run_stop.h"
+#include "report/report_page.h"
 #include "run/field_value.h"
 #include "run/launch.h"
 #include "run/run_settings.h"
@@ -121,15 +123,49 @@ OrlanUI::~OrlanUI() {
 
 void OrlanUI::show(int argc, char** argv) { main_window->show(argc, argv); }
 
+// The picture and the page are those of the last run, whose settings were kept at its
+// launch: a resumed run takes them from its checkpoint, not from the record.
 void OrlanUI::show_conserved() {
-  const draw_job job{params->output_file_prefix,
-                     params->source_graph_file,
-                     params->target_graph_file,
-                     params->edge_optimizing_measure,
+  const run_params& s = job_params_.params;
+  const draw_job job{last_prefix(),
+                     s.source_graph_file ? s.source_graph_file : "",
+                     s.target_graph_file ? s.target_graph_file : "",
+                     s.edge_optimizing_measure,
                      1,
                      nullptr};
   if (conserved.open(&job) != 0) fl_alert("%s", orl_errstr);
   orl_outcome_clear();
+}
+
+void OrlanUI::write_report() {
+  orl_guard<score_trace, score_trace_delete> trace(progress.trace());
+  const report_job job{last_prefix(), &job_params_.params, nullptr, job_seconds_, trace.get()};
+  if (report_page_write(&job) != 0) {
+    fl_alert("%s", orl_errstr);
+  } else {
+    const std::string page = std::string(last_prefix()) + "_report.html";
+    fl_message(
+        "Report page saved to %s\n\nOpen it in any web browser (double-click it in the "
+        "file manager); it needs no network.",
+        page.c_str());
+  }
+  orl_outcome_clear();
+}
+
+void OrlanUI::keep_params(const run_params* from, kept_params* into) {
+  const char* const texts[6] = {from->source_graph_file,           from->target_graph_file,
+                                from->initial_population_file,     from->output_file_prefix,
+                                from->node_matrix_comparison_file, from->similarity_pairs_file};
+  into->params = *from;
+  const char** slots[6] = {
+      &into->params.source_graph_file,           &into->params.target_graph_file,
+      &into->params.initial_population_file,     &into->params.output_file_prefix,
+      &into->params.node_matrix_comparison_file, &into->params.similarity_pairs_file};
+  for (int k = 0; k < 6; k++) {
+    into->texts[k] = texts[k] ? texts[k] : "";
+    *slots[k] = texts[k] ? into->texts[k].c_str() : nullptr;
+  }
+  into->params.checkpoint_path = nullptr;
 }
 
 void OrlanUI::build_required() {
@@ -479,6 +515,7 @@ void OrlanUI::run_sim_btn_cb_i(Fl_Button*, void*) {
     controls_.threads = params->number_of_threads;
     controls_.time_limit = extras_.time_limit;
     controls_.checkpoint_every = extras_.checkpoint_every;
+    keep_params(&resumed_.params, &job_params_);
     main_window->label("ORLAN++ is running");
     start_job(JOB_RESUME);
     return;
@@ -486,6 +523,7 @@ void OrlanUI::run_sim_btn_cb_i(Fl_Button*, void*) {
   if (launch_check(params, show_advisory, nullptr) != 0 || check_extras() != 0) return;
   launch_settings(params, &settings_);
   launch_extras_apply(&extras_, &settings_);
+  keep_params(&settings_, &job_params_);
   main_window->label("ORLAN++ is running");
   start_job(JOB_RUN);
 }
@@ -510,6 +548,7 @@ void OrlanUI::score(const char* path) {
 // display and of its end through cb_job_ended, both by way of the toolkit's awake calls.
 void OrlanUI::start_job(int job) {
   job_ = job;
+  job_start_ = std::chrono::steady_clock::now();
   run_going = 1;
   close_pending = 0;
   abandoned_ = 0;
@@ -544,6 +583,8 @@ void OrlanUI::cb_job_ended(void* self) { static_cast<OrlanUI*>(self)->job_ended(
 
 void OrlanUI::job_ended() {
   if (worker_.joinable()) worker_.join();
+  job_seconds_ =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - job_start_).count();
   if (job_ == JOB_SCORE) {
     if (!abandoned_) orlandonep = 1;
   } else {
@@ -585,6 +626,7 @@ void OrlanUI::resume(const char* path) {
   }
   forget_resume();
   fill_from(&c->settings);
+  keep_params(&c->settings, &resumed_);
   resume_path_ = path;
   checkpoint_delete(c);
   set_resume_lock(1);

@@ -16,6 +16,7 @@
 #include <FL/Fl_Light_Button.H>
 #include <FL/Fl_Widget.H>
 
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -84,6 +85,18 @@ class OrlanUI {
    * it (no conserved edge, a file that cannot be read) is shown in an alert box and the
    * error channel cleared. Cost: ConservedView::open's. */
   void show_conserved();
+
+  /* write_report: the report page of the last run (report_page_write with the settings that
+   * run was launched or resumed with, its duration and the chart's points), then a message
+   * box "Report page saved to %s" that says how to open it; a page that cannot be written is
+   * shown in an alert box (report_page_write's message) and the error channel cleared.
+   * Cost: report_page_write's. */
+  void write_report();
+
+  /* last_prefix: the output prefix of the last run launched or resumed ("" before any). */
+  const char* last_prefix() const {
+    return job_params_.params.output_file_prefix ? job_params_.params.output_file_prefix : "";
+  }
 
   /* running: 1 while a launched run (or scoring) executes, else 0. */
   int running() const { return run_going; }
@@ -196,6 +209,13 @@ class OrlanUI {
 
   void cb_node_pairs_i();
 
+  // Settings of a run with texts of their own, which later edits of the record leave alone.
+  struct kept_params {
+    std::string texts[6];
+    run_params params{};
+  };
+  static void keep_params(const run_params* from, kept_params* into);
+
   // What the worker thread does.
   enum { JOB_NONE = 0, JOB_RUN = 1, JOB_RESUME = 2, JOB_SCORE = 3 };
 
@@ -209,6 +229,10 @@ class OrlanUI {
   run_resume_controls controls_;  // a resumed run's
   std::string resume_path_;       // the checkpoint to resume, "" for a new run
   std::string score_path_;        // the alignment to score
+  kept_params resumed_;           // the settings of the checkpoint to resume
+  kept_params job_params_;        // the settings of the last run launched or resumed
+  std::chrono::steady_clock::time_point job_start_;
+  double job_seconds_ = 0.0;  // how long the last job took
 };
 
 #endif

@@ -24,7 +24,7 @@ const std::chrono::milliseconds check_interval(100);
 
 const int chart_width = 360;
 const int chart_height = 240;
-const int chart_gap = 10;  // between the main window and the chart window
+const int chart_gap = 10;   // between the main window and the chart window
 const int button_row = 34;  // under the chart, for "Save As..."
 
 const Fl_Color bar_color = fl_rgb_color(150, 185, 230);
@@ -127,17 +127,23 @@ void RunProgress::place_chart(const Fl_Double_Window* main_window) {
     chart_window->position(left, main_window->y());
 }
 
-int RunProgress::save_chart(const char* path) {
-  orl_guard<score_trace, score_trace_delete> trace(score_trace_create());
-  if (!trace.get()) {
-    orl_error("Error allocating the picture. Not enough memory?");
-    return 1;
-  }
+score_trace* RunProgress::trace() const {
+  score_trace* t = chart ? score_trace_create() : nullptr;
+  if (!t) return nullptr;
   for (int i = 0; i < chart->points(); i++) {
     int generation;
     float score;
     chart->point_at(i, &generation, &score);
-    score_trace_generation(trace.get(), generation, score);
+    score_trace_generation(t, generation, score);
+  }
+  return t;
+}
+
+int RunProgress::save_chart(const char* path) {
+  orl_guard<score_trace, score_trace_delete> trace(this->trace());
+  if (!trace.get()) {
+    orl_error("Error allocating the picture. Not enough memory?");
+    return 1;
   }
   return draw_trace_save(trace.get(), chart->measure(), "ORLAN++ progress", path);
 }
@@ -245,8 +251,9 @@ void RunProgress::show_texts() {
   bar->redraw();
   const char* phase = refining_ ? "refining: " : "";
   if (stopping_)
-    snprintf(status_text_, sizeof status_text_, "%sbest score %f   elapsed %s   stopping after this %s",
-             phase, static_cast<double>(last_best_), spent, refining_ ? "move" : "generation");
+    snprintf(status_text_, sizeof status_text_,
+             "%sbest score %f   elapsed %s   stopping after this %s", phase,
+             static_cast<double>(last_best_), spent, refining_ ? "move" : "generation");
   else if (refining_)
     snprintf(status_text_, sizeof status_text_, "%sbest score %f   elapsed %s   %d%% done", phase,
              static_cast<double>(last_best_), spent, static_cast<int>(refine_done_ * 100.0));

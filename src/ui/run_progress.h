@@ -17,6 +17,7 @@
 
 #include <chrono>
 
+#include "draw/score_trace.h"
 #include "ui/score_chart.h"
 
 // The title of the chart's file chooser.
@@ -59,6 +60,9 @@ class RunProgress {
    * picture. Not enough memory?" or draw_trace_save's). */
   int save_chart(const char* path);
 
+  /* trace: the chart's points as a new score_trace (the caller releases it with
+   * score_trace_delete), or null when there is no chart or no memory. */
+  score_trace* trace() const;
   /* note: what went wrong in the progress display of the last run ("" when nothing did);
    * clear_note forgets it. */
   const char* note() const { return note_; }
@@ -91,8 +95,8 @@ class RunProgress {
   clock::time_point last_check_;  // when the texts were last shown
   int checked_;                   // 1 once the texts were shown during this run
   int stopping_;
-  int refining_;         // 1 once the refinement has reported
-  double refine_done_;   // its share of the budget spent
+  int refining_;        // 1 once the refinement has reported
+  double refine_done_;  // its share of the budget spent
   const char* note_;
   int last_generation_;  // the last report
   int generations_;

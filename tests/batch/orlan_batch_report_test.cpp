@@ -40,15 +40,15 @@ struct report_fixture {
   std::string n2 = f.dir.write("n2.txt", network2);
   std::string prefix = f.out + "/e";
   args_list evaluate(const std::string& alignment, const args_list& more = {}) const {
-    return with({"--evaluate", f.dir.write("map.txt", alignment), "--network1", n1,
-                 "--network2", n2, "--output-dir", f.out, "--output-name", "e", "--report"},
+    return with({"--evaluate", f.dir.write("map.txt", alignment), "--network1", n1, "--network2",
+                 n2, "--output-dir", f.out, "--output-name", "e", "--report"},
                 more);
   }
   args_list run(const args_list& more = {}) const {
-    return with({"--network1", f.network1, "--network2", f.network2, "--output-dir", f.out,
-                 "--output-name", "r", "--population-size", "6", "--generations", "7", "--seed",
-                 "5", "--quiet", "--report"},
-                more);
+    return with(
+        {"--network1", f.network1, "--network2", f.network2, "--output-dir", f.out, "--output-name",
+         "r", "--population-size", "6", "--generations", "7", "--seed", "5", "--quiet", "--report"},
+        more);
   }
 };
 
@@ -87,7 +87,7 @@ void sif_counts(const std::string& path, size_t* nodes, size_t* edges) {
 
 // Every score of the statistics file that the page shows is shown with the file's text.
 void expect_scores_shown(const std::string& page, const std::string& stats_path) {
-  const char* shown[] = {"S3_score", "EC_score",         "ICS_score",
+  const char* shown[] = {"S3_score",   "EC_score",         "ICS_score",
                          "node_score", "node_correctness", "score"};
   const auto stats = stats_of(stats_path);
   for (const char* key : shown) {
@@ -107,8 +107,9 @@ std::string browser_dom(const std::string& page, const scratch_dir& dir) {
   const std::string command = std::string(chromium) +
                               " --headless --no-sandbox --disable-gpu --no-first-run"
                               " --user-data-dir=" +
-                              dir.path() + "/profile --virtual-time-budget=30000 --dump-dom file://" +
-                              page + " > " + dom + " 2>/dev/null";
+                              dir.path() +
+                              "/profile --virtual-time-budget=30000 --dump-dom file://" + page +
+                              " > " + dom + " 2>/dev/null";
   EXPECT_EQ(system(command.c_str()), 0) << command;
   return read_file(dom);
 }
@@ -161,8 +162,8 @@ TEST(OrlanBatchReport, AScoringsPageHoldsItsFilesAndSettings) {
   EXPECT_NE(page.find("<tr><th>Alignment scored</th><td>" + d.f.dir.path() + "/map.txt</td></tr>"),
             std::string::npos);
   EXPECT_NE(page.find("<tr><th>Edge measure</th><td>S3</td></tr>"), std::string::npos);
-  const std::string data = between(page, "<script type=\"application/json\" id=\"orlan-data\">",
-                                   "</script>");
+  const std::string data =
+      between(page, "<script type=\"application/json\" id=\"orlan-data\">", "</script>");
   // The SIF's nodes in the order they first appear there, its edges by those numbers.
   EXPECT_EQ(read_file(d.prefix + "_final_visualize.sif"),
             "b=B i a=A\nc=C i b=B\nc=C i a=A\nd=D i c=C\nf=F i e=E\ng=G i f=F\ni=I i h=H\n");
@@ -222,8 +223,8 @@ TEST(OrlanBatchReport, APageThatCannotBeWrittenIsSaidAndKeepsTheRunsFiles) {
   process_result r = run_batch(d.evaluate(identity));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "report_page: Couldn't open file: " + d.prefix + "_report.html\n");
-  EXPECT_EQ(list_dir(d.f.out), (std::vector<std::string>{"e_final_stats.txt",
-                                                         "e_final_visualize.sif", "e_report.html"}));
+  EXPECT_EQ(list_dir(d.f.out), (std::vector<std::string>{
+                                   "e_final_stats.txt", "e_final_visualize.sif", "e_report.html"}));
   EXPECT_NE(read_file(d.prefix + "_final_stats.txt"), "");
 }
 
@@ -236,7 +237,8 @@ TEST(OrlanBatchReport, BadUsage) {
             "orlan-batch: --report with --evaluate needs --output-dir");
   r = run_batch({"--resume", "x.orl", "--report"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "orlan-batch: option not allowed with --resume: --report");
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+            "orlan-batch: option not allowed with --resume: --report");
 }
 
 }  // namespace

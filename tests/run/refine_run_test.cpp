@@ -104,7 +104,13 @@ TEST(RunRefine, WithATimeLimitTheSearchStopsEarlyEnoughForTheRefinement) {
   refined_line line;
   ASSERT_TRUE(find_refined(log, &line));
   EXPECT_GE(line.to, line.from);
-  EXPECT_EQ(std::string(orl_finalstr).substr(0, 28), "ORLAN++ stopped at generatio");
+  const std::string summary = orl_finalstr;
+  EXPECT_EQ(summary.rfind("ORLAN++ has finished running: its time limit ended the search at "
+                          "generation ",
+                          0),
+            0u)
+      << summary;
+  EXPECT_EQ(summary.find("Stopped at generation"), std::string::npos) << summary;
   run_stop_reset();
 }
 

@@ -91,12 +91,21 @@ TEST_F(ExtensionsTest, ATimeLimitStopsTheSearchAndAShareOfItRefines) {
   EXPECT_EQ(refining.rfind("refinement after generation ", 0), 0u) << refining;
   ASSERT_EQ(shown.size(), 1u);
   int g = -1;
-  ASSERT_EQ(sscanf(shown[0].c_str(), "ORLAN++ stopped at generation %d of 100000000.", &g), 1)
+  // The time limit is a normal end, said once.
+  ASSERT_EQ(sscanf(shown[0].c_str(),
+                   "ORLAN++ has finished running: its time limit ended the search at generation "
+                   "%d of 100000000.",
+                   &g),
+            1)
       << shown[0];
-  const std::string first = "ORLAN++ stopped at generation " + std::to_string(g) + " of 100000000.";
+  const std::string first =
+      "ORLAN++ has finished running: its time limit ended the search at "
+      "generation " +
+      std::to_string(g) + " of 100000000.";
   const std::string stop =
       "Stopped at generation " + std::to_string(g) + " of 100000000: time limit";
-  EXPECT_EQ(shown[0].rfind(first + "\n" + stop + "\nRefined from ", 0), 0u) << shown[0];
+  EXPECT_EQ(shown[0].rfind(first + "\nRefined from ", 0), 0u) << shown[0];
+  EXPECT_EQ(shown[0].find("Stopped"), std::string::npos) << shown[0];
   EXPECT_NE(shown[0].find(saved_lines(dir.path() + "/run")), std::string::npos);
   EXPECT_TRUE(has_line(log, stop)) << log;
   EXPECT_NE(log.find("\nRefined from "), std::string::npos);

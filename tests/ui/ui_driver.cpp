@@ -6,8 +6,8 @@
 #include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Return_Button.H>
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -53,8 +53,8 @@ class xvfb_server : public ::testing::Environment {
     int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
     dup2(null, 2);
-    execlp("Xvfb", "Xvfb", "-displayfd", fdtext, "-screen", "0", "1024x768x24", "-nolisten",
-           "tcp", static_cast<char*>(nullptr));
+    execlp("Xvfb", "Xvfb", "-displayfd", fdtext, "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+           static_cast<char*>(nullptr));
     _exit(127);
   }
   static std::string read_display(int fd) {
@@ -67,8 +67,8 @@ class xvfb_server : public ::testing::Environment {
   pid_t pid_ = -1;
 };
 
-xvfb_server* server = static_cast<xvfb_server*>(
-    ::testing::AddGlobalTestEnvironment(new xvfb_server));
+xvfb_server* server =
+    static_cast<xvfb_server*>(::testing::AddGlobalTestEnvironment(new xvfb_server));
 
 char key_text[2];
 
@@ -182,6 +182,11 @@ void dialog_watch::handle(Fl_Window* dialog) {
   if (dialog->children() == 0) return;  // not a dialog: a tooltip, say
   const char* text = dialog->child(0)->label();
   messages.push_back(text ? text : "");
+  labels.emplace_back();
+  for (int i = 0; i < dialog->children(); i++) {
+    const char* label = dialog->child(i)->label();
+    labels.back().push_back(label ? label : "");
+  }
   if (!presses_.empty()) {
     for (int i = 0; i < dialog->children(); i++) {
       Fl_Widget* button = dialog->child(i);

@@ -19,8 +19,8 @@ const std::string& xvfb_display();
 const std::string& xvfb_failure();
 
 // Skips the current test, with the reason, when no X server could be started.
-#define REQUIRE_X_SERVER()                                                  \
-  do {                                                                      \
+#define REQUIRE_X_SERVER()                                                         \
+  do {                                                                             \
     if (xvfb_display().empty()) GTEST_SKIP() << "no X server: " << xvfb_failure(); \
   } while (0)
 
@@ -48,6 +48,8 @@ class dialog_watch {
   void press_next_button(const std::string& label) { presses_.push_back(label); }
 
   std::vector<std::string> messages;  // texts of the message boxes, in order
+  // The labels of every child of each message box (its text first), in the same order.
+  std::vector<std::vector<std::string>> labels;
   std::vector<std::string> choosers;  // titles of the file choosers, in order
 
  private:
@@ -58,7 +60,7 @@ class dialog_watch {
   Fl_Window* main_window_;
   std::deque<std::string> answers_;
   std::deque<std::string> presses_;
-  bool handling_ = false;     // within handle
+  bool handling_ = false;         // within handle
   Fl_Window* handled_ = nullptr;  // the dialog last handled while it is still shown
 };
 
