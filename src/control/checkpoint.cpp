@@ -192,6 +192,11 @@ void refinement_section(byte_buffer* b, const checkpoint* c) {
   buffer_bytes(b, c->refinement, c->refinement_size);
 }
 
+void rank_section(byte_buffer* b, const checkpoint* c) {
+  buffer_number(b, static_cast<uint32_t>(c->job_rank), 4);
+  buffer_number(b, static_cast<uint32_t>(c->job_ranks), 4);
+}
+
 // ---- Writing: every byte goes to the file and the running checksum -----------------------
 
 struct checkpoint_sink {
@@ -457,14 +462,24 @@ bool inputs_match_settings(const checkpoint* c) {
   return true;
 }
 
+// The rank of an island job's checkpoint, and the job's ranks.
+void read_rank(reader* r, checkpoint* c, const char* path) {
+  const uint64_t rank = reader_number(r, 4);
+  const uint64_t ranks = reader_number(r, 4);
+  if (r->bad || ranks < 1 || rank >= ranks || ranks > INT_MAX)
+    checkpoint_corrupted(path, "its rank is out of range");
+  c->job_rank = static_cast<int>(rank);
+  c->job_ranks = static_cast<int>(ranks);
+}
+
 // The sections of the body, each known one once; unknown ones are skipped, and so is the
-// refinement's in a checkpoint of the search.
+// refinement's in a checkpoint of the search. The rank's is optional.
 void read_body(const unsigned char* body, size_t size, checkpoint* c, const char* path) {
-  static const char* const tags[] = {"SETS", "INPT", "STAT", "MEMB", "REFN"};
+  static const char* const tags[] = {"SETS", "INPT", "STAT", "MEMB", "RANK", "REFN"};
   void (*const parts[])(reader*, checkpoint*, const char*) = {
-      read_settings, read_inputs, read_state, read_members, read_refinement};
-  const int known = c->phase == CHECKPOINT_PHASE_REFINE ? 5 : 4;
-  bool seen[5] = {};
+      read_settings, read_inputs, read_state, read_members, read_rank, read_refinement};
+  const int known = c->phase == CHECKPOINT_PHASE_REFINE ? 6 : 5;
+  bool seen[6] = {};
   reader body_reader{body, size, 0, false};
   while (body_reader.at < size) {
     const unsigned char* tag = reader_take(&body_reader, 4);
@@ -481,7 +496,7 @@ void read_body(const unsigned char* body, size_t size, checkpoint* c, const char
   }
   for (int k = 0; k < 4; k++)
     if (!seen[k]) checkpoint_corrupted(path, "a section is missing");
-  if (known == 5 && !seen[4]) checkpoint_corrupted(path, "its refinement is missing");
+  if (known == 6 && !seen[5]) checkpoint_corrupted(path, "its refinement is missing");
   if (!checkpoint_in_range(c)) checkpoint_corrupted(path, "its settings are out of range");
   if (!inputs_match_settings(c))
     checkpoint_corrupted(path, "its input files are not those of its settings");
@@ -601,18 +616,20 @@ bool checkpoint_stamp_same(const char* path, const checkpoint_stamp* stamp) {
 
 void checkpoint_write(const char* path, const checkpoint* c, alignment* const* members) {
   byte_buffer sets{nullptr, 0, 0}, inputs{nullptr, 0, 0}, state{nullptr, 0, 0},
-      refinement{nullptr, 0, 0};
+      refinement{nullptr, 0, 0}, rank{nullptr, 0, 0};
   orl_guard<byte_buffer, buffer_free> sets_guard(&sets), inputs_guard(&inputs), state_guard(&state),
-      refinement_guard(&refinement);
+      refinement_guard(&refinement), rank_guard(&rank);
   settings_section(&sets, &c->settings);
   inputs_section(&inputs, c);
   state_section(&state, c);
   const bool refining = c->phase == CHECKPOINT_PHASE_REFINE;
   if (refining) refinement_section(&refinement, c);
+  const bool ranked = c->job_ranks > 0;
+  if (ranked) rank_section(&rank, c);
   const uint64_t member_bytes =
       8 + 4 * static_cast<uint64_t>(c->member_count) * static_cast<uint64_t>(c->degree);
-  const uint64_t body = (refining ? 5 : 4) * SECTION_HEAD + sets.size + inputs.size + state.size +
-                        member_bytes + refinement.size;
+  const uint64_t body = (4 + refining + ranked) * SECTION_HEAD + sets.size + inputs.size +
+                        state.size + member_bytes + refinement.size + rank.size;
 
   hash_guard hash(hash_start());
   orl_guard<orl_output, orl_output_discard> out(
@@ -627,6 +644,7 @@ void checkpoint_write(const char* path, const checkpoint* c, alignment* const* m
   sink_section(&sink, "STAT", &state);
   sink_members(&sink, c, members);
   if (refining) sink_section(&sink, "REFN", &refinement);
+  if (ranked) sink_section(&sink, "RANK", &rank);
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int digest_size = 0;
   EVP_DigestFinal_ex(hash.get(), digest, &digest_size);

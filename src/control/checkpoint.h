@@ -19,7 +19,9 @@
 // does not know are skipped. The refinement phase keeps the search's sections as they were
 // when the search ended (the state the refinement started from and the final output reads)
 // and adds "REFN": u32 the search's stop reason (RUN_STOP_*), then the refinement's state as
-// text (refine_run_write) up to the section's end.
+// text (refine_run_write) up to the section's end. A checkpoint of one rank of an island job
+// ends with "RANK": u32 the rank, u32 the job's ranks (absent from other runs' checkpoints and
+// from those written before it was added).
 #ifndef ORLAN_CONTROL_CHECKPOINT_H
 #define ORLAN_CONTROL_CHECKPOINT_H
 
@@ -60,6 +62,8 @@ struct checkpoint {
   int member_count;  // N
   int degree;        // N2
   int32_t* members;  // read records: member_count * degree entries, the ranked members
+  int job_rank;      // the rank of the island job this run is part of,
+  int job_ranks;     // and the job's ranks; 0: no island job, or not recorded
   // The refinement phase only:
   int search_stop;         // why the search ended (RUN_STOP_*): NONE exactly when at G
   const char* refinement;  // the refinement's state as text, NUL-terminated in read records
@@ -110,7 +114,8 @@ void checkpoint_write(const char* path, const checkpoint* c, alignment* const* m
  * "Checkpoint %s has format version %u; this program reads version 1", "Checkpoint %s is
  * truncated", "Checkpoint %s is corrupted: its checksum does not match", "Checkpoint %s is
  * corrupted: <what is wrong>" (for the refinement "its refinement is missing" or "its
- * refinement is damaged"), "Checkpoint %s is of phase %u, which this program cannot
+ * refinement is damaged"; for an island job's rank "its rank is out of range"), "Checkpoint
+ * %s is of phase %u, which this program cannot
  * resume" or "Error allocating checkpoint. Not enough memory?". Cost: one read of the file,
  * held in memory while it is checked, O(N * N2). */
 checkpoint* checkpoint_read(const char* path);

@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "align/alignment_compute.h"
@@ -19,8 +20,8 @@ namespace {
 }
 
 int* island_buffer(long long count) {
-  int* buffer = static_cast<int*>(orl_calloc(static_cast<size_t>(count > 0 ? count : 1),
-                                             sizeof(int)));
+  int* buffer =
+      static_cast<int*>(orl_calloc(static_cast<size_t>(count > 0 ? count : 1), sizeof(int)));
   if (!buffer) island_no_memory();
   return buffer;
 }
@@ -54,6 +55,85 @@ void island_delete(island* is) {
   orl_free(is);
 }
 
+namespace {
+
+// One value the ranks of a job must share, and how the message shows it.
+enum island_value_kind {
+  ISLAND_VALUE_INT,
+  ISLAND_VALUE_FLOAT,
+  ISLAND_VALUE_MEASURE,
+  ISLAND_VALUE_ON
+};
+
+struct island_value {
+  const char* what;
+  int value;  // a float's bits for ISLAND_VALUE_FLOAT
+  int kind;
+};
+
+void island_value_text(const island_value& v, int value, char* text, size_t size) {
+  float weight;
+  switch (v.kind) {
+    case ISLAND_VALUE_FLOAT:
+      memcpy(&weight, &value, sizeof weight);
+      snprintf(text, size, "%g", static_cast<double>(weight));
+      break;
+    case ISLAND_VALUE_MEASURE:
+      snprintf(text, size, "%s", carrier_measure_tag(value));
+      break;
+    case ISLAND_VALUE_ON:
+      snprintf(text, size, "%s", value ? "on" : "off");
+      break;
+    default:
+      snprintf(text, size, "%d", value);
+  }
+}
+
+// Whether some rank has another value than rank 0's; rank 0 then says which.
+bool island_value_differs(island_link* link, const island_value& v) {
+  const int root = link->all_max(link, link->rank == 0 ? v.value : INT_MIN);
+  const int lowest = link->all_max(link, v.value != root ? link->size - link->rank : 0);
+  if (lowest == 0) return false;
+  const int from = link->size - lowest;
+  int theirs = v.value;
+  link->to_root(link, from, &theirs, sizeof theirs);
+  if (link->rank == 0) {
+    char their_text[64], root_text[64];
+    island_value_text(v, theirs, their_text, sizeof their_text);
+    island_value_text(v, root, root_text, sizeof root_text);
+    fprintf(stderr, "The ranks disagree on %s: rank %d has %s, rank 0 has %s\n", v.what, from,
+            their_text, root_text);
+  }
+  return true;
+}
+
+}  // namespace
+
+int island_agree(const island* is) {
+  const run_search* r = is->search;
+  const run_settings* s = &r->settings;
+  int alpha = 0;
+  memcpy(&alpha, &s->edge_node_weight, sizeof alpha);
+  const island_value values[] = {
+      {"the nodes of Network 1", r->network1->n_vertices, ISLAND_VALUE_INT},
+      {"the edges of Network 1", r->network1->n_edges, ISLAND_VALUE_INT},
+      {"the nodes of Network 2", r->network2->n_vertices, ISLAND_VALUE_INT},
+      {"the edges of Network 2", r->network2->n_edges, ISLAND_VALUE_INT},
+      {"--population-size", s->population_size, ISLAND_VALUE_INT},
+      {"the elite count", s->elite_count, ISLAND_VALUE_INT},
+      {"--generations", s->number_of_generations, ISLAND_VALUE_INT},
+      {"--output-frequency", s->output_frequency, ISLAND_VALUE_INT},
+      {"--measure", s->edge_optimizing_measure, ISLAND_VALUE_MEASURE},
+      {"--alpha", alpha, ISLAND_VALUE_FLOAT},
+      {"the refinement", s->refine_seconds > 0 || s->refine_moves > 0, ISLAND_VALUE_ON},
+      {"--migration-interval", is->plan.migration_interval, ISLAND_VALUE_INT},
+      {"--migrants", is->plan.migrants, ISLAND_VALUE_INT},
+  };
+  for (const island_value& v : values)
+    if (island_value_differs(is->link, v)) return 1;
+  return 0;
+}
+
 float island_score_rank(float score) { return std::isnan(score) ? -INFINITY : score; }
 
 const alignment* island_shown(const run_search* r, void* user) {
@@ -69,8 +149,7 @@ const alignment* island_shown(const run_search* r, void* user) {
   return is->shown;
 }
 
-void island_take_migrants(population* p, const carrier* scoring, const int* incoming,
-                          int count) {
+void island_take_migrants(population* p, const carrier* scoring, const int* incoming, int count) {
   const size_t degree = static_cast<size_t>(p->members[0]->perm->degree);
   for (int i = 0; i < count; i++) {
     alignment* replaced = p->members[p->size - 1 - i];

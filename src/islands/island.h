@@ -46,6 +46,19 @@ island* island_create(run_search* search, island_link* link, island_plan plan);
  * null does nothing. */
 void island_delete(island* is);
 
+/* island_agree: whether every rank runs one job (the ranks may read different files under
+ * one path, or be given different options by an MPMD mpirun): the same node and edge counts
+ * of both networks, and the same values of what the ranks do together or compare: N, E, G, F,
+ * the measure, alpha, the refinement on or off, K and M. Returns 0 when they agree; 1 on every
+ * rank otherwise, rank 0 then printing on standard error, for the first value that differs and
+ * the lowest rank with another value than rank 0's, "The ranks disagree on %s: rank %d has
+ * %s, rank 0 has %s" (what: "the nodes of Network 1", "the edges of Network 2",
+ * "--population-size", "the elite count", "--generations", "--output-frequency",
+ * "--measure", "--alpha", "the refinement" (on or off), "--migration-interval",
+ * "--migrants"). Collective: two reductions of one int per value, and one message when one
+ * differs. */
+int island_agree(const island* is);
+
 /* island_shown: the run_shown_fn of a job (user is the island): the best member over all
  * islands (the highest score, NaN lowest; ties: the lowest rank) on rank 0, its permutation
  * sent there and scored again when it lives elsewhere; null on every other rank. Collective.

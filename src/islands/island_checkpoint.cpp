@@ -11,13 +11,12 @@
 #include "base/orl_guard.h"
 #include "islands/island_options.h"
 
-int island_checkpoint_name(const char* pattern, const char* option, const char* prefix,
-                           int every, const island_link* link, char** name) {
+int island_checkpoint_name(const char* pattern, const char* option, const char* prefix, int every,
+                           const island_link* link, char** name) {
   *name = nullptr;
   if (!pattern && (every == 0 || link->size == 1)) return 0;
   if (pattern && link->size > 1 && !strstr(pattern, "%r")) {
-    orl_error("--%s needs \"%%r\" (the rank) in its path in a job of more than one rank",
-              option);
+    orl_error("--%s needs \"%%r\" (the rank) in its path in a job of more than one rank", option);
     return 1;
   }
   *name = pattern ? island_rank_path(pattern, link->rank)
@@ -41,11 +40,39 @@ void island_checkpoint_keep(const run_search* r, int* warned) {
   *warned = 1;
 }
 
+int island_checkpoint_rank(const checkpoint* c, const char* path, const island_link* link) {
+  if (c->job_ranks == 0 || (c->job_rank == link->rank && c->job_ranks == link->size)) return 0;
+  orl_error("Checkpoint %s was written by rank %d of a job of %d ranks, not by rank %d of %d", path,
+            c->job_rank, c->job_ranks, link->rank, link->size);
+  return 1;
+}
+
+namespace {
+
+// Whether value is the same on every rank. Collective: two reductions.
+bool island_same(island_link* link, int value) {
+  // ~ reverses the order of the ints without overflow: the least value is ~ the most of ~values.
+  const int most = link->all_max(link, value);
+  return most == ~link->all_max(link, ~value);
+}
+
+}  // namespace
+
 int island_checkpoint_generation(const checkpoint* c, island_link* link) {
   const int g = c->settings.number_of_generations;
-  if (link->all_max(link, g) != -link->all_max(link, -g)) {
-    orl_error("The checkpoints of the ranks are not of one job: their numbers of generations "
-              "differ");
+  if (!island_same(link, g)) {
+    orl_error(
+        "The checkpoints of the ranks are not of one job: their numbers of generations "
+        "differ");
+    return -1;
+  }
+  // The job's seed, which every rank's checkpoint holds plus its rank (modulo 2^32).
+  const unsigned job_seed = c->seed - static_cast<unsigned>(link->rank);
+  int seed_bits = 0;
+  if (c->seed_fixed) memcpy(&seed_bits, &job_seed, sizeof seed_bits);
+  const bool same_fixed = island_same(link, c->seed_fixed);
+  if (!same_fixed || !island_same(link, seed_bits)) {
+    orl_error("The checkpoints of the ranks are not of one job: their seeds differ");
     return -1;
   }
   return -link->all_max(link, -c->generation);
@@ -57,8 +84,7 @@ checkpoint* island_checkpoint_previous(const char* path, int generation, char** 
     orl_error("Error allocating parameters. Not enough memory?");
     orl_quit(1);
   }
-  orl_guard<checkpoint, checkpoint_delete> c(
-      checkpoint_read(static_cast<const char*>(name.get())));
+  orl_guard<checkpoint, checkpoint_delete> c(checkpoint_read(static_cast<const char*>(name.get())));
   if (c->generation != generation) {
     orl_error("Checkpoint %s is of generation %d, and the other ranks' of generation %d",
               static_cast<const char*>(name.get()), c->generation, generation);

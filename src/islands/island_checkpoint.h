@@ -16,8 +16,8 @@
  * pattern has no "%r" in a job of more than one rank ("--checkpoint needs \"%r\" (the rank)
  * in its path in a job of more than one rank") or when a name cannot be had ("Error
  * allocating parameters. Not enough memory?"). Never abandons. Cost: O(length). */
-int island_checkpoint_name(const char* pattern, const char* option, const char* prefix,
-                           int every, const island_link* link, char** name);
+int island_checkpoint_name(const char* pattern, const char* option, const char* prefix, int every,
+                           const island_link* link, char** name);
 
 /* island_checkpoint_keep: once every rank has ended generation g (the stop agreement of g
  * has returned), when this rank wrote its checkpoint at g: gives it a second name,
@@ -28,16 +28,25 @@ int island_checkpoint_name(const char* pattern, const char* option, const char* 
  * calls. */
 void island_checkpoint_keep(const run_search* r, int* warned);
 
+/* island_checkpoint_rank: 0 when checkpoint c, read from path, can be this rank's part of the
+ * job: written by rank link->rank of a job of link->size ranks, or recording no rank (written
+ * by orlan-batch, or before ranks were recorded). Otherwise 1, with orl_error "Checkpoint %s
+ * was written by rank %d of a job of %d ranks, not by rank %d of %d". Not collective; never
+ * abandons. Cost: constant. */
+int island_checkpoint_rank(const checkpoint* c, const char* path, const island_link* link);
+
 /* island_checkpoint_generation: the generation a job resumes from, that of the oldest of the
  * ranks' checkpoints c; -1 (with orl_error on every rank) when their numbers of generations
  * differ ("The checkpoints of the ranks are not of one job: their numbers of generations
- * differ"). Collective: three reductions of one int. */
+ * differ"), or their seeds (rank r's seed is the job's plus r, so a checkpoint of another job,
+ * or of another rank, shows): "The checkpoints of the ranks are not of one job: their seeds
+ * differ". Collective: seven reductions of one int. */
 int island_checkpoint_generation(const checkpoint* c, island_link* link);
 
 /* island_checkpoint_previous: the checkpoint "<path>.previous" into *used (a heap text) when
  * it is of generation g. Abandons with checkpoint_read's messages, "Checkpoint %s is of
- * generation %d, and the other ranks' of generation %d" (naming the previous file) or "Error allocating parameters. Not enough memory?". Cost: one checkpoint
- * read. */
+ * generation %d, and the other ranks' of generation %d" (naming the previous file) or "Error
+ * allocating parameters. Not enough memory?". Cost: one checkpoint read. */
 checkpoint* island_checkpoint_previous(const char* path, int generation, char** used);
 
 #endif

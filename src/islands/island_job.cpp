@@ -112,6 +112,11 @@ struct island_start {
 int island_run(const run_settings* base, const island_start& start) {
   run_settings settings = *base;
   settings.writes_elsewhere = start.link->rank != 0;
+  // A job of one rank writes orlan-batch's checkpoints, byte for byte.
+  if (start.link->size > 1) {
+    settings.job_rank = start.link->rank;
+    settings.job_ranks = start.link->size;
+  }
   orl_guard<run_search, run_search_delete> search(nullptr);
   orl_guard<island, island_delete> is(nullptr);
   int failed = 0;
@@ -123,6 +128,7 @@ int island_run(const run_settings* base, const island_start& start) {
     failed = 1;
   }
   if (island_agree_failure(start.link, failed)) return 1;
+  if (island_agree(is.get())) return 1;
   search->settings.shown = island_shown;
   search->settings.shown_user = is.get();
   try {
@@ -188,6 +194,7 @@ checkpoint* island_resume_read(const char* path, island_link* link, char** used)
     failed = 1;
   }
   if (island_agree_failure(link, failed)) return nullptr;
+  if (island_agree_failure(link, island_checkpoint_rank(c.get(), path, link))) return nullptr;
   const int generation = island_checkpoint_generation(c.get(), link);
   failed = generation < 0;
   if (!failed && c->generation != generation) {

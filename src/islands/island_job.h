@@ -23,10 +23,11 @@
  * of the lowest such rank on standard error (the launch's messages, "\"Migrants\" must be no
  * more than the population size", "\"Number of Threads\" must be a positive integer",
  * island_checkpoint_name's, checkpoint_read's, those of run_search_create, run_search_resume and
- * island_create) and every rank returns 1. A run abandoned later: the rank prints its message
- * on standard error and ends the job with link->abort(1).
- * Returns 0 when the run ended normally, stopped early included; 128 + the signal when a
- * signal stopped it (run_signals_exit_status); 1 on rank 0 when standard output could not be
+ * island_create) and every rank returns 1; so do ranks that disagree on their networks' sizes
+ * or on the job's settings once their runs began (island_agree, whose message rank 0 prints). A run
+ * abandoned later: the rank prints its message on standard error and ends the job with
+ * link->abort(1). Returns 0 when the run ended normally, stopped early included; 128 + the signal
+ * when a signal stopped it (run_signals_exit_status); 1 on rank 0 when standard output could not be
  * written ("orlan-islands: error writing standard output").
  * Cost: the search's, plus per generation one reduction, and the exchanges and outputs. */
 int island_job(orlanparams* p, const batch_options* options, island_plan plan, island_link* link);

@@ -290,6 +290,8 @@ checkpoint run_checkpoint_record(const run_search* r) {
   c.inputs = const_cast<checkpoint_input*>(r->inputs);
   c.member_count = r->members->size;
   c.degree = r->network2->n_vertices;
+  c.job_rank = r->settings.job_rank;
+  c.job_ranks = r->settings.job_ranks;
   return c;
 }
 

@@ -42,6 +42,10 @@ struct run_settings : run_params {
   graph* network1 = nullptr;
   graph* network2 = nullptr;
   run_pairs_reading pairs_reading;
+  // The rank of the island job this run is part of, and the job's ranks (0: no island job),
+  // kept in its checkpoints so that a resume by another number of ranks is refused.
+  int job_rank = 0;
+  int job_ranks = 0;
 };
 
 #endif

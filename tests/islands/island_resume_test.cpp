@@ -6,13 +6,17 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "islands/islands_fixture.h"
+#include "support/resealed.h"
 
 namespace {
 
@@ -36,6 +40,12 @@ std::vector<std::string> differences(const file_map& a, const file_map& b) {
   for (const auto& file : b)
     if (!a.count(file.first)) names.push_back(file.first);
   return names;
+}
+
+// Puts text at path as a new file (a ".previous" name linked to the old one keeps it).
+void write_file(const std::string& path, const std::string& text) {
+  { std::ofstream(path + ".new", std::ios::binary) << text; }
+  ASSERT_EQ(rename((path + ".new").c_str(), path.c_str()), 0);
 }
 
 // A generated pair and the options of a 2-rank job into out with a checkpoint every 10
@@ -190,6 +200,70 @@ TEST(IslandResume, RanksWhoseCheckpointsDifferResumeFromTheOlderGeneration) {
             std::string::npos)
       << resumed.out;
   EXPECT_EQ(differences(finished_files(out), whole), std::vector<std::string>());
+}
+
+// A set of checkpoints that is not one job's (resumed by fewer ranks, files of two ranks
+// exchanged, a rank's file from another job) is refused on every rank before anything is
+// written, and stays resumable; a set written before ranks were recorded still resumes.
+TEST(IslandResume, ASetThatIsNotOneJobsIsRefusedAndKept) {
+  checkpointed_job job;
+  const std::string out = job.out("out");
+  ASSERT_EQ(run_islands(3, job.args(out, "20", "12")).status, 0);
+  const std::string other = job.out("other");
+  args_list other_args = job.args(other, "20", "12");
+  other_args[other_args.size() - 6] = "10";  // another seed
+  ASSERT_EQ(run_islands(3, other_args).status, 0);
+  const file_map whole = finished_files(out);
+  const std::string c0 = out + "/run_checkpoint_0.orl", c1 = out + "/run_checkpoint_1.orl";
+  const struct {
+    int ranks;
+    std::string file0, file1;
+    std::string message;
+  } cases[] = {
+      {2, c0, c1,
+       "Checkpoint " + c0 + " was written by rank 0 of a job of 3 ranks, not by rank 0 of 2"},
+      {3, c1, c0,
+       "Checkpoint " + c0 + " was written by rank 1 of a job of 3 ranks, not by rank 0 of 3"},
+      {3, c0, other + "/run_checkpoint_1.orl",
+       "The checkpoints of the ranks are not of one job: their seeds differ"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const std::string kept0 = whole.at("run_checkpoint_0.orl");
+    const std::string kept1 = whole.at("run_checkpoint_1.orl");
+    const std::string put0 = read_file(c.file0), put1 = read_file(c.file1);
+    write_file(c0, put0);
+    write_file(c1, put1);
+    const file_map before = finished_files(out);
+    process_result r = run_each_rank_status(c.ranks, checkpointed_job::resume_args(out));
+    EXPECT_EQ(occurrences("\n" + r.err, "\n" + c.message + "\n"), 1) << r.err;
+    EXPECT_EQ(occurrences(r.err, "rank exit 1\n"), c.ranks) << r.err;
+    EXPECT_EQ(differences(finished_files(out), before), std::vector<std::string>());
+    write_file(c0, kept0);
+    write_file(c1, kept1);
+  }
+  // Without their ranks, as an earlier version wrote them: the same files again.
+  for (int rank = 0; rank < 3; rank++) {
+    const std::string path = out + "/run_checkpoint_" + std::to_string(rank) + ".orl";
+    std::string bytes = read_file(path);
+    const size_t section = bytes.size() - 32 - 20;
+    ASSERT_EQ(bytes.compare(section, 4, "RANK"), 0);
+    bytes.erase(section, 20);
+    uint64_t body = 0;
+    memcpy(&body, bytes.data() + 27, 8);
+    body -= 20;
+    memcpy(&bytes[27], &body, 8);
+    write_file(path, resealed(bytes));
+  }
+  std::filesystem::remove(out + "/run_final_alignment.txt");
+  process_result resumed = run_islands(3, checkpointed_job::resume_args(out));
+  ASSERT_EQ(resumed.status, 0) << resumed.err;
+  file_map now = finished_files(out);
+  for (int rank = 0; rank < 3; rank++) now.erase("run_checkpoint_" + std::to_string(rank) + ".orl");
+  file_map expected = whole;
+  for (int rank = 0; rank < 3; rank++)
+    expected.erase("run_checkpoint_" + std::to_string(rank) + ".orl");
+  EXPECT_EQ(differences(now, expected), std::vector<std::string>());
 }
 
 TEST(IslandResume, CheckpointsOfSeveralRanksNeedTheRankInTheirPath) {

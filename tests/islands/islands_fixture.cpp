@@ -48,8 +48,8 @@ void job_environment(void) {
 
 // More ranks than cores may run, unbound: the machine is shared.
 args_list job_command(int ranks, const std::string& program, const args_list& args) {
-  args_list command = {MPIRUN_PROGRAM, "-n", std::to_string(ranks), "--oversubscribe",
-                       "--bind-to", "none", program};
+  args_list command = {
+      MPIRUN_PROGRAM, "-n", std::to_string(ranks), "--oversubscribe", "--bind-to", "none", program};
   command.insert(command.end(), args.begin(), args.end());
   return command;
 }
@@ -92,8 +92,7 @@ process_result mpi_job::wait(int limit_seconds) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(limit_seconds);
   int status = 0;
   pid_t ended = 0;
-  while ((ended = waitpid(pid_, &status, WNOHANG)) == 0 &&
-         std::chrono::steady_clock::now() < until)
+  while ((ended = waitpid(pid_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   if (ended == 0) {
     for (pid_t rank : ranks()) kill(rank, SIGKILL);
@@ -148,10 +147,30 @@ process_result run_program(const std::string& program, const args_list& args) {
 
 process_result run_each_rank_status(int ranks, const args_list& args) {
   // mpirun would end the other ranks once one has exited with a status other than 0.
-  args_list command = job_command(ranks, "/bin/sh", {"-c",
-      "\"$0\" \"$@\"; s=$?; echo \"rank exit $s\" >&2; exit $s", islands_program()});
+  args_list command = job_command(
+      ranks, "/bin/sh",
+      {"-c", "\"$0\" \"$@\"; s=$?; echo \"rank exit $s\" >&2; exit $s", islands_program()});
   command.insert(command.begin() + 1, {"--mca", "orte_abort_on_non_zero_status", "0"});
   command.insert(command.end(), args.begin(), args.end());
+  mpi_job job(command);
+  return job.wait(120);
+}
+
+process_result run_mpmd_each_rank_status(const std::vector<std::pair<int, args_list>>& parts) {
+  args_list command = {
+      MPIRUN_PROGRAM, "--mca", "orte_abort_on_non_zero_status", "0", "--oversubscribe",
+      "--bind-to",    "none"};
+  for (size_t i = 0; i < parts.size(); i++) {
+    if (i > 0) command.push_back(":");
+    const args_list part = {"-n",
+                            std::to_string(parts[i].first),
+                            "/bin/sh",
+                            "-c",
+                            "\"$0\" \"$@\"; s=$?; echo \"rank exit $s\" >&2; exit $s",
+                            islands_program()};
+    command.insert(command.end(), part.begin(), part.end());
+    command.insert(command.end(), parts[i].second.begin(), parts[i].second.end());
+  }
   mpi_job job(command);
   return job.wait(120);
 }

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/run_fixture.h"
@@ -50,6 +51,10 @@ process_result run_program(const std::string& program, const args_list& args);
 /* run_each_rank_status: as run_islands, each rank started through a shell that then writes
  * "rank exit N" to standard error and exits N, so that a test sees every rank's status. */
 process_result run_each_rank_status(int ranks, const args_list& args);
+
+/* run_mpmd_each_rank_status: run_each_rank_status for an MPMD job: mpirun -n R1 orlan-islands
+ * ARGS1 : -n R2 orlan-islands ARGS2 ..., each part a rank count and its arguments. */
+process_result run_mpmd_each_rank_status(const std::vector<std::pair<int, args_list>>& parts);
 
 // The number of times text occurs in within.
 int occurrences(const std::string& within, const std::string& text);

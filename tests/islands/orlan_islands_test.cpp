@@ -284,6 +284,39 @@ TEST(OrlanIslands, ARefusedJobIsReportedOnceAndEveryRankExits) {
   EXPECT_EQ(run_islands(2, with(base_args(f), cases[3].more)).status, 2);
 }
 
+// Ranks given other files under one path, or other options (an MPMD mpirun stands in for
+// hosts that disagree), are refused once their networks are read, before any exchange: rank 0
+// names the first value that differs and the lowest rank that has it, and every rank exits 1.
+TEST(OrlanIslands, RanksThatDisagreeOnTheirJobAreRefusedOnce) {
+  run_fixture f;
+  const std::string bigger = f.dir.write("bigger.sif", read_file(f.network2) + "f pp g\n");
+  const struct {
+    args_list others;
+    std::string message;
+  } cases[] = {
+      {{"--network2", bigger},
+       "The ranks disagree on the nodes of Network 2: rank 1 has 7, rank 0 has 6"},
+      {{"--population-size", "10"},
+       "The ranks disagree on --population-size: rank 1 has 10, rank 0 has 8"},
+      {{"--migrants", "2"}, "The ranks disagree on --migrants: rank 1 has 2, rank 0 has 1"},
+      {{"--generations", "9"}, "The ranks disagree on --generations: rank 1 has 9, rank 0 has 6"},
+      {{"--migration-interval", "2"},
+       "The ranks disagree on --migration-interval: rank 1 has 2, rank 0 has 10"},
+      {{"--refine-moves", "100"},
+       "The ranks disagree on the refinement: rank 1 has on, rank 0 has off"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    process_result r =
+        run_mpmd_each_rank_status({{1, base_args(f)}, {2, with(base_args(f), c.others)}});
+    EXPECT_EQ(occurrences("\n" + r.err, "\n" + c.message + "\n"), 1) << r.err;
+    EXPECT_EQ(occurrences(r.err, "rank exit 1\n"), 3) << r.err;
+    EXPECT_EQ(occurrences(r.err, "The ranks disagree"), 1) << r.err;
+    EXPECT_EQ(r.out.find("saved to"), std::string::npos) << r.out;
+    EXPECT_EQ(list_dir(f.out), std::vector<std::string>());
+  }
+}
+
 // Each rank checks its own population against the machine's memory before allocating it.
 TEST(OrlanIslands, APopulationBeyondMemoryIsRefusedOnceBeforeItIsAllocated) {
   run_fixture f;
