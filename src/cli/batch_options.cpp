@@ -121,10 +121,7 @@ int apply_time_limit(orlanparams*, batch_options* o, const char* v) {
 
 // Seconds, or a share of the time limit: a percentage above 0 and at most 100 ("90%").
 int apply_refine(orlanparams*, batch_options* o, const char* v) {
-  if (launch_read_refine(v, &o->extras.refine_seconds, &o->extras.refine_share) != 0)
-    return APPLY_BAD_VALUE;
-  o->refine_moves = 0;
-  return APPLY_OK;
+  return launch_read_refine(v, &o->extras) == 0 ? APPLY_OK : APPLY_BAD_VALUE;
 }
 
 // A number of moves: a positive whole number with nothing after it.
@@ -133,7 +130,8 @@ int apply_refine_moves(orlanparams*, batch_options* o, const char* v) {
   if (orl_number_integer(v, 1, LLONG_MAX, &m) != ORL_NUMBER_OK) return APPLY_BAD_VALUE;
   o->extras.refine_seconds = 0.0;
   o->extras.refine_share = 0.0;
-  o->refine_moves = m;
+  o->extras.refine_off = 0;
+  o->extras.refine_moves = m;
   return APPLY_OK;
 }
 
@@ -282,6 +280,7 @@ int apply_one(int code, const char* value, orlanparams* p, batch_options* o, con
   }
   const param_desc& d = param_table()[k];
   if (d.type == PARAM_ACTION) return action_of(d);
+  o->given |= 1ull << k;
   if (!d.with_resume && !o->fixed_by_resume) o->fixed_by_resume = d.option;
   const auto apply = applier_of(d);
   int applied = APPLY_OK;
@@ -291,6 +290,55 @@ int apply_one(int code, const char* value, orlanparams* p, batch_options* o, con
     applied = APPLY_BAD_VALUE;
   if (applied == APPLY_NO_MEMORY) return BATCH_NO_MEMORY;
   if (applied == APPLY_BAD_VALUE) return bad_value(d.option, value, problem, size);
+  return BATCH_RUN;
+}
+
+// getopt_long's short options: the letters of the table's rows, after "-" (words that are
+// not options come back in order, as code 1, instead of being moved to the end) and ":" (a
+// missing value comes back as ':').
+std::string short_options() {
+  std::string letters = "-:";
+  for (int k = 0; k < param_count(); k++)
+    if (param_table()[k].letter) letters += param_table()[k].letter;
+  return letters;
+}
+
+// getopt_long's code of the option with the one-letter form code, or code itself.
+int code_of_letter(int code) {
+  for (int k = 0; k < param_count(); k++)
+    if (param_table()[k].letter && param_table()[k].letter == code) return BATCH_OPTION_BASE + k;
+  return code;
+}
+
+// The first option a run needs that the command line lacks, or null.
+const char* missing_option(const batch_options* o) {
+  for (int k = 0; k < param_count() && k < BATCH_OPTION_MAX; k++)
+    if (param_table()[k].required && !(o->given & (1ull << k))) return param_table()[k].option;
+  return nullptr;
+}
+
+bool given(const batch_options* o, const char* name) {
+  const param_desc* d = param_named(name);
+  return o->given & (1ull << (d - param_table()));
+}
+
+// The file name of path without its folders and its last ending ("a/b.el": "b").
+std::string file_stem(const char* path) {
+  const char* slash = strrchr(path, '/');
+  std::string name = slash ? slash + 1 : path;
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  return name;
+}
+
+// The output folder and name of a run that does not give them: the current folder, and the
+// two networks' file names joined by "_".
+int output_defaults(orlanparams* p, const batch_options* o) {
+  if (!o->evaluate && !given(o, "output_dir") && store(&p->output_dir, ".") != APPLY_OK)
+    return BATCH_NO_MEMORY;
+  const std::string name = file_stem(p->source_graph_file) + "_" + file_stem(p->target_graph_file);
+  if (!given(o, "output_name") && store(&p->output_name, name.c_str()) != APPLY_OK)
+    return BATCH_NO_MEMORY;
   return BATCH_RUN;
 }
 
@@ -308,7 +356,6 @@ int refusal(int code, const char* arg, const option_set& set, char* problem, siz
 void batch_options_settings(const orlanparams* p, const batch_options* options, run_settings* s) {
   launch_settings(p, s);
   launch_extras_apply(&options->extras, s);
-  s->refine_moves = options->refine_moves;
   for (int k = 0; k < param_count(); k++)
     if (read_by_row(param_table()[k])) param_copy(&param_table()[k], &options->kept, s);
 }
@@ -327,13 +374,14 @@ int batch_options_parse_extra(int argc, char** argv, orlanparams* p, batch_optio
   long_options_fill(long_options, set);
   for (int k = 0; k < param_count(); k++)
     if (read_by_row(param_table()[k])) param_set_default(&param_table()[k], &options->kept);
+  p->naming = PARAM_BY_OPTION;
+  const std::string letters = short_options();
   opterr = 0;
   optind = 0;  // a fresh scan, also when the parser is used more than once
-  // "-": words that are not options come back in order (as code 1) instead of being moved to
-  // the end; ":": a missing value comes back as ':'.
   for (;;) {
     const int at = optind == 0 ? 1 : optind;
-    const int code = getopt_long(argc, argv, "-:", long_options, nullptr);
+    const int code =
+        code_of_letter(getopt_long(argc, argv, letters.c_str(), long_options, nullptr));
     if (code == -1) break;
     if (code == 1) return usage_error(problem, problem_size, "unexpected argument: ", optarg);
     if (code < BATCH_OPTION_BASE) return refusal(code, argv[at], set, problem, problem_size);
@@ -350,13 +398,15 @@ int batch_options_parse_extra(int argc, char** argv, orlanparams* p, batch_optio
   if (options->resume && options->fixed_by_resume)
     return usage_error(problem, problem_size, "option not allowed with --resume: --",
                        options->fixed_by_resume);
+  if (!options->resume && missing_option(options))
+    return usage_error(problem, problem_size, "missing option: --", missing_option(options));
   if (options->draw_components > 0 && options->evaluate && p->output_dir[0] == '\0')
     return usage_error(problem, problem_size, "--draw with --evaluate needs --output-dir", "");
   if (options->report && options->evaluate && p->output_dir[0] == '\0')
     return usage_error(problem, problem_size, "--report with --evaluate needs --output-dir", "");
   if (launch_extras_finish(&options->extras) != 0)
     return usage_error(problem, problem_size, "--refine with a share needs --time-limit", "");
-  return BATCH_RUN;
+  return options->resume ? BATCH_RUN : output_defaults(p, options);
 }
 
 namespace {
@@ -365,7 +415,8 @@ namespace {
 const size_t HELP_COLUMN = 29;
 
 void help_row(std::string* out, const param_desc& d) {
-  std::string head = std::string("  --") + d.option;
+  std::string head =
+      d.letter ? std::string("  -") + d.letter + ", --" + d.option : std::string("  --") + d.option;
   if (d.value) head += std::string(" ") + d.value;
   head.resize(head.size() < HELP_COLUMN ? HELP_COLUMN : head.size() + 1, ' ');
   *out += head;

@@ -34,10 +34,10 @@ struct batch_options {
   // The time limit, the refinement's seconds (a share of the time limit, made seconds at the
   // end of the parse) and the checkpoint interval, read as the window reads its "Extensions".
   launch_extras extras;
-  long long refine_moves = 0;  // or its budget in moves per thread (0 for none); the later wins
-  int draw_components = 0;     // pictures of the run: the K largest conserved components
-                               // (1 for --draw), 0 for none
-  int report = 0;              // 1: also the report page NAME_report.html
+  int draw_components = 0;       // pictures of the run: the K largest conserved components
+                                 // (1 for --draw), 0 for none
+  int report = 0;                // 1: also the report page NAME_report.html
+  unsigned long long given = 0;  // bit k: the option of row k of the parameter table was given
   run_params kept;  // the kept parameters that neither the window's record nor the fields
                     // above hold: read by their rows of the table alone, then copied into the
                     // settings; the rest of it is unused
@@ -82,8 +82,7 @@ int batch_options_parse_extra(int argc, char** argv, orlanparams* p, batch_optio
                               char* problem, size_t problem_size);
 
 // The synopsis that opens the help and follows every usage problem.
-#define BATCH_USAGE_LINE \
-  "usage: orlan-batch --network1 PATH --network2 PATH --output-dir DIR [OPTION]...\n"
+#define BATCH_USAGE_LINE "usage: orlan-batch --network1 PATH --network2 PATH [OPTION]...\n"
 
 /* batch_help_options: the help's lines of the table's options (control/param_table.h) from
  * the parameter called first to the one called last, in the table's order: "  --OPTION VALUE",

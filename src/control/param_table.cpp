@@ -26,12 +26,17 @@ const param_desc rows[] = {
      "Network 1 (.gw, .sif, .graphml or .xml, .gml, .net or\n"
      ".pajek, or an edge list for any other ending)",
      "Network 1", "network1", PARAM_PATH, nullptr, 0, 0, 0, PARAM_KEPT, KEPT_AT(source_graph_file),
-     0},
+     0, 1},
     {"network2", "network2", "PATH", "Network 2, with at least as many nodes", "Network 2",
-     "network2", PARAM_PATH, nullptr, 0, 0, 0, PARAM_KEPT, KEPT_AT(target_graph_file), 0},
-    {"output_dir", "output-dir", "DIR", "directory of all output files", "Output File Directory",
-     nullptr, PARAM_PATH, nullptr, 0, 0, 0, PARAM_NOT_KEPT, 0, 0},
-    {"output_name", "output-name", "NAME", "prefix of the output file names (default empty)",
+     "network2", PARAM_PATH, nullptr, 0, 0, 0, PARAM_KEPT, KEPT_AT(target_graph_file), 0, 1},
+    {"output_dir", "output-dir", "DIR",
+     "directory of all output files (default: the\n"
+     "current folder)",
+     "Output File Directory", nullptr, PARAM_PATH, nullptr, 0, 0, 0, PARAM_NOT_KEPT, 0, 0},
+    {"output_name", "output-name", "NAME",
+     "prefix of the output file names (default: the\n"
+     "network files' names without their last endings,\n"
+     "joined by \"_\": a.gw and b.sif give a_b)",
      "Output File Name", nullptr, PARAM_PATH, nullptr, 0, 0, 0, PARAM_NOT_KEPT, 0, 0},
     {"output_prefix", nullptr, nullptr, nullptr, nullptr, nullptr, PARAM_PATH, nullptr, 0, 0, 0,
      PARAM_KEPT, KEPT_AT(output_file_prefix), 0},
@@ -80,14 +85,17 @@ const param_desc rows[] = {
      nullptr, "seed", PARAM_LONG, nullptr, 0, 0, 4294967295.0, PARAM_NOT_KEPT, 0, 0},
     {"time_limit", "time-limit", "SECONDS",
      "stop the search at the end of the first generation\n"
-     "that ends past SECONDS, then write the final files",
+     "that ends past SECONDS, then write the final files;\n"
+     "without --refine or --refine-moves the search takes\n"
+     "a tenth of SECONDS and --refine the rest (90%)",
      "Time Limit (s)", "time_limit", PARAM_SECONDS, nullptr, 0, 0, DBL_MAX, PARAM_KEPT,
      KEPT_AT(time_limit), 1},
     {"refine_seconds", "refine", "SECONDS",
      "after the search, improve the best alignment by\n"
      "simulated annealing on every thread for SECONDS\n"
      "(within --time-limit when both are given); P% gives\n"
-     "P per cent of --time-limit (90% is recommended)",
+     "P per cent of --time-limit (90%, the default with\n"
+     "--time-limit, is recommended); 0 for none",
      "Refine (s)", "refine", PARAM_SECONDS, nullptr, 0, 0, DBL_MAX, PARAM_KEPT_OPTIONAL,
      KEPT_AT(refine_seconds), 0},
     {"refine_moves", "refine-moves", "M",
@@ -138,7 +146,7 @@ const param_desc rows[] = {
      "NAME_final_visualize.sif",
      nullptr, nullptr, PARAM_PATH, nullptr, 0, 0, 0, PARAM_NOT_KEPT, 0, 0},
     {"help", "help", nullptr, "this text", nullptr, nullptr, PARAM_ACTION, nullptr, 0, 0, 0,
-     PARAM_NOT_KEPT, 0, 0},
+     PARAM_NOT_KEPT, 0, 0, 0, 'h'},
     {"version", "version", nullptr,
      "the version, and the commit when built from a git\n"
      "checkout (\"-dirty\": with files changed)",

@@ -41,10 +41,12 @@ struct param_desc {
   double fallback;      // the default of a number (of a choice: its index); 0 is none
   double least;         // the range a kept number lies in
   double most;
-  int kept;         // PARAM_NOT_KEPT, PARAM_KEPT or PARAM_KEPT_OPTIONAL
-  size_t offset;    // where run_params holds it, when kept
-  int with_resume;  // 1: may be given with --resume (a resumed run takes the rest from
-                    // its checkpoint)
+  int kept;          // PARAM_NOT_KEPT, PARAM_KEPT or PARAM_KEPT_OPTIONAL
+  size_t offset;     // where run_params holds it, when kept
+  int with_resume;   // 1: may be given with --resume (a resumed run takes the rest from
+                     // its checkpoint)
+  int required = 0;  // 1: a run (or a scoring) needs the option
+  char letter = 0;   // the option's one-letter form ("-h"), or 0
 };
 
 /* param_table: the rows, in the order of orlan-batch's help; param_count: how many. */

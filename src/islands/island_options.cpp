@@ -101,7 +101,7 @@ const char* island_help_text(void) {
          "  --migrants M               members sent per exchange, 0 for none, at most the\n"
          "                             population size (default: a twentieth of the\n"
          "                             population size, at least 1)\n"
-         "  --help                     this text\n"
+         "  -h, --help                 this text\n"
          "  --version                  the version, and the commit when built from a git\n"
          "                             checkout (\"-dirty\": with files changed)\n"
          "\n"

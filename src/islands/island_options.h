@@ -23,9 +23,8 @@ int island_options_parse(int argc, char** argv, orlanparams* p, batch_options* o
                          island_plan* plan, char* problem, size_t problem_size);
 
 // The synopsis that opens the help and follows every usage problem.
-#define ISLAND_USAGE_LINE                                                              \
-  "usage: mpirun -n R orlan-islands --network1 PATH --network2 PATH --output-dir DIR " \
-  "[OPTION]...\n"
+#define ISLAND_USAGE_LINE \
+  "usage: mpirun -n R orlan-islands --network1 PATH --network2 PATH [OPTION]...\n"
 
 /* island_help_text: the full help (options, defaults, exit statuses). */
 const char* island_help_text(void);

@@ -24,6 +24,7 @@
 #include "evaluate/evaluate.h"
 #include "network/graph_read.h"
 #include "run/launch.h"
+#include "run/launch_extras.h"
 #include "run/orlanparams.h"
 #include "run/run_observer.h"
 #include "run/run_search.h"
@@ -403,6 +404,19 @@ double seconds_of(std::optional<double> seconds, const char* name) {
   return *seconds;
 }
 
+// The time limit and the refinement as orlan-batch's --time-limit and --refine take them: a
+// refinement of 0 is none, and a time limit without one refines for LAUNCH_REFINE_SHARE of it.
+launch_extras extras_of(std::optional<double> time_limit, std::optional<double> refine) {
+  launch_extras e;
+  e.time_limit = seconds_of(time_limit, "time_limit");
+  if (refine && *refine == 0.0)
+    e.refine_off = 1;
+  else
+    e.refine_seconds = seconds_of(refine, "refine");
+  launch_extras_finish(&e);
+  return e;
+}
+
 align_result align_job(const py::object& network1, const py::object& network2,
                        const std::string& measure, int population_size, int generations,
                        float elite_fraction, std::optional<int> threads,
@@ -424,16 +438,14 @@ align_result align_job(const py::object& network1, const py::object& network2,
   store_text(&p->target_graph_file, in2.path);
   if (!initial.is_none()) store_text(&p->initial_population_file, path_text(initial));
   const std::unique_ptr<memory_file> pairs = similarity_into(p.get(), similarity);
-  const double time_limit_seconds = seconds_of(time_limit, "time_limit");
-  const double refine_seconds = seconds_of(refine, "refine");
+  const launch_extras extras = extras_of(time_limit, refine);
   apply_seed(seed);
   graph_guard g1(network_build(in1, "Network 1"));
   graph_guard g2(network_build(in2, "Network 2"));
   raise_if_refused(launch_check_library(p.get(), 1, g1.get(), g2.get()));
   run_settings settings;
   launch_settings(p.get(), &settings);
-  settings.time_limit = time_limit_seconds;
-  settings.refine_seconds = refine_seconds;
+  launch_extras_apply(&extras, &settings);
   settings.writes_elsewhere = 1;
   settings.network1 = g1.get();
   settings.network2 = g2.get();
@@ -579,7 +591,8 @@ orlan-batch's options, with its defaults. threads: worker threads (None: the onl
 processors). seed: 0 to 4294967295 for a repeatable run (the same result as orlan-batch
 --seed at the same thread count), None for the clock. time_limit: seconds, the search stops
 at the end of the first generation past it. refine: seconds of simulated annealing of the
-best alignment after the search. similarity: a node similarity file (as --node-similarity),
+best alignment after the search, within the time limit; None with a time limit: 90 % of it
+(the recommended run), 0: none. similarity: a node similarity file (as --node-similarity),
 or similarity pairs as a dict {(name1, name2): value}, a pandas table of three columns or an
 iterable of triples (as --similarity-pairs: pairs not given are 0, values above 1 are divided
 by the largest). initial: an initial population list file. progress: called as

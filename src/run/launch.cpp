@@ -6,11 +6,25 @@
 
 #include "base/orl_alloc.h"
 #include "base/orl_error.h"
+#include "control/param_table.h"
 #include "evaluate/evaluate.h"
 #include "run/path_test.h"
 #include "run/run_simulation.h"
 
 namespace {
+
+// The name of the parameter called name in p's messages: its field or its option.
+const char* label(const orlanparams* p, const char* name) { return param_label(name, p->naming); }
+
+// The advisory that the output frequency does not divide the generations, in p's names: the
+// window's is LAUNCH_ADVISORY_TEXT.
+void launch_advise(const orlanparams* p, orl_warn_fn advisory, void* user) {
+  const char* article = p->naming == PARAM_BY_FIELD ? "the " : "";
+  char* text = orl_format("You probably want %s%s to divide %s%s.", article,
+                          label(p, "output_frequency"), article, label(p, "generations"));
+  if (text) advisory(text, user);
+  orl_free(text);
+}
 
 // Drops one trailing "/" or, failing that, one trailing backslash, in the record's own text.
 void launch_trim_separator(char* dir) {
@@ -23,11 +37,11 @@ int launch_check_output_dir(orlanparams* p) {
   launch_trim_separator(p->output_dir);
   int kind = is_dir(p->output_dir);
   if (kind == -1) {
-    orl_error("\"Output File Directory\". No such directory: %s", p->output_dir);
+    orl_error("%s. No such directory: %s", label(p, "output_dir"), p->output_dir);
     return 1;
   }
   if (kind == 0) {
-    orl_error("\"Output File Directory\". Not a directory: %s", p->output_dir);
+    orl_error("%s. Not a directory: %s", label(p, "output_dir"), p->output_dir);
     return 1;
   }
   return 0;
@@ -48,11 +62,11 @@ int launch_build_prefix(orlanparams* p) {
 int launch_check_networks(const orlanparams* p, const graph* given1 = nullptr,
                           const graph* given2 = nullptr) {
   if (!given1 && !file_exists(p->source_graph_file)) {
-    orl_error("\"Network 1\". No such file: %s", p->source_graph_file);
+    orl_error("%s. No such file: %s", label(p, "network1"), p->source_graph_file);
     return 1;
   }
   if (!given2 && !file_exists(p->target_graph_file)) {
-    orl_error("\"Network 2\". No such file: %s", p->target_graph_file);
+    orl_error("%s. No such file: %s", label(p, "network2"), p->target_graph_file);
     return 1;
   }
   return 0;
@@ -60,7 +74,7 @@ int launch_check_networks(const orlanparams* p, const graph* given1 = nullptr,
 
 int launch_check_initial(const orlanparams* p) {
   if (p->initial_population_file && !file_exists(p->initial_population_file)) {
-    orl_error("\"Initial Population File\". No such file: %s", p->initial_population_file);
+    orl_error("%s. No such file: %s", label(p, "initial_population"), p->initial_population_file);
     return 1;
   }
   return 0;
@@ -75,12 +89,12 @@ int launch_check_files(orlanparams* p) {
 // Written so that a weight that is not a number is refused too: it would make every score NaN.
 int launch_check_weight(const orlanparams* p) {
   if (!(p->edge_node_weight >= 0.0f && p->edge_node_weight <= 1.0f)) {
-    orl_error("\"Edge-Node Weight\" needs to be between 0 and 1 inclusive");
+    orl_error("%s needs to be between 0 and 1 inclusive", label(p, "alpha"));
     return 1;
   }
   if (p->node_optimizing_measure != 0 && !file_exists(p->node_matrix_comparison_file)) {
     const char* shown = p->node_matrix_comparison_file ? p->node_matrix_comparison_file : "(none)";
-    orl_error("\"Node Comparison File\". No such file: %s", shown);
+    orl_error("%s. No such file: %s", label(p, "node_similarity"), shown);
     return 1;
   }
   return 0;
@@ -96,20 +110,20 @@ int launch_elite_count(int size, float fraction) {
 
 int launch_check_sizes(orlanparams* p) {
   if (p->population_size < 1) {
-    orl_error("\"Population Size\" must be a positive integer");
+    orl_error("%s must be a positive integer", label(p, "population_size"));
     return 1;
   }
   // The generation step draws two different parents, which one member cannot give.
   if (p->population_size < 2) {
-    orl_error("\"Population Size\" must be at least 2");
+    orl_error("%s must be at least 2", label(p, "population_size"));
     return 1;
   }
   if (p->number_of_generations < 1) {
-    orl_error("\"Number of Generations\" must be a positive integer");
+    orl_error("%s must be a positive integer", label(p, "generations"));
     return 1;
   }
   if (!(p->fraction_elite > 0.0f && p->fraction_elite < 1.0f)) {
-    orl_error("\"Fraction of Elite Members\" must be between 0 and 1 exclusive");
+    orl_error("%s must be between 0 and 1 exclusive", label(p, "elite_fraction"));
     return 1;
   }
   p->elite_count = launch_elite_count(p->population_size, p->fraction_elite);
@@ -118,14 +132,13 @@ int launch_check_sizes(orlanparams* p) {
 
 int launch_check_output_and_threads(orlanparams* p, orl_warn_fn advisory, void* user) {
   if (p->output_frequency < 0 || p->output_frequency > p->number_of_generations) {
-    orl_error(
-        "\"Frequency of Output\" must be a non-negative integer no more than the number of "
-        "generations");
+    orl_error("%s must be a non-negative integer no more than the number of generations",
+              label(p, "output_frequency"));
     return 1;
   }
   if (p->output_frequency != 0 && p->number_of_generations % p->output_frequency != 0 && advisory)
-    advisory(LAUNCH_ADVISORY_TEXT, user);
-  if (launch_check_threads(p->number_of_threads) != 0) return 1;
+    launch_advise(p, advisory, user);
+  if (launch_check_threads(p) != 0) return 1;
   if (p->number_of_threads > p->population_size) p->number_of_threads = p->population_size;
   return 0;
 }
@@ -204,9 +217,9 @@ checkpoint* launch_open_checkpoint(const char* path) {
   return c;
 }
 
-int launch_check_threads(int threads) {
-  if (threads >= 1) return 0;
-  orl_error("\"Number of Threads\" must be a positive integer");
+int launch_check_threads(const orlanparams* p) {
+  if (p->number_of_threads >= 1) return 0;
+  orl_error("%s must be a positive integer", label(p, "threads"));
   return 1;
 }
 

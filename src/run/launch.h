@@ -36,8 +36,11 @@ void launch_warning(const char* text, void* user);
  * a positive integer", "\"Population Size\" must be at least 2", "\"Number of Generations\"
  * must be a positive integer", "\"Fraction of Elite Members\" must be between 0 and 1
  * exclusive", "\"Frequency of Output\" must be a non-negative integer no more than the number
- * of generations", "\"Number of Threads\" must be a positive integer". Cost: a few file
- * opens and stats, one allocation. */
+ * of generations", "\"Number of Threads\" must be a positive integer". Each message names
+ * its field as p->naming asks: by the window's label, as above, or by orlan-batch's option
+ * ("--generations must be a positive integer", "--network1. No such file: %s"; the advisory
+ * "You probably want --output-frequency to divide --generations."). Cost: a few file opens
+ * and stats, one allocation. */
 int launch_check(orlanparams* p, orl_warn_fn advisory, void* user);
 
 /* launch_run: run_simulation with the values of p (after launch_check), catching an
@@ -85,11 +88,11 @@ int launch_evaluate(const orlanparams* p, const char* alignment_path);
  * channel. Cost: checkpoint_read's. */
 checkpoint* launch_open_checkpoint(const char* path);
 
-/* launch_check_threads: the check of a thread count, the one place of its message: used by
+/* launch_check_threads: the check of p's thread count, the one place of its message: used by
  * launch_check, launch_check_library and every front end that resumes a run. Returns 0, or 1
- * with "\"Number of Threads\" must be a positive integer" in the error channel for a count
- * below 1. Never abandons. Cost: constant. */
-int launch_check_threads(int threads);
+ * with "\"Number of Threads\" must be a positive integer" (named as p->naming asks) in the
+ * error channel for a count below 1. Never abandons. Cost: constant. */
+int launch_check_threads(const orlanparams* p);
 
 /* launch_resume: run_simulation_resume(checkpoint_path, controls), catching an abandoned run,
  * as launch_run_settings. Returns 0 when the run ended normally, 1 when it was refused or

@@ -15,19 +15,21 @@ int launch_read_seconds(const char* text, double* seconds) {
   return 0;
 }
 
-int launch_read_refine(const char* text, double* seconds, double* share) {
-  const size_t length = strlen(text);
-  if (length == 0 || text[length - 1] != '%') {
-    if (launch_read_seconds(text, seconds) != 0) return 1;
-    *share = 0.0;
-    return 0;
-  }
+int launch_read_refine(const char* text, launch_extras* e) {
+  double seconds = 0.0;
   double percent = 0.0;
-  if (orl_number_decimal_unit(text, "%", &percent) != ORL_NUMBER_OK || !(percent > 0.0) ||
-      percent > 100.0)
-    return 1;
-  *share = percent / 100.0;
-  *seconds = 0.0;
+  const size_t length = strlen(text);
+  if (length > 0 && text[length - 1] == '%') {
+    if (orl_number_decimal_unit(text, "%", &percent) != ORL_NUMBER_OK || !(percent > 0.0) ||
+        percent > 100.0)
+      return 1;
+  } else if (orl_number_decimal(text, &seconds) != ORL_NUMBER_OK || seconds != 0.0) {
+    if (launch_read_seconds(text, &seconds) != 0) return 1;
+  }
+  e->refine_seconds = seconds;
+  e->refine_share = percent / 100.0;
+  e->refine_moves = 0;
+  e->refine_off = seconds == 0.0 && percent == 0.0;
   return 0;
 }
 
@@ -39,9 +41,13 @@ int launch_read_count(const char* text, int* count) {
 }
 
 int launch_extras_finish(launch_extras* e) {
-  if (!(e->refine_share > 0.0)) return 0;
-  if (!(e->time_limit > 0.0)) return 1;
-  e->refine_seconds = e->refine_share * e->time_limit;
+  if (e->refine_share > 0.0) {
+    if (!(e->time_limit > 0.0)) return 1;
+    e->refine_seconds = e->refine_share * e->time_limit;
+    return 0;
+  }
+  const bool refine_given = e->refine_off || e->refine_seconds > 0.0 || e->refine_moves > 0;
+  if (e->time_limit > 0.0 && !refine_given) e->refine_seconds = LAUNCH_REFINE_SHARE * e->time_limit;
   return 0;
 }
 
@@ -65,8 +71,7 @@ int launch_check_extras(const char* time_limit, const char* refine, const char* 
   *e = launch_extras{};
   if (!none(time_limit) && launch_read_seconds(time_limit, &e->time_limit) != 0)
     return bad_value("time-limit", time_limit);
-  if (!none(refine) && launch_read_refine(refine, &e->refine_seconds, &e->refine_share) != 0)
-    return bad_value("refine", refine);
+  if (refine[0] != '\0' && launch_read_refine(refine, e) != 0) return bad_value("refine", refine);
   if (!none(checkpoint_every) && launch_read_count(checkpoint_every, &e->checkpoint_every) != 0)
     return bad_value("checkpoint-every", checkpoint_every);
   if (launch_extras_finish(e) != 0) {
@@ -79,5 +84,6 @@ int launch_check_extras(const char* time_limit, const char* refine, const char* 
 void launch_extras_apply(const launch_extras* e, run_settings* s) {
   s->time_limit = e->time_limit;
   s->refine_seconds = e->refine_seconds;
+  s->refine_moves = e->refine_moves;
   s->checkpoint_every = e->checkpoint_every;
 }

@@ -6,25 +6,27 @@
 #include "align/carrier.h"  // the edge measure codes
 
 struct orlanparams {
-  char* source_graph_file;     // Network 1 path; owned, never null
-  char* target_graph_file;     // Network 2 path; owned, never null
-  char* output_dir;            // owned, never null
-  char* output_name;           // owned, never null
-  char* output_file_prefix;    // output_dir "/" output_name, built at each launch; or null
-  int population_size;         // 15000
-  int number_of_generations;   // 2000
-  int number_of_threads;       // usable processors (numprocs), at least 1
-  char* initial_population_file;  // or null for none
-  float fraction_elite;        // 0.5
-  int output_frequency;        // 0
-  float edge_node_weight;      // alpha, 0.5
-  int node_optimizing_measure;    // 1 when the node similarity file is selected
+  char* source_graph_file;            // Network 1 path; owned, never null
+  char* target_graph_file;            // Network 2 path; owned, never null
+  char* output_dir;                   // owned, never null
+  char* output_name;                  // owned, never null
+  char* output_file_prefix;           // output_dir "/" output_name, built at each launch; or null
+  int population_size;                // 15000
+  int number_of_generations;          // 2000
+  int number_of_threads;              // usable processors (numprocs), at least 1
+  char* initial_population_file;      // or null for none
+  float fraction_elite;               // 0.5
+  int output_frequency;               // 0
+  float edge_node_weight;             // alpha, 0.5
+  int node_optimizing_measure;        // 1 when the node similarity file is selected
   char* node_matrix_comparison_file;  // or null
-  int edge_optimizing_measure;  // ORL_MEASURE_EC, ORL_MEASURE_ICS or ORL_MEASURE_S3 (default)
+  int edge_optimizing_measure;        // ORL_MEASURE_EC, ORL_MEASURE_ICS or ORL_MEASURE_S3 (default)
   // Sparse node similarity (the window's "Pairs File"):
   char* similarity_pairs_file;  // "name1 name2 value" lines instead of the matrix, or null
   int similarity_raw;           // 1: values above 1 are not scaled (the batch tool only)
   int elite_count;              // computed at launch
+  int naming;  // how the launch's messages name the fields: PARAM_BY_FIELD (the window's
+               // labels, the default) or PARAM_BY_OPTION (orlan-batch's options)
 };
 
 /* orlanparams_default_threads: numprocs() (parallel/processors.h: the processors of the

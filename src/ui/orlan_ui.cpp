@@ -291,15 +291,21 @@ void OrlanUI::build_extensions() {
   time_limit_disp =
       field(new Fl_Float_Input(11, 640, 66, 24, field_label("time_limit")),
             "Seconds after which the search stops at the end of its generation and writes the "
-            "final files. 0 = no limit.",
+            "final files. 0 = no limit. Unless Refine says otherwise, 90% of the limit goes to "
+            "the refinement.",
             shown_number(none.time_limit).c_str());
   time_limit_disp->align(FL_ALIGN_RIGHT);
+  time_limit_disp->when(FL_WHEN_CHANGED);
+  time_limit_disp->callback(cb_time_limit_disp);
   refine_disp = field(new Fl_Input(185, 640, 66, 24, field_label("refine_seconds")),
                       "Seconds of local search that improve the best alignment after the "
                       "search (within the time limit when both are given); P% gives P per "
-                      "cent of the time limit (90% is recommended). 0 = none.",
+                      "cent of the time limit (90% is recommended). 0 = none. While it is not "
+                      "edited it shows the share a time limit gives it.",
                       shown_number(none.refine_seconds).c_str());
   refine_disp->align(FL_ALIGN_RIGHT);
+  refine_disp->when(FL_WHEN_CHANGED);
+  refine_disp->callback(cb_refine_disp);
   checkpoint_every_disp =
       field(new Fl_Int_Input(325, 640, 66, 24, field_label("checkpoint_every")),
             "Save the whole search state every k generations (and at generation 0) to the "
@@ -499,6 +505,19 @@ void OrlanUI::cb_freq_output_disp(Fl_Widget* w, void*) {
   ui->params->output_frequency = field_value_int(ui->freq_output_disp->value());
 }
 
+// Until the user edits "Refine (s)", it shows what a time limit gives the refinement.
+void OrlanUI::cb_time_limit_disp(Fl_Widget* w, void*) {
+  OrlanUI* ui = owner(w);
+  if (!ui->refine_auto_) return;
+  double limit = 0.0;
+  const bool limited = launch_read_seconds(ui->time_limit_disp->value(), &limit) == 0;
+  char share[16];
+  snprintf(share, sizeof share, "%g%%", LAUNCH_REFINE_SHARE * 100.0);
+  ui->refine_disp->value(limited ? share : shown_number(0.0).c_str());
+}
+
+void OrlanUI::cb_refine_disp(Fl_Widget* w, void*) { owner(w)->refine_auto_ = 0; }
+
 void OrlanUI::run_sim_btn_cb(Fl_Widget* w, void* v) {
   owner(w)->run_sim_btn_cb_i(static_cast<Fl_Button*>(w), v);
 }
@@ -510,7 +529,7 @@ void OrlanUI::run_sim_btn_cb_i(Fl_Button*, void*) {
   }
   progress.clear_note();
   if (!resume_path_.empty()) {
-    if (launch_check_threads(params->number_of_threads) != 0 || check_extras() != 0) return;
+    if (launch_check_threads(params) != 0 || check_extras() != 0) return;
     controls_ = run_resume_controls{};
     controls_.threads = params->number_of_threads;
     controls_.time_limit = extras_.time_limit;
@@ -680,6 +699,7 @@ void OrlanUI::fill_from(const run_params* s) {
   set_field(freq_output_disp, shown_int(s->output_frequency).c_str());
   time_limit_disp->value(shown_number(s->time_limit).c_str());
   refine_disp->value(shown_number(s->refine_seconds).c_str());
+  refine_auto_ = 0;  // the checkpoint's refinement, whatever the time limit
   checkpoint_every_disp->value(shown_int(s->checkpoint_every).c_str());
 }
 

@@ -190,6 +190,8 @@ class OrlanUI {
   static void cb_frac_elite_disp(Fl_Widget* w, void* v);
   static void cb_n_threads_disp(Fl_Widget* w, void* v);
   static void cb_freq_output_disp(Fl_Widget* w, void* v);
+  static void cb_time_limit_disp(Fl_Widget* w, void* v);
+  static void cb_refine_disp(Fl_Widget* w, void* v);
   static void run_sim_btn_cb(Fl_Widget* w, void* v);
   static void cb_resume_btn(Fl_Widget* w, void* v);
   static void cb_node_pairs(Fl_Widget* w, void* v);
@@ -233,6 +235,8 @@ class OrlanUI {
   kept_params job_params_;        // the settings of the last run launched or resumed
   std::chrono::steady_clock::time_point job_start_;
   double job_seconds_ = 0.0;  // how long the last job took
+  int refine_auto_ = 1;       // 1 until "Refine (s)" is edited: it then follows the time
+                              // limit, showing the share the limit gives the refinement
 };
 
 #endif

@@ -170,14 +170,13 @@ TEST(BatchSimilarity, RefusedEvaluationsPrintTheMessageAndExitOne) {
     std::string message;
   } cases[] = {
       {with(evaluate_args(f, good), {"--network1", missing}),
-       "\"Network 1\". No such file: " + missing},
-      {{"--evaluate", good}, "\"Network 1\". No such file: "},
+       "--network1. No such file: " + missing},
       {with(evaluate_args(f, good), {"--output-dir", missing}),
-       "\"Output File Directory\". No such directory: " + missing},
+       "--output-dir. No such directory: " + missing},
       {with(evaluate_args(f, good), {"--alpha", "2"}),
-       "\"Edge-Node Weight\" needs to be between 0 and 1 inclusive"},
+       "--alpha needs to be between 0 and 1 inclusive"},
       {with(evaluate_args(f, good), {"--node-similarity", missing}),
-       "\"Node Comparison File\". No such file: " + missing},
+       "--node-similarity. No such file: " + missing},
       {with(evaluate_args(f, good), {"--similarity-pairs", missing}),
        "Error opening similarity file: " + missing},
   };

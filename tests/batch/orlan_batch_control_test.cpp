@@ -437,12 +437,12 @@ TEST(OrlanBatchControl, ResumeTakesOnlyTheControlsAgain) {
     process_result r = run_batch(with({"--resume", f.dir.file("c.orl")}, c.extra));
     EXPECT_EQ(r.status, 2) << c.problem;
     EXPECT_EQ(r.err, "orlan-batch: " + c.problem +
-                         "\nusage: orlan-batch --network1 PATH --network2 PATH --output-dir DIR "
+                         "\nusage: orlan-batch --network1 PATH --network2 PATH "
                          "[OPTION]...\nTry 'orlan-batch --help' for the list of options.\n");
   }
   process_result zero = run_batch({"--resume", f.dir.file("c.orl"), "--threads", "0"});
   EXPECT_EQ(zero.status, 1);
-  EXPECT_EQ(zero.err, "\"Number of Threads\" must be a positive integer\n");
+  EXPECT_EQ(zero.err, "--threads must be a positive integer\n");
 }
 
 TEST(OrlanBatchControl, ResumeGoesOnWithTheGivenControls) {
@@ -474,7 +474,7 @@ TEST(OrlanBatchControl, ARunStoppedByItsTimeLimitSavesACheckpointAndGoesOnFromIt
   const std::string expected = all_files(f.out);
   for (const std::string& name : list_dir(f.out)) unlink((f.out + "/" + name).c_str());
   process_result stopped =
-      run_batch(with(a, {"--time-limit", "0.000001", "--checkpoint", checkpoint}));
+      run_batch(with(a, {"--time-limit", "0.000001", "--refine", "0", "--checkpoint", checkpoint}));
   EXPECT_EQ(stopped.status, 0) << stopped.err;
   EXPECT_NE(stopped.out.find("Stopped at generation 0 of 20: time limit\nCheckpoint saved to " +
                              checkpoint + "\n"),

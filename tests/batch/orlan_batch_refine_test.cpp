@@ -83,7 +83,6 @@ TEST(OrlanBatchRefine, BadValuesAreBadUsage) {
     std::string problem;
   } cases[] = {
       {{"--refine", "x"}, "bad value for --refine: x"},
-      {{"--refine", "0"}, "bad value for --refine: 0"},
       {{"--refine", "-1"}, "bad value for --refine: -1"},
       {{"--refine", "5s"}, "bad value for --refine: 5s"},
       {{"--refine"}, "option needs a value: --refine"},
@@ -103,7 +102,7 @@ TEST(OrlanBatchRefine, BadValuesAreBadUsage) {
     process_result r = run_batch(with(example_args(f), c.extra));
     EXPECT_EQ(r.status, 2) << c.problem;
     EXPECT_EQ(r.err, "orlan-batch: " + c.problem +
-                         "\nusage: orlan-batch --network1 PATH --network2 PATH --output-dir DIR "
+                         "\nusage: orlan-batch --network1 PATH --network2 PATH "
                          "[OPTION]...\nTry 'orlan-batch --help' for the list of options.\n");
     EXPECT_EQ(r.out, "");
   }

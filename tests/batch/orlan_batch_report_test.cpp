@@ -210,7 +210,7 @@ TEST(OrlanBatchReport, NamesThatLookLikeMarkupStayText) {
       run_batch({"--evaluate", d.f.dir.write("m.txt", "</script><b>x </script><b>X\ny&z Y&Z\n"),
                  "--network1", n1, "--network2", n2, "--output-dir", d.f.out, "--report"});
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::string page = read_file(d.f.out + "/_report.html");
+  const std::string page = read_file(d.f.out + "/m1_m2_report.html");
   EXPECT_NE(page.find("\"nodes\":[\"y\\u0026z=Y\\u0026Z\",\"\\u003c/script\\u003e\\u003cb\\u003ex="
                       "\\u003c/script\\u003e\\u003cb\\u003eX\"]"),
             std::string::npos);

@@ -78,23 +78,22 @@ TEST(OrlanBatch, RefusedLaunchesPrintTheMessageAndExitOne) {
     args_list extra;
     std::string message;
   } cases[] = {
-      {{"--network1", ""}, "\"Network 1\". No such file: "},
-      {{"--network2", missing}, "\"Network 2\". No such file: " + missing},
-      {{"--output-dir", missing}, "\"Output File Directory\". No such directory: " + missing},
-      {{"--output-dir", f.network1}, "\"Output File Directory\". Not a directory: " + f.network1},
-      {{"--initial-population", missing}, "\"Initial Population File\". No such file: " + missing},
-      {{"--alpha", "1.5"}, "\"Edge-Node Weight\" needs to be between 0 and 1 inclusive"},
-      {{"--alpha", "nan"}, "\"Edge-Node Weight\" needs to be between 0 and 1 inclusive"},
-      {{"--node-similarity", missing}, "\"Node Comparison File\". No such file: " + missing},
-      {{"--population-size", "0"}, "\"Population Size\" must be a positive integer"},
-      {{"--population-size", "1"}, "\"Population Size\" must be at least 2"},
-      {{"--generations", "0"}, "\"Number of Generations\" must be a positive integer"},
-      {{"--elite-fraction", "1"},
-       "\"Fraction of Elite Members\" must be between 0 and 1 exclusive"},
+      {{"--network1", ""}, "--network1. No such file: "},
+      {{"--network2", missing}, "--network2. No such file: " + missing},
+      {{"--output-dir", missing}, "--output-dir. No such directory: " + missing},
+      {{"--output-dir", f.network1}, "--output-dir. Not a directory: " + f.network1},
+      {{"--initial-population", missing}, "--initial-population. No such file: " + missing},
+      {{"--alpha", "1.5"}, "--alpha needs to be between 0 and 1 inclusive"},
+      {{"--alpha", "nan"}, "--alpha needs to be between 0 and 1 inclusive"},
+      {{"--node-similarity", missing}, "--node-similarity. No such file: " + missing},
+      {{"--population-size", "0"}, "--population-size must be a positive integer"},
+      {{"--population-size", "1"}, "--population-size must be at least 2"},
+      {{"--generations", "0"}, "--generations must be a positive integer"},
+      {{"--elite-fraction", "1"}, "--elite-fraction must be between 0 and 1 exclusive"},
       {{"--output-frequency", "5"},
-       "\"Frequency of Output\" must be a non-negative integer no more than the number of "
+       "--output-frequency must be a non-negative integer no more than the number of "
        "generations"},
-      {{"--threads", "0"}, "\"Number of Threads\" must be a positive integer"},
+      {{"--threads", "0"}, "--threads must be a positive integer"},
   };
   for (const auto& c : cases) {
     process_result r = run_batch(with(base_args(f), c.extra));
@@ -174,9 +173,7 @@ TEST(OrlanBatch, AdvisoryIsAWarningAndTheRunGoesOn) {
   process_result r =
       run_batch(with(base_args(f), {"--generations", "10", "--output-frequency", "3"}));
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err,
-            "warning: You probably want the \"Frequency of Output\" to divide the \"Number of "
-            "Generations\".\n");
+  EXPECT_EQ(r.err, "warning: You probably want --output-frequency to divide --generations.\n");
   EXPECT_TRUE(file_present(f.out + "/run_S3_6_10_9.txt"));
   EXPECT_FALSE(file_present(f.out + "/run_S3_6_10_10.txt"));
 }
@@ -222,7 +219,7 @@ TEST(OrlanBatch, BadUsageExitsTwoWithAShortUsage) {
     process_result r = run_batch(with(base_args(f), c.extra));
     EXPECT_EQ(r.status, 2) << c.problem;
     EXPECT_EQ(r.err, "orlan-batch: " + c.problem +
-                         "\nusage: orlan-batch --network1 PATH --network2 PATH --output-dir DIR "
+                         "\nusage: orlan-batch --network1 PATH --network2 PATH "
                          "[OPTION]...\nTry 'orlan-batch --help' for the list of options.\n");
     EXPECT_EQ(r.out, "");
   }
@@ -270,8 +267,9 @@ TEST(OrlanBatch, ShortenedOptionNamesAreTheirOptions) {
 
 TEST(OrlanBatch, TimeLimitStopsTheSearchAndWritesTheFinalFiles) {
   run_fixture f;
-  process_result r = run_batch(with(base_args(f), {"--generations", "2000000000", "--time-limit",
-                                                   "0.000001", "--output-frequency", "1"}));
+  process_result r =
+      run_batch(with(base_args(f), {"--generations", "2000000000", "--time-limit", "0.000001",
+                                    "--output-frequency", "1", "--refine", "0"}));
   EXPECT_EQ(r.status, 0) << r.err;
   const std::string p = f.out + "/run";
   // Generation 0 already ends past the limit.

@@ -42,7 +42,6 @@ TEST(HelpDefaults, EveryDefaultOfTheRunOptionsIsTheParameterRecords) {
     const char* option;
     std::string record;
   } rows[] = {
-      {"--output-name", text_or(p->output_name, "empty")},
       {"--measure", carrier_measure_tag(p->edge_optimizing_measure)},
       {"--node-similarity", text_or(p->node_matrix_comparison_file, "none")},
       {"--alpha", real_text(p->edge_node_weight)},

@@ -335,7 +335,8 @@ TEST(IslandOptions, TheExchangeOptionsBesideOrlanBatchs) {
       {{"--help"}, BATCH_HELP, 0, 0, ""},
   };
   for (const parse_case& c : cases) {
-    std::vector<std::string> words = {"orlan-islands"};
+    // The networks every job needs, then the case's options.
+    std::vector<std::string> words = {"orlan-islands", "--network1", "a.gw", "--network2", "b.gw"};
     words.insert(words.end(), c.args.begin(), c.args.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
@@ -346,7 +347,7 @@ TEST(IslandOptions, TheExchangeOptionsBesideOrlanBatchs) {
     char problem[200] = "";
     const int action = island_options_parse(int(words.size()), argv.data(), p.get(), &options,
                                             &plan, problem, sizeof problem);
-    SCOPED_TRACE(words.size() > 1 ? words[1] : "none");
+    SCOPED_TRACE(words.size() > 5 ? words[5] : "none");
     EXPECT_EQ(action, c.action);
     EXPECT_EQ(problem, c.problem);
     if (c.action == BATCH_RUN || c.interval == 3) {

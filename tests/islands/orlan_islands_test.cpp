@@ -170,8 +170,8 @@ TEST(OrlanIslands, TheFinalBestIsTheBestOverTheIslandsAndRecountsExactly) {
     generated_pair pair(dir);
     auto args = [&](const std::string& out, const std::string& seed) {
       return with(args_list{"--network1", pair.network1, "--network2", pair.network2,
-                            "--output-dir", out, "--population-size", "12", "--generations", "5",
-                            "--threads", "1", "--seed", seed, "--quiet"},
+                            "--output-dir", out, "--output-name", "run", "--population-size", "12",
+                            "--generations", "5", "--threads", "1", "--seed", seed, "--quiet"},
                   more);
     };
     const std::string job_out = dir.file("job");
@@ -188,7 +188,7 @@ TEST(OrlanIslands, TheFinalBestIsTheBestOverTheIslandsAndRecountsExactly) {
       std::filesystem::create_directory(out);
       process_result batch = run_batch(args(out, seed));
       ASSERT_EQ(batch.status, 0) << batch.err;
-      const std::string stats = read_file(out + "/_final_stats.txt");
+      const std::string stats = read_file(out + "/run_final_stats.txt");
       const float score = std::stof(stats.substr(stats.find("score ") + 6));
       scores.push_back(score);
       if (score > best_score) {
@@ -212,9 +212,9 @@ TEST(OrlanIslands, TheFinalBestIsTheBestOverTheIslandsAndRecountsExactly) {
     }
 
     process_result recount = run_batch({"--network1", pair.network1, "--network2", pair.network2,
-                                        "--evaluate", job_out + "/_final_alignment.txt"});
+                                        "--evaluate", job_out + "/run_final_alignment.txt"});
     ASSERT_EQ(recount.status, 0) << recount.err;
-    const std::string stats = read_file(job_out + "/_final_stats.txt");
+    const std::string stats = read_file(job_out + "/run_final_stats.txt");
     EXPECT_NE(recount.out.find(stats), std::string::npos) << recount.out;
   }
 }
@@ -223,13 +223,14 @@ TEST(OrlanIslands, ATimeLimitStopsEveryRankAtOneGeneration) {
   run_fixture f;
   process_result r =
       run_islands(2, {"--network1", f.network1, "--network2", f.network2, "--output-dir", f.out,
-                      "--population-size", "6", "--generations", "2000000000", "--threads", "1",
-                      "--time-limit", "0.5", "--quiet"});
+                      "--output-name", "run", "--population-size", "6", "--generations",
+                      "2000000000", "--threads", "1", "--time-limit", "0.5", "--quiet"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(occurrences(r.out, "Stopped at generation "), 1);
   EXPECT_NE(r.out.find(" of 2000000000: time limit\n"), std::string::npos);
-  EXPECT_EQ(list_dir(f.out), std::vector<std::string>({"_final_alignment.txt", "_final_stats.txt",
-                                                       "_final_visualize.sif"}));
+  EXPECT_EQ(list_dir(f.out),
+            std::vector<std::string>(
+                {"run_final_alignment.txt", "run_final_stats.txt", "run_final_visualize.sif"}));
 }
 
 struct refusal_case {
@@ -248,7 +249,7 @@ TEST(OrlanIslands, ARefusedJobIsReportedOnceAndEveryRankExits) {
       {"missing network",
        {"--network1", f.dir.file("missing.gw")},
        1,
-       "\"Network 1\". No such file: " + f.dir.file("missing.gw")},
+       "--network1. No such file: " + f.dir.file("missing.gw")},
       {"too many migrants",
        {"--migrants", "9"},
        1,
@@ -256,7 +257,7 @@ TEST(OrlanIslands, ARefusedJobIsReportedOnceAndEveryRankExits) {
       {"one rank's list missing",
        {"--initial-population", lists + "/pop%r.txt"},
        1,
-       "\"Initial Population File\". No such file: " + lists + "/pop2.txt"},
+       "--initial-population. No such file: " + lists + "/pop2.txt"},
       {"bad interval",
        {"--migration-interval", "0"},
        2,
@@ -364,9 +365,9 @@ TEST(OrlanIslands, ARankThatDiesEndsTheJob) {
   run_fixture f;
   mpi_job job(3, islands_program(),
               {"--network1", f.network1, "--network2", f.network2, "--output-dir", f.out,
-               "--population-size", "6", "--generations", "2000000000", "--output-frequency", "1",
-               "--threads", "1", "--quiet"});
-  const std::string started = f.out + "/_S3_6_2000000000_0.txt";
+               "--output-name", "run", "--population-size", "6", "--generations", "2000000000",
+               "--output-frequency", "1", "--threads", "1", "--quiet"});
+  const std::string started = f.out + "/run_S3_6_2000000000_0.txt";
   for (int k = 0; k < 3000 && !file_present(started); k++)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_TRUE(file_present(started));
@@ -382,8 +383,7 @@ TEST(OrlanIslands, HelpAndVersionNeedNoMpirun) {
   process_result help = run_program(islands_program(), {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(first_line(help.out),
-            "usage: mpirun -n R orlan-islands --network1 PATH --network2 PATH --output-dir DIR "
-            "[OPTION]...");
+            "usage: mpirun -n R orlan-islands --network1 PATH --network2 PATH [OPTION]...");
   EXPECT_NE(
       help.out.find("  --migration-interval K     generations between exchanges (default 10)\n"),
       std::string::npos);

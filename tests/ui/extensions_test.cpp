@@ -113,6 +113,24 @@ TEST_F(ExtensionsTest, ATimeLimitStopsTheSearchAndAShareOfItRefines) {
             big_pair_final_stats(dir.file("run_final_alignment.txt")));
 }
 
+// Until the user edits "Refine (s)", it shows what the time limit typed gives the refinement.
+TEST_F(ExtensionsTest, TheRefineFieldShowsTheShareOfATimeLimitUntilItIsEdited) {
+  EXPECT_STREQ(ui->refine_disp->value(), "0");
+  const struct {
+    const char* time_limit;
+    const char* refine;
+  } typed[] = {{"60", "90%"}, {"0", "0"}, {"2.5", "90%"}, {"", "0"}, {"abc", "0"}, {"30", "90%"}};
+  for (const auto& t : typed) {
+    ui_type(ui->time_limit_disp, t.time_limit);
+    EXPECT_STREQ(ui->refine_disp->value(), t.refine) << t.time_limit;
+  }
+  ui_type(ui->refine_disp, "5");
+  ui_type(ui->time_limit_disp, "20");
+  EXPECT_STREQ(ui->refine_disp->value(), "5");
+  ui_type(ui->time_limit_disp, "0");
+  EXPECT_STREQ(ui->refine_disp->value(), "5");
+}
+
 TEST_F(ExtensionsTest, PairsFileIsTheThirdNodeChoiceAndIsUsed) {
   const std::string pairs = dir.write("pairs.txt", pairs_text);
   {

@@ -112,11 +112,13 @@ const widget_row rows[] = {
     {"Fl_Group", 5, 630, 635, 114, "Extensions", engraved, nullptr},
     {"Fl_Float_Input", 11, 640, 66, 24, "Time Limit (s)", label_right,
      "Seconds after which the search stops at the end of its generation and writes the final "
-     "files. 0 = no limit."},
+     "files. 0 = no limit. Unless Refine says otherwise, 90% of the limit goes to the "
+     "refinement."},
     {"Fl_Input", 185, 640, 66, 24, "Refine (s)", label_right,
      "Seconds of local search that improve the best alignment after the search (within the "
      "time limit when both are given); P% gives P per cent of the time limit (90% is "
-     "recommended). 0 = none."},
+     "recommended). 0 = none. While it is not edited it shows the share a time limit gives "
+     "it."},
     {"Fl_Int_Input", 325, 640, 66, 24, "Checkpoint every", label_right,
      "Save the whole search state every k generations (and at generation 0) to the output "
      "file name followed by _checkpoint.orl, so that Resume... can continue it. 0 = no "
@@ -155,18 +157,42 @@ TEST_F(WindowTest, EveryWidgetInCreationOrderWithGeometryLabelLookAndTooltip) {
     EXPECT_EQ(text_or_null(w->tooltip()), text_or_null(r.tooltip));
   }
   // The members name the widgets of the table, in the same order.
-  std::vector<Fl_Widget*> members = {
-      ui->load_graph1_btn, ui->load_graph1_disp, ui->load_graph2_btn, ui->load_graph2_disp,
-      ui->output_dir_btn, ui->output_dir_disp, ui->output_prefix_disp, ui->edge_group,
-      ui->edge_s3, ui->edge_ec, ui->edge_ics, ui->node_group, ui->node_none, ui->node_m,
-      ui->node_m_disp, ui->alpha_disp, ui->init_pop_group, ui->init_pop_none,
-      ui->init_pop_file, ui->init_pop_file_disp, ui->pop_size_disp, ui->num_gens_disp,
-      ui->frac_elite_disp, ui->n_threads_disp, ui->freq_output_disp, ui->run_sim_btn,
-      ui->extensions_group, ui->time_limit_disp, ui->refine_disp, ui->checkpoint_every_disp,
-      ui->resume_btn, ui->node_pairs, ui->node_pairs_disp, ui->score_btn};
-  std::vector<int> positions = {2,  3,  4,  5,  6,  7,  8,  10, 11, 12, 13, 14, 15, 16,
-                                17, 18, 20, 21, 22, 23, 25, 26, 27, 29, 31, 32, 33, 34,
-                                35, 36, 37, 38, 39, 40};
+  std::vector<Fl_Widget*> members = {ui->load_graph1_btn,
+                                     ui->load_graph1_disp,
+                                     ui->load_graph2_btn,
+                                     ui->load_graph2_disp,
+                                     ui->output_dir_btn,
+                                     ui->output_dir_disp,
+                                     ui->output_prefix_disp,
+                                     ui->edge_group,
+                                     ui->edge_s3,
+                                     ui->edge_ec,
+                                     ui->edge_ics,
+                                     ui->node_group,
+                                     ui->node_none,
+                                     ui->node_m,
+                                     ui->node_m_disp,
+                                     ui->alpha_disp,
+                                     ui->init_pop_group,
+                                     ui->init_pop_none,
+                                     ui->init_pop_file,
+                                     ui->init_pop_file_disp,
+                                     ui->pop_size_disp,
+                                     ui->num_gens_disp,
+                                     ui->frac_elite_disp,
+                                     ui->n_threads_disp,
+                                     ui->freq_output_disp,
+                                     ui->run_sim_btn,
+                                     ui->extensions_group,
+                                     ui->time_limit_disp,
+                                     ui->refine_disp,
+                                     ui->checkpoint_every_disp,
+                                     ui->resume_btn,
+                                     ui->node_pairs,
+                                     ui->node_pairs_disp,
+                                     ui->score_btn};
+  std::vector<int> positions = {2,  3,  4,  5,  6,  7,  8,  10, 11, 12, 13, 14, 15, 16, 17, 18, 20,
+                                21, 22, 23, 25, 26, 27, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40};
   for (size_t i = 0; i < members.size(); i++) EXPECT_EQ(members[i], all[positions[i] - 1]) << i;
 }
 

@@ -109,7 +109,7 @@ int batch_evaluate(orlanparams* p, const batch_options* options) {
 }
 
 int batch_resume(const orlanparams* p, const batch_options* options) {
-  if (options->threads_given && launch_check_threads(p->number_of_threads) != 0) {
+  if (options->threads_given && launch_check_threads(p) != 0) {
     fprintf(stderr, "%s\n", orl_errstr);
     return EXIT_RUN_FAILED;
   }
