@@ -164,7 +164,8 @@ void foreign_check_graphml(const char* bytes, size_t size, const char* path) {
       const int line = static_cast<int>(xmlGetLineNo(xmlTextReaderCurrentNode(reader.get())));
       if (strcmp(name, "graph") == 0) {
         const int depth = xmlTextReaderDepth(reader.get());
-        if (graphs++ > 0) line_error(depth > graph_depth ? "Nested graph" : "Second graph", line, path);
+        if (graphs++ > 0)
+          line_error(depth > graph_depth ? "Nested graph" : "Second graph", line, path);
         graph_depth = depth;
       } else if (strcmp(name, "hyperedge") == 0) {
         line_error("Hyperedge", line, path);

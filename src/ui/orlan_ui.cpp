@@ -6,6 +6,7 @@
 #include <FL/fl_ask.H>
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 #include <system_error>
@@ -558,6 +559,16 @@ void OrlanUI::score(const char* path) {
     job_ = JOB_SCORE;
     return;
   }
+  // The files of a run in the same place keep theirs: a scoring writes under names of its
+  // own beside them.
+  if (params->output_file_prefix) {
+    const std::string own = std::string(params->output_file_prefix) + "_scored";
+    if (orlanparams_store_text(&params->output_file_prefix, own.c_str()) != 0) {
+      orl_error("Error allocating file name. Not enough memory?");
+      job_ = JOB_SCORE;
+      return;
+    }
+  }
   score_path_ = path;
   main_window->label("ORLAN++ is running");
   start_job(JOB_SCORE);
@@ -598,6 +609,18 @@ void OrlanUI::work() {
   Fl::awake(cb_job_ended, this);
 }
 
+// The statistics of the scoring, then where its files went, as the batch tool's log says it.
+void OrlanUI::scored_summary() {
+  orlandonep = 1;
+  if (!params->output_file_prefix) return;
+  const std::string prefix = params->output_file_prefix;
+  const std::string saved = "Statistics saved to " + prefix + "_final_stats.txt\n" +
+                            "Common conserved subgraph saved to " + prefix +
+                            "_final_visualize.sif\n";
+  const size_t used = strlen(orl_finalstr);
+  snprintf(orl_finalstr + used, sizeof orl_finalstr - used, "%s", saved.c_str());
+}
+
 void OrlanUI::cb_job_ended(void* self) { static_cast<OrlanUI*>(self)->job_ended(); }
 
 void OrlanUI::job_ended() {
@@ -605,7 +628,7 @@ void OrlanUI::job_ended() {
   job_seconds_ =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - job_start_).count();
   if (job_ == JOB_SCORE) {
-    if (!abandoned_) orlandonep = 1;
+    if (!abandoned_) scored_summary();
   } else {
     progress.end();
     run_sim_btn->label("Run ORLAN++");

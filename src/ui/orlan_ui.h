@@ -74,7 +74,10 @@ class OrlanUI {
   /* score: scores the alignment file at path with the networks, measure, weight, node
    * similarity and output directory of the window (launch_check_evaluate, launch_evaluate)
    * on a thread of its own, as the run; the statistics, as the batch tool's --evaluate prints
-   * them, or the refusal become the pending outcome. */
+   * them, or the refusal become the pending outcome. With an output directory the files are
+   * "<name>_scored_final_stats.txt" and "<name>_scored_final_visualize.sif", never a run's
+   * own, and the outcome ends with the lines "Statistics saved to %s" and "Common conserved
+   * subgraph saved to %s". */
   void score(const char* path);
 
   /* scored: 1 when the pending outcome is a scoring's, else 0. */
@@ -163,6 +166,7 @@ class OrlanUI {
   void start_job(int job);
   void work();
   void job_ended();
+  void scored_summary();
   static void cb_job_ended(void* self);
 
   // One static callback per widget; each finds its OrlanUI through the window's user data.

@@ -100,3 +100,42 @@ TEST_F(ResultBoxTest, AfterResumeThePictureIsThatOfTheResumedRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ResultBoxTest, ScoreAlignmentWritesUnderNamesOfItsOwnAndKeepsTheRunsFiles) {
+  orl_seed_fix(13);
+  type_job(n1, n2, dir.path(), "20", "3");
+  stdout_capture quiet;
+  ASSERT_EQ(run_button().size(), 1u);
+  const std::string run = dir.path() + "/run";
+  const std::string kept = read_file(run + "_final_stats.txt") +
+                           read_file(run + "_final_alignment.txt") +
+                           read_file(run + "_final_visualize.sif");
+  // Another aligner's map, scored with the fields of the run: its output name, its folder.
+  const std::string other = dir.write("other.txt", "a b\nb a\nc d\nd c\n");
+  dialog_watch watch(ui->main_window);
+  watch.answer_next_chooser(other);
+  ui_click(ui->score_btn);
+  run_end();
+  quiet.stop();
+  EXPECT_EQ(read_file(run + "_final_stats.txt") + read_file(run + "_final_alignment.txt") +
+                read_file(run + "_final_visualize.sif"),
+            kept);
+  const process_result batch = run_batch({"--network1", n1, "--network2", n2, "--evaluate", other,
+                                          "--output-dir", dir.path(), "--output-name", "batch"});
+  ASSERT_EQ(batch.status, 0) << batch.err;
+  const std::string statistics = batch.out.substr(batch.out.find("generation final\n"));
+  const std::string stats_line = "Statistics saved to " + dir.path() + "/batch_final_stats.txt\n";
+  ASSERT_EQ(watch.messages.size(), 1u);
+  EXPECT_EQ(watch.messages[0], statistics.substr(0, statistics.find(stats_line)) +
+                                   "Statistics saved to " + run + "_scored_final_stats.txt\n" +
+                                   "Common conserved subgraph saved to " + run +
+                                   "_scored_final_visualize.sif\n");
+  EXPECT_EQ(read_file(run + "_scored_final_stats.txt"),
+            read_file(dir.path() + "/batch_final_stats.txt"));
+  EXPECT_EQ(read_file(run + "_scored_final_visualize.sif"),
+            read_file(dir.path() + "/batch_final_visualize.sif"));
+}
+
+}  // namespace
