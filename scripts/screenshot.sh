@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Takes screenshots of the ORLAN++ window in a private X server (Xvfb): the window as it
-# opens (docs/orlan-window.png), and the window during a run of the example networks with the
-# default settings, beside its progress chart (docs/orlan-running.png).
+# opens (docs/orlan-window.png), the window during a run of the example networks with the
+# default settings and a time limit of 16 seconds, half of it refining, beside its progress
+# chart (docs/orlan-running.png), and the box at the end of that run beside the chart, which
+# then shows the refinement too (docs/orlan-result.png).
 #
 #   scripts/screenshot.sh [ORLAN]   ORLAN: the window program (default build/normal/orlan,
 #                                    built first when missing)
@@ -59,6 +61,9 @@ type_into 405 45 examples/network1.gw
 type_into 405 79 examples/network2.sif
 type_into 405 113 results
 type_into 405 147 example
+# A job of 16 seconds, the second half refining: the chart goes on through the refinement.
+type_into 44 652 16
+type_into 218 652 50%
 xdotool mousemove --window "$window" 137 591 click 1  # Run ORLAN++
 xdotool mousemove 1090 790  # off the windows
 # The pictures are taken while the job runs, some generations in: every half second both
@@ -84,3 +89,15 @@ ppmmake white 12 8 >"$work/gap.pnm"
 pnmcat -lr -jtop -white "$work/main.pnm" "$work/gap.pnm" "$work/chart.pnm" | pnmtopng \
   >docs/orlan-running.png
 echo "wrote docs/orlan-running.png"
+
+# The end of the job: the result box, and the chart with the refinement.
+for _ in $(seq 600); do xwininfo -name "ORLAN++ result" >/dev/null 2>&1 && break; sleep 0.1; done
+xwininfo -name "ORLAN++ result" >/dev/null 2>&1 || { echo "the job showed no result box" >&2; exit 1; }
+# Below the box, as a window manager would place them side by side on a larger screen.
+xdotool search --name '^ORLAN\+\+ progress$' windowmove 0 200
+sleep 1
+xwd -silent -name "ORLAN++ result" | xwdtopnm 2>/dev/null >"$work/result.pnm"
+xwd -silent -name "ORLAN++ progress" | xwdtopnm 2>/dev/null >"$work/chart.pnm"
+pnmcat -lr -jtop -white "$work/result.pnm" "$work/gap.pnm" "$work/chart.pnm" | pnmtopng \
+  >docs/orlan-result.png
+echo "wrote docs/orlan-result.png"

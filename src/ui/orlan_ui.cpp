@@ -78,7 +78,7 @@ void start_thread_support() {
 void measure_name(const orlanparams* p, char* text, size_t size) {
   const char* edge = carrier_measure_tag(p->edge_optimizing_measure);
   const float alpha = p->edge_node_weight;
-  if (!p->node_optimizing_measure || alpha == 1.0f)
+  if ((!p->node_optimizing_measure && !p->similarity_pairs_file) || alpha == 1.0f)
     snprintf(text, size, "%s", edge);
   else if (alpha == 0.0f)
     snprintf(text, size, "%s", "node similarity");
@@ -589,7 +589,12 @@ void OrlanUI::start_job(int job) {
     char measure[96];
     measure_name(params, measure, sizeof measure);
     run_sim_btn->label("Stop");
-    progress.begin(main_window, run_sim_btn, params->number_of_generations, measure);
+    // A resumed run keeps the time limit of its checkpoint unless the field gives one.
+    const run_params& s = job_params_.params;
+    const double limit =
+        job == JOB_RESUME && controls_.time_limit > 0 ? controls_.time_limit : s.time_limit;
+    progress.begin(main_window, run_sim_btn, params->number_of_generations, measure,
+                   progress_budget{limit, s.refine_seconds});
   }
   try {
     worker_ = std::thread([this] { work(); });

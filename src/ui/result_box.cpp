@@ -19,6 +19,7 @@ const int margin = 12;
 const int icon_size = 50;
 const int button_height = 25;
 const int text_size = 14;
+const char* const heading_text = "Scores of the final alignment";
 
 struct box_state {
   Fl_Window* window;
@@ -58,11 +59,17 @@ int result_box_show(const char* summary, const char* scores) {
   int summary_w, summary_h, scores_w = 0, scores_h = 0;
   text_size_of(summary, &summary_w, &summary_h);
   const bool has_scores = scores[0] != '\0';
-  if (has_scores) text_size_of(scores, &scores_w, &scores_h);
+  if (has_scores) {
+    text_size_of(scores, &scores_w, &scores_h);
+    int heading_w = 0, unused = 0;
+    fl_font(FL_HELVETICA_BOLD, text_size);
+    fl_measure(heading_text, heading_w, unused, 0);
+    scores_w = std::max(scores_w, heading_w);
+  }
   const int heading_h = has_scores ? text_size + 8 : 0;
   const int text_x = margin + icon_size + margin;
   const int scores_x = text_x + summary_w + 2 * margin;
-  const int buttons_w = 3 * 190 + 2 * margin;
+  const int buttons_w = 3 * 215 + 2 * margin;
   const int width =
       std::max(scores_x + std::max(scores_w, 200) + margin, text_x + buttons_w + margin);
   const int text_h = std::max({summary_h, scores_h + heading_h, icon_size});
@@ -89,9 +96,9 @@ int result_box_show(const char* summary, const char* scores) {
   const int y = height - margin - button_height;
   const char* labels[] = {"Close", ORLAN_SHOW_CONSERVED, RESULT_BOX_REPORT};
   for (int k = 0; k < 3; k++) {
-    const int x = width - margin - (3 - k) * 190 - (2 - k) * margin;
-    Fl_Button* b = k == 0 ? new Fl_Return_Button(x, y, 190, button_height, labels[k])
-                          : new Fl_Button(x, y, 190, button_height, labels[k]);
+    const int x = width - (3 - k) * (215 + margin);
+    Fl_Button* b = k == 0 ? new Fl_Return_Button(x, y, 215, button_height, labels[k])
+                          : new Fl_Button(x, y, 215, button_height, labels[k]);
     b->callback(cb_button, reinterpret_cast<void*>(static_cast<long>(k)));
   }
   window->end();

@@ -7,6 +7,7 @@
 #include <FL/Fl_File_Chooser.H>
 #include <FL/fl_ask.H>
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -43,6 +44,8 @@ RunProgress::RunProgress()
       chart(nullptr),
       save_button(nullptr),
       group_(nullptr),
+      first_generation_(-1),
+      budget_{0.0, 0.0},
       checked_(0),
       stopping_(0),
       refining_(0),
@@ -58,8 +61,10 @@ RunProgress::RunProgress()
 RunProgress::~RunProgress() { delete chart_window; }
 
 void RunProgress::begin(Fl_Double_Window* main_window, const Fl_Widget* beside, int generations,
-                        const char* measure) {
+                        const char* measure, const progress_budget& budget) {
   note_ = "";
+  budget_ = budget;
+  first_generation_ = -1;
   checked_ = 0;
   stopping_ = 0;
   refining_ = 0;
@@ -203,7 +208,10 @@ void RunProgress::refine_done(double done, float best, void* self) {
 void RunProgress::report(int generation, int generations, float best) {
   const clock::time_point now = clock::now();
   Fl::lock();
-  if (generation == 0) first_ = now;
+  if (first_generation_ < 0) {
+    first_ = now;
+    first_generation_ = generation;
+  }
   last_generation_ = generation;
   generations_ = generations;
   last_best_ = best;
@@ -221,9 +229,11 @@ void RunProgress::report(int generation, int generations, float best) {
 void RunProgress::refine_report(double done, float best) {
   const clock::time_point now = clock::now();
   Fl::lock();
+  if (!refining_) refine_first_ = now;
   refining_ = 1;
   refine_done_ = done;
   last_best_ = best;
+  if (chart) chart->add_refinement(done, best);
   const bool due = done >= 1.0 || now - last_check_ >= check_interval;
   if (due) {
     show_texts();
@@ -233,6 +243,26 @@ void RunProgress::refine_report(double done, float best) {
   if (due) Fl::awake();
 }
 
+// Seconds left, or -1 when not known yet.
+double RunProgress::left_seconds(clock::time_point now) const {
+  if (refining_) {
+    if (budget_.refine_seconds > 0)
+      return std::max(0.0, budget_.refine_seconds - seconds_between(refine_first_, now));
+    if (refine_done_ <= 0.0) return -1.0;
+    return seconds_between(refine_first_, now) * (1.0 - refine_done_) / refine_done_;
+  }
+  const int done = last_generation_ - first_generation_;
+  double search = first_generation_ >= 0 && done > 0
+                      ? seconds_between(first_, now) * (generations_ - last_generation_) / done
+                      : -1.0;
+  if (budget_.time_limit > 0) {
+    const double cap =
+        std::max(0.0, budget_.time_limit - budget_.refine_seconds - seconds_between(started_, now));
+    search = search < 0 ? cap : std::min(search, cap);
+  }
+  return search < 0 ? -1.0 : search + budget_.refine_seconds;
+}
+
 void RunProgress::show_texts() {
   if (chart) chart->redraw();
   if (!bar) return;
@@ -240,13 +270,14 @@ void RunProgress::show_texts() {
   const clock::time_point now = clock::now();
   char spent[32], left[32] = "--";
   run_time_text(seconds_between(started_, now), spent, sizeof spent);
+  const double left_s = left_seconds(now);
+  if (left_s >= 0) run_time_text(left_s, left, sizeof left);
   if (refining_) {
     bar->value(static_cast<float>(refine_done_) * bar->maximum());
     snprintf(bar_text_, sizeof bar_text_, "refinement after generation %d of %d", g, total);
   } else {
     bar->value(static_cast<float>(g));
     snprintf(bar_text_, sizeof bar_text_, "generation %d of %d", g, total);
-    if (g > 0) run_time_text(seconds_between(first_, now) * (total - g) / g, left, sizeof left);
   }
   bar->redraw();
   const char* phase = refining_ ? "refining: " : "";
@@ -255,8 +286,9 @@ void RunProgress::show_texts() {
              "%sbest score %f   elapsed %s   stopping after this %s", phase,
              static_cast<double>(last_best_), spent, refining_ ? "move" : "generation");
   else if (refining_)
-    snprintf(status_text_, sizeof status_text_, "%sbest score %f   elapsed %s   %d%% done", phase,
-             static_cast<double>(last_best_), spent, static_cast<int>(refine_done_ * 100.0));
+    snprintf(status_text_, sizeof status_text_,
+             "%sbest score %f   elapsed %s   %d%% done   left %s", phase,
+             static_cast<double>(last_best_), spent, static_cast<int>(refine_done_ * 100.0), left);
   else
     snprintf(status_text_, sizeof status_text_, "best score %f   elapsed %s   left %s",
              static_cast<double>(last_best_), spent, left);

@@ -27,6 +27,13 @@
 #define RUN_PROGRESS_ALLOC_NOTE \
   "Error allocating the progress display. Not enough memory? The run went on without it.\n"
 
+// The time a run may take, for the time it has left: its time limit (0 for none) and the
+// seconds of its refinement (0 for none, or a budget of moves), both counted from the launch.
+struct progress_budget {
+  double time_limit;
+  double refine_seconds;
+};
+
 class RunProgress {
  public:
   RunProgress();
@@ -39,12 +46,15 @@ class RunProgress {
   /* begin: adds the progress bar and its line to main_window in the free space right of
    * beside (up to the window's right margin), opens the chart window titled "ORLAN++
    * progress" (beside main_window when the screen has room, reset for this run, showing
-   * measure) and becomes the run's observer. What cannot be allocated is left out and
-   * RUN_PROGRESS_ALLOC_NOTE is kept for note(); the observer is installed in every case.
-   * The chart's "Save As..." is inactive until end. Processes no event. Cost: a few
-   * widgets, once the chart's point store. */
+   * measure) and becomes the run's observer. The time left that the line shows is the
+   * search's, estimated from the generations seen since the first reported (a resumed run
+   * begins later than 0) and held within the budget's time limit less its refinement, plus
+   * the refinement's seconds; during the refinement, what is left of it. What cannot be allocated
+   * is left out and RUN_PROGRESS_ALLOC_NOTE is kept for note(); the observer is installed in every
+   * case. The chart's "Save As..." is inactive until end. Processes no event. Cost: a few widgets,
+   * once the chart's point store. */
   void begin(Fl_Double_Window* main_window, const Fl_Widget* beside, int generations,
-             const char* measure);
+             const char* measure, const progress_budget& budget);
 
   /* stopping: says on the progress line that the run stops after the current generation (or
    * move of the refinement). */
@@ -89,9 +99,13 @@ class RunProgress {
   void make_chart();
   void place_chart(const Fl_Double_Window* main_window);
 
-  Fl_Group* group_;               // holds bar and status
-  clock::time_point started_;     // when begin was called
-  clock::time_point first_;       // when generation 0 was reported
+  Fl_Group* group_;            // holds bar and status
+  clock::time_point started_;  // when begin was called
+  double left_seconds(clock::time_point now) const;
+  clock::time_point first_;         // when the first generation was reported
+  clock::time_point refine_first_;  // when the refinement first reported
+  int first_generation_;            // the first generation reported, -1 before it
+  progress_budget budget_;
   clock::time_point last_check_;  // when the texts were last shown
   int checked_;                   // 1 once the texts were shown during this run
   int stopping_;

@@ -32,6 +32,8 @@ int scaled(double value, double from, double to, int pixel_from, int pixel_to) {
 
 ScoreChart::ScoreChart(int x, int y, int w, int h)
     : Fl_Widget(x, y, w, h),
+      refine_count_(0),
+      refine_last_{0.0f, 0.0f},
       points_(static_cast<point*>(orl_malloc_array(capacity, sizeof(point)))),
       count_(0),
       stride_(1),
@@ -46,6 +48,7 @@ ScoreChart::~ScoreChart() { orl_free(points_); }
 
 void ScoreChart::reset(const char* measure) {
   count_ = 0;
+  refine_count_ = 0;
   stride_ = 1;
   last_generation_ = -1;
   last_score_ = 0.0f;
@@ -64,6 +67,17 @@ void ScoreChart::add(int generation, float score) {
     if (generation - points_[count_ - 1].generation < stride_) return;
   }
   points_[count_++] = point{generation, score};
+}
+
+void ScoreChart::add_refinement(double done, float score) {
+  const float d = static_cast<float>(done < 0 ? 0 : done > 1 ? 1 : done);
+  if (refine_count_ == 0)
+    snprintf(heading_, sizeof heading_, "Best %s per generation, then refining", measure_);
+  refine_last_ = refine_point{d, score};
+  if (refine_count_ > 0 && (d - refine_[refine_count_ - 1].done) * refine_capacity < 1.0f) return;
+  if (refine_count_ == refine_capacity) return;
+  refine_[refine_count_++] = refine_last_;
+  redraw();
 }
 
 void ScoreChart::thin() {
@@ -95,6 +109,8 @@ ScoreChart::axis ScoreChart::score_axis() const {
   };
   for (int i = 0; i < count_; i++) widen(points_[i].score);
   if (last_generation_ >= 0) widen(last_score_);
+  for (int i = 0; i < refine_count_; i++) widen(refine_[i].score);
+  if (refine_count_ > 0) widen(refine_last_.score);
   if (lo > hi) lo = hi = 0.0f;
   const chart_axis a = chart_axis_round(lo, hi, 4);
   return axis{a.low, a.high, a.step, a.decimals};
@@ -106,11 +122,14 @@ void ScoreChart::draw() {
   fl_font(FL_HELVETICA_BOLD, 13);
   fl_color(FL_FOREGROUND_COLOR);
   fl_draw(heading_, x() + 10, y() + 6, w() - 20, 18, FL_ALIGN_LEFT | FL_ALIGN_CLIP);
-  const int left = x() + margin_left, right = x() + w() - margin_right;
+  const int left = x() + margin_left, full_right = x() + w() - margin_right;
   const int top = y() + margin_top, bottom = y() + h() - margin_bottom;
+  // With a refinement, the generations take the left half and the refinement the right.
+  const int right = refine_count_ > 0 ? (left + full_right) / 2 : full_right;
   const axis a = score_axis();
-  draw_frame(left, top, right, bottom, a);
+  draw_frame(left, top, full_right, bottom, a);
   if (last_generation_ >= 0) draw_line(left, top, right, bottom, a);
+  if (refine_count_ > 0) draw_refinement(right, top, full_right, bottom, a);
   fl_pop_clip();
 }
 
@@ -132,13 +151,39 @@ void ScoreChart::draw_frame(int left, int top, int right, int bottom, const axis
   fl_rect(left, top, right - left, bottom - top);
   fl_color(FL_FOREGROUND_COLOR);
   const int last = last_generation_ > 0 ? last_generation_ : 0;
+  const int split = refine_count_ > 0 ? (left + right) / 2 : right;
   fl_draw("0", left - 20, bottom + 3, 40, 14, FL_ALIGN_CENTER);
   snprintf(text, sizeof text, "%d", last);
-  if (last > 0) fl_draw(text, right - 60, bottom + 3, 60, 14, FL_ALIGN_RIGHT);
-  fl_draw("generation", left, bottom + 15, right - left, 14, FL_ALIGN_CENTER);
+  if (last > 0) fl_draw(text, split - 60, bottom + 3, 60, 14, FL_ALIGN_RIGHT);
+  fl_draw("generation", left, bottom + 15, split - left, 14, FL_ALIGN_CENTER);
+  if (refine_count_ > 0) {
+    fl_color(FL_DARK3);
+    fl_line(split, top, split, bottom);
+    fl_color(FL_FOREGROUND_COLOR);
+    fl_draw("100%", right - 60, bottom + 3, 60, 14, FL_ALIGN_RIGHT);
+    fl_draw("refinement", split, bottom + 15, right - split, 14, FL_ALIGN_CENTER);
+  }
   if (last_generation_ < 0)
     fl_draw("waiting for the first generation", left, top, right - left, bottom - top,
             FL_ALIGN_CENTER);
+}
+
+// The refinement's curve from the last generation's score at its left edge.
+void ScoreChart::draw_refinement(int left, int top, int right, int bottom, const axis& a) {
+  fl_push_clip(left, top + 1, right - left - 1, bottom - top - 2);
+  fl_color(line_color);
+  fl_line_style(FL_SOLID | FL_CAP_ROUND | FL_JOIN_ROUND, 2);
+  fl_begin_line();
+  auto vertex = [&](const refine_point& p) {
+    if (!std::isfinite(p.score)) return;
+    fl_vertex(scaled(p.done, 0.0, 1.0, left, right), scaled(p.score, a.low, a.high, bottom, top));
+  };
+  if (last_generation_ >= 0) vertex(refine_point{0.0f, last_score_});
+  for (int i = 0; i < refine_count_; i++) vertex(refine_[i]);
+  vertex(refine_last_);
+  fl_end_line();
+  fl_line_style(0);
+  fl_pop_clip();
 }
 
 void ScoreChart::draw_line(int left, int top, int right, int bottom, const axis& a) {

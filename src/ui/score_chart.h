@@ -31,9 +31,19 @@ class ScoreChart : public Fl_Widget {
    * when the store is thinned. */
   void add(int generation, float score);
 
+  /* add_refinement: the refinement's best score once done (0 to 1) of its budget is spent;
+   * the chart then goes on right of the generations (the plot split in two halves, the second
+   * "refinement" from 0 to 100 %) and its heading reads "Best <measure> per generation, then
+   * refining". At most refine_capacity points are kept, about evenly spread (the last always
+   * shown). Never allocates, never fails. Cost: O(1). */
+  void add_refinement(double done, float score);
+  static constexpr int refine_capacity = 512;
+  int refinement_points() const { return refine_count_; }
+
   int last_generation() const { return last_generation_; }  // -1 while empty
   float last_score() const { return last_score_; }
   const char* measure() const { return measure_; }
+  const char* heading() const { return heading_; }
   // Points kept, the last reported one included.
   int points() const;
   /* point_at: point i (0 .. points() - 1) of the chart, in generation order. */
@@ -56,13 +66,21 @@ class ScoreChart : public Fl_Widget {
     int generation;
     float score;
   };
-  point* points_;  // in generation order, stride_ or more generations apart
+  struct refine_point {
+    float done;
+    float score;
+  };
+  void draw_refinement(int left, int top, int right, int bottom, const axis& a);
+  refine_point refine_[refine_capacity];  // in order of done, at least 1/refine_capacity apart
+  int refine_count_;
+  refine_point refine_last_;  // the last reported
+  point* points_;             // in generation order, stride_ or more generations apart
   int count_;
   int stride_;
   int last_generation_;
   float last_score_;
   char measure_[96];
-  char heading_[128];
+  char heading_[144];
 };
 
 #endif

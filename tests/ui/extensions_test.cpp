@@ -74,12 +74,16 @@ TEST_F(ExtensionsTest, ATimeLimitStopsTheSearchAndAShareOfItRefines) {
   ui_type(ui->refine_disp, "20%");
   stdout_capture capture;
   std::vector<std::string> shown;
-  std::string refining;  // the progress line once it shows the refinement
+  std::string refining;   // the progress line once it shows the refinement
+  std::string searching;  // the progress line once it shows a time left in the search
   {
     dialog_watch watch(ui->main_window);
     ui_click(ui->run_sim_btn);
     while (ui->running()) {
       Fl::wait();
+      if (searching.empty() && ui->progress.status &&
+          std::string(ui->progress.status->label()).find("left 0:") != std::string::npos)
+        searching = ui->progress.status->label();
       if (refining.empty() && ui->progress.status &&
           std::string(ui->progress.status->label()).rfind("refining: best score ", 0) == 0)
         refining = std::string(ui->progress.bar->label()) + "\n" + ui->progress.status->label();
@@ -89,6 +93,19 @@ TEST_F(ExtensionsTest, ATimeLimitStopsTheSearchAndAShareOfItRefines) {
   }
   const std::string log = capture.stop();
   EXPECT_EQ(refining.rfind("refinement after generation ", 0), 0u) << refining;
+  // The time left follows the 5 s limit, refinement included, however many generations are
+  // asked for; the refinement's own is what is left of its second.
+  int minutes = -1, seconds = -1;
+  ASSERT_EQ(
+      sscanf(searching.substr(searching.find("left ")).c_str(), "left %d:%d", &minutes, &seconds),
+      2)
+      << searching;
+  EXPECT_EQ(minutes, 0);
+  EXPECT_LE(seconds, 5);
+  EXPECT_NE(refining.find("% done   left 0:0"), std::string::npos) << refining;
+  // The chart went on through the refinement.
+  EXPECT_GT(ui->progress.chart->refinement_points(), 0);
+  EXPECT_STREQ(ui->progress.chart->heading(), "Best S3 per generation, then refining");
   ASSERT_EQ(shown.size(), 1u);
   int g = -1;
   // The time limit is a normal end, said once.

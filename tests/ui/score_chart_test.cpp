@@ -42,6 +42,21 @@ TEST(ScoreChartPoints, IgnoresAGenerationNotAfterTheLastAndForgetsAllOnReset) {
   EXPECT_STREQ(chart.measure(), "EC");
 }
 
+TEST(ScoreChartPoints, TheRefinementGoesOnAfterTheGenerationsAndSaysSo) {
+  ScoreChart chart(0, 0, 100, 100);
+  chart.reset("S3");
+  for (int g = 0; g <= 20; g++) chart.add(g, 0.01f * float(g));
+  EXPECT_STREQ(chart.heading(), "Best S3 per generation");
+  // A report at every millionth of the budget: one point kept per 1/512 of it.
+  for (int k = 0; k <= 1000000; k++) chart.add_refinement(k / 1e6, 0.2f + 0.5f * float(k / 1e6));
+  EXPECT_EQ(chart.refinement_points(), ScoreChart::refine_capacity);
+  EXPECT_STREQ(chart.heading(), "Best S3 per generation, then refining");
+  EXPECT_EQ(chart.points(), 21);  // the generations stay as they were
+  chart.reset("S3");
+  EXPECT_EQ(chart.refinement_points(), 0);
+  EXPECT_STREQ(chart.heading(), "Best S3 per generation");
+}
+
 TEST(ScoreChartPoints, AStoreThatCannotBeAllocatedFailsTheConstruction) {
   orl_alloc_fail_after(1);
   EXPECT_THROW(ScoreChart(0, 0, 100, 100), std::bad_alloc);
