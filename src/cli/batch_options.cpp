@@ -92,8 +92,7 @@ int apply_population_size(orlanparams* p, batch_options*, const char* v) {
 int apply_generations(orlanparams* p, batch_options*, const char* v) {
   return read_int(v, &p->number_of_generations);
 }
-int apply_threads(orlanparams* p, batch_options* o, const char* v) {
-  o->threads_given = 1;
+int apply_threads(orlanparams* p, batch_options*, const char* v) {
   return read_int(v, &p->number_of_threads);
 }
 int apply_output_frequency(orlanparams* p, batch_options*, const char* v) {
@@ -317,11 +316,6 @@ const char* missing_option(const batch_options* o) {
   return nullptr;
 }
 
-bool given(const batch_options* o, const char* name) {
-  const param_desc* d = param_named(name);
-  return o->given & (1ull << (d - param_table()));
-}
-
 // The file name of path without its folders and its last ending ("a/b.el": "b").
 std::string file_stem(const char* path) {
   const char* slash = strrchr(path, '/');
@@ -334,10 +328,11 @@ std::string file_stem(const char* path) {
 // The output folder and name of a run that does not give them: the current folder, and the
 // two networks' file names joined by "_".
 int output_defaults(orlanparams* p, const batch_options* o) {
-  if (!o->evaluate && !given(o, "output_dir") && store(&p->output_dir, ".") != APPLY_OK)
+  if (!o->evaluate && !batch_options_given(o, "output_dir") &&
+      store(&p->output_dir, ".") != APPLY_OK)
     return BATCH_NO_MEMORY;
   const std::string name = file_stem(p->source_graph_file) + "_" + file_stem(p->target_graph_file);
-  if (!given(o, "output_name") && store(&p->output_name, name.c_str()) != APPLY_OK)
+  if (!batch_options_given(o, "output_name") && store(&p->output_name, name.c_str()) != APPLY_OK)
     return BATCH_NO_MEMORY;
   return BATCH_RUN;
 }
@@ -352,6 +347,11 @@ int refusal(int code, const char* arg, const option_set& set, char* problem, siz
 }
 
 }  // namespace
+
+bool batch_options_given(const batch_options* options, const char* name) {
+  const param_desc* d = param_named(name);
+  return d && (options->given & (1ull << (d - param_table())));
+}
 
 void batch_options_settings(const orlanparams* p, const batch_options* options, run_settings* s) {
   launch_settings(p, s);

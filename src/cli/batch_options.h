@@ -27,7 +27,6 @@ struct batch_options {
   int has_seed;  // 1: seed replaces every clock seed
   unsigned seed;
   const char* evaluate;         // alignment file to score instead of a run (in argv), or null
-  int threads_given;            // 1 when --threads was given (its value is in the record)
   const char* resume;           // checkpoint to resume from (argv's text), or null
   const char* fixed_by_resume;  // the first option given that a resumed run takes from its
                                 // checkpoint, or null
@@ -58,6 +57,10 @@ struct batch_options {
  * --time-limit, --checkpoint-every, --checkpoint and --quiet may be given. Cost: O(argc). */
 int batch_options_parse(int argc, char** argv, orlanparams* p, batch_options* options,
                         char* problem, size_t problem_size);
+
+/* batch_options_given: whether the command line gave the option of the parameter called name
+ * (control/param_table.h). Cost: O(rows). */
+bool batch_options_given(const batch_options* options, const char* name);
 
 /* batch_options_settings: launch_settings of p into s, then the run controls the command line
  * gives (time limit, refinement, checkpoint interval and path). Call after launch_check.

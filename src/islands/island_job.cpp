@@ -213,7 +213,8 @@ int island_resume(const orlanparams* p, const batch_options* options, island_pla
   char* name = nullptr;
   int refused = island_checkpoint_name(options->resume, "resume", nullptr, 0, link, &name);
   orl_block_guard resume_name(name);
-  if (!refused && options->threads_given && launch_check_threads(p) != 0) refused = 1;
+  if (!refused && batch_options_given(options, "threads") && launch_check_threads(p) != 0)
+    refused = 1;
   if (island_agree_failure(link, refused)) return 1;
   char* used = nullptr;
   orl_guard<checkpoint, checkpoint_delete> c(island_resume_read(name, link, &used));
@@ -221,7 +222,7 @@ int island_resume(const orlanparams* p, const batch_options* options, island_pla
   if (!c.get()) return 1;
 
   run_resume_controls controls;
-  controls.threads = options->threads_given ? p->number_of_threads : 0;
+  controls.threads = batch_options_given(options, "threads") ? p->number_of_threads : 0;
   controls.time_limit = options->extras.time_limit;
   controls.checkpoint_every = options->extras.checkpoint_every;
   run_settings settings;

@@ -76,8 +76,15 @@ struct Evaluate : ::testing::Test {
 
   evaluate_request request(const std::string& alignment, int measure = ORL_MEASURE_S3) {
     kept = alignment;
-    return evaluate_request{kept.c_str(), network1.c_str(), network2.c_str(), measure, 0.5f,
-                            nullptr,      nullptr,          nullptr,          collect, &warnings};
+    evaluate_request r;
+    r.alignment_path = kept.c_str();
+    r.network1_path = network1.c_str();
+    r.network2_path = network2.c_str();
+    r.edge_measure = measure;
+    r.alpha = 0.5f;
+    r.warn = collect;
+    r.user = &warnings;
+    return r;
   }
   // What evaluate_alignment prints after the log lines of its reads.
   std::string record_of(const evaluate_request& r) {

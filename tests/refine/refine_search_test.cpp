@@ -49,7 +49,20 @@ void make_pair(search_pair* p, unsigned seed, int measure, bool simple, int n1 =
 }
 
 refine_settings by_moves(long long moves, int threads) {
-  return refine_settings{0.0, moves, threads, 11, 5000};
+  refine_settings s;
+  s.moves = moves;
+  s.threads = threads;
+  s.seed = 11;
+  s.save_moves = 5000;
+  return s;
+}
+
+refine_settings by_seconds(double seconds, int threads, unsigned seed) {
+  refine_settings s;
+  s.seconds = seconds;
+  s.threads = threads;
+  s.seed = seed;
+  return s;
 }
 
 refine_run* begin(const search_pair& p, const refine_settings& s) {
@@ -209,7 +222,7 @@ TEST(RefineSearch, AStopRequestEndsItWithTheBestKept) {
     pool_guard owned(pool);
     search_pair p;
     make_pair(&p, 4, ORL_MEASURE_S3, true);
-    run_guard run(begin(p, refine_settings{3600.0, 0, 3, 1, REFINE_SAVE_MOVES}));
+    run_guard run(begin(p, by_seconds(3600.0, 3, 1)));
     run_stop_reset();
     const refine_watch watch{stop_at_once, nullptr};
     EXPECT_EQ(refine_run_go(run.get(), pool, &watch, -1), 0);

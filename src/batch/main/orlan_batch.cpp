@@ -109,12 +109,12 @@ int batch_evaluate(orlanparams* p, const batch_options* options) {
 }
 
 int batch_resume(const orlanparams* p, const batch_options* options) {
-  if (options->threads_given && launch_check_threads(p) != 0) {
+  if (batch_options_given(options, "threads") && launch_check_threads(p) != 0) {
     fprintf(stderr, "%s\n", orl_errstr);
     return EXIT_RUN_FAILED;
   }
   run_resume_controls controls;
-  controls.threads = options->threads_given ? p->number_of_threads : 0;
+  controls.threads = batch_options_given(options, "threads") ? p->number_of_threads : 0;
   controls.time_limit = options->extras.time_limit;
   controls.checkpoint_every = options->extras.checkpoint_every;
   controls.checkpoint_path = options->kept.checkpoint_path;
