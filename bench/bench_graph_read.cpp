@@ -96,9 +96,10 @@ void read_with(benchmark::State& state, const char* format,
   unlink(path.c_str());
 }
 
-void BM_GraphReadEdgeList(benchmark::State& state) {
-  read_with(state, "txt", graph_edge_list_read);
+void read_list(graph* g, FILE* f, const char* p) {
+  graph_edge_list_read(g, f, p, GRAPH_LIST_BLANKS, 0.0);
 }
+void BM_GraphReadEdgeList(benchmark::State& state) { read_with(state, "txt", read_list); }
 void BM_GraphReadSif(benchmark::State& state) { read_with(state, "sif", graph_sif_read); }
 void read_gw(graph* g, FILE* f, const char* p) {
   graph_read_edges(g, f, p, graph_read_vertices(g, f, p));

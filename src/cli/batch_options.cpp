@@ -164,6 +164,14 @@ int apply_report(orlanparams*, batch_options* o, const char*) {
   return APPLY_OK;
 }
 
+// The least weight of both networks, read as --min-weight1's row reads it (a later
+// --min-weight1 or --min-weight2 then changes one of them).
+int apply_min_weight(orlanparams*, batch_options* o, const char* v) {
+  if (param_read(param_named("min_weight1"), v, &o->kept) != 0) return APPLY_BAD_VALUE;
+  o->kept.min_weight2 = o->kept.min_weight1;
+  return APPLY_OK;
+}
+
 int apply_quiet(orlanparams*, batch_options* o, const char*) {
   o->quiet = 1;
   return APPLY_OK;
@@ -202,6 +210,7 @@ const batch_apply appliers[] = {
     {"draw", apply_draw},
     {"draw_components", apply_draw_components},
     {"report", apply_report},
+    {"min_weight", apply_min_weight},
     {"quiet", apply_quiet},
     {"evaluate", apply_evaluate},
 };

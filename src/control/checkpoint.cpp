@@ -150,17 +150,24 @@ const char* setting_value(const run_params* s, const param_desc& d, char* value)
   }
 }
 
+// The text a checkpoint keeps of d, or null when it keeps none: a parameter not kept, a text
+// not given, a number kept only when set that is 0.
+const char* kept_text(const run_params* s, const param_desc& d, char* value) {
+  if (d.kept == PARAM_NOT_KEPT) return nullptr;
+  if (d.kept == PARAM_KEPT_WHEN_SET && !setting_is_text(d) && setting_number(s, d) == 0.0)
+    return nullptr;
+  return setting_value(s, d, value);
+}
+
 void settings_section(byte_buffer* b, const run_params* s) {
   char value[64];
   uint32_t count = 0;
-  for (int k = 0; k < param_count(); k++) {
-    const param_desc& d = param_table()[k];
-    if (d.kept != PARAM_NOT_KEPT && setting_value(s, d, value)) ++count;
-  }
+  for (int k = 0; k < param_count(); k++)
+    if (kept_text(s, param_table()[k], value)) ++count;
   buffer_number(b, count, 4);
   for (int k = 0; k < param_count(); k++) {
     const param_desc& d = param_table()[k];
-    const char* text = d.kept != PARAM_NOT_KEPT ? setting_value(s, d, value) : nullptr;
+    const char* text = kept_text(s, d, value);
     if (!text) continue;
     buffer_text(b, d.name);
     buffer_text(b, text);

@@ -29,6 +29,16 @@ const param_desc rows[] = {
      0, 1},
     {"network2", "network2", "PATH", "Network 2, with at least as many nodes", "Network 2",
      "network2", PARAM_PATH, nullptr, 0, 0, 0, PARAM_KEPT, KEPT_AT(target_graph_file), 0, 1},
+    {"min_weight", "min-weight", "W",
+     "keep only the edges of an edge list whose weight\n"
+     "(third column, or a header's combined_score, score\n"
+     "or weight column) is at least W, in both networks\n"
+     "(default 0: every edge; STRING's usual W is 700)",
+     nullptr, "min_weight", PARAM_SECONDS, nullptr, 0, 0, DBL_MAX, PARAM_NOT_KEPT, 0, 0},
+    {"min_weight1", "min-weight1", "W", "the same for Network 1 alone", nullptr, nullptr,
+     PARAM_SECONDS, nullptr, 0, 0, DBL_MAX, PARAM_KEPT_WHEN_SET, KEPT_AT(min_weight1), 0},
+    {"min_weight2", "min-weight2", "W", "the same for Network 2 alone", nullptr, nullptr,
+     PARAM_SECONDS, nullptr, 0, 0, DBL_MAX, PARAM_KEPT_WHEN_SET, KEPT_AT(min_weight2), 0},
     {"output_dir", "output-dir", "DIR",
      "directory of all output files (default: the\n"
      "current folder)",

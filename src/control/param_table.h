@@ -27,6 +27,8 @@ enum param_kept {
   PARAM_KEPT = 1,           // every checkpoint has it
   PARAM_KEPT_OPTIONAL = 2,  // a checkpoint may lack it (a text not given, or a number that
                             // older checkpoints did not have): it is then null or 0 (off)
+  PARAM_KEPT_WHEN_SET = 3,  // as PARAM_KEPT_OPTIONAL, and a number written only when it is not
+                            // 0, so that the checkpoints of runs without it stay as they were
 };
 
 struct param_desc {

@@ -34,6 +34,10 @@ struct run_params {
                                           // stopped early writes one when either is set.
   double refine_seconds = 0.0;  // local search of the best member after the search, in seconds
   long long refine_moves = 0;   // ... or in moves per thread (repeatable with a fixed seed)
+  // The least weight of an edge-list line that Network 1 (Network 2) keeps
+  // (graph_read_weighted); 0: every line, weights not read.
+  double min_weight1 = 0.0;
+  double min_weight2 = 0.0;
 };
 
 // The most input files a run reads.

@@ -80,8 +80,8 @@ alignment* evaluate_score(const evaluate_request* r, const graph* network1, cons
 }
 
 void evaluate_alignment(const evaluate_request* r) {
-  orl_guard<graph, graph_delete> network1(graph_read(r->network1_path));
-  orl_guard<graph, graph_delete> network2(graph_read(r->network2_path));
+  orl_guard<graph, graph_delete> network1(graph_read_weighted(r->network1_path, r->min_weight1));
+  orl_guard<graph, graph_delete> network2(graph_read_weighted(r->network2_path, r->min_weight2));
   space_guard space;
   orl_guard<alignment, alignment_delete> a(
       evaluate_score_in(r, network1.get(), network2.get(), &space));

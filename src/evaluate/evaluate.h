@@ -27,9 +27,11 @@ struct evaluate_request {
   void* user = nullptr;
   FILE* alignment_stream = nullptr;  // read instead of alignment_path (which then only
                                      // names it); seekable, closed by the caller
+  double min_weight1 = 0.0;  // the least weight of an edge kept (graph_read_weighted); 0: all
+  double min_weight2 = 0.0;
 };
 
-/* evaluate_alignment: reads both networks, builds the run's scoring context
+/* evaluate_alignment: reads both networks (graph_read_weighted), builds the run's scoring context
  * (similarity_carrier_create), reads the alignment (alignment_listing_read), scores it with
  * alignment_compute and prints on standard output the run's statistics record labelled
  * "final" (alignment_stats_print) followed by "conserved_edges %d\ninduced_edges

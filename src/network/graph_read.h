@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Readers of the network file formats, chosen by the path's ending: ".gw" (LEDA text form),
 // ".sif" (simple interaction format), ".graphml" or ".xml" (GraphML), ".gml" (GML), ".net" or
-// ".pajek" (Pajek), anything else an edge list. The last three go through igraph.
+// ".pajek" (Pajek), anything else an edge list (".csv" with commas between its words). Those of
+// igraph's formats go through igraph.
 #ifndef ORLAN_NETWORK_GRAPH_READ_H
 #define ORLAN_NETWORK_GRAPH_READ_H
 
@@ -20,6 +21,12 @@
  * the run, releasing what it built. Cost: linear in the file size plus O(m log m) for the
  * edges. */
 graph* graph_read(const char* path);
+
+/* graph_read_weighted: graph_read, an edge list read keeping only the lines whose weight is at
+ * least min_weight (graph_edge_list_read); min_weight 0 is graph_read. Abandons as graph_read,
+ * and with "Edge weights are read from edge lists only, not from network file: %s" for a
+ * min_weight not 0 and a file of another format. Cost: as graph_read. */
+graph* graph_read_weighted(const char* path, double min_weight);
 
 /* graph_read_vertices: GW header and vertex section into g (path used in messages only):
  * four header lines ignored, the count read as "%d\n" does, then one vertex per line, the
@@ -47,14 +54,32 @@ int graph_read_vertices(graph* g, FILE* stream, const char* path);
  * errors and allocations. Cost: linear in the file's size. */
 void graph_read_edges(graph* g, FILE* stream, const char* path, int lines_read);
 
+// What ends a word of an edge list: white space (isspace), and in a ".csv" file commas and
+// double quotes too.
+#define GRAPH_LIST_BLANKS ""
+#define GRAPH_LIST_CSV ",\""
+
 /* graph_edge_list_read: a whole edge-list file into g, edges in reading order: one pair of
- * names (each at most 511 characters) per line, lines read whole, "#" lines and blank lines
- * skipped. Abandons with "<what> in network file (line = %d): %s", the what being "Edge line
- * with one name", "Node name longer than 511 characters" or "Node name beginning with #" (a
- * second name; the names' rule is vertex_name_check); with "Error reading network file: %s"
- * after a read error; or with an allocation message. Names are resolved through a hash, in
- * expected constant time each. Cost: linear in the file's size plus the sort of the vertices. */
-void graph_edge_list_read(graph* g, FILE* stream, const char* path);
+ * names (each at most 511 characters) per line, words ended by white space or one of
+ * separators (GRAPH_LIST_BLANKS, GRAPH_LIST_CSV), lines read whole, "#" lines and blank lines
+ * skipped. The first line that is neither is taken for a header and skipped, with "note:
+ * Network file %s: line %d taken for a header and skipped: WORDS" on standard error, when its
+ * first two words are "source target", "protein1 protein2", "interactor_a interactor_b" or
+ * "node1 node2" (in any case), or when its third word is no number and the third word of the
+ * next such line is one. With min_weight not 0, the weight column (the third word, or a
+ * header's column named "combined_score", "score" or "weight"; a header in a first "#" line
+ * counts for this) must hold a number, and a line whose weight is below min_weight is left
+ * out, its names too; "note: Network file %s: %d of its edge lines below the least weight
+ * %g left out." then goes to standard error. Abandons with "<what> in network file (line = %d):
+ * %s", the what being "Edge line with one name", "Node name longer than 511 characters", "Node name
+ * beginning with #" (a second name; the names' rule is vertex_name_check), "Edge line without a
+ * weight", "Edge weight that is not a number" or "BioGRID TAB header (its first columns are ids:
+ * cut -f 8,9 gives the official symbols)" (a first line "#BioGRID Interaction ID ..."); with "Error
+ * reading network file: %s" after a read error; or with an allocation message. Names are resolved
+ * through a hash, in expected constant time each. Cost: linear in the file's size plus the sort of
+ * the vertices. */
+void graph_edge_list_read(graph* g, FILE* stream, const char* path, const char* separators,
+                          double min_weight);
 
 /* graph_sif_read: a whole SIF file into g: source, interaction type, targets per line, read
  * with line_buffer_read_trimmed. Abandons with "<what> in network file (line = %d): %s", the

@@ -3,14 +3,18 @@
 // pairs of names. All fill the graph the same way: vertices numbered in order of first
 // occurrence, edges stored as (smaller, larger) number, self-loops dropped, arrays grown by
 // doubling and trimmed at the end.
+#include <strings.h>
+
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "base/line_buffer.h"
 #include "base/orl_alloc.h"
 #include "base/orl_error.h"
 #include "base/orl_guard.h"
+#include "base/orl_number.h"
 #include "network/graph_read.h"
 #include "network/name_index.h"
 
@@ -119,30 +123,153 @@ void finish(filler* f, FILE* stream, const char* path) {
   finish_filled(f);
 }
 
-// The next word of *p (white space as isspace), terminated in place; *p moves past it. Null
-// when the text holds no further word.
-char* next_word(char** p) {
-  char* s = *p;
-  while (isspace(static_cast<unsigned char>(*s))) ++s;
-  if (*s == '\0') return nullptr;
-  char* e = s;
-  while (*e != '\0' && !isspace(static_cast<unsigned char>(*e))) ++e;
-  *p = *e ? e + 1 : e;
-  *e = '\0';
-  return s;
+// ---- Edge lists ----------------------------------------------------------------------------
+
+// The words of a line that the reader looks at: the two names, the weight and, in a header,
+// the column names (a weight column further right is not looked for).
+const int MAX_WORDS = 32;
+
+// A line split into words, terminated in place.
+struct list_line {
+  char* words[MAX_WORDS];
+  int count;   // words found, at most MAX_WORDS
+  int number;  // the line number, from 1
+};
+
+// The state of one edge-list read.
+struct list_reading {
+  filler fill;
+  const char* separators;  // what ends a word: white space (isspace), and for CSV "," and '"'
+  double min_weight;       // 0: the weight column is not read
+  int weight_column;       // the word index of the weight: 2, or a header's score column
+  int data_lines;          // lines that are neither blank nor comments, so far
+  int left_out;            // lines below min_weight
+  const char* path;
+};
+
+bool separates(const list_reading* r, char c) {
+  return isspace(static_cast<unsigned char>(c)) || (c != '\0' && strchr(r->separators, c));
 }
 
-void edge_list_line(filler* f, char* line, int number, const char* path) {
-  char* p = line;
-  char* u = next_word(&p);
-  if (!u || u[0] == '#') return;
-  char* v = next_word(&p);
-  if (!v) line_error("Edge line with one name", number, path);
+void split(const list_reading* r, char* text, list_line* line) {
+  line->count = 0;
+  char* p = text;
+  while (line->count < MAX_WORDS) {
+    while (*p != '\0' && separates(r, *p)) ++p;
+    if (*p == '\0') return;
+    line->words[line->count++] = p;
+    while (*p != '\0' && !separates(r, *p)) ++p;
+    if (*p == '\0') return;
+    *p++ = '\0';
+  }
+}
+
+bool is_number(const char* word) {
+  double value;
+  return orl_number_decimal(word, &value) == ORL_NUMBER_OK && !std::isnan(value);
+}
+
+// The column names that tools give the first two columns of an edge list: spreadsheets and
+// Cytoscape, STRING's protein.links files, BioGRID's first TAB form, STRING's exports.
+bool known_header(const list_line* line) {
+  static const char* const pairs[][2] = {{"source", "target"},
+                                         {"protein1", "protein2"},
+                                         {"interactor_a", "interactor_b"},
+                                         {"node1", "node2"}};
+  if (line->count < 2) return false;
+  for (const auto& pair : pairs) {
+    if (strcasecmp(line->words[0], pair[0]) == 0 && strcasecmp(line->words[1], pair[1]) == 0)
+      return true;
+  }
+  return false;
+}
+
+// A header's weight column: the first named "combined_score" (STRING's detailed files put it
+// last), "score" or "weight" (a comment's leading "#" aside), else the third.
+int weight_column_of(const list_line* header) {
+  for (int k = 2; k < header->count; ++k) {
+    const char* name = header->words[k];
+    if (strcasecmp(name, "combined_score") == 0 || strcasecmp(name, "score") == 0 ||
+        strcasecmp(name, "weight") == 0)
+      return k;
+  }
+  return 2;
+}
+
+void skip_header(list_reading* r, const list_line* header) {
+  r->weight_column = weight_column_of(header);
+  fprintf(stderr, "note: Network file %s: line %d taken for a header and skipped:", r->path,
+          header->number);
+  for (int k = 0; k < header->count; ++k) fprintf(stderr, " %s", header->words[k]);
+  fputc('\n', stderr);
+}
+
+// BioGRID's TAB 2.0 and 3.0 files begin with this comment; their first columns are an
+// interaction id and gene ids, so that reading them as an edge list would give no network
+// of the interactors' names.
+void refuse_biogrid_tab(const list_reading* r, const list_line* line) {
+  if (line->number != 1 || line->count < 3 || strcmp(line->words[0], "#BioGRID") != 0 ||
+      strcmp(line->words[1], "Interaction") != 0 || strcmp(line->words[2], "ID") != 0)
+    return;
+  line_error(
+      "BioGRID TAB header (its first columns are ids: cut -f 8,9 gives the official "
+      "symbols)",
+      line->number, r->path);
+}
+
+// The edge of a data line, unless its weight is below the least one.
+void list_edge(list_reading* r, const list_line* line) {
+  const char* path = r->path;
+  if (line->count < 2) line_error("Edge line with one name", line->number, path);
+  const char* u = line->words[0];
+  const char* v = line->words[1];
   if (strlen(u) > MAX_NAME || strlen(v) > MAX_NAME)
-    line_error("Node name longer than 511 characters", number, path);
-  check_name(v, number, path);
-  int a = resolve(f, u);
-  add_edge(f, a, resolve(f, v));
+    line_error("Node name longer than 511 characters", line->number, path);
+  check_name(v, line->number, path);
+  if (r->min_weight != 0.0) {
+    if (line->count <= r->weight_column)
+      line_error("Edge line without a weight", line->number, path);
+    double weight;
+    if (orl_number_decimal(line->words[r->weight_column], &weight) != ORL_NUMBER_OK ||
+        std::isnan(weight))
+      line_error("Edge weight that is not a number", line->number, path);
+    if (weight < r->min_weight) {
+      ++r->left_out;
+      return;
+    }
+  }
+  const int a = resolve(&r->fill, u);
+  add_edge(&r->fill, a, resolve(&r->fill, v));
+}
+
+// One line, with the first data line held back (in *held, whose buffer the caller keeps)
+// when it may be a header: a third word that is no number, to be told by the next line's.
+// Returns 1 when the line is held.
+int list_line_read(list_reading* r, const list_line* line, list_line* held) {
+  if (line->count == 0) return 0;
+  if (line->words[0][0] == '#') {
+    refuse_biogrid_tab(r, line);
+    if (line->number == 1) r->weight_column = weight_column_of(line);
+    return 0;
+  }
+  if (++r->data_lines == 1) {
+    if (known_header(line)) {
+      skip_header(r, line);
+      return 0;
+    }
+    if (line->count >= 3 && !is_number(line->words[2])) {
+      *held = *line;
+      return 1;
+    }
+  } else if (r->data_lines == 2 && held->count > 0) {
+    if (line->count >= 3 && is_number(line->words[2]))
+      skip_header(r, held);
+    else
+      list_edge(r, held);
+    held->count = 0;
+  }
+  list_edge(r, line);
+  return 0;
 }
 
 void sif_line(filler* f, char* line, int number, const char* path) {
@@ -181,14 +308,36 @@ const char* memory_name(const char* name, const char* label) {
 
 }  // namespace
 
-void graph_edge_list_read(graph* g, FILE* stream, const char* path) {
-  orl_guard<line_buffer, line_buffer_delete> line(line_buffer_create());
+void graph_edge_list_read(graph* g, FILE* stream, const char* path, const char* separators,
+                          double min_weight) {
+  using buffer_guard = orl_guard<line_buffer, line_buffer_delete>;
+  buffer_guard first(line_buffer_create());
+  buffer_guard second(line_buffer_create());
   index_guard names(name_index_create(INITIAL_ROOM));
-  filler f;
-  start(&f, g, names.get());
-  for (int number = 1; line_buffer_read(line.get(), stream); ++number)
-    edge_list_line(&f, line->text, number, path);
-  finish(&f, stream, path);
+  list_reading r;
+  start(&r.fill, g, names.get());
+  r.separators = separators;
+  r.min_weight = min_weight;
+  r.weight_column = 2;
+  r.data_lines = 0;
+  r.left_out = 0;
+  r.path = path;
+  // A held line keeps its buffer; the lines after it are read into the other one.
+  line_buffer* reading = first.get();
+  list_line line;
+  list_line held;
+  held.count = 0;
+  for (int number = 1; line_buffer_read(reading, stream); ++number) {
+    split(&r, reading->text, &line);
+    line.number = number;
+    if (list_line_read(&r, &line, &held)) reading = second.get();
+  }
+  if (held.count > 0) list_edge(&r, &held);
+  finish(&r.fill, stream, path);
+  if (min_weight != 0.0)
+    fprintf(stderr,
+            "note: Network file %s: %d of its edge lines below the least weight %g left out.\n",
+            path, r.left_out, min_weight);
 }
 
 void graph_sif_read(graph* g, FILE* stream, const char* path) {

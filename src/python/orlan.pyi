@@ -34,6 +34,7 @@ def align(
     similarity: Optional[Similarity] = None,
     alpha: float = 0.5,
     initial: Optional[Path] = None,
+    min_weight: Optional[float] = None,
     progress: Optional[Callable[[int, float], Optional[bool]]] = None,
 ) -> Result: ...
 

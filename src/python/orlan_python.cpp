@@ -7,6 +7,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cfloat>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -417,12 +418,26 @@ launch_extras extras_of(std::optional<double> time_limit, std::optional<double> 
   return e;
 }
 
+// The least weight of an edge kept from both networks' edge-list files (as --min-weight); 0
+// for none. Networks held in memory carry no weights.
+double min_weight_of(std::optional<double> weight, const network_input& in1,
+                     const network_input& in2) {
+  if (!weight) return 0.0;
+  if (!(*weight >= 0.0 && *weight <= DBL_MAX))
+    throw py::value_error("bad value for min_weight: " +
+                          py::repr(py::float_(*weight)).cast<std::string>());
+  if (in1.in_memory || in2.in_memory)
+    throw py::value_error("min_weight needs both networks as edge-list files");
+  return *weight;
+}
+
 align_result align_job(const py::object& network1, const py::object& network2,
                        const std::string& measure, int population_size, int generations,
                        float elite_fraction, std::optional<int> threads,
                        std::optional<long long> seed, std::optional<double> time_limit,
                        std::optional<double> refine, const py::object& similarity, float alpha,
-                       const py::object& initial, const py::object& progress) {
+                       const py::object& initial, std::optional<double> min_weight,
+                       const py::object& progress) {
   const network_input in1 = network_from(network1);
   const network_input in2 = network_from(network2);
   core_job job;
@@ -439,6 +454,7 @@ align_result align_job(const py::object& network1, const py::object& network2,
   if (!initial.is_none()) store_text(&p->initial_population_file, path_text(initial));
   const std::unique_ptr<memory_file> pairs = similarity_into(p.get(), similarity);
   const launch_extras extras = extras_of(time_limit, refine);
+  const double least_weight = min_weight_of(min_weight, in1, in2);
   apply_seed(seed);
   graph_guard g1(network_build(in1, "Network 1"));
   graph_guard g2(network_build(in2, "Network 2"));
@@ -446,6 +462,8 @@ align_result align_job(const py::object& network1, const py::object& network2,
   run_settings settings;
   launch_settings(p.get(), &settings);
   launch_extras_apply(&extras, &settings);
+  settings.min_weight1 = least_weight;
+  settings.min_weight2 = least_weight;
   settings.writes_elsewhere = 1;
   settings.network1 = g1.get();
   settings.network2 = g2.get();
@@ -579,7 +597,7 @@ PYBIND11_MODULE(orlan, m) {
         keyword("seed") = py::none(), keyword("time_limit") = py::none(),
         keyword("refine_seconds") = py::none(), keyword("node_similarity") = py::none(),
         keyword("alpha") = d->edge_node_weight, keyword("initial_population") = py::none(),
-        py::arg("progress") = py::none(),
+        keyword("min_weight") = py::none(), py::arg("progress") = py::none(),
         R"(Align network1 onto network2 with the genetic search of orlan-batch.
 
 A network is a path (.gw, .sif or an edge list, as the tools read them), a networkx graph
@@ -595,7 +613,8 @@ best alignment after the search, within the time limit; None with a time limit: 
 (the recommended run), 0: none. similarity: a node similarity file (as --node-similarity),
 or similarity pairs as a dict {(name1, name2): value}, a pandas table of three columns or an
 iterable of triples (as --similarity-pairs: pairs not given are 0, values above 1 are divided
-by the largest). initial: an initial population list file. progress: called as
+by the largest). initial: an initial population list file. min_weight: keep only the edges
+of at least this weight of both networks' edge-list files (as --min-weight). progress: called as
 progress(generation, best_score) after generation 0 and every generation; returning False
 stops the search at the end of that generation.
 

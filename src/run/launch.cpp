@@ -246,12 +246,15 @@ int launch_check_library(orlanparams* p, int search, const graph* network1, cons
   return launch_check_output_and_threads(p, nullptr, nullptr);
 }
 
-int launch_evaluate(const orlanparams* p, const char* alignment_path) {
+int launch_evaluate(const orlanparams* p, const char* alignment_path, double min_weight1,
+                    double min_weight2) {
   const similarity_pairs_source pairs = launch_pairs_source(p);
   evaluate_request request;
   request.alignment_path = alignment_path;
   request.network1_path = p->source_graph_file;
   request.network2_path = p->target_graph_file;
+  request.min_weight1 = min_weight1;
+  request.min_weight2 = min_weight2;
   request.edge_measure = p->edge_optimizing_measure;
   request.alpha = p->edge_node_weight;
   request.matrix_path = p->node_optimizing_measure ? p->node_matrix_comparison_file : nullptr;

@@ -77,11 +77,13 @@ int launch_check_library(orlanparams* p, int search, const graph* network1, cons
 
 /* launch_evaluate: evaluate_alignment of the alignment file at alignment_path with the
  * networks, measure, weight, node similarity and output prefix of p (after
- * launch_check_evaluate), catching an abandoned scoring; warnings go to standard error as
- * "warning: %s" lines. Flushes standard output. Returns 0 when the alignment was scored, 1
- * when it was refused (orlanerrorp then says whether an error text is pending). Cost:
+ * launch_check_evaluate), the networks read keeping the edges of at least min_weight1 and
+ * min_weight2 (graph_read_weighted; 0: every edge), catching an abandoned scoring; warnings go to
+ * standard error as "warning: %s" lines. Flushes standard output. Returns 0 when the alignment was
+ * scored, 1 when it was refused (orlanerrorp then says whether an error text is pending). Cost:
  * evaluate_alignment's. */
-int launch_evaluate(const orlanparams* p, const char* alignment_path);
+int launch_evaluate(const orlanparams* p, const char* alignment_path, double min_weight1 = 0.0,
+                    double min_weight2 = 0.0);
 
 /* launch_open_checkpoint: checkpoint_read(path), catching an abandoned read: the checkpoint
  * (released with checkpoint_delete), or null with checkpoint_read's message in the error

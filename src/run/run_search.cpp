@@ -166,9 +166,11 @@ bool run_checkpoint_due(const run_search* r) {
 void run_read_networks(run_search* r) {
   const run_settings* s = &r->settings;
   r->measure_tag = carrier_measure_tag(s->edge_optimizing_measure);
-  r->network1 = s->network1 ? s->network1 : graph_read(s->source_graph_file);
+  r->network1 =
+      s->network1 ? s->network1 : graph_read_weighted(s->source_graph_file, s->min_weight1);
   if (!s->network1) run_input_read(r, s->source_graph_file);
-  r->network2 = s->network2 ? s->network2 : graph_read(s->target_graph_file);
+  r->network2 =
+      s->network2 ? s->network2 : graph_read_weighted(s->target_graph_file, s->min_weight2);
   if (!s->network2) run_input_read(r, s->target_graph_file);
   alignment_networks_check(r->network1, r->network2, s->source_graph_file);
   const similarity_pairs_source pairs{s->similarity_pairs_file, s->similarity_raw,

@@ -93,6 +93,130 @@ TEST(BatchFormats, BadFilesStopTheToolWithTheirReason) {
   EXPECT_TRUE(list_dir(f.out).empty());
 }
 
+// The lines of text with sep between their two words, each followed by tail.
+std::string rewritten(const std::string& text, const std::string& sep, const std::string& tail) {
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\n', at);
+    const std::string line = text.substr(at, end - at);
+    const size_t blank = line.find(' ');
+    out += line.substr(0, blank) + sep + line.substr(blank + 1) + tail + "\n";
+    at = end + 1;
+  }
+  return out;
+}
+
+// A seeded run of the two networks with more options: its log (network 1's path as
+// NETWORK1, the output folder's as OUT), standard error, and files.
+struct noted_outcome {
+  std::string log;
+  std::string err;
+  std::string files;
+};
+
+noted_outcome noted_run(const run_fixture& f, const std::string& network1,
+                        const std::string& network2, const args_list& more) {
+  const std::string out = f.dir.file("out_" + std::filesystem::path(network1).filename().string());
+  std::filesystem::create_directory(out);
+  args_list args = {"--network1",        network1, "--network2",    network2, "--output-dir", out,
+                    "--output-name",     "run",    "--seed",        "11",     "--threads",    "1",
+                    "--population-size", "12",     "--generations", "6"};
+  args.insert(args.end(), more.begin(), more.end());
+  process_result r = run_batch(args);
+  EXPECT_EQ(r.status, 0) << network1 << ": " << r.err;
+  return {without_path(r.out, out), r.err, all_files(out)};
+}
+
+// STRING's links with their header and scores, read with --min-weight, give the run of the
+// confident edges alone; so do comma- and tab-separated lists with a header.
+TEST(BatchFormats, ScoredListsWithHeadersGiveTheRunOfTheirEdges) {
+  run_fixture f;
+  const std::string plain1 = read_file(FIXTURES + "small.txt");
+  const std::string network1 = f.dir.write("net1.txt", plain1);
+  const std::string network2 = f.dir.write("net2.txt", kNetwork2);
+  const noted_outcome expected = noted_run(f, network1, network2, {});
+  ASSERT_EQ(expected.err, "");
+  const std::string header = "protein1 protein2 combined_score\n";
+  const std::string string1 = f.dir.write(
+      "string1.txt", header + rewritten(plain1, " ", " 900") + "P1 Q1 150\nQ2 P3 699\n");
+  const std::string string2 =
+      f.dir.write("string2.txt", header + rewritten(kNetwork2, " ", " 700") + "P1 Z 10\n");
+  const std::string csv = f.dir.write("net1.csv", "source,target\r\n" + rewritten(plain1, ",", ""));
+  const std::string tsv = f.dir.write("net1.tsv", "Source\tTarget\n" + rewritten(plain1, "\t", ""));
+  auto note = [](const std::string& path, const std::string& what) {
+    return "note: Network file " + path + ": " + what + "\n";
+  };
+  auto skipped = [&](const std::string& path, const std::string& words) {
+    return note(path, "line 1 taken for a header and skipped: " + words);
+  };
+  const std::string string_header = "protein1 protein2 combined_score";
+
+  noted_outcome run = noted_run(f, string1, string2, {"--min-weight", "700"});
+  EXPECT_EQ(without_path(without_path(run.log, string1), string2),
+            without_path(without_path(expected.log, network1), network2));
+  EXPECT_EQ(run.files, expected.files);
+  EXPECT_EQ(run.err, skipped(string1, string_header) +
+                         note(string1, "2 of its edge lines below the least weight 700 left out.") +
+                         skipped(string2, string_header) +
+                         note(string2, "1 of its edge lines below the least weight 700 left out."));
+  for (const std::string& list : {csv, tsv}) {
+    run = noted_run(f, list, network2, {});
+    EXPECT_EQ(without_path(run.log, list), without_path(expected.log, network1)) << list;
+    EXPECT_EQ(run.files, expected.files) << list;
+  }
+  EXPECT_EQ(noted_run(f, csv, network2, {}).err, skipped(csv, "source target"));
+  EXPECT_EQ(noted_run(f, tsv, network2, {}).err, skipped(tsv, "Source Target"));
+
+  // One threshold each: Z is kept in Network 2, Q1 and Q2 are left out of Network 1. A later
+  // option changes what an earlier one set.
+  run = noted_run(f, string1, string2, {"--min-weight", "5", "--min-weight1", "700", "--quiet"});
+  EXPECT_EQ(run.log.substr(0, run.log.find("Graph " + string2)),
+            "Graph " + string1 + " read. 8 vertices, 12 edges.\n");
+  EXPECT_NE(run.log.find("Graph " + string2 + " read. 11 vertices, 13 edges.\n"),
+            std::string::npos);
+  // Unfiltered, the header is still skipped and the low edges read.
+  run = noted_run(f, string1, network2, {});
+  EXPECT_NE(run.log.find("Graph " + string1 + " read. 10 vertices, 14 edges.\n"),
+            std::string::npos);
+  EXPECT_EQ(run.err, skipped(string1, string_header));
+
+  // --evaluate reads the networks as the run did.
+  const std::string alignment = f.dir.file("out_net1.txt/run_final_alignment.txt");
+  process_result scored = run_batch({"--evaluate", alignment, "--network1", string1, "--network2",
+                                     string2, "--min-weight", "700"});
+  process_result plain =
+      run_batch({"--evaluate", alignment, "--network1", network1, "--network2", network2});
+  ASSERT_EQ(scored.status, 0) << scored.err;
+  EXPECT_EQ(without_path(without_path(scored.out, string1), string2),
+            without_path(without_path(plain.out, network1), network2));
+}
+
+// A checkpoint keeps the thresholds: the resumed run reads the networks as the first did, and
+// a resume is given none again.
+TEST(BatchFormats, AResumedRunKeepsItsMinWeights) {
+  run_fixture f;
+  const std::string plain1 = read_file(FIXTURES + "small.txt");
+  const std::string string1 =
+      f.dir.write("string1.txt", "protein1 protein2 combined_score\n" +
+                                     rewritten(plain1, " ", " 900") + "P1 Q1 150\n");
+  const std::string network2 = f.dir.write("net2.txt", kNetwork2);
+  noted_outcome run =
+      noted_run(f, string1, network2, {"--min-weight1", "700", "--checkpoint-every", "3"});
+  const std::string checkpoint = f.dir.file("out_string1.txt/run_checkpoint.orl");
+  process_result again = run_batch({"--resume", checkpoint, "--quiet"});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out.substr(0, again.out.find('\n') + 1),
+            "Graph " + string1 + " read. 8 vertices, 12 edges.\n");
+  EXPECT_EQ(all_files(f.dir.file("out_string1.txt")), run.files);
+  process_result refused = run_batch({"--resume", checkpoint, "--min-weight", "5"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("option not allowed with --resume: --min-weight"), std::string::npos);
+  process_result bad = run_batch(
+      {"--network1", string1, "--network2", network2, "--output-dir", f.out, "--min-weight", "-1"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("bad value for --min-weight: -1"), std::string::npos);
+}
+
 TEST(BatchFormats, DirectedFileIsAlignedWithAWarning) {
   run_fixture f;
   std::string directed =

@@ -9,6 +9,7 @@
 #include "align/carrier.h"
 #include "base/orl_guard.h"
 #include "cli/batch_options.h"
+#include "control/param_table.h"
 #include "run/orlanparams.h"
 
 namespace {
@@ -50,6 +51,7 @@ TEST(HelpDefaults, EveryDefaultOfTheRunOptionsIsTheParameterRecords) {
       {"--generations", std::to_string(p->number_of_generations)},
       {"--elite-fraction", real_text(p->fraction_elite)},
       {"--output-frequency", std::to_string(p->output_frequency)},
+      {"--min-weight", real_text(static_cast<float>(param_default("min_weight1")))},
   };
   for (const auto& row : rows) EXPECT_EQ(help_default(help, row.option), row.record) << row.option;
 

@@ -31,7 +31,7 @@ TEST(ParamTable, NamesOptionsAndKeptPlacesAreUnique) {
     EXPECT_TRUE(offsets.insert(d.offset).second) << d.name;
   }
   // Every field of run_params is kept: a new field gets a row.
-  EXPECT_EQ(kept, 19);
+  EXPECT_EQ(kept, 21);
   EXPECT_EQ(param_named("time_limit")->offset, offsetof(run_params, time_limit));
   EXPECT_EQ(param_named("no such parameter"), nullptr);
 }

@@ -46,22 +46,23 @@ inline std::string graph_dump(const graph* g) {
   return out;
 }
 
-// text with its first mention of path written "<path>".
+// text with every mention of path written "<path>".
 inline std::string without_path(std::string text, const std::string& path) {
-  size_t at = text.find(path);
-  if (at != std::string::npos) text.replace(at, path.size(), "<path>");
+  for (size_t at = text.find(path); at != std::string::npos; at = text.find(path, at + 6))
+    text.replace(at, path.size(), "<path>");
   return text;
 }
 
-// The dump of the graph read from path followed by " ! " and the warning line, if any, or
+// The dump of the graph read from path (with min_weight, as graph_read_weighted) followed by
+// " ! " and the warning lines, if any, or
 // "abandoned: " and the message, the path replaced by "<path>" in both, so that expected
 // texts need not know the scratch directory.
-inline std::string read_outcome(const std::string& path) {
+inline std::string read_outcome(const std::string& path, double min_weight = 0.0) {
   graph* g = nullptr;
   testing::internal::CaptureStderr();
   std::string message = abandon_message([&] {
     stdout_capture quiet;
-    g = graph_read(path.c_str());
+    g = graph_read_weighted(path.c_str(), min_weight);
   });
   std::string warning = testing::internal::GetCapturedStderr();
   if (message == "<not abandoned>") {

@@ -129,6 +129,73 @@ TEST(GraphRead, SifFiles) {
   EXPECT_EQ(read_as("far.sif", "A pp " + far + "\n"), "A " + far + " | " + far + " A | 0-1");
 }
 
+// Headers that tools write, skipped with a note when they can be told from an edge; commas
+// between the words of a ".csv" file, tabs in a ".tsv" file.
+TEST(GraphRead, EdgeListHeadersAndSeparators) {
+  const std::string note = " ! note: Network file <path>: line ";
+  const std::string string_links =
+      "protein1 protein2 combined_score\n9606.A 9606.B 900\n9606.B 9606.C 150\n";
+  expect_reads({
+      {"string.txt", string_links,
+       "9606.A 9606.B 9606.C | 9606.C 9606.B 9606.A | 1-2 0-1" + note +
+           "1 taken for a header and skipped: protein1 protein2 combined_score"},
+      // A third word that is no number, above lines whose third words are.
+      {"scored.txt", "from to score_x\nc d 0.5\ne f 2\n",
+       "c d e f | f e d c | 2-3 0-1" + note + "1 taken for a header and skipped: from to score_x"},
+      {"comments.txt", "# made by hand\na b x\n\n# more\nc d 1\n",
+       "c d | d c | 0-1" + note + "2 taken for a header and skipped: a b x"},
+      // Third words that are not numbers below it either: no header, as before.
+      {"types.txt", "a b x\nc d y\n", "a b c d | d c b a | 2-3 0-1"},
+      {"alone.txt", "a b x\n", "a b | b a | 0-1"},
+      {"short.txt", "a b x\nc d\n", "a b c d | d c b a | 2-3 0-1"},
+      {"n.csv", "source,target,weight\r\nA,B,0.9\r\n\"B\",\"C\",0.1\r\n",
+       "A B C | C B A | 1-2 0-1" + note + "1 taken for a header and skipped: source target weight"},
+      {"plain.csv", "A,B\nB , C\n", "A B C | C B A | 1-2 0-1"},
+      {"n.tsv", "Source\tTarget\nA\tB\n",
+       "A B | B A | 0-1" + note + "1 taken for a header and skipped: Source Target"},
+      {"biogrid1.txt", "INTERACTOR_A\tINTERACTOR_B\tOFFICIAL_SYMBOL_A\nYAL1\tYBR2\tX\n",
+       "YAL1 YBR2 | YBR2 YAL1 | 0-1" + note +
+           "1 taken for a header and skipped: INTERACTOR_A INTERACTOR_B OFFICIAL_SYMBOL_A"},
+      // Commas end words in ".csv" files alone.
+      {"comma.txt", "A,B C\n", "A,B C | C A,B | 0-1"},
+  });
+}
+
+// A least weight keeps the lines whose weight column holds at least it; the names of the
+// lines left out are no nodes.
+TEST(GraphRead, MinWeightKeepsTheConfidentEdges) {
+  scratch_dir dir;
+  const std::string header =
+      " ! note: Network file <path>: line 1 taken for a header and skipped: ";
+  const std::string left_out = "\nnote: Network file <path>: ";
+  EXPECT_EQ(read_outcome(dir.write("string.txt",
+                                   "protein1 protein2 combined_score\n"
+                                   "A B 900\nB C 150\nC D 700\n"),
+                         700),
+            "A B C D | D C B A | 2-3 0-1" + header + "protein1 protein2 combined_score" + left_out +
+                "1 of its edge lines below the least weight 700 left out.");
+  // STRING's detailed files: the combined score is the last column.
+  EXPECT_EQ(read_outcome(dir.write("detailed.txt",
+                                   "protein1 protein2 neighborhood combined_score\n"
+                                   "A B 0 900\nB C 900 150\n"),
+                         700),
+            "A B | B A | 0-1" + header + "protein1 protein2 neighborhood combined_score" +
+                left_out + "1 of its edge lines below the least weight 700 left out.");
+  EXPECT_EQ(
+      read_outcome(dir.write("plain.txt", "A B 0.2\nB C 0.9\n"), 0.5),
+      "B C | C B | 0-1 ! note: Network file <path>: 1 of its edge lines below the least weight "
+      "0.5 left out.");
+  const std::string at = " in network file (line = ";
+  EXPECT_EQ(read_outcome(dir.write("none.txt", "A B 1\nB C\n"), 0.5),
+            "abandoned: Edge line without a weight" + at + "2): <path>");
+  EXPECT_EQ(read_outcome(dir.write("word.txt", "A B 1\nB C high\n"), 0.5),
+            "abandoned: Edge weight that is not a number" + at + "2): <path>");
+  EXPECT_EQ(read_outcome(dir.write("nan.txt", "A B nan\n"), 0.5),
+            "abandoned: Edge weight that is not a number" + at + "1): <path>");
+  EXPECT_EQ(read_outcome(dir.write("n.sif", "A pp B\n"), 0.5),
+            "abandoned: Edge weights are read from edge lists only, not from network file: <path>");
+}
+
 // Every refused file of the shared table gives its message and leaves nothing behind.
 TEST(GraphRead, BadFilesGiveTheirMessages) {
   scratch_dir dir;

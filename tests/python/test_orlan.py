@@ -110,6 +110,28 @@ def test_read_network_gives_what_was_read():
     assert all(a in names and b in names for a, b in edges)
 
 
+def test_min_weight_reads_the_networks_as_the_batch_tool_does(tmp_path):
+    header = "protein1 protein2 combined_score\n"
+    net1 = write(tmp_path, "s1.txt", header + "a b 900\nb c 800\nc d 100\nd a 750\n")
+    net2 = write(tmp_path, "s2.txt", header + "w x 990\nx y 700\ny z 720\nz w 699\nw y 850\n")
+    done = batch("--network1", net1, "--network2", net2, "--min-weight", "700", "--seed", "3",
+                 "--population-size", "20", "--generations", "5", "--threads", "1",
+                 "--output-dir", str(tmp_path), "--output-name", "run")
+    assert done.returncode == 0, done.stderr
+    result = orlan.align(net1, net2, min_weight=700, seed=3, population_size=20, generations=5,
+                         threads=1)
+    assert mapping_text(result.mapping) == (tmp_path / "run_final_alignment.txt").read_text()
+    assert stats_text(result.stats) == (tmp_path / "run_final_stats.txt").read_text()
+    for weight, message in [(-1, "bad value for min_weight: -1.0"),
+                            (float("nan"), "bad value for min_weight: nan")]:
+        with pytest.raises(ValueError) as caught:
+            orlan.align(net1, net2, min_weight=weight)
+        assert str(caught.value) == message
+    with pytest.raises(ValueError) as caught:
+        orlan.align(SMALL, net2, min_weight=700)
+    assert str(caught.value) == "min_weight needs both networks as edge-list files"
+
+
 def batch_evaluate(*options):
     done = batch("--network1", NET1, "--network2", NET2, "--evaluate", OTHER_RUN, *options)
     assert done.returncode == 0, done.stderr

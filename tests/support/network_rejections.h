@@ -111,6 +111,12 @@ inline std::vector<network_rejection> network_rejections() {
       {"longfirst.txt", word + " A\n", at("Node name longer than 511 characters", 1)},
       // Names that the alignment files could not carry back.
       {"hash.txt", "A B\nC #D\n", at("Node name beginning with #", 2)},
+      // BioGRID's TAB 2.0 file begins with interaction and gene ids, no names.
+      {"biogrid.txt",
+       "#BioGRID Interaction ID\tEntrez Gene Interactor A\tEntrez Gene Interactor B\n"
+       "103\t6416\t2318\n",
+       at("BioGRID TAB header (its first columns are ids: cut -f 8,9 gives the official symbols)",
+          1)},
       {"two.sif", "A pp B\nA pp\n", at("Interaction line without a target", 2)},
       {"one.sif", "\n\nA\n", at("Interaction line without a target", 3)},
       {"hash.sif", "A pp B #C\n", at("Node name beginning with #", 1)},

@@ -101,7 +101,9 @@ int batch_run(orlanparams* p, const batch_options* options) {
 
 int batch_evaluate(orlanparams* p, const batch_options* options) {
   const auto start = std::chrono::steady_clock::now();
-  const int refused = launch_check_evaluate(p) != 0 || launch_evaluate(p, options->evaluate) != 0;
+  const int refused = launch_check_evaluate(p) != 0 ||
+                      launch_evaluate(p, options->evaluate, options->kept.min_weight1,
+                                      options->kept.min_weight2) != 0;
   run_settings settings;
   if (!refused) launch_settings(p, &settings);
   const batch_result result{&settings, options->evaluate, start, nullptr};
