@@ -11,9 +11,9 @@
 #include "islands/island_link.h"
 #include "run/run_search.h"
 
-// The defaults of orlan-islands (docs/performance.md gives the measurements behind them):
-// an exchange every 10 generations, of a twentieth of the population (ISLAND_DEFAULT_MIGRANTS
-// stands for that until the population size is known).
+// The defaults of orlan-islands (docs/design-notes.md, "Islands", gives the measurements behind
+// them): an exchange every 10 generations, of a twentieth of the population
+// (ISLAND_DEFAULT_MIGRANTS stands for that until the population size is known).
 #define ISLAND_DEFAULT_INTERVAL 10
 #define ISLAND_DEFAULT_MIGRANTS (-1)
 
