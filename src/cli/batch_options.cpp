@@ -164,6 +164,11 @@ int apply_report(orlanparams*, batch_options* o, const char*) {
   return APPLY_OK;
 }
 
+int apply_tables(orlanparams*, batch_options* o, const char*) {
+  o->tables = 1;
+  return APPLY_OK;
+}
+
 // The least weight of both networks, read as --min-weight1's row reads it (a later
 // --min-weight1 or --min-weight2 then changes one of them).
 int apply_min_weight(orlanparams*, batch_options* o, const char* v) {
@@ -211,6 +216,7 @@ const batch_apply appliers[] = {
     {"draw_components", apply_draw_components},
     {"report", apply_report},
     {"min_weight", apply_min_weight},
+    {"tables", apply_tables},
     {"quiet", apply_quiet},
     {"evaluate", apply_evaluate},
 };
@@ -365,6 +371,7 @@ bool batch_options_given(const batch_options* options, const char* name) {
 void batch_options_settings(const orlanparams* p, const batch_options* options, run_settings* s) {
   launch_settings(p, s);
   launch_extras_apply(&options->extras, s);
+  s->tables = options->tables;
   for (int k = 0; k < param_count(); k++)
     if (read_by_row(param_table()[k])) param_copy(&param_table()[k], &options->kept, s);
 }
@@ -413,6 +420,12 @@ int batch_options_parse_extra(int argc, char** argv, orlanparams* p, batch_optio
     return usage_error(problem, problem_size, "--draw with --evaluate needs --output-dir", "");
   if (options->report && options->evaluate && p->output_dir[0] == '\0')
     return usage_error(problem, problem_size, "--report with --evaluate needs --output-dir", "");
+  // The tables are of a run's own outputs, written as it goes; a resumed run would lack the
+  // rows before its checkpoint.
+  if (options->tables && options->evaluate)
+    return usage_error(problem, problem_size, "--tables cannot be combined with --evaluate", "");
+  if (options->tables && (options->extras.checkpoint_every > 0 || options->kept.checkpoint_path))
+    return usage_error(problem, problem_size, "--tables cannot be combined with checkpoints", "");
   if (launch_extras_finish(&options->extras) != 0)
     return usage_error(problem, problem_size, "--refine with a share needs --time-limit", "");
   return options->resume ? BATCH_RUN : output_defaults(p, options);

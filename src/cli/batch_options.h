@@ -37,6 +37,7 @@ struct batch_options {
                                  // (1 for --draw), 0 for none
   int report = 0;                // 1: also the report page NAME_report.html
   unsigned long long given = 0;  // bit k: the option of row k of the parameter table was given
+  int tables = 0;                // 1: also NAME_summary.tsv and NAME_nodes.tsv
   run_params kept;  // the kept parameters that neither the window's record nor the fields
                     // above hold: read by their rows of the table alone, then copied into the
                     // settings; the rest of it is unused
@@ -51,8 +52,9 @@ struct batch_options {
  * BATCH_USAGE_ERROR a one-line problem ("unknown option: --x", "option needs a value: --x",
  * "bad value for --x: y", "unexpected argument: y", "--similarity-pairs cannot be combined
  * with --node-similarity", "option not allowed with --resume: --x", "--refine with a share
- * needs --time-limit", "--draw with --evaluate needs --output-dir", "--report with --evaluate needs
- * --output-dir") is left in problem.
+ * needs --time-limit", "--draw with --evaluate needs --output-dir", "--report with --evaluate
+ * needs --output-dir", "--tables cannot be combined with --evaluate", "--tables cannot be
+ * combined with checkpoints") is left in problem.
  * "--refine P%" sets refine_seconds to P % of the time limit. With --resume only --threads,
  * --time-limit, --checkpoint-every, --checkpoint and --quiet may be given. Cost: O(argc). */
 int batch_options_parse(int argc, char** argv, orlanparams* p, batch_options* options,

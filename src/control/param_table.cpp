@@ -145,6 +145,13 @@ const param_desc rows[] = {
      "timing, progress, the conserved subnetwork drawn\n"
      "to explore and the alignment as a table",
      nullptr, nullptr, PARAM_SWITCH, nullptr, 0, 0, 0, PARAM_NOT_KEPT, 0, 0},
+    {"tables", "tables", nullptr,
+     "also write DIR/NAME_summary.tsv (a row per output\n"
+     "generation and one for the final alignment: scores,\n"
+     "conserved edges, seconds) and DIR/NAME_nodes.tsv (a\n"
+     "row per node for Cytoscape: partner, degrees,\n"
+     "conserved edges); not with checkpoints or --evaluate",
+     nullptr, nullptr, PARAM_SWITCH, nullptr, 0, 0, 0, PARAM_NOT_KEPT, 0, 0},
     {"quiet", "quiet", nullptr, "no progress bar", nullptr, nullptr, PARAM_SWITCH, nullptr, 0, 0, 0,
      PARAM_NOT_KEPT, 0, 1},
     {"evaluate", "evaluate", "PATH",

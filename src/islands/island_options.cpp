@@ -56,6 +56,10 @@ int island_options_parse(int argc, char** argv, orlanparams* p, batch_options* o
              "final alignment");
     return BATCH_USAGE_ERROR;
   }
+  if (options->tables) {
+    snprintf(problem, problem_size, "--tables is not an option of orlan-islands: use orlan-batch");
+    return BATCH_USAGE_ERROR;
+  }
   return BATCH_RUN;
 }
 

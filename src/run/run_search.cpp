@@ -12,6 +12,7 @@
 
 #include "align/alignment_compute.h"
 #include "align/alignment_file.h"
+#include "align/alignment_tables.h"
 #include "base/aux_space.h"
 #include "base/orl_alloc.h"
 #include "base/orl_clock.h"
@@ -77,6 +78,27 @@ const alignment* run_shown(const run_search* r) {
   return r->settings.shown(r, r->settings.shown_user);
 }
 
+// A row of the summary table: the first row, at generation 0 or as the final row of a run
+// without periodic outputs, makes the table afresh under its header; the others are appended.
+void run_summary_table_row(const run_search* r, const char* generation, const char* phase,
+                           const alignment* a, bool first) {
+  orl_block_guard path(orl_output_name("%s_summary.tsv", r->settings.output_file_prefix));
+  const char* name = static_cast<const char*>(path.get());
+  // Room for the longest row: six scores of up to 46 characters each ("%f" of FLT_MAX), a
+  // count, the seconds and the two labels.
+  char row[512];
+  alignment_summary_format(row, sizeof row, generation, phase, a, run_search_elapsed(r));
+  if (!first) {
+    orl_output_append(name, row, strlen(row), "alignment_summary_write");
+    return;
+  }
+  orl_guard<orl_output, orl_output_discard> out(
+      orl_output_open(name, "alignment_summary_write", ORL_OUTPUT_PLAIN));
+  fputs(ALIGNMENT_SUMMARY_HEADER, out->stream);
+  fputs(row, out->stream);
+  orl_output_commit(out.release());
+}
+
 void run_write_generation(run_search* r, int generation) {
   const alignment* best = run_shown(r);
   if (r->settings.writes_elsewhere) return;
@@ -87,6 +109,25 @@ void run_write_generation(run_search* r, int generation) {
   alignment_write(best, static_cast<const char*>(name.get()));
   const long written = population_save_member_stats(generation, best, r->stats_log);
   r->stats_log_end = (generation == 0 ? 0 : r->stats_log_end) + written;
+  if (s->tables) {
+    char label[16];
+    snprintf(label, sizeof label, "%d", generation);
+    run_summary_table_row(r, label, "search", best, generation == 0);
+  }
+}
+
+// The tables of the final alignment: its summary row and the node table.
+void run_write_tables(const run_search* r, const alignment* best) {
+  run_summary_table_row(r, "final", r->refined ? "refine" : "search", best, !r->stats_log);
+  orl_block_guard nodes(orl_output_name("%s_nodes.tsv", r->settings.output_file_prefix));
+  const char* nodes_path = static_cast<const char*>(nodes.get());
+  orl_guard<orl_output, orl_output_discard> out(
+      orl_output_open(nodes_path, "alignment_nodes_write", ORL_OUTPUT_PLAIN));
+  alignment_nodes_print(best, out->stream, r->members->compute_spaces[0]);
+  orl_output_commit(out.release());
+  orl_block_guard summary(orl_output_name("%s_summary.tsv", r->settings.output_file_prefix));
+  run_summary_line("Summary table saved to ", static_cast<const char*>(summary.get()));
+  run_summary_line("Node table saved to ", nodes_path);
 }
 
 population* run_initial_population(const run_search* r, unsigned seed) {
@@ -561,6 +602,7 @@ void run_search_finish(run_search* r, int reason) {
   run_summary_line("Final alignment statistics saved to ", stats_path);
   run_summary_line("Final alignment saved to ", alignment_path);
   run_summary_line("Common conserved subgraph saved to ", subgraph_path);
+  if (r->settings.tables) run_write_tables(r, best);
 }
 
 double run_search_elapsed(const run_search* r) { return orl_clock_seconds() - r->started; }

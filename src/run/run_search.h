@@ -130,7 +130,9 @@ void run_search_refine(run_search* r);
  * refinement: %s" when a stop request cut it short (with checkpoints on, "Checkpoint saved to %s":
  * the refinement's own) and "Refined from %f to %f in %lld moves" (scores before and after, moves
  * tried); then
- * "%s_final_stats.txt", "%s_final_alignment.txt" and "%s_final_visualize.sif", and the summary
+ * "%s_final_stats.txt", "%s_final_alignment.txt" and "%s_final_visualize.sif" (with the
+ * settings' tables also the final row of "%s_summary.tsv" and "%s_nodes.tsv", named by the
+ * lines "Summary table saved to %s" and "Node table saved to %s"), and the summary
  * in orl_finalstr ("ORLAN++ has finished running.", after a time limit "ORLAN++ has finished
  * running: its time limit ended the search at generation g of G.", after a stop request
  * "ORLAN++ stopped at generation g of G."; then the lines of the opt-in controls printed

@@ -41,6 +41,10 @@ struct run_settings : run_params {
   // source_graph_file and target_graph_file; borrowed: they must outlive the run.
   graph* network1 = nullptr;
   graph* network2 = nullptr;
+  // 1: also the tables "%s_summary.tsv" (a row per output generation and one for the final
+  // alignment) and "%s_nodes.tsv" (a row per node of the final alignment). Not kept by
+  // checkpoints: a run with tables takes none.
+  int tables = 0;
   run_pairs_reading pairs_reading;
   // The rank of the island job this run is part of, and the job's ranks (0: no island job),
   // kept in its checkpoints so that a resume by another number of ranks is refused.

@@ -214,6 +214,12 @@ TEST(OrlanBatch, BadUsageExitsTwoWithAShortUsage) {
       {{"--time-limit", "nan"}, "bad value for --time-limit: nan"},
       {{"--time-limit", "inf"}, "bad value for --time-limit: inf"},
       {{"--time-limit"}, "option needs a value: --time-limit"},
+      {{"--min-weight", "-1"}, "bad value for --min-weight: -1"},
+      {{"--min-weight2", "nan"}, "bad value for --min-weight2: nan"},
+      // The tables are a run's own, written as it goes.
+      {{"--tables", "--evaluate", "a.txt"}, "--tables cannot be combined with --evaluate"},
+      {{"--tables", "--checkpoint-every", "5"}, "--tables cannot be combined with checkpoints"},
+      {{"--checkpoint", "c.orl", "--tables"}, "--tables cannot be combined with checkpoints"},
   };
   for (const auto& c : cases) {
     process_result r = run_batch(with(base_args(f), c.extra));

@@ -332,6 +332,11 @@ TEST(IslandOptions, TheExchangeOptionsBesideOrlanBatchs) {
        0,
        "--report is not an option of orlan-islands: use orlan-batch --evaluate on the final "
        "alignment"},
+      {{"--tables"},
+       BATCH_USAGE_ERROR,
+       0,
+       0,
+       "--tables is not an option of orlan-islands: use orlan-batch"},
       {{"--help"}, BATCH_HELP, 0, 0, ""},
   };
   for (const parse_case& c : cases) {
