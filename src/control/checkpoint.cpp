@@ -509,26 +509,6 @@ void read_body(const unsigned char* body, size_t size, checkpoint* c, const char
     checkpoint_corrupted(path, "its input files are not those of its settings");
 }
 
-// The whole file into a heap block of *size bytes.
-unsigned char* file_contents(const char* path, size_t* size) {
-  orl_file_guard stream(fopen(path, "rb"));
-  struct stat info;
-  if (!stream.get() || fstat(fileno(stream.get()), &info) != 0 || !S_ISREG(info.st_mode)) {
-    orl_error("Couldn't read checkpoint file: %s", path);
-    orl_quit(1);
-  }
-  const size_t length = static_cast<size_t>(info.st_size);
-  unsigned char* bytes = static_cast<unsigned char*>(orl_malloc(length));
-  if (!bytes) checkpoint_no_memory();
-  if (fread(bytes, 1, length, stream.get()) != length) {
-    orl_free(bytes);
-    orl_error("Couldn't read checkpoint file: %s", path);
-    orl_quit(1);
-  }
-  *size = length;
-  return bytes;
-}
-
 checkpoint_stamp stamp_of(const struct stat& info) {
   const auto nanoseconds = [](const struct timespec& t) {
     return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
@@ -546,36 +526,71 @@ checkpoint_stamp stamp_of(const struct stat& info) {
   orl_quit(1);
 }
 
-// Magic line, version, length and checksum; returns the body's length.
-size_t check_frame(const unsigned char* bytes, size_t size, const char* path) {
+// Magic line, version and length against the file's size, from the file's first bytes (head:
+// its first HEAD_SIZE bytes, or all of a shorter file); returns the body's length.
+size_t check_head(const unsigned char* head, size_t size, const char* path) {
   if (size < MAGIC_SIZE) {
-    if (size > 0 && memcmp(bytes, MAGIC, size) == 0) checkpoint_truncated(path);
+    if (size > 0 && memcmp(head, MAGIC, size) == 0) checkpoint_truncated(path);
     orl_error("Not an ORLAN++ checkpoint: %s", path);
     orl_quit(1);
   }
-  if (memcmp(bytes, MAGIC, MAGIC_SIZE) != 0) {
+  if (memcmp(head, MAGIC, MAGIC_SIZE) != 0) {
     orl_error("Not an ORLAN++ checkpoint: %s", path);
     orl_quit(1);
   }
   if (size < MAGIC_SIZE + 4) checkpoint_truncated(path);
-  const uint32_t version = static_cast<uint32_t>(get_le(bytes + MAGIC_SIZE, 4));
+  const uint32_t version = static_cast<uint32_t>(get_le(head + MAGIC_SIZE, 4));
   if (version != CHECKPOINT_VERSION) {
     orl_error("Checkpoint %s has format version %u; this program reads version %d", path, version,
               CHECKPOINT_VERSION);
     orl_quit(1);
   }
   if (size < HEAD_SIZE + CHECKPOINT_HASH_SIZE) checkpoint_truncated(path);
-  const uint64_t body = get_le(bytes + MAGIC_SIZE + 8, 8);
+  const uint64_t body = get_le(head + MAGIC_SIZE + 8, 8);
   const size_t room = size - HEAD_SIZE - CHECKPOINT_HASH_SIZE;
   if (body > room) checkpoint_truncated(path);
   if (body < room) checkpoint_corrupted(path, "it has bytes after its end");
+  return static_cast<size_t>(body);
+}
+
+// The frame of the whole file: its head, then its checksum; returns the body's length.
+size_t check_frame(const unsigned char* bytes, size_t size, const char* path) {
+  const size_t body = check_head(bytes, size, path);
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int digest_size = 0;
   if (EVP_Digest(bytes, HEAD_SIZE + body, digest, &digest_size, EVP_sha256(), nullptr) != 1)
     checkpoint_no_memory();
   if (memcmp(digest, bytes + HEAD_SIZE + body, CHECKPOINT_HASH_SIZE) != 0)
     checkpoint_corrupted(path, "its checksum does not match");
-  return static_cast<size_t>(body);
+  return body;
+}
+
+[[noreturn]] void checkpoint_unreadable(const char* path) {
+  orl_error("Couldn't read checkpoint file: %s", path);
+  orl_quit(1);
+}
+
+// The whole file into a heap block of *size bytes, once its head says that its size is right:
+// a file far longer than a checkpoint (a sparse one of gigabytes) is refused unread.
+unsigned char* file_contents(const char* path, size_t* size) {
+  orl_file_guard stream(fopen(path, "rb"));
+  struct stat info;
+  if (!stream.get() || fstat(fileno(stream.get()), &info) != 0 || !S_ISREG(info.st_mode))
+    checkpoint_unreadable(path);
+  const size_t length = static_cast<size_t>(info.st_size);
+  unsigned char head[HEAD_SIZE];
+  const size_t head_size = length < HEAD_SIZE ? length : HEAD_SIZE;
+  if (fread(head, 1, head_size, stream.get()) != head_size) checkpoint_unreadable(path);
+  check_head(head, length, path);
+  unsigned char* bytes = static_cast<unsigned char*>(orl_malloc(length));
+  if (!bytes) checkpoint_no_memory();
+  memcpy(bytes, head, head_size);
+  if (fread(bytes + head_size, 1, length - head_size, stream.get()) != length - head_size) {
+    orl_free(bytes);
+    checkpoint_unreadable(path);
+  }
+  *size = length;
+  return bytes;
 }
 
 }  // namespace

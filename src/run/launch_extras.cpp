@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "run/launch_extras.h"
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/orl_error.h"
@@ -53,10 +55,15 @@ int launch_extras_finish(launch_extras* e) {
 
 namespace {
 
-// The window's "0" (or nothing) for none.
+// The window's "0" (or nothing) for none. A text that is 0 only because it is below the
+// smallest double ("1e-400") is no 0: it is read, and refused, as the batch tool reads it.
 bool none(const char* text) {
   double value = 1.0;
-  return text[0] == '\0' || (orl_number_decimal(text, &value) == ORL_NUMBER_OK && value == 0.0);
+  if (text[0] == '\0') return true;
+  if (orl_number_decimal(text, &value) != ORL_NUMBER_OK || value != 0.0) return false;
+  errno = 0;
+  strtod(text, nullptr);
+  return errno != ERANGE;
 }
 
 int bad_value(const char* option, const char* text) {

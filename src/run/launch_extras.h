@@ -44,8 +44,9 @@ int launch_extras_finish(launch_extras* e);
 
 /* launch_check_extras: the texts of the window's "Time Limit (s)", "Refine (s)" and
  * "Checkpoint every" fields read into e, each as its batch tool option reads it, where a text
- * that is the number 0 (or empty) is none (an empty "Refine (s)" is not given: a time limit
- * then refines for LAUNCH_REFINE_SHARE of it); then launch_extras_finish. At the first bad text
+ * that is the number 0 (or empty) is none (not one that is 0 only by underflow, "1e-400"; an
+ * empty "Refine (s)" is not given: a time limit then refines for LAUNCH_REFINE_SHARE of it);
+ * then launch_extras_finish. At the first bad text
  * calls orl_error with the batch tool's message and returns 1: "bad value for --time-limit:
  * %s", "bad value for --refine: %s", "bad value for --checkpoint-every: %s", "--refine with a
  * share needs --time-limit". Returns 0 otherwise. Never abandons. Cost: three strtods. */

@@ -303,7 +303,7 @@ void RunProgress::stopping() {
 void RunProgress::end() {
   run_simulation_observe(nullptr);
   if (save_button) save_button->activate();
-  if (chart) chart->redraw();
+  if (chart) chart->ended();
   if (!group_) return;
   group_->hide();  // the window redraws the place it leaves
   delete group_;

@@ -38,13 +38,19 @@ ScoreChart::ScoreChart(int x, int y, int w, int h)
       count_(0),
       stride_(1),
       last_generation_(-1),
-      last_score_(0.0f) {
+      last_score_(0.0f),
+      empty_text_("") {
   if (!points_) throw std::bad_alloc();
   box(FL_FLAT_BOX);
   reset("");
 }
 
 ScoreChart::~ScoreChart() { orl_free(points_); }
+
+void ScoreChart::ended() {
+  if (last_generation_ < 0) empty_text_ = "the run ended before its first generation";
+  redraw();
+}
 
 void ScoreChart::reset(const char* measure) {
   count_ = 0;
@@ -54,6 +60,7 @@ void ScoreChart::reset(const char* measure) {
   last_score_ = 0.0f;
   snprintf(measure_, sizeof measure_, "%s", measure);
   snprintf(heading_, sizeof heading_, "Best %s per generation", measure_);
+  empty_text_ = "waiting for the first generation";
   redraw();
 }
 
@@ -164,8 +171,7 @@ void ScoreChart::draw_frame(int left, int top, int right, int bottom, const axis
     fl_draw("refinement", split, bottom + 15, right - split, 14, FL_ALIGN_CENTER);
   }
   if (last_generation_ < 0)
-    fl_draw("waiting for the first generation", left, top, right - left, bottom - top,
-            FL_ALIGN_CENTER);
+    fl_draw(empty_text_, left, top, right - left, bottom - top, FL_ALIGN_CENTER);
 }
 
 // The refinement's curve from the last generation's score at its left edge.

@@ -23,8 +23,13 @@ class ScoreChart : public Fl_Widget {
   ScoreChart& operator=(const ScoreChart&) = delete;
 
   /* reset: forgets every point and names the measure (copied, cut at 95 characters); the
-   * heading reads "Best <measure> per generation". Never fails. */
+   * heading reads "Best <measure> per generation", and the empty chart "waiting for the first
+   * generation". Never fails. */
   void reset(const char* measure);
+
+  /* ended: the run is over; an empty chart then reads "the run ended before its first
+   * generation" (a refused launch), not that it waits. Redraws. Never fails. */
+  void ended();
 
   /* add: the best score of a generation; generations come in increasing order from 0 (one
    * not above the last is ignored). Never allocates, never fails. Cost: O(1), O(capacity)
@@ -41,6 +46,7 @@ class ScoreChart : public Fl_Widget {
   int refinement_points() const { return refine_count_; }
 
   int last_generation() const { return last_generation_; }  // -1 while empty
+  const char* empty_text() const { return empty_text_; }    // what the chart shows while empty
   float last_score() const { return last_score_; }
   const char* measure() const { return measure_; }
   const char* heading() const { return heading_; }
@@ -81,6 +87,7 @@ class ScoreChart : public Fl_Widget {
   float last_score_;
   char measure_[96];
   char heading_[144];
+  const char* empty_text_;
 };
 
 #endif

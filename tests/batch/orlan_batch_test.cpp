@@ -210,6 +210,7 @@ TEST(OrlanBatch, BadUsageExitsTwoWithAShortUsage) {
       {{"--quiet=1"}, "unknown option: --quiet=1"},
       {{"--time-limit", "0"}, "bad value for --time-limit: 0"},
       {{"--time-limit", "-2"}, "bad value for --time-limit: -2"},
+      {{"--time-limit", "1e-400"}, "bad value for --time-limit: 1e-400"},
       {{"--time-limit", "10s"}, "bad value for --time-limit: 10s"},
       {{"--time-limit", "nan"}, "bad value for --time-limit: nan"},
       {{"--time-limit", "inf"}, "bad value for --time-limit: inf"},

@@ -187,6 +187,12 @@ TEST(Checkpoint, EveryBadFileIsRefusedWithItsMessage) {
   }
   EXPECT_EQ(abandon_message([&] { checkpoint_read(f.dir.path().c_str()); }),
             "Couldn't read checkpoint file: " + f.dir.path());
+  // A whole checkpoint that a hole of a terabyte follows (a sparse file, no disk taken) is
+  // refused by its size, unread: reading it whole was "Not enough memory?" at best.
+  const std::string sparse = f.dir.write("sparse.orl", good);
+  ASSERT_EQ(truncate(sparse.c_str(), static_cast<off_t>(1) << 40), 0);
+  EXPECT_EQ(abandon_message([&] { checkpoint_read(sparse.c_str()); }),
+            "Checkpoint " + sparse + " is corrupted: it has bytes after its end");
 }
 
 TEST(Checkpoint, TheRefinementReadsBackWithTheSearchsStopAndIsSkippedInASearchCheckpoint) {

@@ -52,6 +52,7 @@ TEST_F(ExtensionsTest, BadValuesAreRefusedWithTheBatchToolsMessages) {
   } cases[] = {
       {"-5", "0", "0", "bad value for --time-limit: -5"},
       {"1e", "0", "0", "bad value for --time-limit: 1e"},
+      {"1e-400", "0", "0", "bad value for --time-limit: 1e-400"},
       {"0", "abc", "0", "bad value for --refine: abc"},
       {"10", "101%", "0", "bad value for --refine: 101%"},
       {"0", "0", "-3", "bad value for --checkpoint-every: -3"},

@@ -186,6 +186,9 @@ TEST_F(LaunchTest, UnwritableOutputShowsItsMessageInTheBox) {
             std::vector<std::string>{"Output files cannot be created in " + dir.path() +
                                      "/missing: No such file or directory"});
   expect_idle();
+  // The chart says that the run ended, not that it waits.
+  ASSERT_TRUE(ui->progress.chart);
+  EXPECT_STREQ(ui->progress.chart->empty_text(), "the run ended before its first generation");
   ASSERT_EQ(mkdir(dir.file("run_final_alignment.txt").c_str(), 0700), 0);
   ui_type(ui->output_prefix_disp, "run");
   EXPECT_EQ(run_button(), std::vector<std::string>{"alignment_write: Couldn't open file: " +
