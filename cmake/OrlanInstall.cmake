@@ -103,6 +103,7 @@ install(FILES
           ${PROJECT_SOURCE_DIR}/docs/orlan-running.png
           ${PROJECT_SOURCE_DIR}/docs/orlan-result.png
           ${PROJECT_SOURCE_DIR}/docs/report-spombe.png
+          ${PROJECT_SOURCE_DIR}/docs/conserved-spombe.png
           ${PROJECT_SOURCE_DIR}/docs/report-fly1000.png
           ${PROJECT_SOURCE_DIR}/docs/performance.md
           ${PROJECT_SOURCE_DIR}/docs/performance.png

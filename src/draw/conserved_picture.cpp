@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <new>
 #include <numeric>
+#include <string>
 #include <vector>
 
 #include "base/line_buffer.h"
@@ -99,16 +101,108 @@ int degree_shade(int degree, int highest) {
   return 3 + static_cast<int>(std::lround(6.0 * std::log(degree) / std::log(highest)));
 }
 
-void set_defaults(Agraph_t* drawing, const char* title, bool labelled, int components) {
-  char inches[32];
-  snprintf(inches, sizeof inches, "%d,%d", DRAW_MAX_INCHES, DRAW_MAX_INCHES);
+// The ideal edge length of sfdp, in inches: large enough that the layout of a big component
+// spreads over about 0.5 inches times the square root of its node count.
+const char* const sfdp_spacing = "7.5";
+
+// Text inside an HTML-like label: the characters it reserves as entities.
+std::string html_text(const char* s) {
+  std::string out;
+  for (; *s; s++) {
+    switch (*s) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += *s;
+    }
+  }
+  return out;
+}
+
+// The lowest degree that degree_shade gives the shade level.
+int lowest_degree_of(int level, int highest) {
+  for (int d = 1; d <= highest; d++)
+    if (degree_shade(d, highest) == level) return d;
+  return 0;
+}
+
+// The heading as an HTML-like label: the title, the caption and the legend of the shades.
+std::string heading_label(const char* title, const char* caption, int highest) {
+  std::string cells;
+  for (int level = 3; level <= 9; level++) {
+    const int d = lowest_degree_of(level, highest);
+    if (d == 0) continue;
+    char cell[160];
+    snprintf(cell, sizeof cell, "<TD BGCOLOR=\"/blues9/%d\"><FONT COLOR=\"%s\">%d</FONT></TD>",
+             level, level >= 7 ? "white" : "black", d);
+    cells += cell;
+  }
+  const std::string row =
+      "<TR><TD>" + html_text(title) + "</TD></TR><TR><TD>" + html_text(caption) + "</TD></TR>";
+  return "<TABLE BORDER=\"0\" CELLSPACING=\"2\">" + row +
+         "<TR><TD><TABLE BORDER=\"0\" CELLSPACING=\"1\" CELLPADDING=\"3\"><TR><TD>node colour by "
+         "degree "
+         "in the component, from:</TD>" +
+         cells + "</TR></TABLE></TD></TR></TABLE>";
+}
+
+// The degree from which a node of a large drawing is a hub, labelled beside its dot: that
+// of the 2 % of highest degree, at least ten nodes (and above 1).
+int hub_threshold(const std::vector<int>& degree, const std::vector<int>& drawn) {
+  std::vector<int> order;
+  for (size_t v = 0; v < degree.size(); v++)
+    if (drawn[v] >= 0) order.push_back(degree[v]);
+  std::sort(order.begin(), order.end(), std::greater<int>());
+  const size_t k = std::min(order.size() - 1, std::max<size_t>(9, order.size() / 50));
+  return std::max(2, order[k]);
+}
+
+// The picture's size: a labelled one is scaled down to fit DRAW_MAX_INCHES; the dots of a
+// large one are also spread (sfdp_spacing) and the picture then scaled to 0.5 inches times the
+// square root of the node count, at most DRAW_MAX_INCHES, so that its structure shows.
+void set_size(Agraph_t* drawing, bool labelled, int nodes, int components) {
+  char inches[48];
+  // Components of very different sizes would not share one spacing: several are drawn at
+  // sfdp's own, scaled down to fit.
+  if (labelled || components > 1) {
+    snprintf(inches, sizeof inches, "%d,%d", DRAW_MAX_INCHES, DRAW_MAX_INCHES);
+  } else {
+    const double side =
+        std::min(0.5 * std::sqrt(static_cast<double>(nodes)), static_cast<double>(DRAW_MAX_INCHES));
+    snprintf(inches, sizeof inches, "%.1f,%.1f!", side, side);
+    agattr(drawing, AGRAPH, text("K"), text(sfdp_spacing));
+  }
+  agattr(drawing, AGRAPH, text("size"), inches);
+}
+
+void set_defaults(Agraph_t* drawing, const std::string& heading, bool labelled, int components) {
   char packmode[32];
-  snprintf(packmode, sizeof packmode, "array_%d", components);
-  const char* graph_attributes[][2] = {
-      {"label", title},   {"labelloc", "t"},      {"fontname", "Helvetica"},
-      {"fontsize", "16"}, {"bgcolor", "white"},   {"outputorder", "edgesfirst"},
-      {"size", inches},   {"pad", "0.2"},         {"overlap", labelled ? "false" : "true"},
-      {"pack", "true"},   {"packmode", packmode}, {"splines", "false"}};
+  // In a row, in the order of sortv: the largest component first.
+  snprintf(packmode, sizeof packmode, "array_u%d", components);
+  std::vector<char> label(heading.begin(), heading.end());
+  label.push_back('\0');
+  agattr(drawing, AGRAPH, text("label"), agstrdup_html(drawing, label.data()));
+  const char* graph_attributes[][2] = {{"labelloc", "t"},
+                                       {"fontname", "Helvetica"},
+                                       {"fontsize", "16"},
+                                       {"bgcolor", "white"},
+                                       {"outputorder", "edgesfirst"},
+                                       {"pad", "0.2"},
+                                       {"overlap", labelled ? "false" : "true"},
+                                       {"pack", "true"},
+                                       {"packmode", packmode},
+                                       {"splines", "false"},
+                                       {"forcelabels", "true"}};
   for (const auto& a : graph_attributes) agattr(drawing, AGRAPH, text(a[0]), text(a[1]));
   const char* node_attributes[][2] = {{"shape", labelled ? "ellipse" : "point"},
                                       {"style", "filled"},
@@ -124,6 +218,8 @@ void set_defaults(Agraph_t* drawing, const char* title, bool labelled, int compo
                                       {"height", labelled ? "0.2" : "0.06"},
                                       {"label", labelled ? "\\N" : ""}};
   for (const auto& a : node_attributes) agattr(drawing, AGNODE, text(a[0]), text(a[1]));
+  agattr(drawing, AGNODE, text("xlabel"), text(""));
+  agattr(drawing, AGNODE, text("sortv"), text("0"));
   agattr(drawing, AGEDGE, text("color"), text("#6f7f8f"));
   agattr(drawing, AGEDGE, text("penwidth"), text("0.6"));
 }
@@ -160,14 +256,15 @@ conserved_picture* make_picture(const char* sif_path, const char* title, int com
   if (!picture->context || !picture->drawing) picture_no_memory();
   Agraph_t* drawing = picture->drawing;
   const bool labelled = nodes <= DRAW_LABEL_NODES;
-  char heading[1400];
+  char caption[160];
   if (shown_components == 1)
-    snprintf(heading, sizeof heading, "%s\\nlargest component: %d nodes, %d edges", title, nodes,
-             edges);
+    snprintf(caption, sizeof caption, "largest component: %d nodes, %d edges", nodes, edges);
   else
-    snprintf(heading, sizeof heading, "%s\\n%d largest components: %d nodes, %d edges", title,
-             shown_components, nodes, edges);
-  set_defaults(drawing, heading, labelled, shown_components);
+    snprintf(caption, sizeof caption, "%d largest components: %d nodes, %d edges", shown_components,
+             nodes, edges);
+  set_defaults(drawing, heading_label(title, caption, highest), labelled, shown_components);
+  set_size(drawing, labelled, nodes, shown_components);
+  const int hub_degree = labelled ? 0 : hub_threshold(degree, drawn);
 
   std::vector<Agnode_t*> node_of(n, nullptr);
   char shade[16];
@@ -179,6 +276,11 @@ conserved_picture* make_picture(const char* sif_path, const char* title, int com
     snprintf(shade, sizeof shade, "%d", level);
     agsafeset(node_of[v], text("fillcolor"), shade, text("5"));
     if (labelled && level >= 7) agsafeset(node_of[v], text("fontcolor"), text("white"), text(""));
+    if (!labelled && degree[v] >= hub_degree)
+      agsafeset(node_of[v], text("xlabel"), g->vertices_by_number[v]->name, text(""));
+    // The components are packed in the order of their sortv: the largest first.
+    snprintf(shade, sizeof shade, "%d", drawn[v]);
+    agsafeset(node_of[v], text("sortv"), shade, text("0"));
   }
   for (int i = 0; i < g->n_edges; i++) {
     const edge* e = g->edges[i];
@@ -223,9 +325,21 @@ void conserved_picture_write(const conserved_picture* picture, const char* forma
 }
 
 int conserved_picture_png(const conserved_picture* picture, char** bytes, size_t* size) {
+  return conserved_picture_png_zoomed(picture, 1.0, bytes, size);
+}
+
+// The resolution of the layout's drawing record (read from "dpi" at the layout, 0 for the
+// renderer's own), set for this rendering alone.
+int conserved_picture_png_zoomed(const conserved_picture* picture, double zoom, char** bytes,
+                                 size_t* size) {
   unsigned int length = 0;
   *bytes = nullptr;
-  if (gvRenderData(picture->context, picture->drawing, "png", bytes, &length) != 0 || !*bytes) {
+  layout_t* drawing = GD_drawing(picture->drawing);
+  const double dpi = drawing->dpi;
+  if (zoom != 1.0) drawing->dpi = 96.0 * zoom;
+  const int failed = gvRenderData(picture->context, picture->drawing, "png", bytes, &length);
+  drawing->dpi = dpi;
+  if (failed != 0 || !*bytes) {
     conserved_picture_data_free(*bytes);
     *bytes = nullptr;
     return 1;

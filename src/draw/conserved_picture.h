@@ -11,9 +11,10 @@
 
 enum {
   DRAW_SFDP_NODES = 400,    // from this many drawn nodes on, sfdp lays them out, else neato
-  DRAW_LABEL_NODES = 1000,  // above this many drawn nodes, nodes are dots without labels
-  DRAW_MAX_INCHES = 20      // the picture is scaled down to fit 20 by 20 inches: 1440 points
-                            // in SVG, 1920 pixels in PNG (96 pixels per inch)
+  DRAW_LABEL_NODES = 1000,  // above this many drawn nodes, nodes are dots labelled only at
+                            // the hubs
+  DRAW_MAX_INCHES = 40      // the picture is scaled down to fit 40 by 40 inches: 2880 points
+                            // in SVG, 3840 pixels in PNG (96 pixels per inch)
 };
 
 struct conserved_picture;
@@ -22,16 +23,21 @@ struct conserved_picture;
  * network reader does, without its log line), finds its connected components and lays out
  * the `components` largest (at least 1; all of them when it has fewer; ties go to the
  * component met first in the file) side by side, largest first, with title above them and
- * under it "largest component: V nodes, E edges" ("K largest components: ..." for more).
- * Every node is named "name1=name2" as in the file and coloured by its degree in the
- * component (light blue for degree 1 to dark blue for the highest); up to
- * DRAW_LABEL_NODES drawn nodes the name is its label, beyond that nodes are small dots and
- * the name only their SVG title. Abandons with "Couldn't open conserved subgraph file: %s",
- * the SIF reader's "Error reading network file: %s", "No conserved edge to draw: %s is
- * empty", "Error laying out the picture with %s" (the engine) or "Error allocating the
- * picture. Not enough memory?". Cost: O(V + E) plus the
- * layout (neato about O(V^2) per iteration up to DRAW_SFDP_NODES, sfdp about O(V log V)).
- * Graphviz's own warnings go nowhere; its errors to standard error. */
+ * under it "largest component: V nodes, E edges" ("K largest components: ..." for more),
+ * then the colour legend "degree" with a cell per shade used, named by the lowest degree of
+ * that shade. Every node is named "name1=name2" as in the file and coloured by its degree in
+ * the component (light blue for degree 1 to dark blue for the highest, on a log scale); up
+ * to DRAW_LABEL_NODES drawn nodes the name is its label, beyond that nodes are small dots
+ * and the name their SVG title, shown beside the dot only for the hubs (the 2 % of highest
+ * degree, at least ten). A single component of dots is spread by sfdp and scaled so that
+ * the picture grows with the square root of its node count (0.5 inches times it: about 20
+ * inches, 1 960 pixels, for 1 700 nodes), up to DRAW_MAX_INCHES; the components are packed in
+ * a row, the largest first (leftmost). Abandons with "Couldn't open
+ * conserved subgraph file: %s", the SIF reader's "Error reading network file: %s", "No conserved
+ * edge to draw: %s is empty", "Error laying out the picture with %s" (the engine) or "Error
+ * allocating the picture. Not enough memory?". Cost: O(V + E) plus the layout (neato about O(V^2)
+ * per iteration up to DRAW_SFDP_NODES, sfdp about O(V log V)). Graphviz's own warnings go nowhere;
+ * its errors to standard error. */
 conserved_picture* conserved_picture_create(const char* sif_path, const char* title,
                                             int components);
 
@@ -48,6 +54,12 @@ void conserved_picture_write(const conserved_picture* picture, const char* forma
  * conserved_picture_data_free) and *size. Returns 0, or 1 when Graphviz cannot render it.
  * Never abandons. Cost: the pixels. */
 int conserved_picture_png(const conserved_picture* picture, char** bytes, size_t* size);
+
+/* conserved_picture_png_zoomed: conserved_picture_png at zoom times the picture's size (0 <
+ * zoom): Graphviz draws it again at 96 x zoom pixels per inch, so that lines and text stay
+ * sharp. Returns 0, or 1 when Graphviz cannot render it. Never abandons. Cost: the pixels. */
+int conserved_picture_png_zoomed(const conserved_picture* picture, double zoom, char** bytes,
+                                 size_t* size);
 
 /* conserved_picture_data_free: releases a rendering; null does nothing. */
 void conserved_picture_data_free(char* bytes);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -57,6 +59,53 @@ TEST(ConservedPicture, FilesWithoutAPictureNameThePath) {
   EXPECT_EQ(abandon_message([&] { conserved_picture_create(empty.c_str(), "title", 1); }),
             "No conserved edge to draw: " + empty + " is empty");
   orl_outcome_clear();
+}
+
+// Twelve hubs in a path, each with 99 leaves of its own: one component of 1 200 dots.
+std::string hubs_and_leaves() {
+  std::string sif;
+  for (int h = 0; h < 12; h++) {
+    const std::string hub = "h" + std::to_string(h) + "=H" + std::to_string(h);
+    if (h > 0)
+      sif += "h" + std::to_string(h - 1) + "=H" + std::to_string(h - 1) + " i " + hub + "\n";
+    for (int l = 0; l < 99; l++)
+      sif += hub + " i l" + std::to_string(h) + "_" + std::to_string(l) + "=L\n";
+  }
+  return sif;
+}
+
+// The larger of the SVG root's width and height, in points.
+double svg_side(const std::string& svg) {
+  const size_t root = svg.find("<svg ");
+  const double w = std::stod(svg.substr(svg.find(" width=\"", root) + 8));
+  const double h = std::stod(svg.substr(svg.find(" height=\"", root) + 9));
+  return std::max(w, h);
+}
+
+TEST(ConservedPicture, ALargeComponentGrowsWithItsNodesAndLabelsItsHubsUnderALegend) {
+  scratch_dir dir;
+  const std::string sif = dir.write("big.sif", hubs_and_leaves());
+  conserved_picture* picture = conserved_picture_create(sif.c_str(), "big & small", 1);
+  ASSERT_NE(picture, nullptr);
+  const std::string path = dir.file("big.svg");
+  conserved_picture_write(picture, "svg", path.c_str(), "test");
+  conserved_picture_delete(picture);
+  const std::string svg = read_file(path);
+  // 0.5 inches times the square root of 1 200 nodes: 17.3 inches, 1 247 points.
+  EXPECT_NEAR(svg_side(svg), 0.5 * std::sqrt(1200.0) * 72, 3.0);
+  EXPECT_NE(svg.find(">big &amp; small</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">largest component: 1200 nodes, 1199 edges</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">node colour by degree in the component, from:</text>"), std::string::npos);
+  // The scale of shades up to the highest degree, 101, each named by its lowest degree: 1 for
+  // the lightest, 69 for the darkest (101 to the power 5.5 / 6, rounded up).
+  EXPECT_NE(svg.find(">1</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">69</text>"), std::string::npos);
+  // Every hub is named beside its dot; no leaf is.
+  for (int h = 0; h < 12; h++)
+    EXPECT_NE(svg.find(">h" + std::to_string(h) + "=H" + std::to_string(h) + "</text>"),
+              std::string::npos)
+        << h;
+  EXPECT_EQ(svg.find(">l0_0=L</text>"), std::string::npos);
 }
 
 TEST(ConservedPicture, DeleteNullDoesNothing) { conserved_picture_delete(nullptr); }

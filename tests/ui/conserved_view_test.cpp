@@ -4,6 +4,7 @@
 #include "ui_fixture.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_PNG_Image.H>
 
 #include <set>
 #include <string>
@@ -114,6 +115,37 @@ TEST_F(ConservedViewTest, TheSummaryOpensThePictureWhichZoomsAndSaves) {
     EXPECT_NE(svg.find(std::string("<title>") + label), std::string::npos) << label;
   EXPECT_NE(read_file(dir.file("chart.svg")).find(">Best S3 per generation</text>"),
             std::string::npos);
+}
+
+TEST_F(ConservedViewTest, ALargePictureOpensFittedAndZoomsByDrawingAgain) {
+  // Twelve hubs in a path, each with 99 leaves: a picture of 1 200 dots, far larger than the
+  // window.
+  std::string sif;
+  for (int h = 0; h < 12; h++) {
+    const std::string hub = "h" + std::to_string(h) + "=H";
+    if (h > 0) sif += "h" + std::to_string(h - 1) + "=H i " + hub + "\n";
+    for (int l = 0; l < 99; l++) sif += hub + " i l" + std::to_string(h * 100 + l) + "=L\n";
+  }
+  const std::string prefix = dir.path() + "/big";
+  dir.write("big_final_visualize.sif", sif);
+  const draw_job job{prefix.c_str(), "n1.txt", "n2.txt", ORL_MEASURE_S3, 1, nullptr};
+  ASSERT_EQ(ui->conserved.open(&job), 0) << orl_errstr;
+  Fl_Double_Window* window = ui->conserved.window;
+  ui_settle();
+  // The whole picture is in view.
+  EXPECT_LT(ui->conserved.zoom(), 1.0);
+  EXPECT_LE(ui->conserved.canvas->w() + 20, window->w());
+  EXPECT_LE(ui->conserved.canvas->h() + 20 + 34, window->h());
+  const double fitted = ui->conserved.zoom();
+  const int fitted_w = ui->conserved.canvas->w();
+  // Zoomed in, the picture is drawn again at that size (a PNG of Graphviz's, not a scaled
+  // copy of the one shown).
+  ctrl_wheel(-1);
+  EXPECT_DOUBLE_EQ(ui->conserved.zoom(), fitted * 1.25);
+  EXPECT_NEAR(ui->conserved.canvas->w(), fitted_w * 1.25, 2.0);
+  Fl_Image* shown = ui->conserved.canvas->image();
+  ASSERT_NE(dynamic_cast<Fl_PNG_Image*>(shown), nullptr);
+  EXPECT_NEAR(shown->w(), fitted_w * 1.25, 2.0);
 }
 
 TEST_F(ConservedViewTest, AFileThatCannotBeWrittenIsReported) {
