@@ -7,26 +7,21 @@
 #include <string>
 
 #include "base/orl_error.h"
-#include "report/report_scores.h"
-#include "ui/result_box.h"
 
 void orlan_show_outcome(OrlanUI* ui) {
   // The outcome of a job still going is its thread's until the window has seen it end.
   if (ui->running() || orlandonep != 1) return;
   ui->main_window->label("ORLAN++");
-  int choice = RESULT_CLOSE;
+  int show = 0;
   if (orlanerrorp == 1 || ui->scored()) {
     fl_message("%s%s", orlanerrorp == 1 ? orl_errstr : orl_finalstr, ui->progress.note());
   } else {
-    const std::string summary = std::string(orl_finalstr) + ui->progress.note();
-    char scores[256];
-    report_scores_text(ui->last_prefix(), scores, sizeof scores);
-    choice = result_box_show(summary.c_str(), scores);
+    ui->keep_result((std::string(orl_finalstr) + ui->progress.note()).c_str());
+    show = 1;
   }
   ui->progress.clear_note();
   orl_outcome_clear();
-  if (choice == RESULT_SHOW_CONSERVED) ui->show_conserved();
-  if (choice == RESULT_REPORT) ui->write_report();
+  if (show) ui->show_result();
 }
 
 int orlan_event_loop(OrlanUI* ui) {

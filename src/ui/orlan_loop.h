@@ -13,9 +13,10 @@
  * final summary in a modal box, followed by what went wrong in the progress display if
  * anything did (always as arguments of "%s", so a "%" in a file name appears unchanged) and,
  * once the box is closed, forgets that note and clears both flags. The summary's box is
- * result_box_show's, with the scores of the run's files (report_scores_text) beside it and
- * the buttons ORLAN_SHOW_CONSERVED, which then opens the picture (OrlanUI::show_conserved),
- * and RESULT_BOX_REPORT, which writes the report page (OrlanUI::write_report). Does nothing
+ * OrlanUI::show_result's (kept for "Last Result..."), with the scores of the run's files
+ * beside it and the buttons ORLAN_SHOW_CONSERVED, which then opens the picture
+ * (OrlanUI::show_conserved), and RESULT_BOX_REPORT, which writes the report page
+ * (OrlanUI::write_report). Does nothing
  * otherwise. Raises nothing. Cost: the time the user keeps the box open. */
 void orlan_show_outcome(OrlanUI* ui);
 

@@ -17,9 +17,11 @@
 #include "control/param_table.h"
 #include "control/run_stop.h"
 #include "report/report_page.h"
+#include "report/report_scores.h"
 #include "run/field_value.h"
 #include "run/launch.h"
 #include "run/run_settings.h"
+#include "ui/result_box.h"
 
 namespace {
 
@@ -333,6 +335,12 @@ void OrlanUI::build_extensions() {
       "Score an alignment file (\"name1 name2\" lines, from any aligner) with the networks, "
       "measure, weight and node similarity above.");
   score_btn->callback(cb_score_btn);
+  result_btn = new Fl_Button(175, 711, 158, 24, "Last Result...");
+  result_btn->tooltip(
+      "Show the box of the last run's result again: its scores, its conserved subnetwork and "
+      "its report page.");
+  result_btn->callback(cb_result_btn);
+  result_btn->deactivate();  // until a run has ended
   extensions_group->end();
 }
 
@@ -650,6 +658,22 @@ void OrlanUI::job_ended() {
   main_window->hide();
 }
 
+void OrlanUI::cb_result_btn(Fl_Widget* w, void*) { owner(w)->show_result(); }
+
+void OrlanUI::keep_result(const char* summary) {
+  last_summary_ = summary;
+  result_btn->activate();
+}
+
+void OrlanUI::show_result() {
+  if (last_summary_.empty()) return;
+  char scores[256];
+  report_scores_text(last_prefix(), scores, sizeof scores);
+  const int choice = result_box_show(last_summary_.c_str(), scores);
+  if (choice == RESULT_SHOW_CONSERVED) show_conserved();
+  if (choice == RESULT_REPORT) write_report();
+}
+
 void OrlanUI::cb_resume_btn(Fl_Widget* w, void*) {
   OrlanUI* ui = owner(w);
   const char* chosen = fl_file_chooser("Select checkpoint to resume", "*.orl", ".", 0);
@@ -746,7 +770,8 @@ void OrlanUI::set_resume_lock(int locked) {
   }
 }
 
-// Every widget of the window but the run button: the four sections with all they hold.
+// Every widget of the window but the run button: the four sections with all they hold
+// (Last Result... only once there is one).
 void OrlanUI::set_inputs_active(int active) {
   for (int i = 0; i < main_window->children(); i++) {
     Fl_Widget* w = main_window->child(i);
@@ -756,6 +781,7 @@ void OrlanUI::set_inputs_active(int active) {
     else
       w->deactivate();
   }
+  if (active && last_summary_.empty()) result_btn->deactivate();
 }
 
 void OrlanUI::request_stop() {

@@ -33,7 +33,7 @@ class OrlanUI {
    * the record's defaults (threads: the processors it may run on, at least 1) and the
    * Extensions fields those of launch_extras. Nothing is shown yet. The first window of the
    * program also starts the toolkit's thread support (Fl::lock). Throws std::bad_alloc when
-   * the record cannot be allocated. Cost: one record, 40 widgets. The progress display is
+   * the record cannot be allocated. Cost: one record, 41 widgets. The progress display is
    * made by each launch (RunProgress). */
   OrlanUI();
 
@@ -96,6 +96,15 @@ class OrlanUI {
    * Cost: report_page_write's. */
   void write_report();
 
+  /* keep_result: keeps summary, the text of the last run's result box, for show_result, and
+   * makes "Last Result..." active. */
+  void keep_result(const char* summary);
+
+  /* show_result: the result box of the last run again (result_box_show with its summary and
+   * the scores of its files), and what its buttons ask for; nothing before a run has ended.
+   * Cost: the time the user keeps it open. */
+  void show_result();
+
   /* last_prefix: the output prefix of the last run launched or resumed ("" before any). */
   const char* last_prefix() const {
     return job_params_.params.output_file_prefix ? job_params_.params.output_file_prefix : "";
@@ -139,6 +148,7 @@ class OrlanUI {
   Fl_Lighter_Button* node_pairs;
   Fl_Input* node_pairs_disp;
   Fl_Button* score_btn;
+  Fl_Button* result_btn;  // "Last Result...", active once a run has ended
   orlanparams* params;
   RunProgress progress;     // the progress bar and chart of the current or last run
   ConservedView conserved;  // the picture of the last run's conserved subnetwork
@@ -201,6 +211,7 @@ class OrlanUI {
   static void cb_node_pairs(Fl_Widget* w, void* v);
   static void cb_node_pairs_disp(Fl_Widget* w, void* v);
   static void cb_score_btn(Fl_Widget* w, void* v);
+  static void cb_result_btn(Fl_Widget* w, void* v);
 
   void cb_load_graph1_btn_i();
   void cb_load_graph2_btn_i();
@@ -239,6 +250,7 @@ class OrlanUI {
   kept_params job_params_;        // the settings of the last run launched or resumed
   std::chrono::steady_clock::time_point job_start_;
   double job_seconds_ = 0.0;  // how long the last job took
+  std::string last_summary_;  // the last run's result box text, "" before one
   int refine_auto_ = 1;       // 1 until "Refine (s)" is edited: it then follows the time
                               // limit, showing the share the limit gives the refinement
 };

@@ -139,6 +139,17 @@ class ProgressTest : public WindowTest {
     ui_settle();
     return ui_screen(ui->main_window, 0, 0, ui->main_window->w(), ui->main_window->h());
   }
+  // The pixels of the whole window with those of "Last Result..." blanked: the one widget
+  // that a run's end changes (it becomes active).
+  std::vector<unsigned long> but_last_result(std::vector<unsigned long> pixels) {
+    const Fl_Widget* b = ui->result_btn;
+    const int width = ui->main_window->w();
+    for (int y = b->y(); y < b->y() + b->h(); y++)
+      for (int x = b->x(); x < b->x() + b->w(); x++)
+        if (size_t(y) * size_t(width) + size_t(x) < pixels.size())
+          pixels[size_t(y) * size_t(width) + size_t(x)] = 0;
+    return pixels;
+  }
 
   scratch_dir dir;
   big_pair pair{dir};
@@ -266,7 +277,9 @@ TEST_F(ProgressTest, DuringARunTheWindowIsDrawnShowsProgressTakesNoInputAndStops
   EXPECT_EQ(ui->progress.bar, nullptr);
   EXPECT_EQ(ui->main_window->children(), 5);
   EXPECT_EQ(inactive_count(ui), 0);
-  EXPECT_TRUE(whole_window() == at_rest);
+  // ... but for "Last Result...", active now that a run has ended.
+  EXPECT_TRUE(ui->result_btn->active());
+  EXPECT_TRUE(but_last_result(whole_window()) == but_last_result(at_rest));
 
   // A second run goes to its end, with the chart reset for it.
   ui_type(ui->num_gens_disp, "20");
@@ -277,9 +290,10 @@ TEST_F(ProgressTest, DuringARunTheWindowIsDrawnShowsProgressTakesNoInputAndStops
   EXPECT_EQ(ui->progress.chart->points(), 21);
   EXPECT_EQ(read_file(prefix + "_final_stats.txt"),
             big_pair_final_stats(prefix + "_final_alignment.txt"));
-  const std::vector<unsigned long> after = whole_window();
+  const std::vector<unsigned long> after = but_last_result(whole_window());
+  const std::vector<unsigned long> rest = but_last_result(at_rest);
   const size_t row = size_t(width) * size_t(top_height);
-  EXPECT_TRUE(std::equal(after.begin() + long(row), after.end(), at_rest.begin() + long(row)));
+  EXPECT_TRUE(std::equal(after.begin() + long(row), after.end(), rest.begin() + long(row)));
 }
 
 TEST_F(ProgressTest, AChartThatCannotBeAllocatedIsReportedAndTheRunGoesOn) {

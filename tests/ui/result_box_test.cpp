@@ -139,3 +139,25 @@ TEST_F(ResultBoxTest, ScoreAlignmentWritesUnderNamesOfItsOwnAndKeepsTheRunsFiles
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ResultBoxTest, LastResultShowsTheClosedBoxAgainWithItsButtons) {
+  EXPECT_FALSE(ui->result_btn->active());  // no run has ended yet
+  orl_seed_fix(14);
+  type_job(n1, n2, dir.path(), "20", "3");
+  stdout_capture quiet;
+  const std::vector<std::string> first = run_button();  // closed with Close
+  quiet.stop();
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_TRUE(ui->result_btn->active());
+  dialog_watch watch(ui->main_window);
+  watch.press_next_button("Show Conserved Subnetwork");
+  ui_click(ui->result_btn);
+  ASSERT_EQ(watch.messages, first);
+  EXPECT_EQ(watch.labels[0][3], expected_scores(dir.path() + "/run"));
+  ASSERT_NE(ui->conserved.window, nullptr);
+  EXPECT_TRUE(ui->conserved.window->shown());
+}
+
+}  // namespace

@@ -133,6 +133,9 @@ const widget_row rows[] = {
     {"Fl_Button", 11, 711, 158, 24, "Score Alignment...", plain,
      "Score an alignment file (\"name1 name2\" lines, from any aligner) with the networks, "
      "measure, weight and node similarity above."},
+    {"Fl_Button", 175, 711, 158, 24, "Last Result...", plain,
+     "Show the box of the last run's result again: its scores, its conserved subnetwork and "
+     "its report page."},
 };
 
 std::string text_or_null(const char* t) { return t ? t : "<null>"; }
@@ -190,9 +193,11 @@ TEST_F(WindowTest, EveryWidgetInCreationOrderWithGeometryLabelLookAndTooltip) {
                                      ui->resume_btn,
                                      ui->node_pairs,
                                      ui->node_pairs_disp,
-                                     ui->score_btn};
-  std::vector<int> positions = {2,  3,  4,  5,  6,  7,  8,  10, 11, 12, 13, 14, 15, 16, 17, 18, 20,
-                                21, 22, 23, 25, 26, 27, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40};
+                                     ui->score_btn,
+                                     ui->result_btn};
+  std::vector<int> positions = {2,  3,  4,  5,  6,  7,  8,  10, 11, 12, 13, 14,
+                                15, 16, 17, 18, 20, 21, 22, 23, 25, 26, 27, 29,
+                                31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41};
   for (size_t i = 0; i < members.size(); i++) EXPECT_EQ(members[i], all[positions[i] - 1]) << i;
 }
 
