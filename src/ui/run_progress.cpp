@@ -285,10 +285,10 @@ void RunProgress::show_texts() {
     snprintf(status_text_, sizeof status_text_,
              "%sbest score %f   elapsed %s   stopping after this %s", phase,
              static_cast<double>(last_best_), spent, refining_ ? "move" : "generation");
-  else if (refining_)
+  else if (refining_)  // the elapsed time last: the line is cut at the window's edge
     snprintf(status_text_, sizeof status_text_,
-             "%sbest score %f   elapsed %s   %d%% done   left %s", phase,
-             static_cast<double>(last_best_), spent, static_cast<int>(refine_done_ * 100.0), left);
+             "%sbest score %f   %d%% done   left %s   elapsed %s", phase,
+             static_cast<double>(last_best_), static_cast<int>(refine_done_ * 100.0), left, spent);
   else
     snprintf(status_text_, sizeof status_text_, "best score %f   elapsed %s   left %s",
              static_cast<double>(last_best_), spent, left);

@@ -104,6 +104,7 @@ TEST_F(ExtensionsTest, ATimeLimitStopsTheSearchAndAShareOfItRefines) {
   EXPECT_EQ(minutes, 0);
   EXPECT_LE(seconds, 5);
   EXPECT_NE(refining.find("% done   left 0:0"), std::string::npos) << refining;
+  EXPECT_NE(refining.find("   elapsed 0:0"), std::string::npos) << refining;
   // The chart went on through the refinement.
   EXPECT_GT(ui->progress.chart->refinement_points(), 0);
   EXPECT_STREQ(ui->progress.chart->heading(), "Best S3 per generation, then refining");
