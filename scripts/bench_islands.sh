@@ -10,8 +10,9 @@
 #              rate:      children per second of R ranks of T threads for each "R:T" of
 #                         LAYOUTS: two runs with G_SHORT and G_LONG generations, rate =
 #                         R x (N - E) x (G_LONG - G_SHORT) / (difference of wall times);
-#              s3:        final S3 of each "R:T" of LAYOUTS with the time limit SECONDS and
-#                         the migration setting K:M of SETTING, per seed;
+#              s3:        final S3 of the search alone (--refine 0) of each "R:T" of
+#                         LAYOUTS with the time limit SECONDS and the migration setting
+#                         K:M of SETTING, per seed;
 #              refine:    S3 of each "R:T" of LAYOUTS after G generations with SETTING, and
 #                         after each rank refines its best by REFINE_MOVES moves per thread
 #                         (a budget of moves, so the figures do not depend on the machine's
@@ -57,12 +58,12 @@ job() {
   rm -rf "$OUT/run" && mkdir -p "$OUT/run"
   mpirun -n "$ranks" --oversubscribe --bind-to none "$BUILD/orlan-islands" \
     --network1 "$OUT/pair/network1.gw" --network2 "$OUT/pair/network2.sif" \
-    --output-dir "$OUT/run" --population-size "$POPULATION" --elite-fraction "$ELITE" \
+    --output-dir "$OUT/run" --output-name run --population-size "$POPULATION" --elite-fraction "$ELITE" \
     --threads "$threads" --seed "$seed" --migration-interval "$k" --migrants "$m" --quiet \
     "$@" >"$OUT/job.log"
 }
 
-final_s3() { awk '$1 == "S3_score" { print $2 }' "$OUT/run/_final_stats.txt"; }
+final_s3() { awk '$1 == "S3_score" { print $2 }' "$OUT/run/run_final_stats.txt"; }
 row() { printf '%s\n' "$*"; printf '%s\n' "$*" | tr ' ' '\t' >>"$OUT/results.tsv"; }
 
 case $MODE in
@@ -92,7 +93,9 @@ case $MODE in
     for seed in $SEEDS; do
       for layout in $LAYOUTS; do
         ranks=${layout%:*} threads=${layout#*:}
-        job "$ranks" "$threads" "$seed" "$k" "$m" --generations 1000000 --time-limit "$SECONDS_LIMIT"
+        # The search alone: a time limit without --refine would refine for 90 % of it.
+        job "$ranks" "$threads" "$seed" "$k" "$m" --generations 1000000 --time-limit "$SECONDS_LIMIT" \
+          --refine 0
         stopped=$(sed -n 's/^Stopped at generation \([0-9]*\) .*/\1/p' "$OUT/job.log")
         row s3 "ranks=$ranks" "threads=$threads" "K=$k" "M=$m" "seed=$seed" \
           "seconds=$SECONDS_LIMIT" "generations=$stopped" "S3=$(final_s3)" "load=$(cut -d' ' -f1 /proc/loadavg)"

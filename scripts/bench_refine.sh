@@ -4,7 +4,7 @@
 # yeast-sized pairs made by orlan-generate: a duplication-divergence Network 1 (1 000 nodes,
 # 7 863 edges) and a noisy copy with 5 % and with 15 % of its edges moved (that share removed,
 # as many random edges added; no extra nodes, names kept, so the true map is the identity of
-# names). For every total time T it runs `--time-limit T` (plain) and `--time-limit T
+# names). For every total time T it runs `--time-limit T --refine 0` (plain) and `--time-limit T
 # --refine T/2` (refined) on all threads, and scores the true map itself (--evaluate).
 #
 # usage: scripts/bench_refine.sh [BATCH [GENERATE [OUT_DIR]]]
@@ -48,7 +48,8 @@ for repeat in $(seq 1 "$REPEATS"); do
     for noise in $NOISES; do
       pair=$OUT/pair$noise
       for mode in plain refined; do
-        extra=""
+        # A time limit alone refines for 90 % of it: the plain search asks for none.
+        extra="--refine 0"
         [ "$mode" = refined ] && extra="--refine $(awk "BEGIN { print $total / 2 }")"
         log=$OUT/log_${noise}_${mode}_${total}_$repeat.txt
         # shellcheck disable=SC2086
