@@ -173,20 +173,20 @@ void OrlanUI::keep_params(const run_params* from, kept_params* into) {
 
 void OrlanUI::build_required() {
   Fl_Group* required = engraved_group(5, 20, 635, 147, "Required");
-  load_graph1_btn = new Fl_Button(12, 34, 158, 23, "Network 1");
+  load_graph1_btn = new Fl_Button(12, 34, 158, 23, field_label("network1"));
   load_graph1_btn->callback(cb_load_graph1_btn);
   load_graph1_disp = field(new Fl_Input(175, 33, 460, 24), "Network with fewer nodes.", "");
   load_graph1_disp->callback(cb_load_graph1_disp);
-  load_graph2_btn = new Fl_Button(12, 68, 158, 23, "Network 2");
+  load_graph2_btn = new Fl_Button(12, 68, 158, 23, field_label("network2"));
   load_graph2_btn->callback(cb_load_graph2_btn);
   load_graph2_disp = field(new Fl_Input(175, 67, 460, 24), "Network with more nodes.", "");
   load_graph2_disp->callback(cb_load_graph2_disp);
-  output_dir_btn = new Fl_Button(12, 103, 158, 23, "Output File Directory");
+  output_dir_btn = new Fl_Button(12, 103, 158, 23, field_label("output_dir"));
   output_dir_btn->callback(cb_output_dir_btn);
   output_dir_disp = field(new Fl_Input(175, 101, 460, 24),
                           "Directory where alignment results will be stored.", "");
   output_dir_disp->callback(cb_output_dir_disp);
-  output_prefix_disp = field(new Fl_Input(175, 135, 460, 24, "Output File Name"),
+  output_prefix_disp = field(new Fl_Input(175, 135, 460, 24, field_label("output_name")),
                              "Prefix of output file names.", "");
   output_prefix_disp->callback(cb_output_prefix_disp);
   required->end();
@@ -196,7 +196,7 @@ void OrlanUI::build_optional() {
   Fl_Group* optional = engraved_group(5, 189, 635, 166, "Optional");
   build_edge_group();
   build_node_group();
-  alpha_disp = field(new Fl_Float_Input(11, 324, 66, 24, "Edge-Node Weight"),
+  alpha_disp = field(new Fl_Float_Input(11, 324, 66, 24, field_label("alpha")),
                      "Contribution of edge vs. node conservation. 1 = edge conservation "
                      "only. 0 = node conservation only.",
                      shown_number(params->edge_node_weight).c_str());
@@ -206,7 +206,7 @@ void OrlanUI::build_optional() {
 }
 
 void OrlanUI::build_edge_group() {
-  edge_group = embossed_group(10, 214, 625, 38, "Measure of Edge Conservation");
+  edge_group = embossed_group(10, 214, 625, 38, field_label("measure"));
   edge_s3 = radio(new Fl_Light_Button(16, 221, 45, 24, "S3"), 1);
   edge_s3->callback(cb_edge_s3);
   edge_ec = radio(new Fl_Light_Button(69, 221, 45, 24, "EC"), 0);
@@ -235,7 +235,7 @@ void OrlanUI::build_advanced() {
   build_init_pop_group();
   build_ga_options();
   Fl_Group* parallel = embossed_group(325, 466, 308, 35, "Parallelization Options");
-  n_threads_disp = field(new Fl_Int_Input(330, 472, 61, 24, "Number of Threads"),
+  n_threads_disp = field(new Fl_Int_Input(330, 472, 61, 24, field_label("threads")),
                          "Automatically set to maximum possible value. Decreasing this value "
                          "will slow down computation.",
                          shown_int(params->number_of_threads).c_str());
@@ -243,7 +243,7 @@ void OrlanUI::build_advanced() {
   n_threads_disp->callback(cb_n_threads_disp);
   parallel->end();
   Fl_Group* output = embossed_group(325, 522, 308, 35, "Output Options");
-  freq_output_disp = field(new Fl_Int_Input(330, 528, 61, 24, "Frequency of Output"),
+  freq_output_disp = field(new Fl_Int_Input(330, 528, 61, 24, field_label("output_frequency")),
                            "0 = only output final alignment. Set to k to output best "
                            "alignment every n/k generations.",
                            shown_int(params->output_frequency).c_str());
@@ -254,7 +254,7 @@ void OrlanUI::build_advanced() {
 }
 
 void OrlanUI::build_init_pop_group() {
-  init_pop_group = embossed_group(11, 400, 625, 41, "Initial Population File");
+  init_pop_group = embossed_group(11, 400, 625, 41, field_label("initial_population"));
   init_pop_none = radio(new Fl_Light_Button(16, 410, 62, 24, "None"), 1);
   init_pop_none->callback(cb_init_pop_none);
   init_pop_file = radio(new Fl_Lighter_Button(81, 410, 70, 24, "File"), 0);
@@ -269,17 +269,17 @@ void OrlanUI::build_init_pop_group() {
 
 void OrlanUI::build_ga_options() {
   Fl_Group* ga = embossed_group(12, 466, 308, 92, "Genetic Algorithm Options");
-  pop_size_disp = field(new Fl_Int_Input(252, 474, 63, 22, "Population Size"),
+  pop_size_disp = field(new Fl_Int_Input(252, 474, 63, 22, field_label("population_size")),
                         "The larger the value, the better. 15,000 is recommended. If the "
                         "process takes too long, try decreasing this value.",
                         shown_int(params->population_size).c_str());
   pop_size_disp->callback(cb_pop_size_disp);
-  num_gens_disp = field(new Fl_Int_Input(252, 502, 63, 22, "Number of Generations"),
+  num_gens_disp = field(new Fl_Int_Input(252, 502, 63, 22, field_label("generations")),
                         "The larger the value, the better. 2,000 is recommended. If the "
                         "process takes too long, try decreasing this value.",
                         shown_int(params->number_of_generations).c_str());
   num_gens_disp->callback(cb_num_gens_disp);
-  frac_elite_disp = field(new Fl_Float_Input(252, 529, 63, 22, "Fraction of Elite Members"),
+  frac_elite_disp = field(new Fl_Float_Input(252, 529, 63, 22, field_label("elite_fraction")),
                           "Fraction of the population that survives from one generation to "
                           "the next. 0.5 is recommended.",
                           shown_number(params->fraction_elite).c_str());
