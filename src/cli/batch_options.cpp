@@ -243,9 +243,6 @@ int action_of(const param_desc& d) {
 // extra option j returns param_count() + j + BATCH_OPTION_BASE.
 enum { BATCH_OPTION_BASE = 256 };
 
-// The most rows of the table that getopt_long is given.
-enum { BATCH_OPTION_MAX = 64 };
-
 // The options one parse knows: the table, then the tool's extra ones.
 struct option_set {
   const batch_extra_option* extra;
@@ -255,7 +252,7 @@ struct option_set {
 
 void long_options_fill(option* out, const option_set& set) {
   int n = 0;
-  for (int k = 0; k < param_count() && k < BATCH_OPTION_MAX; k++) {
+  for (int k = 0; k < param_count(); k++) {
     const param_desc& d = param_table()[k];
     if (!d.option) continue;
     out[n++] =
@@ -326,7 +323,7 @@ int code_of_letter(int code) {
 
 // The first option a run needs that the command line lacks, or null.
 const char* missing_option(const batch_options* o) {
-  for (int k = 0; k < param_count() && k < BATCH_OPTION_MAX; k++)
+  for (int k = 0; k < param_count(); k++)
     if (param_table()[k].required && !(o->given & (1ull << k))) return param_table()[k].option;
   return nullptr;
 }
@@ -386,7 +383,7 @@ int batch_options_parse_extra(int argc, char** argv, orlanparams* p, batch_optio
                               const batch_extra_option* extra, int extra_count, void* user,
                               char* problem, size_t problem_size) {
   const option_set set{extra, extra_count < BATCH_EXTRA_MAX ? extra_count : BATCH_EXTRA_MAX, user};
-  option long_options[BATCH_OPTION_MAX + BATCH_EXTRA_MAX + 1];
+  option long_options[PARAM_MAX_ROWS + BATCH_EXTRA_MAX + 1];
   long_options_fill(long_options, set);
   for (int k = 0; k < param_count(); k++)
     if (read_by_row(param_table()[k])) param_set_default(&param_table()[k], &options->kept);

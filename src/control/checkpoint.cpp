@@ -333,9 +333,7 @@ const param_desc* kept_setting(const char* name) {
 }
 
 void read_settings(reader* r, checkpoint* c, const char* path) {
-  orl_block_guard seen_rows(orl_calloc(static_cast<size_t>(param_count()), sizeof(bool)));
-  if (!seen_rows.get()) checkpoint_no_memory();
-  bool* seen = static_cast<bool*>(seen_rows.get());
+  bool seen[PARAM_MAX_ROWS] = {};
   const uint64_t count = reader_number(r, 4);
   for (uint64_t k = 0; k < count && !r->bad; k++) {
     orl_block_guard name(reader_text(r));

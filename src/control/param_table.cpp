@@ -173,6 +173,8 @@ const param_desc rows[] = {
 #undef KEPT_AT
 
 enum { ROW_COUNT = sizeof rows / sizeof rows[0] };
+static_assert(static_cast<int>(ROW_COUNT) <= static_cast<int>(PARAM_MAX_ROWS),
+              "PARAM_MAX_ROWS holds every row");
 
 }  // namespace
 

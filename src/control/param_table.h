@@ -51,6 +51,9 @@ struct param_desc {
   char letter = 0;   // the option's one-letter form ("-h"), or 0
 };
 
+// The most rows the table may have (a command line's given options are one bit each).
+enum { PARAM_MAX_ROWS = 64 };
+
 /* param_table: the rows, in the order of orlan-batch's help; param_count: how many. */
 const param_desc* param_table(void);
 int param_count(void);
