@@ -10,6 +10,20 @@
 #include "base/orl_error.h"
 #include "base/orl_number.h"
 
+namespace {
+
+// The number 0 itself. A text that is 0 only because it is below the smallest double
+// ("1e-400") is no 0: it is read, and refused, as a number of seconds.
+bool is_zero(const char* text) {
+  double value = 1.0;
+  if (orl_number_decimal(text, &value) != ORL_NUMBER_OK || value != 0.0) return false;
+  errno = 0;
+  strtod(text, nullptr);
+  return errno != ERANGE;
+}
+
+}  // namespace
+
 int launch_read_seconds(const char* text, double* seconds) {
   double s = 0.0;
   if (orl_number_decimal(text, &s) != ORL_NUMBER_OK || !(s > 0.0) || !std::isfinite(s)) return 1;
@@ -25,8 +39,8 @@ int launch_read_refine(const char* text, launch_extras* e) {
     if (orl_number_decimal_unit(text, "%", &percent) != ORL_NUMBER_OK || !(percent > 0.0) ||
         percent > 100.0)
       return 1;
-  } else if (orl_number_decimal(text, &seconds) != ORL_NUMBER_OK || seconds != 0.0) {
-    if (launch_read_seconds(text, &seconds) != 0) return 1;
+  } else if (!is_zero(text) && launch_read_seconds(text, &seconds) != 0) {
+    return 1;
   }
   e->refine_seconds = seconds;
   e->refine_share = percent / 100.0;
@@ -55,16 +69,8 @@ int launch_extras_finish(launch_extras* e) {
 
 namespace {
 
-// The window's "0" (or nothing) for none. A text that is 0 only because it is below the
-// smallest double ("1e-400") is no 0: it is read, and refused, as the batch tool reads it.
-bool none(const char* text) {
-  double value = 1.0;
-  if (text[0] == '\0') return true;
-  if (orl_number_decimal(text, &value) != ORL_NUMBER_OK || value != 0.0) return false;
-  errno = 0;
-  strtod(text, nullptr);
-  return errno != ERANGE;
-}
+// The window's "0" (or nothing) for none.
+bool none(const char* text) { return text[0] == '\0' || is_zero(text); }
 
 int bad_value(const char* option, const char* text) {
   orl_error("bad value for --%s: %s", option, text);

@@ -40,7 +40,7 @@ TEST(LaunchExtras, MovesOrNoneKeepTheTimeLimitForTheSearch) {
   ASSERT_EQ(launch_read_refine("4", &off), 0);
   EXPECT_EQ(off.refine_off, 0);
   EXPECT_EQ(off.refine_seconds, 4.0);
-  for (const char* bad : {"", "-1", "0%", "abc", "nan", "inf"})
+  for (const char* bad : {"", "-1", "0%", "abc", "nan", "inf", "1e-400"})
     EXPECT_EQ(launch_read_refine(bad, &off), 1) << bad;
   EXPECT_EQ(off.refine_seconds, 4.0);
 }
