@@ -12,12 +12,15 @@
 # usage: scripts/bench_quality.sh OLD_BATCH NEW_BATCH [OUT_DIR]
 #   OLD_BATCH  orlan-batch of the earlier build
 #   NEW_BATCH  orlan-batch of this build
-#   OUT_DIR    outputs, results.tsv and medians.tsv (default /tmp/orlan-bench-quality)
+#   OUT_DIR    outputs, results.tsv and medians.tsv (default /tmp/orlan-bench-quality; one
+#              per REFINE, since results.tsv starts anew)
 # Environment: DATA (default ../shared/data), PAIRS (default: every family, dense ones first),
-# SEEDS (default "1 2 3"), LIMIT (seconds, default 60), THREADS (per run, default nproc), JOBS
-# (runs at once, default 1: with THREADS 2 on 12 cores, JOBS 6), CONFIGS (default "old new").
+# SEEDS (default "1 2 3"), LIMIT (seconds, default 60), REFINE (the refinement's share,
+# default 90%), THREADS (per run, default nproc), JOBS (runs at once, default 1: with THREADS 2
+# on 12 cores, JOBS 6), CONFIGS (default "old new"; "relax" is this build with
+# --refine-start relax).
 #
-# results.tsv, one row per run: pair config threads limit seed S3 node_correctness moves
+# results.tsv, one row per run: pair config threads limit seed S3 node_correctness moves refine
 # medians.tsv, one row per pair: pair threads limit true_S3, then per config its median S3 and
 # median node correctness over the seeds.
 set -eu
@@ -31,6 +34,7 @@ PAIRS=${PAIRS:-"fly1000+05c fly1000+15c fly1000+25c cress1000+05c cress1000+15c 
   spombe+05 spombe+15 spombe+25 celegans+05 celegans+15 celegans+25 spombe-celegans"}
 SEEDS=${SEEDS:-"1 2 3"}
 LIMIT=${LIMIT:-60}
+REFINE=${REFINE:-90%}
 THREADS=${THREADS:-$(nproc)}
 JOBS=${JOBS:-1}
 CONFIGS=${CONFIGS:-"old new"}
@@ -59,21 +63,22 @@ correctness_of() {
 one_run() {
   pair=$1 config=$2 seed=$3
   networks "$pair"
-  batch=$NEW
+  batch=$NEW start=()
   [ "$config" = old ] && batch=$OLD
-  name=${pair}_${config}_${THREADS}_${LIMIT}_$seed
+  [ "$config" = relax ] && start=(--refine-start relax)
+  name=${pair}_${config}_${THREADS}_${LIMIT}_${REFINE%\%}_$seed
   "$batch" --network1 "$n1" --network2 "$n2" --output-dir "$OUT" --output-name "$name" \
-           --threads "$THREADS" --time-limit "$LIMIT" --refine 90% --seed "$seed" \
-           --quiet >"$OUT/$name.log"
+           --threads "$THREADS" --time-limit "$LIMIT" --refine "$REFINE" "${start[@]}" \
+           --seed "$seed" --quiet >"$OUT/$name.log"
   moves=$(sed -n 's/^Refined from .* in \([0-9]*\) moves$/\1/p' "$OUT/$name.log")
   alignment=$OUT/${name}_final_alignment.txt
-  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$pair" "$config" "$THREADS" "$LIMIT" "$seed" \
-         "$(s3_of "$alignment")" "$(correctness_of "$alignment")" "$moves" |
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$pair" "$config" "$THREADS" "$LIMIT" "$seed" \
+         "$(s3_of "$alignment")" "$(correctness_of "$alignment")" "$moves" "$REFINE" |
     tee -a "$OUT/results.tsv"
 }
 
 export -f networks s3_of correctness_of one_run
-export OLD NEW OUT DATA LIMIT THREADS
+export OLD NEW OUT DATA LIMIT REFINE THREADS
 
 for seed in $SEEDS; do
   for pair in $PAIRS; do

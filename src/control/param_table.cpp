@@ -113,6 +113,12 @@ const param_desc rows[] = {
      "repeatable with --seed at a fixed thread count",
      nullptr, nullptr, PARAM_LONG, nullptr, 0, 0, LONG_TOP, PARAM_KEPT_OPTIONAL,
      KEPT_AT(refine_moves), 0},
+    {"refine_start", "refine-start", "START",
+     "search (the default): the refinement starts from the\n"
+     "search's best alignment; relax: from a rounded\n"
+     "relaxation of the pair, when that scores higher",
+     nullptr, nullptr, PARAM_CHOICE, "search|relax", RUN_REFINE_START_SEARCH, 0, 1,
+     PARAM_KEPT_WHEN_SET, KEPT_AT(refine_start), 0},
     {"checkpoint_every", "checkpoint-every", "K",
      "save the whole search state every K generations (and\n"
      "at generation 0, and the refinement's at each of its\n"
@@ -233,6 +239,12 @@ int param_read(const param_desc* d, const char* text, run_params* s) {
   }
   if (d->type == PARAM_SWITCH) {
     *kept_at<int>(s, d) = 1;
+    return 0;
+  }
+  if (d->type == PARAM_CHOICE) {
+    const int index = param_choice(d, text);
+    if (index < 0) return 1;
+    *kept_at<int>(s, d) = index;
     return 0;
   }
   if (d->type == PARAM_INT || d->type == PARAM_LONG) {

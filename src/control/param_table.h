@@ -70,10 +70,10 @@ int param_choice(const param_desc* d, const char* word);
 
 struct run_params;
 
-/* param_read: text as the value of the kept parameter d (not a choice or an action) into
- * *s: a path as it is (borrowed; the empty text is refused), a switch as 1, a number when the whole
- * text is one of d's type within d's range. Returns 0, or 1 with *s untouched. Cost: one strtod or
- * strtoll. */
+/* param_read: text as the value of the kept parameter d (not an action) into *s: a path as it
+ * is (borrowed; the empty text is refused), a switch as 1, a choice as the index of its word, a
+ * number when the whole text is one of d's type within d's range. Returns 0, or 1 with *s
+ * untouched. Cost: one strtod or strtoll. */
 int param_read(const param_desc* d, const char* text, run_params* s);
 
 /* param_set_default: d's default (its fallback; a path none) into *s, for the kept parameter d.

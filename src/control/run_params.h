@@ -38,7 +38,11 @@ struct run_params {
   // (graph_read_weighted); 0: every line, weights not read.
   double min_weight1 = 0.0;
   double min_weight2 = 0.0;
+  int refine_start = 0;  // where the refinement starts: RUN_REFINE_START_*
 };
+
+// The refinement's start: the search's best member, or the rounded relaxation (refine_relax.h).
+enum { RUN_REFINE_START_SEARCH = 0, RUN_REFINE_START_RELAX = 1 };
 
 // The most input files a run reads.
 enum { RUN_PARAMS_MAX_INPUTS = 8 };

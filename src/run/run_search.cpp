@@ -24,6 +24,7 @@
 #include "control/run_stop.h"
 #include "ga/population_step.h"
 #include "network/graph_read.h"
+#include "refine/refine_relax.h"
 #include "refine/refine_search.h"
 #include "run/launch_memory.h"
 #include "run/run_observer.h"
@@ -489,6 +490,17 @@ void run_refine_go(run_search* r, refine_run* run) {
   }
 }
 
+// The map the refinement starts from: the best member's, or with a relaxed start the rounded
+// relaxation (made into relaxed), whose time the budget then counts in.
+const int* run_refine_start(const run_search* r, const alignment* best, orl_block_guard* relaxed) {
+  if (r->settings.refine_start != RUN_REFINE_START_RELAX) return best->perm->elements;
+  relaxed->reset(orl_malloc_array(r->network2->n_vertices, sizeof(int)));
+  if (!relaxed->get()) aux_space_no_memory();
+  int* map = static_cast<int*>(relaxed->get());
+  refine_relax_map(r->network1, r->network2, r->scoring, best->perm->elements, map);
+  return map;
+}
+
 // Whether refined beats start: a higher score, or a number where there was none.
 bool run_refine_better(float refined, float start) {
   if (std::isnan(refined)) return false;
@@ -513,10 +525,12 @@ void run_search_refine(run_search* r) {
     run_stop_reset();
     run_stop_reset_lasting();
     run_signals_rearm();
+    const refine_settings budget = run_refine_settings(r);
+    if (budget.seconds <= 0 && budget.moves <= 0) return;
+    orl_block_guard relaxed;
+    const int* start = run_refine_start(r, best, &relaxed);
     const refine_settings settings = run_refine_settings(r);
-    if (settings.seconds <= 0 && settings.moves <= 0) return;
-    run.reset(
-        refine_run_create(r->network1, r->network2, r->scoring, best->perm->elements, &settings));
+    run.reset(refine_run_create(r->network1, r->network2, r->scoring, start, &settings));
   }
   run_refine_go(r, run.get());
   r->refine_moves = refine_run_moves_tried(run.get());
@@ -524,7 +538,11 @@ void run_search_refine(run_search* r) {
   const refine_chain* winner = refine_run_best(run.get());
   // The last word, also for a refinement too short for a report of its own.
   run_refine_progress(1.0, winner->best_objective, nullptr);
-  if (!(winner->best_objective > run->start_objective)) return;
+  // A relaxed start may score higher than the best member: then even a chain that never
+  // left it has something to give.
+  if (r->settings.refine_start == RUN_REFINE_START_SEARCH &&
+      !(winner->best_objective > run->start_objective))
+    return;
   const int n2 = r->network2->n_vertices;
   orl_block_guard kept(orl_malloc_array(n2, sizeof(int)));
   if (!kept.get()) aux_space_no_memory();

@@ -97,6 +97,9 @@ TEST(OrlanBatchRefine, BadValuesAreBadUsage) {
       {{"--refine", "half%", "--time-limit", "5"}, "bad value for --refine: half%"},
       {{"--refine", "50%%", "--time-limit", "5"}, "bad value for --refine: 50%%"},
       {{"--refine", "90%"}, "--refine with a share needs --time-limit"},
+      {{"--refine-start", "best"}, "bad value for --refine-start: best"},
+      {{"--refine-start", ""}, "bad value for --refine-start: "},
+      {{"--refine-start"}, "option needs a value: --refine-start"},
   };
   for (const auto& c : cases) {
     process_result r = run_batch(with(example_args(f), c.extra));
@@ -109,6 +112,7 @@ TEST(OrlanBatchRefine, BadValuesAreBadUsage) {
   process_result help = run_batch({"--help"});
   EXPECT_NE(help.out.find("--refine SECONDS"), std::string::npos);
   EXPECT_NE(help.out.find("--refine-moves M"), std::string::npos);
+  EXPECT_NE(help.out.find("--refine-start START"), std::string::npos);
 }
 
 // A dense pair with realistic noise (200 nodes of mean degree 45; the 15 % edges that Network 2
@@ -135,16 +139,21 @@ TEST(OrlanBatchRefine, ADenseClosurePairReachesTheTrueMap) {
   process_result truth = run_batch(with(networks, {"--evaluate", pair.file("true.txt")}));
   ASSERT_EQ(truth.status, 0) << truth.err;
   EXPECT_NE(truth.out.find("\nS3_score 0.869507\n"), std::string::npos) << truth.out;
+  const args_list search = with(networks, {"--output-dir", f.out, "--population-size", "10",
+                                           "--generations", "1", "--threads", "1", "--quiet"});
   for (const char* seed : {"1", "3"}) {
-    process_result r = run_batch(
-        with(networks, {"--output-dir", f.out, "--population-size", "10", "--generations", "1",
-                        "--threads", "1", "--seed", seed, "--refine-moves", "1000000", "--quiet"}));
+    process_result r = run_batch(with(search, {"--seed", seed, "--refine-moves", "1000000"}));
     ASSERT_EQ(r.status, 0) << r.err;
     refined_line line;
     ASSERT_TRUE(find_refined(r.out, &line)) << r.out;
     EXPECT_LT(line.from, 0.2) << seed;
     EXPECT_NE(r.out.find("\nS3_score 0.869507\n"), std::string::npos) << seed << r.out;
   }
+  // From the relaxation a thousand moves are enough: it starts at the true map.
+  process_result r =
+      run_batch(with(search, {"--seed", "1", "--refine-moves", "1000", "--refine-start", "relax"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\nS3_score 0.869507\n"), std::string::npos) << r.out;
 }
 
 // A share of the whole limit: with 100 % the search stops after its first ranking and the
@@ -159,23 +168,37 @@ TEST(OrlanBatchRefine, AShareOfTheTimeLimitIsThatMuchOfIt) {
   EXPECT_TRUE(find_refined(r.out, &line)) << r.out;
 }
 
-// The refinement's budget is part of the checkpoint: a run resumed from the checkpoint of its
-// last generation refines as the run did and writes the same files.
+// The refinement's budget and start are part of the checkpoint: a run resumed from the
+// checkpoint of its last generation refines as the run did and writes the same files.
 TEST(OrlanBatchRefine, AResumedRunRefinesAsTheRunDid) {
+  std::vector<std::string> alignments;
+  for (const char* start : {"search", "relax"}) {
+    SCOPED_TRACE(start);
+    run_fixture f;
+    args_list a = with(example_args(f), {"--threads", "2", "--refine-moves", "20000",
+                                         "--checkpoint-every", "1", "--refine-start", start});
+    process_result whole = run_batch(a);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const std::string files = all_files(f.out);
+    process_result resumed = run_batch({"--resume", f.out + "/run_checkpoint.orl", "--quiet"});
+    ASSERT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_NE(resumed.out.find(" in 40000 moves\n"), std::string::npos) << resumed.out;
+    EXPECT_EQ(all_files(f.out), files);
+    alignments.push_back(read_file(f.out + "/run_final_alignment.txt"));
+  }
+  EXPECT_NE(alignments[0], alignments[1]);
   run_fixture f;
   args_list a = with(example_args(f),
                      {"--threads", "2", "--refine-moves", "20000", "--checkpoint-every", "1"});
-  process_result whole = run_batch(a);
-  ASSERT_EQ(whole.status, 0) << whole.err;
-  const std::string files = all_files(f.out);
-  process_result resumed = run_batch({"--resume", f.out + "/run_checkpoint.orl", "--quiet"});
-  ASSERT_EQ(resumed.status, 0) << resumed.err;
-  EXPECT_NE(resumed.out.find(" in 40000 moves\n"), std::string::npos) << resumed.out;
-  EXPECT_EQ(all_files(f.out), files);
+  ASSERT_EQ(run_batch(a).status, 0);
   process_result refused =
       run_batch({"--resume", f.out + "/run_checkpoint.orl", "--refine", "5", "--quiet"});
   EXPECT_EQ(refused.status, 2);
   EXPECT_NE(refused.err.find("option not allowed with --resume: --refine"), std::string::npos);
+  refused = run_batch({"--resume", f.out + "/run_checkpoint.orl", "--refine-start", "relax"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("option not allowed with --resume: --refine-start"),
+            std::string::npos);
 }
 
 }  // namespace

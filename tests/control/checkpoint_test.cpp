@@ -113,6 +113,23 @@ TEST(Checkpoint, ReadBackIsTheStateWritten) {
   EXPECT_FALSE(file_present(path + ".part"));
 }
 
+// The refinement's start is written only when it is not the default, so that the checkpoints of
+// runs that do not choose it are those they were before it existed.
+TEST(Checkpoint, TheRefinementsStartIsWrittenOnlyWhenChosen) {
+  checkpoint_fixture f;
+  const std::string plain = f.write("plain.orl");
+  EXPECT_EQ(read_file(plain).find("refine_start"), std::string::npos);
+  f.c.settings.refine_start = RUN_REFINE_START_RELAX;
+  const std::string relax = f.write("relax.orl");
+  EXPECT_NE(read_file(relax).find("refine_start"), std::string::npos);
+  for (const auto& [path, start] : {std::make_pair(plain, RUN_REFINE_START_SEARCH),
+                                    std::make_pair(relax, RUN_REFINE_START_RELAX)}) {
+    checkpoint_guard back(checkpoint_read(path.c_str()));
+    ASSERT_TRUE(back.get());
+    EXPECT_EQ(back->settings.refine_start, start) << path;
+  }
+}
+
 TEST(Checkpoint, SizeIsFourBytesPerNetwork2NodePerMemberAndAFixedPart) {
   checkpoint_fixture f;
   const size_t four = read_file(f.write("four.orl")).size();

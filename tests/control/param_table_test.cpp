@@ -31,7 +31,7 @@ TEST(ParamTable, NamesOptionsAndKeptPlacesAreUnique) {
     EXPECT_TRUE(offsets.insert(d.offset).second) << d.name;
   }
   // Every field of run_params is kept: a new field gets a row.
-  EXPECT_EQ(kept, 21);
+  EXPECT_EQ(kept, 22);
   EXPECT_EQ(param_named("time_limit")->offset, offsetof(run_params, time_limit));
   EXPECT_EQ(param_named("no such parameter"), nullptr);
 }
@@ -76,6 +76,7 @@ TEST(ParamTable, AValueIsReadByItsRowWithinItsRange) {
       {"time_limit", "2.5", 0},      {"time_limit", "inf", 1},
       {"time_limit", "nan", 1},      {"checkpoint", "", 1},
       {"checkpoint", "c.orl", 0},    {"similarity_raw", "", 0},
+      {"refine_start", "relax", 0},  {"refine_start", "Relax", 1},
   };
   for (const auto& row : rows) {
     run_params s;
@@ -94,6 +95,8 @@ TEST(ParamTable, AValueIsReadByItsRowWithinItsRange) {
   s.checkpoint_every = 5;
   param_set_default(param_named("checkpoint_every"), &s);
   EXPECT_EQ(s.checkpoint_every, 0);
+  EXPECT_EQ(param_read(param_named("refine_start"), "relax", &s), 0);
+  EXPECT_EQ(s.refine_start, RUN_REFINE_START_RELAX);
 }
 
 }  // namespace
