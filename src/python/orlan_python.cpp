@@ -4,13 +4,14 @@
 // the parameter record, its defaults and checks, the readers and the run are the core's; this
 // file only turns Python objects into the core's inputs and its outcomes into Python values
 // and exceptions.
+#include <pthread.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
+#include <unistd.h>
 
 #include <cfloat>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -38,20 +39,38 @@ namespace {
 // The error channel, the stop requests, the run observer and the seed are process-wide: one
 // job of the core at a time. It is taken with the GIL released, so that a run's callbacks,
 // which take the GIL, can never wait for a thread that waits for this lock.
-std::mutex core_lock;
+pthread_mutex_t core_lock = PTHREAD_MUTEX_INITIALIZER;
 thread_local bool in_core_job = false;  // this thread runs a job: its callbacks may not start one
+pid_t core_job_process = 0;             // the process of the job under way
+
+// The child of a fork has only the thread that forked: a job that another thread was running
+// stays the parent's, and so does the lock it held, which the child's jobs would wait for
+// for ever. The child starts with a lock of its own (registered with pthread_atfork).
+void core_after_fork_in_child(void) { pthread_mutex_init(&core_lock, nullptr); }
+
+// A callback that forked, on the job's own thread: the child cannot go on with the job, whose
+// worker threads stayed in the parent, and ends at once.
+void core_refuse_forked_job(void) {
+  if (getpid() == core_job_process) return;
+  static const char text[] =
+      "orlan: a process forked in a callback of a job cannot go on with it\n";
+  const ssize_t written = write(STDERR_FILENO, text, sizeof text - 1);
+  (void)written;
+  _exit(1);
+}
 
 class core_job {
  public:
   core_job() {
     if (in_core_job) throw std::runtime_error("orlan is already running a job on this thread");
     py::gil_scoped_release released;
-    core_lock.lock();
+    pthread_mutex_lock(&core_lock);
     in_core_job = true;
+    core_job_process = getpid();
   }
   ~core_job() {
     in_core_job = false;
-    core_lock.unlock();
+    pthread_mutex_unlock(&core_lock);
   }
   core_job(const core_job&) = delete;
   core_job& operator=(const core_job&) = delete;
@@ -319,18 +338,22 @@ void watch_generation(int generation, int, float best_score, void* user) {
   job_watch* w = static_cast<job_watch*>(user);
   py::gil_scoped_acquire held;
   if (w->error[0] || w->stopped_by_progress) return;
-  if (PyErr_CheckSignals() != 0) {
+  const int signalled = PyErr_CheckSignals();
+  core_refuse_forked_job();  // a signal handler may fork
+  if (signalled != 0) {
     watch_keep_error(w);
     return;
   }
   if (w->progress.is_none()) return;
   try {
     py::object go = w->progress(generation, best_score);
+    core_refuse_forked_job();
     if (go.is(py::bool_(false))) {
       w->stopped_by_progress = true;
       run_stop_request(RUN_STOP_INTERRUPTED);
     }
   } catch (py::error_already_set& e) {
+    core_refuse_forked_job();
     e.restore();
     watch_keep_error(w);
   }
@@ -341,7 +364,9 @@ void watch_generation(int generation, int, float best_score, void* user) {
 void watch_warning(const char* text, void* user) {
   job_watch* w = static_cast<job_watch*>(user);
   py::gil_scoped_acquire held;
-  if (!w->error[0] && PyErr_WarnEx(PyExc_UserWarning, text, 1) != 0) watch_keep_error(w);
+  const int refused = !w->error[0] && PyErr_WarnEx(PyExc_UserWarning, text, 1) != 0;
+  core_refuse_forked_job();  // a warnings hook may fork too
+  if (refused) watch_keep_error(w);
 }
 
 // Raises what a watched job kept, if anything.
@@ -358,6 +383,7 @@ void watch_refinement(double, float, void* user) {
   job_watch* w = static_cast<job_watch*>(user);
   py::gil_scoped_acquire held;
   if (!w->error[0] && PyErr_CheckSignals() != 0) watch_keep_error(w);
+  core_refuse_forked_job();  // a signal handler may fork too
   if (w->error[0] || w->stopped_by_progress) run_stop_request(RUN_STOP_INTERRUPTED);
 }
 
@@ -563,6 +589,7 @@ py::arg keyword(const char* name) { return py::arg(param_named(name)->keyword); 
 }  // namespace
 
 PYBIND11_MODULE(orlan, m) {
+  pthread_atfork(nullptr, nullptr, core_after_fork_in_child);
   m.doc() =
       "ORLAN++ from Python: align two undirected networks with the genetic search of "
       "orlan-batch, score an existing alignment, read a network file.";
@@ -618,7 +645,8 @@ of at least this weight of both networks' edge-list files (as --min-weight). pro
 progress(generation, best_score) after generation 0 and every generation; returning False
 stops the search at the end of that generation.
 
-The search runs with the GIL released; one job of the core runs at a time per process. The
+The search runs with the GIL released; one job of the core runs at a time per process (a
+child forked meanwhile by another thread has a core of its own). The
 core's log lines go to the process's standard output, its warnings to standard error.
 Ctrl-C stops the search at the end of the current generation and raises KeyboardInterrupt
 whose `result` attribute holds the best alignment found so far.
