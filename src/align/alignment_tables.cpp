@@ -34,11 +34,11 @@ int* degrees(const graph* g) {
 int alignment_summary_format(char* buffer, size_t size, const char* generation, const char* phase,
                              const alignment* a, double seconds) {
   return snprintf(buffer, size, "%s\t%s\t%f\t%f\t%f\t%f\t%f\t%f\t%d\t%.3f\n", generation, phase,
-          static_cast<double>(a->score), static_cast<double>(a->node_score),
-          static_cast<double>(edge_measure_score(a, ORL_MEASURE_EC)),
-          static_cast<double>(edge_measure_score(a, ORL_MEASURE_ICS)),
-          static_cast<double>(edge_measure_score(a, ORL_MEASURE_S3)),
-          static_cast<double>(alignment_node_correctness(a)), a->conserved_edges, seconds);
+                  static_cast<double>(a->score), static_cast<double>(a->node_score),
+                  static_cast<double>(edge_measure_score(a, ORL_MEASURE_EC)),
+                  static_cast<double>(edge_measure_score(a, ORL_MEASURE_ICS)),
+                  static_cast<double>(edge_measure_score(a, ORL_MEASURE_S3)),
+                  static_cast<double>(alignment_node_correctness(a)), a->conserved_edges, seconds);
 }
 
 void alignment_nodes_print(const alignment* a, FILE* stream, compute_aux_space* space) {

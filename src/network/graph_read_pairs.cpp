@@ -139,16 +139,21 @@ struct list_line {
 // The state of one edge-list read.
 struct list_reading {
   filler fill;
-  const char* separators;  // what ends a word: white space (isspace), and for CSV "," and '"'
-  double min_weight;       // 0: the weight column is not read
-  int weight_column;       // the word index of the weight: 2, or a header's score column
-  int data_lines;          // lines that are neither blank nor comments, so far
-  int left_out;            // lines below min_weight
+  bool separator[256];  // what ends a word: white space (isspace), and for CSV "," and '"'
+  double min_weight;    // 0: the weight column is not read
+  int weight_column;    // the word index of the weight: 2, or a header's score column
+  int data_lines;       // lines that are neither blank nor comments, so far
+  int left_out;         // lines below min_weight
   const char* path;
 };
 
 bool separates(const list_reading* r, char c) {
-  return isspace(static_cast<unsigned char>(c)) || (c != '\0' && strchr(r->separators, c));
+  return r->separator[static_cast<unsigned char>(c)];
+}
+
+// White space and the extra separators; the NUL that ends a text is none (split stops there).
+void set_separators(list_reading* r, const char* extra) {
+  for (int c = 0; c < 256; ++c) r->separator[c] = c != 0 && (isspace(c) || strchr(extra, c));
 }
 
 void split(const list_reading* r, char* text, list_line* line) {
@@ -316,7 +321,7 @@ void graph_edge_list_read(graph* g, FILE* stream, const char* path, const char* 
   index_guard names(name_index_create(INITIAL_ROOM));
   list_reading r;
   start(&r.fill, g, names.get());
-  r.separators = separators;
+  set_separators(&r, separators);
   r.min_weight = min_weight;
   r.weight_column = 2;
   r.data_lines = 0;
