@@ -87,8 +87,9 @@ int draw_run_pictures(const draw_job* job) {
     if (job->trace) {
       orl_block_guard chart(orl_output_name("%s_progress.svg", prefix));
       writing = static_cast<const char*>(chart.get());
-      score_trace_svg_write(job->trace, carrier_measure_tag(job->measure), title, writing.c_str(),
-                            who);
+      score_trace_svg_write(job->trace,
+                            job->plotted ? job->plotted : carrier_measure_tag(job->measure), title,
+                            writing.c_str(), who);
       printf("Progress chart saved to %s\n", writing.c_str());
     }
     orl_guard<conserved_picture, conserved_picture_delete> picture(make_picture(job, title));
@@ -113,6 +114,15 @@ conserved_picture* draw_run_picture(const draw_job* job) {
       }) != 0)
     return nullptr;
   return picture;
+}
+
+void draw_plotted(int measure, int has_similarity, float alpha, char* text, int size) {
+  const char* tag = carrier_measure_tag(measure);
+  if (!has_similarity || alpha == 1.0f)
+    snprintf(text, size, "%s", tag);
+  else
+    snprintf(text, size, "score (%g \u00d7 %s + %g \u00d7 node score)", static_cast<double>(alpha),
+             tag, 1.0 - static_cast<double>(alpha));
 }
 
 int draw_picture_save(const conserved_picture* picture, const char* path) {

@@ -16,10 +16,18 @@ struct draw_job {
   int measure;               // ORL_MEASURE_*
   int components;            // how many of the largest components, 1 or more
   const score_trace* trace;  // the run's progress, or null for no chart
+  const char* plotted;       // what the chart plots (draw_plotted), or null for the measure
 };
 
-/* draw_run_pictures: "%s_progress.svg" of the trace when there is one ("Progress chart saved
- * to %s" on standard output), then the conserved subgraph of "%s_final_visualize.sif" as
+/* draw_plotted: what the progress of a run plots, as the charts name it, into text (as
+ * snprintf: at most size - 1 characters and a NUL): the measure's tag ("S3") when no node
+ * similarity takes part or alpha is 1, else "score (A × S3 + B × node score)", A being
+ * alpha and B 1 - alpha as %g writes them. Never fails. */
+void draw_plotted(int measure, int has_similarity, float alpha, char* text, int size);
+
+/* draw_run_pictures: "%s_progress.svg" of the trace when there is one, its headings naming
+ * what the job plots ("Progress chart saved to %s" on standard output), then the conserved subgraph
+ * of "%s_final_visualize.sif" as
  * "%s_conserved.svg" and "%s_conserved.png" ("Conserved subnetwork drawn to %s and %s"),
  * titled "<network 1 file> vs <network 2 file>, <measure> <score>" (the file names without
  * their folders, the score from the "<measure>_score" line of "%s_final_stats.txt"; no score

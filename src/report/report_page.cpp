@@ -15,6 +15,7 @@
 #include "base/orl_error.h"
 #include "base/orl_guard.h"
 #include "base/orl_output.h"
+#include "draw/draw_run.h"
 #include "report/report_scripts.h"
 
 namespace {
@@ -142,11 +143,11 @@ std::string number_text(double v, const char* format = "%g") {
 // What the progress chart plots: the fitness, which is the edge measure alone unless a node
 // similarity takes part.
 std::string plotted(const run_params* s) {
-  const std::string measure = carrier_measure_tag(s->edge_optimizing_measure);
-  const bool similarity = s->node_matrix_comparison_file || s->similarity_pairs_file;
-  if (!similarity) return measure;
-  return "score (" + number_text(s->edge_node_weight) + " \u00d7 " + measure + " + " +
-         number_text(1.0 - s->edge_node_weight) + " \u00d7 node score)";
+  char text[96];
+  draw_plotted(s->edge_optimizing_measure,
+               s->node_matrix_comparison_file != nullptr || s->similarity_pairs_file != nullptr,
+               s->edge_node_weight, text, sizeof text);
+  return text;
 }
 
 text_pairs settings_of(const report_job* job) {

@@ -135,6 +135,7 @@ void OrlanUI::show_conserved() {
                      s.target_graph_file ? s.target_graph_file : "",
                      s.edge_optimizing_measure,
                      1,
+                     nullptr,
                      nullptr};
   if (conserved.open(&job) != 0) fl_alert("%s", orl_errstr);
   orl_outcome_clear();

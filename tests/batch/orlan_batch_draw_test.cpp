@@ -149,6 +149,17 @@ TEST(OrlanBatchDraw, ARunChartsEveryGenerationAndTheRefinement) {
   chart = read_file(f.out + "/r_progress.svg");
   EXPECT_NE(chart.find(">Refinement: best S3 against time</text>"), std::string::npos) << chart;
   EXPECT_NE(chart.find(">seconds of refinement</text>"), std::string::npos);
+
+  // With a node similarity the fitness mixes both scores, and the headings say so.
+  args_list similar = run;
+  similar.insert(similar.end(),
+                 {"--similarity-pairs", f.dir.write("pairs.txt", "a a 1\n"), "--alpha", "0.25"});
+  ASSERT_EQ(run_batch(similar).status, 0);
+  chart = read_file(f.out + "/r_progress.svg");
+  EXPECT_NE(
+      chart.find(">Best score (0.25 \u00d7 S3 + 0.75 \u00d7 node score) per generation</text>"),
+      std::string::npos)
+      << chart;
 }
 
 TEST(OrlanBatchDraw, WithoutDrawNoPictureIsWritten) {

@@ -128,7 +128,7 @@ TEST_F(ConservedViewTest, ALargePictureOpensFittedAndZoomsByDrawingAgain) {
   }
   const std::string prefix = dir.path() + "/big";
   dir.write("big_final_visualize.sif", sif);
-  const draw_job job{prefix.c_str(), "n1.txt", "n2.txt", ORL_MEASURE_S3, 1, nullptr};
+  const draw_job job{prefix.c_str(), "n1.txt", "n2.txt", ORL_MEASURE_S3, 1, nullptr, nullptr};
   ASSERT_EQ(ui->conserved.open(&job), 0) << orl_errstr;
   Fl_Double_Window* window = ui->conserved.window;
   ui_settle();

@@ -70,8 +70,18 @@ int batch_drawn_outcome(int abandoned, const orlanparams* p, const batch_options
   const double seconds = seconds_since(result.start);
   batch_progress_finish();
   if (!abandoned && options->draw_components > 0) {
-    const draw_job job{p->output_file_prefix,      p->source_graph_file,     p->target_graph_file,
-                       p->edge_optimizing_measure, options->draw_components, result.trace};
+    const run_params* s = result.params;
+    char plotted[96];
+    draw_plotted(p->edge_optimizing_measure,
+                 s && (s->node_matrix_comparison_file || s->similarity_pairs_file),
+                 p->edge_node_weight, plotted, sizeof plotted);
+    const draw_job job{p->output_file_prefix,
+                       p->source_graph_file,
+                       p->target_graph_file,
+                       p->edge_optimizing_measure,
+                       options->draw_components,
+                       result.trace,
+                       plotted};
     abandoned = draw_run_pictures(&job);
   }
   if (!abandoned && options->report) {
