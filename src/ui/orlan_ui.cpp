@@ -144,10 +144,23 @@ void OrlanUI::show_conserved() {
 void OrlanUI::write_report() {
   orl_guard<score_trace, score_trace_delete> trace(progress.trace());
   const report_job job{last_prefix(), &job_params_.params, nullptr, job_seconds_, trace.get()};
-  if (report_page_write(&job) != 0) {
+  show_report(&job);
+}
+
+void OrlanUI::write_scored_report() {
+  if (!params->output_file_prefix) return;
+  run_settings s;
+  launch_settings(params, &s);
+  const report_job job{params->output_file_prefix, &s, score_path_.c_str(), job_seconds_, nullptr};
+  show_report(&job);
+}
+
+// The page of job, then where it went, or why it could not be written.
+void OrlanUI::show_report(const report_job* job) {
+  if (report_page_write(job) != 0) {
     fl_alert("%s", orl_errstr);
   } else {
-    const std::string page = std::string(last_prefix()) + "_report.html";
+    const std::string page = std::string(job->output_prefix) + "_report.html";
     fl_message(
         "Report page saved to %s\n\nOpen it in any web browser (double-click it in the "
         "file manager); it needs no network.",

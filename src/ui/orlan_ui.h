@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "report/report_page.h"
 #include "run/launch_extras.h"
 #include "run/orlanparams.h"
 #include "run/run_simulation.h"
@@ -95,6 +96,14 @@ class OrlanUI {
    * shown in an alert box (report_page_write's message) and the error channel cleared.
    * Cost: report_page_write's. */
   void write_report();
+
+  /* write_scored_report: the report page of the last scoring, "<name>_scored_report.html"
+   * beside its files, with the alignment it scored (as write_report; nothing when it wrote no
+   * files, having no output directory). */
+  void write_scored_report();
+
+  /* scored_files: 1 when the last scoring wrote its files (an output directory was given). */
+  int scored_files() const { return job_ == JOB_SCORE && params->output_file_prefix != nullptr; }
 
   /* keep_result: keeps summary, the text of the last run's result box, for show_result, and
    * makes "Last Result..." active. */
@@ -176,6 +185,7 @@ class OrlanUI {
   void start_job(int job);
   void work();
   void job_ended();
+  void show_report(const report_job* job);
   void scored_summary();
   static void cb_job_ended(void* self);
 

@@ -116,6 +116,7 @@ TEST_F(ResultBoxTest, ScoreAlignmentWritesUnderNamesOfItsOwnAndKeepsTheRunsFiles
   const std::string other = dir.write("other.txt", "a b\nb a\nc d\nd c\n");
   dialog_watch watch(ui->main_window);
   watch.answer_next_chooser(other);
+  watch.press_next_button(RESULT_BOX_REPORT);
   ui_click(ui->score_btn);
   run_end();
   quiet.stop();
@@ -127,7 +128,7 @@ TEST_F(ResultBoxTest, ScoreAlignmentWritesUnderNamesOfItsOwnAndKeepsTheRunsFiles
   ASSERT_EQ(batch.status, 0) << batch.err;
   const std::string statistics = batch.out.substr(batch.out.find("generation final\n"));
   const std::string stats_line = "Statistics saved to " + dir.path() + "/batch_final_stats.txt\n";
-  ASSERT_EQ(watch.messages.size(), 1u);
+  ASSERT_EQ(watch.messages.size(), 2u);
   EXPECT_EQ(watch.messages[0], statistics.substr(0, statistics.find(stats_line)) +
                                    "Statistics saved to " + run + "_scored_final_stats.txt\n" +
                                    "Common conserved subgraph saved to " + run +
@@ -136,6 +137,14 @@ TEST_F(ResultBoxTest, ScoreAlignmentWritesUnderNamesOfItsOwnAndKeepsTheRunsFiles
             read_file(dir.path() + "/batch_final_stats.txt"));
   EXPECT_EQ(read_file(run + "_scored_final_visualize.sif"),
             read_file(dir.path() + "/batch_final_visualize.sif"));
+  // Its report page, beside them under a name of its own, names the alignment it scored.
+  EXPECT_EQ(watch.messages[1], "Report page saved to " + run +
+                                   "_scored_report.html\n\nOpen it in any web browser "
+                                   "(double-click it in the file manager); it needs no network.");
+  const std::string page = read_file(run + "_scored_report.html");
+  EXPECT_NE(page.find("<tr><th>Alignment scored</th><td>" + other + "</td></tr>"),
+            std::string::npos);
+  EXPECT_FALSE(file_present(run + "_report.html"));
 }
 
 }  // namespace
