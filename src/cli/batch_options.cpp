@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "base/orl_number.h"
 #include "control/param_table.h"
@@ -433,15 +434,55 @@ namespace {
 // The column where the descriptions of the options begin.
 const size_t HELP_COLUMN = 29;
 
+// The widest help line.
+const size_t HELP_WIDTH = 82;
+
+// "--a, --b and --c": the options that may be given with --resume, in the table's order.
+std::string resume_options() {
+  std::vector<std::string> names;
+  for (int k = 0; k < param_count(); k++) {
+    const param_desc& d = param_table()[k];
+    if (d.option && d.with_resume && strcmp(d.name, "resume") != 0)
+      names.push_back(std::string("--") + d.option);
+  }
+  std::string list;
+  for (size_t i = 0; i < names.size(); i++)
+    list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  return list;
+}
+
+// A description's text: "%R" expanded and its words wrapped to the help's width, or the text
+// as it is, broken where it says.
+std::string help_text(const char* help) {
+  std::string text = help;
+  const size_t mark = text.find("%R");
+  if (mark == std::string::npos) return text;
+  text.replace(mark, 2, resume_options());
+  std::string wrapped, line;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    if (!line.empty() && HELP_COLUMN + line.size() + 1 + word.size() > HELP_WIDTH) {
+      wrapped += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    start = end + 1;
+  }
+  return wrapped + line;
+}
+
 void help_row(std::string* out, const param_desc& d) {
   std::string head =
       d.letter ? std::string("  -") + d.letter + ", --" + d.option : std::string("  --") + d.option;
   if (d.value) head += std::string(" ") + d.value;
   head.resize(head.size() < HELP_COLUMN ? HELP_COLUMN : head.size() + 1, ' ');
   *out += head;
-  for (const char* c = d.help; *c; c++) {
-    *out += *c;
-    if (*c == '\n') *out += std::string(HELP_COLUMN, ' ');
+  for (char c : help_text(d.help)) {
+    *out += c;
+    if (c == '\n') *out += std::string(HELP_COLUMN, ' ');
   }
   *out += '\n';
 }

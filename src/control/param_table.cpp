@@ -131,10 +131,8 @@ const param_desc rows[] = {
      nullptr, nullptr, PARAM_PATH, nullptr, 0, 0, 0, PARAM_KEPT_OPTIONAL, KEPT_AT(checkpoint_path),
      1},
     {"resume", "resume", "FILE",
-     "go on with the run saved in the checkpoint FILE; only\n"
-     "--threads, --time-limit, --checkpoint-every,\n"
-     "--checkpoint and --quiet may be given with it",
-     nullptr, nullptr, PARAM_PATH, nullptr, 0, 0, 0, PARAM_NOT_KEPT, 0, 1},
+     "go on with the run saved in the checkpoint FILE; only %R may be given with it", nullptr,
+     nullptr, PARAM_PATH, nullptr, 0, 0, 0, PARAM_NOT_KEPT, 0, 1},
     {"draw", "draw", nullptr,
      "also draw the largest connected component of the\n"
      "conserved subgraph as DIR/NAME_conserved.svg and\n"

@@ -35,7 +35,9 @@ struct param_desc {
   const char* name;     // the parameter's name, the checkpoint's name of the setting
   const char* option;   // orlan-batch's long option without "--", or null
   const char* value;    // the option's value in the help ("PATH"), or null for a switch
-  const char* help;     // the help's description, lines separated by "\n", or null: not listed
+  const char* help;     // the help's description, lines separated by "\n", or null: not listed;
+                        // "%R" in a line stands for the options that may be given with
+                        // --resume, the line then wrapped to the help's width
   const char* field;    // the window's field label, or null
   const char* keyword;  // the keyword of Python's align(), or null
   int type;             // PARAM_*

@@ -63,4 +63,12 @@ TEST(HelpDefaults, EveryDefaultOfTheRunOptionsIsTheParameterRecords) {
   EXPECT_EQ(stated, static_cast<int>(sizeof rows / sizeof rows[0]));
 }
 
+// The help of --resume lists the options a resumed run takes again, wrapped to the help's width.
+TEST(HelpDefaults, ResumeListsTheOptionsAResumedRunTakes) {
+  EXPECT_EQ(batch_help_options("resume", "resume"),
+            "  --resume FILE              go on with the run saved in the checkpoint FILE; only\n"
+            "                             --threads, --time-limit, --checkpoint-every,\n"
+            "                             --checkpoint and --quiet may be given with it\n");
+}
+
 }  // namespace
