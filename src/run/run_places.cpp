@@ -199,15 +199,19 @@ run_locks* run_places_check(const run_settings* s) {
         places_lock(static_cast<const char*>(checkpoint_lock.get()), "Checkpoint", checkpoint);
   }
   if (!s->writes_elsewhere) {
-    // The files the run writes, then the periodic alignments by their pattern.
-    orl_block_guard stem_texts[4];
-    const char* stems[5];
+    // The files the run writes and its lock file (whose temporary a kill while it was made
+    // leaves), then the periodic alignments by their pattern.
+    orl_block_guard stem_texts[5];
+    const char* stems[6];
     for (int i = 0; i < output_count; i++) {
       stem_texts[i].reset(orl_output_name("%s.", outputs[i]));
       stems[i] = static_cast<const char*>(stem_texts[i].get());
     }
-    stems[output_count] = static_cast<const char*>(periodic.get());
-    orl_output_clear_leftovers(stems, s->output_frequency > 0 ? output_count + 1 : output_count);
+    stem_texts[output_count].reset(orl_output_name("%s.", outputs_lock));
+    stems[output_count] = static_cast<const char*>(stem_texts[output_count].get());
+    stems[output_count + 1] = static_cast<const char*>(periodic.get());
+    orl_output_clear_leftovers(stems,
+                               s->output_frequency > 0 ? output_count + 2 : output_count + 1);
   }
   if (checkpoint) {
     orl_block_guard stem(orl_output_name("%s.", checkpoint));

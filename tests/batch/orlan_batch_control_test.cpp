@@ -190,8 +190,9 @@ TEST(OrlanBatchControl, LeftoversOfAKillDuringAWriteDoNotChangeTheResumedRun) {
   batch_wait(&child);
   // What a kill in the middle of a checkpoint write and of the final writes leaves: half
   // files beside their names, and the files of later generations.
-  for (const char* name : {"run_checkpoint.orl.part", "run_final_alignment.txt.part",
-                           "run_final_stats.txt", "run_S3_40_120_119.txt.part"})
+  for (const char* name :
+       {"run_checkpoint.orl.part", "run_final_alignment.txt.part", "run_final_stats.txt",
+        "run_S3_40_120_119.txt.part", "run.lock.Ab12Cd.part"})
     k.dir.write("out/" + std::string(name), "half a fi");
   std::ofstream(k.out + "/run_stats.txt", std::ios::app) << "generation 99\nscore";
   process_result resumed = run_batch({"--resume", checkpoint, "--quiet"});
