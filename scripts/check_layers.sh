@@ -13,6 +13,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The C++ sources: the tracked ones in a git checkout of this tree, every one in an export
+# (no .git of its own, perhaps inside another repository's folder).
+sources() {
+  if [ "$(git rev-parse --show-toplevel 2>/dev/null || true)" = "$(pwd -P)" ]; then
+    git ls-files -z -- 'src/*.h' 'src/*.cpp'
+  else
+    find src -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z
+  fi
+}
+
 faults=0
 fault() {
   echo "$1"
@@ -50,7 +60,7 @@ while IFS=: read -r file line text; do
   if [ "${rank[$to]}" -gt "${rank[$from]}" ]; then
     fault "$file:$line: includes $to/, a later layer than $from/"
   fi
-done < <(git ls-files -z -- 'src/*.h' 'src/*.cpp' | xargs -0 grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z_]*/' || true)
+done < <(sources | xargs -0 grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z_]*/' || true)
 
 # tsort names the folders of each loop it finds; the first loop is shown.
 loops=$(sort -u "$edges" | tsort 2>&1 >/dev/null || true)
@@ -81,7 +91,7 @@ confined() {
       $place) ;;
       *) fault "$file: includes $pattern, which belongs to $place only" ;;
     esac
-  done < <(git ls-files -- 'src/*.h' 'src/*.cpp' | xargs grep -l "^#include <$pattern" || true)
+  done < <(sources | xargs -0 grep -l "^#include <$pattern" || true)
 }
 confined 'igraph' 'src/network/graph_read_igraph.cpp'
 confined 'graphviz/' 'src/draw/*'

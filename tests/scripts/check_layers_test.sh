@@ -6,21 +6,29 @@
 #
 #   tests/scripts/check_layers_test.sh SOURCE_DIR
 set -euo pipefail
-source_dir=$1
-if ! git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
-  echo "not a git checkout: skipped"
-  exit 77
-fi
+source_dir=$(cd "$1" && pwd -P)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failed=0
 
-# A fresh copy of the tracked files the check reads, as a git checkout of its own.
+# The files the check reads: the tracked ones when the tree is a git checkout of its own,
+# every one when it is an export (no .git), even one inside another repository's folder.
+own_checkout=0
+top=$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null || true)
+if [ -n "$top" ] && [ "$(cd "$top" && pwd -P)" = "$source_dir" ]; then own_checkout=1; fi
+tree_files() {
+  if [ "$own_checkout" = 1 ]; then
+    git -C "$source_dir" ls-files -z -- README.md CMakeLists.txt scripts/check_layers.sh src
+  else
+    (cd "$source_dir" && find README.md CMakeLists.txt scripts/check_layers.sh src -type f -print0)
+  fi
+}
+
+# A fresh copy of those files, as a git checkout of its own.
 copy() {
   rm -rf "$scratch/tree"
   mkdir -p "$scratch/tree"
-  git -C "$source_dir" ls-files -z -- README.md CMakeLists.txt scripts/check_layers.sh src |
-    (cd "$source_dir" && xargs -0 cp --parents -t "$scratch/tree")
+  tree_files | (cd "$source_dir" && xargs -0 cp --parents -t "$scratch/tree")
   git -C "$scratch/tree" init -q
   git -C "$scratch/tree" add -A
 }
