@@ -38,9 +38,8 @@ class orl_guard {
 inline void orl_fclose(FILE* stream) {
   if (stream) fclose(stream);
 }
-inline void orl_free_block(void* block) { orl_free(block); }
 
 using orl_file_guard = orl_guard<FILE, orl_fclose>;
-using orl_block_guard = orl_guard<void, orl_free_block>;
+using orl_block_guard = orl_guard<void, orl_free>;
 
 #endif

@@ -223,12 +223,6 @@ int launch_check_threads(const orlanparams* p) {
   return 1;
 }
 
-int launch_run(const orlanparams* p) {
-  run_settings s;
-  launch_settings(p, &s);
-  return launch_run_settings(&s);
-}
-
 int launch_check_evaluate(orlanparams* p) {
   if (launch_check_networks(p) != 0) return 1;
   orlanparams_clear_text(&p->output_file_prefix);

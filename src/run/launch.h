@@ -3,7 +3,7 @@
 // the parameter record, in a fixed order, then the run itself.
 // What the front ends call in the run driver never abandons: a failure is returned as 1 (null
 // for a record), with the message in the error channel where there is one; run_simulation,
-// called inside launch_run's catch, abandons like the layers below it.
+// called inside launch_run_settings' catch, abandons like the layers below it.
 #ifndef ORLAN_RUN_LAUNCH_H
 #define ORLAN_RUN_LAUNCH_H
 
@@ -43,22 +43,15 @@ void launch_warning(const char* text, void* user);
  * and stats, one allocation. */
 int launch_check(orlanparams* p, orl_warn_fn advisory, void* user);
 
-/* launch_run: run_simulation with the values of p (after launch_check), catching an
- * abandoned run; the node similarity file is passed only when the node measure is on, the
- * similarity pairs file whenever it is set (its warnings go to standard error as "warning:
- * %s" lines).
- * Flushes standard output before returning. Returns 0 when the run ended normally
- * (orlandonep is then 1, orlanerrorp 0), 1 when it was abandoned (orlandonep says whether an
- * error text is pending). Cost: the run's. */
-int launch_run(const orlanparams* p);
-
 /* launch_settings: fills s with the run values of p (after launch_check), the similarity pairs
  * file when set (warnings to standard error as "warning: %s" lines), the node similarity
  * file only when the node measure is on, every opt-in control off. Never fails. */
 void launch_settings(const orlanparams* p, run_settings* s);
 
-/* launch_run_settings: run_simulation_settings(s), catching an abandoned run, as launch_run.
- * Returns 0 when the run ended normally (stopped early included), 1 when it was abandoned. */
+/* launch_run_settings: run_simulation_settings(s), catching an abandoned run; flushes standard
+ * output before returning. Returns 0 when the run ended normally (stopped early included;
+ * orlandonep is then 1), 1 when it was abandoned (orlandonep says whether an error text is
+ * pending). Cost: the run's. */
 int launch_run_settings(const run_settings* s);
 
 /* launch_check_evaluate: the checks of launch_check that scoring an existing alignment needs:
