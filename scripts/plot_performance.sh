@@ -1,24 +1,25 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Plots children per second against Network 1's size, one line per thread count, from the
-# results.tsv of scripts/bench_runs.sh, with gnuplot (Debian package gnuplot-nox).
+# results.tsv of `scripts/bench.sh step-scaling` (this build's rows), with gnuplot (Debian
+# package gnuplot-nox).
 #
 # usage: scripts/plot_performance.sh [RESULTS [PNG]]
-#   RESULTS  default /tmp/orlan-bench-runs/results.tsv
+#   RESULTS  default /tmp/orlan-bench-step-scaling/results.tsv
 #   PNG      default docs/performance.png
 set -eu
 
-RESULTS=${1:-/tmp/orlan-bench-runs/results.tsv}
+RESULTS=${1:-/tmp/orlan-bench-step-scaling/results.tsv}
 PNG=${2:-docs/performance.png}
 DATA=$(mktemp)
 trap 'rm -f "$DATA"' EXIT
 
 # One gnuplot data block per thread count: n1, children per second.
-threads=$(awk -F'\t' 'NR > 1 { print $5 }' "$RESULTS" | sort -n -u)
+threads=$(awk -F'\t' 'NR > 1 && $1 == "this" { print $6 }' "$RESULTS" | sort -n -u)
 plots=""
 index=0
 for t in $threads; do
-  awk -F'\t' -v t="$t" 'NR > 1 && $5 == t { print $1, $7 }' "$RESULTS" >> "$DATA"
+  awk -F'\t' -v t="$t" 'NR > 1 && $1 == "this" && $6 == t { print $2, $8 }' "$RESULTS" >> "$DATA"
   printf '\n\n' >> "$DATA"
   plots="$plots${plots:+, }'$DATA' index $index using 1:2 with linespoints lw 2 pt 7 title 'T = $t'"
   index=$((index + 1))
