@@ -119,41 +119,28 @@ bool rows_have(const edge_rows* rows, int u, int v) {
   return std::binary_search(rows->column + rows->start[u], rows->column + rows->start[u + 1], v);
 }
 
-// hits plus bit b % 64 of word. On x86-64 one bit test and one add with carry, where the
-// compiler's shift, mask and add make the scoring loops below about a sixth slower; an
-// ORLAN_PORTABLE build takes the shift everywhere.
-inline int add_bit(int hits, uint64_t word, uint64_t b) {
-#if defined(__x86_64__) && !defined(ORLAN_PORTABLE)
-  asm("btq %2, %1\n\tadcl $0, %0" : "+r"(hits) : "r"(word), "r"(b) : "cc");
-  return hits;
-#else
-  return hits + static_cast<int>((word >> (b & 63)) & 1);
-#endif
-}
-
 // Number of pairs in groups from .. to-1 of pairs1 whose image is a pair of Network 2, by the
 // square bit matrix; image is the alignment's permutation. pairs1 is (low, high) interleaved
 // and grouped by low, so the matrix row of a group's low end's image is found once per
-// group; rows start on a word, so a high end's image picks its word within the row. Two
-// pairs at a time into two sums, so that the two bit tests do not wait on each other.
+// group. Two pairs at a time into two sums, so that the two bit tests do not wait on each
+// other.
 int square_group_hits(const edge_lookup* l, const int* image, int from, int to) {
   const int* pairs = l->pairs1;
-  const size_t row_words = static_cast<size_t>(l->row_words2);
   int hits0 = 0;
   int hits1 = 0;
   int k = from == 0 ? 0 : l->group_end1[from - 1];
   for (int g = from; g < to; ++g) {
-    const uint64_t* row = l->bits2 + static_cast<size_t>(image[l->group_low1[g]]) * row_words;
+    const uint64_t* row = edge_lookup_square_row(l, image[l->group_low1[g]]);
     const int end = l->group_end1[g];
     for (; k + 1 < end; k += 2) {
+      // Both images read before either bit test, which the compiler does not move reads past.
       const uint64_t c = static_cast<uint32_t>(image[pairs[2 * k + 1]]);
       const uint64_t d = static_cast<uint32_t>(image[pairs[2 * k + 3]]);
-      hits0 = add_bit(hits0, row[c >> 6], c);
-      hits1 = add_bit(hits1, row[d >> 6], d);
+      hits0 = edge_lookup_add_bit(hits0, row, c);
+      hits1 = edge_lookup_add_bit(hits1, row, d);
     }
     if (k < end) {
-      const uint64_t c = static_cast<uint32_t>(image[pairs[2 * k + 1]]);
-      hits0 = add_bit(hits0, row[c >> 6], c);
+      hits0 = edge_lookup_add_bit(hits0, row, static_cast<uint32_t>(image[pairs[2 * k + 1]]));
       ++k;
     }
   }
@@ -167,12 +154,8 @@ int triangle_bit_hits(const edge_lookup* l, const int* image, int from, int to) 
   const uint64_t* bits = l->bits2;
   int hits = 0;
   for (int k = from; k < to; ++k) {
-    uint64_t x = static_cast<uint64_t>(image[pairs[2 * k]]);
-    uint64_t y = static_cast<uint64_t>(image[pairs[2 * k + 1]]);
-    uint64_t low = x < y ? x : y;
-    uint64_t high = x < y ? y : x;
-    uint64_t b = high * (high + 1) / 2 + low;
-    hits = add_bit(hits, bits[b >> 6], b);
+    const uint64_t b = edge_lookup_triangle_index(image[pairs[2 * k]], image[pairs[2 * k + 1]]);
+    hits = edge_lookup_add_bit(hits, bits, b);
   }
   return hits;
 }

@@ -8,6 +8,7 @@
 #ifndef ORLAN_ALIGN_EDGE_LOOKUP_H
 #define ORLAN_ALIGN_EDGE_LOOKUP_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "align/edge_rows.h"
@@ -68,6 +69,50 @@ struct edge_counts {
   int induced;
   int joined;  // union edges
 };
+
+/* edge_lookup_square_row: row u of Network 2's square bit matrix (bits2 set, square_bits2 =
+ * 1): bit v of the row is set exactly when Network 2 joins u and v. A loop that tests many
+ * pairs at one end finds the row once. Cost: O(1). */
+inline const uint64_t* edge_lookup_square_row(const edge_lookup* l, int u) {
+  return l->bits2 + static_cast<size_t>(u) * static_cast<size_t>(l->row_words2);
+}
+
+/* edge_lookup_triangle_index: the bit of the pair {u, v} in the triangular bit matrix (bits2
+ * set, square_bits2 = 0): high * (high + 1) / 2 + low. Cost: O(1). */
+inline uint64_t edge_lookup_triangle_index(int u, int v) {
+  const uint64_t x = static_cast<uint64_t>(u);
+  const uint64_t y = static_cast<uint64_t>(v);
+  const uint64_t low = x < y ? x : y;
+  const uint64_t high = x < y ? y : x;
+  return high * (high + 1) / 2 + low;
+}
+
+/* edge_lookup_bit: bit b of the bit array words (a square row, or bits2 itself), 0 or 1.
+ * Cost: O(1). */
+inline int edge_lookup_bit(const uint64_t* words, uint64_t b) {
+  return static_cast<int>(words[b >> 6] >> (b & 63) & 1);
+}
+
+/* edge_lookup_add_bit: hits + edge_lookup_bit(words, b), for counting loops. On x86-64 one
+ * bit test and one add with carry, where the compiler's shift, mask and add make the scoring
+ * loops about a tenth slower; an ORLAN_PORTABLE build takes the shift everywhere. Cost: O(1). */
+inline int edge_lookup_add_bit(int hits, const uint64_t* words, uint64_t b) {
+  const uint64_t word = words[b >> 6];
+#if defined(__x86_64__) && !defined(ORLAN_PORTABLE)
+  asm("btq %2, %1\n\tadcl $0, %0" : "+r"(hits) : "r"(word), "r"(b) : "cc");
+  return hits;
+#else
+  return hits + static_cast<int>((word >> (b & 63)) & 1);
+#endif
+}
+
+/* edge_lookup_joined: 1 when Network 2 joins u and v, 0 otherwise, from the bit matrix
+ * (bits2 set), square or triangular. Cost: O(1). */
+inline int edge_lookup_joined(const edge_lookup* l, int u, int v) {
+  if (l->square_bits2)
+    return edge_lookup_bit(edge_lookup_square_row(l, u), static_cast<uint32_t>(v));
+  return edge_lookup_bit(l->bits2, edge_lookup_triangle_index(u, v));
+}
 
 /* edge_lookup_create: the lookups of the pair. Abandons with "Error allocating auxiliary
  * space. Not enough memory?", releasing what it had made. Cost: O(N1 + N2 + E1 log E1 +

@@ -55,17 +55,9 @@ pair_tally node_pairs(refine_state* s, int v, bool higher_only) {
   return t;
 }
 
-// Whether Network 2 joins u and v, from the lookups' bit matrix (square rows, or the
-// triangle's bit high * (high + 1) / 2 + low).
+// Whether Network 2 joins u and v, from the lookups' bit matrix.
 inline int joined2(const refine_graphs* g, int u, int v) {
-  if (g->square) {
-    const uint64_t word = g->bits2[static_cast<size_t>(u) * g->words + (v >> 6)];
-    return static_cast<int>(word >> (v & 63) & 1);
-  }
-  const int64_t low = u < v ? u : v;
-  const int64_t high = u < v ? v : u;
-  const int64_t bit = high * (high + 1) / 2 + low;
-  return static_cast<int>(g->bits2[bit >> 6] >> (bit & 63)) & 1;
+  return edge_lookup_joined(g->matrix, u, v);
 }
 
 // How many of Network 1 node a's neighbours other than skip have images that Network 2
@@ -77,16 +69,15 @@ inline int images_joined(const refine_state* s, int a, int skip, int v, int* met
   const int* column = g->rows1.column;
   const int end = g->rows1.start[a + 1];
   int count = 0;
-  if (g->square) {
-    const uint64_t* row = g->bits2 + static_cast<size_t>(v) * g->words;
+  if (g->matrix->square_bits2) {
+    const uint64_t* row = edge_lookup_square_row(g->matrix, v);
     for (int e = g->rows1.start[a]; e < end; ++e) {
       const int b = column[e];
       if (b == skip) {
         *met = 1;
         continue;
       }
-      const int z = s->image[b];
-      count += static_cast<int>(row[z >> 6] >> (z & 63) & 1);
+      count += edge_lookup_bit(row, static_cast<uint32_t>(s->image[b]));
     }
     return count;
   }
@@ -96,7 +87,7 @@ inline int images_joined(const refine_state* s, int a, int skip, int v, int* met
       *met = 1;
       continue;
     }
-    count += joined2(g, v, s->image[b]);
+    count += edge_lookup_bit(g->matrix->bits2, edge_lookup_triangle_index(v, s->image[b]));
   }
   return count;
 }
@@ -154,13 +145,13 @@ void tell_kept(refine_state* s, int a, int skip, int v) {
   const int* image = s->image;
   int* kept = s->kept;
   unsigned char* flag = s->kept_end;
-  const uint64_t* row = g->square ? g->bits2 + static_cast<size_t>(v) * g->words : nullptr;
+  const uint64_t* row = g->matrix->square_bits2 ? edge_lookup_square_row(g->matrix, v) : nullptr;
   const int end = g->rows1.start[a + 1];
   for (int e = g->rows1.start[a]; e < end; ++e) {
     const int b = column[e];
     if (b == skip) continue;
     const int z = image[b];
-    const int now = row ? static_cast<int>(row[z >> 6] >> (z & 63) & 1) : joined2(g, v, z);
+    const int now = row ? edge_lookup_bit(row, static_cast<uint32_t>(z)) : joined2(g, v, z);
     kept[b] += now - flag[e];
     flag[e] = static_cast<unsigned char>(now);
     flag[mirror[e]] = static_cast<unsigned char>(now);
@@ -245,9 +236,7 @@ refine_graphs* refine_graphs_create(const graph* network1, const graph* network2
   g->rows2 = lookup->rows2;
   if (lookup->bits2 && lookup->repeated1 == 0 && lookup->repeated_count2 == 0 &&
       !has_self_loop(&g->rows1) && !has_self_loop(&g->rows2)) {
-    g->bits2 = lookup->bits2;
-    g->square = lookup->square_bits2;
-    g->words = lookup->row_words2;
+    g->matrix = lookup;
     g->mirror1 = mirror_ends(&g->rows1);
   }
   return g.release();
@@ -271,7 +260,7 @@ refine_state* refine_state_create(const refine_graphs* graphs, const int* image)
   s->position = aux_space_int_array(n2);
   s->mark = aux_space_int_array(n2);
   for (int v = 0; v < n2; ++v) s->mark[v] = 0;
-  if (graphs->bits2) {
+  if (graphs->matrix) {
     s->inner = aux_space_int_array(n2);
     s->kept = aux_space_int_array(graphs->network1->n_vertices);
     s->kept_end =
@@ -317,7 +306,7 @@ void refine_state_set(refine_state* s, const int* image) {
 }
 
 refine_delta refine_state_move_delta(refine_state* s, int p, int q) {
-  if (s->graphs->bits2) {
+  if (s->graphs->matrix) {
     refine_delta d = simple_delta(s, p, q);
     d.node_sum = node_change(s, p, q);
     return d;
