@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench_networks.h"
+#include "ga/entry_points.h"
 #include "ga/population_sort.h"
 
 namespace {

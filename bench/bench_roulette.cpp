@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "ga/entry_points.h"
 #include "ga/population.h"
 #include "ga/population_step.h"
 #include "support/rank_entries.h"

@@ -126,16 +126,11 @@ void alignment_score_counts(alignment* a, const carrier* scoring, edge_counts co
   a->scored = 1;
 }
 
-void alignment_compute_by_composite(alignment* a, const carrier* scoring,
-                                    compute_aux_space* space) {
-  alignment_composite_graph(a, space);
-  alignment_score_counts(a, scoring, composite_counts(a, space));
-}
-
 void alignment_compute(alignment* a, const carrier* scoring, compute_aux_space* space) {
   const edge_lookup* lookup = scoring->lookup;
   if (!lookup || !edge_lookup_fits(lookup, a->domain, a->range)) {
-    alignment_compute_by_composite(a, scoring, space);
+    alignment_composite_graph(a, space);
+    alignment_score_counts(a, scoring, composite_counts(a, space));
     return;
   }
   alignment_score_counts(

@@ -78,8 +78,4 @@ void alignment_compute(alignment* a, const carrier* scoring, compute_aux_space* 
  * search's tracked counts). Allocates nothing. Cost: O(1), plus O(N1) with a matrix. */
 void alignment_score_counts(alignment* a, const carrier* scoring, edge_counts counts);
 
-/* alignment_compute_by_composite: as alignment_compute, always through the composite graph,
- * which stays readable in space afterwards. Cost: O(N1 + N2 + E1 + E2). */
-void alignment_compute_by_composite(alignment* a, const carrier* scoring, compute_aux_space* space);
-
 #endif

@@ -5,46 +5,27 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 
 #include "align/alignment_compute.h"
+#include "base/aux_space.h"
+#include "base/orl_alloc.h"
+#include "base/orl_guard.h"
+#include "ga/entry_points.h"
 #include "ga/rank_list.h"
 #include "parallel/worker_pool.h"
 
 namespace {
 
-// True when a ranks strictly above b: a higher score, where NaN ranks below every number and
-// level with another NaN, so that a member without a meaningful score never becomes best.
-bool score_above(float a, float b) {
-  if (std::isnan(b)) return !std::isnan(a);
-  return score_compare(a, b) < 0;
-}
+bool ranks_above(const rank_entry& a, const rank_entry& b) { return a.key > b.key; }
 
-// What the sort compares: the scores of the members themselves, or the order keys of the
-// rank entries (rank_key), which order exactly as the scores do. Both give the same moves.
-float entry_rank(const alignment* a) { return a->score; }
-
-int32_t entry_rank(const rank_entry& e) { return e.key; }
-
-bool rank_above(float a, float b) { return score_above(a, b); }
-
-bool rank_above(int32_t a, int32_t b) { return a > b; }
-
-template <class Entry>
-bool ranks_above(const Entry& a, const Entry& b) {
-  return rank_above(entry_rank(a), entry_rank(b));
-}
-
-template <class Entry>
-void exchange(Entry* members, int i, int j) {
-  Entry kept = members[i];
+void exchange(rank_entry* members, int i, int j) {
+  rank_entry kept = members[i];
   members[i] = members[j];
   members[j] = kept;
 }
 
 // Each element moves left past every element that does not rank strictly above it.
-template <class Entry>
-void insertion_sort(Entry* members, int start, int end) {
+void insertion_sort(rank_entry* members, int start, int end) {
   for (int i = start + 1; i < end; i++) {
     for (int k = i; k > start && !ranks_above(members[k - 1], members[k]); k--) {
       exchange(members, k - 1, k);
@@ -52,47 +33,23 @@ void insertion_sort(Entry* members, int start, int end) {
   }
 }
 
-// The sort's entries, its stream, and for rank entries the scratch of partition: 2 * length
-// positions.
-template <class Entry>
+// The sort's entries, its stream, and the scratch of partition: 2 * length positions.
 struct sort_run {
-  Entry* members;
+  rank_entry* members;
   rng* stream;
   int* scratch;
 };
 
 // Splits start .. end-1 around the pivot at start; returns where the pivot ends up. Entries
 // left of it do not rank below the pivot, entries right of it do not rank above it. The
-// right scan stops at an entry above the pivot, the left one at an entry below it; the two
-// are exchanged until the scans cross.
-int partition(const sort_run<alignment*>& run, int start, int end) {
-  alignment** members = run.members;
-  alignment* const pivot = members[start];
-  int i = start + 1;
-  int j = end - 1;
-  for (;;) {
-    while (j > start && !ranks_above(members[j], pivot)) j--;
-    if (j == start) return start;
-    while (i < end && !ranks_above(pivot, members[i])) i++;
-    if (i == end) {
-      exchange(members, start, end - 1);
-      return end - 1;
-    }
-    if (i >= j) {
-      exchange(members, start, j);
-      return j;
-    }
-    exchange(members, i, j);
-  }
-}
-
-// The same split with the same moves for rank entries, without a branch per entry. The
-// scans above exchange the k-th entry below the pivot from the left with the k-th entry
-// above it from the right while the first lies left of the second; so one branch-free pass
-// lists both kinds of position in order, and the exchanges and the pivot's place follow
-// from the two lists: after m exchanges the right scan stops at the next entry above the
-// pivot or at the m-th exchanged one, whichever lies further right.
-int partition(const sort_run<rank_entry>& run, int start, int end) {
+// moves are those of the plain partition, whose right scan stops at an entry above the pivot
+// and whose left one at an entry below it, the two exchanged until the scans cross: it
+// exchanges the k-th entry below the pivot from the left with the k-th entry above it from
+// the right while the first lies left of the second. So one branch-free pass lists both
+// kinds of position in order, and the exchanges and the pivot's place follow from the two
+// lists: after m exchanges the right scan stops at the next entry above the pivot or at the
+// m-th exchanged one, whichever lies further right.
+int partition(const sort_run& run, int start, int end) {
   rank_entry* members = run.members;
   int* below = run.scratch;
   int* above = run.scratch + (end - start);
@@ -121,44 +78,37 @@ int partition(const sort_run<rank_entry>& run, int start, int end) {
 // without a scan: a population full of equal scores (a converged search, or scores that are
 // all NaN) then sorts in about linear time instead of quadratic, with the same moves and
 // the same draws.
-template <class Rank>
 struct range_extremes {
-  Rank top;
-  Rank bottom;
+  int32_t top;
+  int32_t bottom;
   int top_count;
   int bottom_count;
 };
 
-// What entries of type Entry compare by.
-template <class Entry>
-using rank_of = decltype(entry_rank(std::declval<const Entry&>()));
-
-template <class Entry>
-range_extremes<rank_of<Entry>> range_extremes_find(const Entry* members, int start, int end) {
-  const rank_of<Entry> first = entry_rank(members[start]);
-  range_extremes<rank_of<Entry>> r{first, first, 1, 1};
+range_extremes range_extremes_find(const rank_entry* members, int start, int end) {
+  const int32_t first = members[start].key;
+  range_extremes r{first, first, 1, 1};
   for (int i = start + 1; i < end; i++) {
-    const auto a = entry_rank(members[i]);
-    if (rank_above(a, r.top)) {
+    const int32_t a = members[i].key;
+    if (a > r.top) {
       r.top = a;
       r.top_count = 1;
-    } else if (!rank_above(r.top, a)) {
+    } else if (!(r.top > a)) {
       r.top_count++;
     }
-    if (rank_above(r.bottom, a)) {
+    if (r.bottom > a) {
       r.bottom = a;
       r.bottom_count = 1;
-    } else if (!rank_above(a, r.bottom)) {
+    } else if (!(a > r.bottom)) {
       r.bottom_count++;
     }
   }
   return r;
 }
 
-template <class Entry>
-void quick_locally_insertion(const sort_run<Entry>& run, int start, int end) {
-  Entry* members = run.members;
-  range_extremes<rank_of<Entry>> extremes{};
+void quick_locally_insertion(const sort_run& run, int start, int end) {
+  rank_entry* members = run.members;
+  range_extremes extremes{};
   bool extremes_known = false;
   while (end - start > 1) {
     const int length = end - start;
@@ -171,15 +121,15 @@ void quick_locally_insertion(const sort_run<Entry>& run, int start, int end) {
       return;
     }
     exchange(members, start, start + rng_next(run.stream) % length);
-    const auto pivot = entry_rank(members[start]);
-    if (extremes_known && !rank_above(extremes.top, pivot)) {
+    const int32_t pivot = members[start].key;
+    if (extremes_known && !(extremes.top > pivot)) {
       // Nothing outranks the pivot: it stays at start and the range goes on without it.
-      if (!rank_above(pivot, extremes.bottom)) extremes.bottom_count--;
+      if (!(pivot > extremes.bottom)) extremes.bottom_count--;
       extremes_known = --extremes.top_count > 0;
       start++;
       continue;
     }
-    if (extremes_known && !rank_above(pivot, extremes.bottom)) {
+    if (extremes_known && !(pivot > extremes.bottom)) {
       // The pivot outranks nothing but is outranked: it ends last.
       exchange(members, start, end - 1);
       extremes_known = --extremes.bottom_count > 0;
@@ -200,14 +150,6 @@ void quick_locally_insertion(const sort_run<Entry>& run, int start, int end) {
       extremes = range_extremes_find(members, start, end);
     }
   }
-}
-
-// The ranking of members 0 .. N-1 from their entries in p->ranked.
-void rank_entries(population* p) {
-  rank_entry* entries = p->ranked;
-  quick_locally_insertion(sort_run<rank_entry>{entries, &p->stream, p->rank_scratch}, 0, p->size);
-  for (int i = 0; i < p->size; i++) p->members[i] = entries[i].member;
-  p->ranked_current = 1;
 }
 
 // Members handed to an idle worker at a time: small enough that the last chunks even out
@@ -260,7 +202,7 @@ void population_sort(population* p, const carrier* scoring) {
   score_unscored(p, scoring);
   p->ranked_current = 0;
   population_rank_entries_ready(p);
-  rank_entries(p);
+  population_rank_entries(p);
 }
 
 void population_rank_entries_ready(population* p) {
@@ -269,9 +211,23 @@ void population_rank_entries_ready(population* p) {
   p->ranked_current = 1;
 }
 
-void population_rank_entries(population* p) { rank_entries(p); }
+void population_rank_entries(population* p) {
+  rank_entry* entries = p->ranked;
+  quick_locally_insertion(sort_run{entries, &p->stream, p->rank_scratch}, 0, p->size);
+  for (int i = 0; i < p->size; i++) p->members[i] = entries[i].member;
+  p->ranked_current = 1;
+}
 
 void sub_quick_locally_insertion(alignment** members, const carrier*, int start, int end,
                                  rng* stream) {
-  quick_locally_insertion(sort_run<alignment*>{members, stream, nullptr}, start, end);
+  if (end - start < 2) return;
+  const int length = end - start;
+  orl_block_guard entries_block(orl_malloc_array(static_cast<size_t>(length), sizeof(rank_entry)));
+  orl_block_guard scratch_block(orl_malloc_array(2 * static_cast<size_t>(length), sizeof(int)));
+  if (!entries_block.get() || !scratch_block.get()) aux_space_no_memory();
+  rank_entry* entries = static_cast<rank_entry*>(entries_block.get());
+  for (int i = 0; i < length; i++) entries[i] = rank_entry_of(members[start + i]);
+  quick_locally_insertion(sort_run{entries, stream, static_cast<int*>(scratch_block.get())}, 0,
+                          length);
+  for (int i = 0; i < length; i++) members[start + i] = entries[i].member;
 }

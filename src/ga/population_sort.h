@@ -20,9 +20,9 @@ rank_entry rank_entry_of(alignment* member);
 /* population_sort: scores members 0 .. N-1 whose scored is 0 (with T = 1 on the calling
  * thread; otherwise on the population's workers, which take the members in small chunks as
  * they become free, worker k scoring with compute space k: a score does not depend on the
- * worker), then sub_quick_locally_insertion(members, scoring, 0, N, the run's stream), with
- * the same moves on the members' rank entries; p->ranked then holds the entries in rank
- * order and ranked_current is 1.
+ * worker), then sorts the members' rank entries as sub_quick_locally_insertion(members,
+ * scoring, 0, N, the run's stream) sorts the members (ga/entry_points.h); p->ranked then holds
+ * the entries in rank order and ranked_current is 1.
  * Abandons as population_workers does when the pool is started here (the first ranking with
  * T > 1). Allocates nothing once the pool runs. Cost: O(U * (N2 + E1 + E2) / T) for U
  * unscored members plus the sort. */
@@ -38,13 +38,5 @@ void population_rank_entries_ready(population* p);
  * sorts the entries as population_sort does and puts the members in their order. Cost: the
  * sort, O(N log N) expected. */
 void population_rank_entries(population* p);
-
-/* sub_quick_locally_insertion: sorts entries start .. end-1 best first, a NaN score ranking
- * below every number: random pivot quicksort (one draw from stream per partition) recursing
- * on the left
- * part, insertion sort for 3 to 10 entries, the pair rule for 2 (equal scores exchanged).
- * Cost: O(L log L) expected for L entries, O(L^2) when all scores are equal. */
-void sub_quick_locally_insertion(alignment** members, const carrier* scoring, int start,
-                                 int end, rng* stream);
 
 #endif

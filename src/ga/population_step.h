@@ -25,12 +25,6 @@
  * O((N - E) * (N2 + E1 + E2) / T + (N - E) log N) plus the sort. */
 void population_step_roulette(population* p, const carrier* scoring, int generation);
 
-/* roulette: one fitness-proportional draw of an index in 0 .. count-1 by walking the running
- * sums of the weights 1 + score (a score that is not finite weighing as a score of 0) until one
- * is above the point draw * 2^-31 * (total_score + count); count - 1 when none is. One draw
- * from stream, the same index roulette_wheel_draw finds for the same draw. Cost: O(count). */
-int roulette(alignment* const* members, int count, float total_score, rng* stream);
-
 /* rank_entry_total_score: the sum of the scores of entries 0 .. count-1 in index order, in single
  * precision, a score that is not finite counting as 0. Cost: O(count). */
 float rank_entry_total_score(const rank_entry* entries, int count);

@@ -86,15 +86,10 @@ const bool HAS_AVX2 = processor_has_avx2();
 
 }  // namespace
 
-rank_list_counts rank_list_split_plain(const rank_entry* entries, int first, int end,
-                                       int32_t pivot, int* below, int* above) {
-  return list_tail(entries, first, end, pivot, below, above, rank_list_counts{0, 0});
-}
-
 rank_list_counts rank_list_split(const rank_entry* entries, int first, int end, int32_t pivot,
                                  int* below, int* above) {
 #if defined(__x86_64__) && !defined(ORLAN_PORTABLE)
   if (HAS_AVX2) return list_avx2(entries, first, end, pivot, below, above);
 #endif
-  return rank_list_split_plain(entries, first, end, pivot, below, above);
+  return list_tail(entries, first, end, pivot, below, above, rank_list_counts{0, 0});
 }

@@ -17,12 +17,8 @@ struct rank_list_counts {
  * order, and returns how many of each. below and above need room for end - first positions
  * each; nothing is written beyond that. Eight entries at a time with AVX2 where the
  * processor has it (not in an ORLAN_PORTABLE build), else one at a time; the same lists
- * either way. Cost: O(end - first). */
+ * either way (the tests of each build check the path it takes). Cost: O(end - first). */
 rank_list_counts rank_list_split(const rank_entry* entries, int first, int end, int32_t pivot,
                                  int* below, int* above);
-
-/* rank_list_split_plain: the same, one entry at a time on every processor. */
-rank_list_counts rank_list_split_plain(const rank_entry* entries, int first, int end,
-                                       int32_t pivot, int* below, int* above);
 
 #endif

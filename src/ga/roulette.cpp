@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "ga/entry_points.h"
 #include "ga/population_step.h"
 
 namespace {

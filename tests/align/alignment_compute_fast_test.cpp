@@ -17,6 +17,7 @@
 #include "align/carrier.h"
 #include "align/edge_lookup.h"
 #include "base/orl_alloc.h"
+#include "support/composite_scoring.h"
 #include "support/random_graphs.h"
 #include "support/test_support.h"
 
@@ -62,7 +63,7 @@ outcome outcome_of(const alignment* a) {
 }
 
 outcome by_composite(alignment* a, const carrier* c, compute_aux_space* s) {
-  alignment_compute_by_composite(a, c, s);
+  composite_compute(a, c, s);
   return outcome_of(a);
 }
 

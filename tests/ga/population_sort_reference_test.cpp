@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "ga/entry_points.h"
 #include "ga/ga_test_networks.h"
 #include "ga/population_sort.h"
 #include "support/test_support.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "ga/entry_points.h"
 #include "ga/population_sort.h"
 
 #include <gtest/gtest.h>

@@ -21,7 +21,8 @@ std::vector<int> positions_where(const std::vector<rank_entry>& entries, int fir
 
 // Lengths around the groups of eight, keys from a few values (ties), from the whole range
 // (the NaN key INT32_MIN and INT32_MAX included), and all equal to the pivot.
-TEST(RankList, BothPathsListExactlyThePositionsBelowAndAboveThePivot) {
+// The AVX2 path where the processor has it, the plain one in an ORLAN_PORTABLE build.
+TEST(RankList, ListsExactlyThePositionsBelowAndAboveThePivot) {
   const int lengths[] = {0, 1, 7, 8, 9, 15, 16, 17, 33, 1000};
   const struct {
     int32_t low, high;
@@ -36,21 +37,19 @@ TEST(RankList, BothPathsListExactlyThePositionsBelowAndAboveThePivot) {
         if (length > 0) entries.back().key = INT32_MIN;
         const int32_t pivot = length > 0 ? entries[first + length / 2].key : 0;
         const int end = first + length;
-        for (auto split : {rank_list_split, rank_list_split_plain}) {
-          // Exactly the room the header asks for, then a mark that must stay.
-          const int mark = -7;
-          std::vector<int> below(length + 1, mark), above(length + 1, mark);
-          const rank_list_counts c = split(entries.data(), first, end, pivot, below.data(),
-                                           above.data());
-          const std::vector<int> want_below = positions_where(entries, first, true, pivot);
-          const std::vector<int> want_above = positions_where(entries, first, false, pivot);
-          ASSERT_EQ(std::vector<int>(below.begin(), below.begin() + c.below), want_below)
-              << "length " << length << " first " << first;
-          ASSERT_EQ(std::vector<int>(above.begin(), above.begin() + c.above), want_above)
-              << "length " << length << " first " << first;
-          ASSERT_EQ(below[length], mark) << "written past the room, length " << length;
-          ASSERT_EQ(above[length], mark) << "written past the room, length " << length;
-        }
+        // Exactly the room the header asks for, then a mark that must stay.
+        const int mark = -7;
+        std::vector<int> below(length + 1, mark), above(length + 1, mark);
+        const rank_list_counts c =
+            rank_list_split(entries.data(), first, end, pivot, below.data(), above.data());
+        const std::vector<int> want_below = positions_where(entries, first, true, pivot);
+        const std::vector<int> want_above = positions_where(entries, first, false, pivot);
+        ASSERT_EQ(std::vector<int>(below.begin(), below.begin() + c.below), want_below)
+            << "length " << length << " first " << first;
+        ASSERT_EQ(std::vector<int>(above.begin(), above.begin() + c.above), want_above)
+            << "length " << length << " first " << first;
+        ASSERT_EQ(below[length], mark) << "written past the room, length " << length;
+        ASSERT_EQ(above[length], mark) << "written past the room, length " << length;
       }
     }
   }

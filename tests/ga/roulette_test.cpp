@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "ga/entry_points.h"
 #include "ga/population_step.h"
 #include "support/rank_entries.h"
 #include "support/test_support.h"

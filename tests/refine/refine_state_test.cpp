@@ -15,6 +15,7 @@
 #include "align/carrier.h"
 #include "base/orl_guard.h"
 #include "refine/refine_state.h"
+#include "support/composite_scoring.h"
 #include "support/random_graphs.h"
 
 namespace {
@@ -95,7 +96,7 @@ const scoring_case scoring_cases[] = {
 void expect_matches(refine_state* s, alignment* a, const carrier* c, compute_aux_space* space,
                     int move) {
   memcpy(a->perm->elements, s->image, sizeof(int) * a->perm->degree);
-  alignment_compute_by_composite(a, c, space);
+  composite_compute(a, c, space);
   edge_counts counts = tracked_counts(s);
   ASSERT_EQ(counts.conserved, a->conserved_edges) << "after move " << move;
   ASSERT_EQ(counts.induced, a->induced_edges) << "after move " << move;
