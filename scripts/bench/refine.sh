@@ -5,8 +5,9 @@
 # duplication-divergence Network 1 (1 000 nodes, 7 863 edges) and a noisy copy with 5 % and
 # with 15 % of its edges moved (that share removed, as many random edges added; no extra
 # nodes, names kept, so the true map is the identity of names). For every total time T it
-# runs `--time-limit T` (plain) and `--time-limit T --refine 90%` (refined, the share the
-# manual recommends) on all threads, each build in turn (the --against one first), and
+# runs `--time-limit T --refine 0` (plain; `--time-limit T` for builds before a time limit
+# alone refined) and `--time-limit T --refine 90%` (refined, the share the manual
+# recommends) on all threads, each build in turn (the --against one first), and
 # scores the true map itself (--evaluate).
 #
 # Environment: TIMES (default "10 30 60 120"), REPEATS (default 3), THREADS (default nproc),
@@ -18,6 +19,12 @@
 # (the refinement's rate over its 90 % of the time).
 
 refine_field() { sed -n "s/^$1 //p" "$2" | tail -1; }
+
+# The options of a plain run of orlan-batch BATCH: "--refine 0" where a time limit alone would
+# refine (builds whose --help offers "0 for none"), nothing for the builds before.
+refine_plain_option() {
+  if "$1" --help | grep -q '0 for none'; then echo "--refine 0"; fi
+}
 
 bench_refine() {
   local times=${TIMES:-"10 30 60 120"} repeats=${REPEATS:-3} threads=${THREADS:-$(nproc)}
@@ -45,7 +52,7 @@ bench_refine() {
         for build in $BENCH_BUILDS; do
           batch=$(bench_dir "$build")/orlan-batch
           for mode in plain refined; do
-            extra=""
+            extra=$(refine_plain_option "$batch")
             [ "$mode" = refined ] && extra="--refine 90%"
             log=$OUT/log_${noise}_${build}_${mode}_${total}_$repeat.txt
             # shellcheck disable=SC2086
