@@ -98,19 +98,19 @@ void list_range_pairs(edge_lookup* l, int64_t square_bits, int64_t max_bits) {
     ++at;
   });
   int64_t n2 = l->n2;
-  l->square_bits2 = n2 * n2 <= square_bits ? 1 : 0;
-  l->row_words2 = l->square_bits2 ? (l->n2 + 63) / 64 : 0;
-  int64_t bit_count = l->square_bits2 ? n2 * l->row_words2 * 64 : n2 * (n2 + 1) / 2;
+  l->bits2.square = n2 * n2 <= square_bits ? 1 : 0;
+  l->bits2.row_words = l->bits2.square ? (l->n2 + 63) / 64 : 0;
+  int64_t bit_count = l->bits2.square ? n2 * l->bits2.row_words * 64 : n2 * (n2 + 1) / 2;
   if (bit_count > max_bits) return;
-  l->bits2 = static_cast<uint64_t*>(
+  l->bits2.words = static_cast<uint64_t*>(
       orl_calloc(static_cast<size_t>((bit_count + 63) / 64), sizeof(uint64_t)));
-  if (!l->bits2) aux_space_no_memory();
+  if (!l->bits2.words) aux_space_no_memory();
   each_pair(&l->rows2, [&](int low, int high, int) {
-    if (l->square_bits2) {
-      set_bit(l->bits2, (static_cast<int64_t>(low) * l->row_words2 << 6) + high);
-      set_bit(l->bits2, (static_cast<int64_t>(high) * l->row_words2 << 6) + low);
+    if (l->bits2.square) {
+      set_bit(l->bits2.words, (static_cast<int64_t>(low) * l->bits2.row_words << 6) + high);
+      set_bit(l->bits2.words, (static_cast<int64_t>(high) * l->bits2.row_words << 6) + low);
     } else {
-      set_bit(l->bits2, static_cast<int64_t>(high) * (high + 1) / 2 + low);
+      set_bit(l->bits2.words, static_cast<int64_t>(high) * (high + 1) / 2 + low);
     }
   });
 }
@@ -130,17 +130,17 @@ int square_group_hits(const edge_lookup* l, const int* image, int from, int to) 
   int hits1 = 0;
   int k = from == 0 ? 0 : l->group_end1[from - 1];
   for (int g = from; g < to; ++g) {
-    const uint64_t* row = edge_lookup_square_row(l, image[l->group_low1[g]]);
+    const uint64_t* row = edge_bits_row(&l->bits2, image[l->group_low1[g]]);
     const int end = l->group_end1[g];
     for (; k + 1 < end; k += 2) {
       // Both images read before either bit test, which the compiler does not move reads past.
       const uint64_t c = static_cast<uint32_t>(image[pairs[2 * k + 1]]);
       const uint64_t d = static_cast<uint32_t>(image[pairs[2 * k + 3]]);
-      hits0 = edge_lookup_add_bit(hits0, row, c);
-      hits1 = edge_lookup_add_bit(hits1, row, d);
+      hits0 = edge_bits_add(hits0, row, c);
+      hits1 = edge_bits_add(hits1, row, d);
     }
     if (k < end) {
-      hits0 = edge_lookup_add_bit(hits0, row, static_cast<uint32_t>(image[pairs[2 * k + 1]]));
+      hits0 = edge_bits_add(hits0, row, static_cast<uint32_t>(image[pairs[2 * k + 1]]));
       ++k;
     }
   }
@@ -151,11 +151,11 @@ int square_group_hits(const edge_lookup* l, const int* image, int from, int to) 
 // triangular bit matrix (half the memory, one row per higher end).
 int triangle_bit_hits(const edge_lookup* l, const int* image, int from, int to) {
   const int* pairs = l->pairs1;
-  const uint64_t* bits = l->bits2;
+  const uint64_t* bits = l->bits2.words;
   int hits = 0;
   for (int k = from; k < to; ++k) {
-    const uint64_t b = edge_lookup_triangle_index(image[pairs[2 * k]], image[pairs[2 * k + 1]]);
-    hits = edge_lookup_add_bit(hits, bits, b);
+    const uint64_t b = edge_bits_triangle_index(image[pairs[2 * k]], image[pairs[2 * k + 1]]);
+    hits = edge_bits_add(hits, bits, b);
   }
   return hits;
 }
@@ -206,7 +206,7 @@ void edge_lookup_delete(edge_lookup* lookup) {
   orl_free(lookup->repeated2);
   orl_free(lookup->low_start2);
   orl_free(lookup->high2);
-  orl_free(lookup->bits2);
+  orl_free(lookup->bits2.words);
   orl_free(lookup);
 }
 
@@ -306,10 +306,10 @@ edge_counts edge_lookup_count(const edge_lookup* l, const int* image, int* preim
                          : edge_lookup_image_pairs_by_low(l, in_image);
   int hits_repeated = 0;
   int hits_single = 0;
-  if (l->bits2 && l->square_bits2) {
+  if (l->bits2.words && l->bits2.square) {
     hits_repeated = square_group_hits(l, image, 0, l->group_split1);
     hits_single = square_group_hits(l, image, l->group_split1, l->group_count1);
-  } else if (l->bits2) {
+  } else if (l->bits2.words) {
     hits_repeated = triangle_bit_hits(l, image, 0, l->repeated1);
     hits_single = triangle_bit_hits(l, image, l->repeated1, l->pair_count1);
   } else {

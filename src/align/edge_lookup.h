@@ -14,6 +14,17 @@
 #include "align/edge_rows.h"
 #include "network/graph.h"
 
+// A network's pairs as a bit matrix, 64 bits to a word: with square = 1 one row of
+// row_words = (N + 63) / 64 words per node, bit v of row u and bit u of row v set for each
+// pair {u, v}; with 0 (row_words is then 0) the triangle, only bit high * (high + 1) / 2 +
+// low. Read through the edge_bits_ functions below, by scoring and by the refinement, which
+// keeps a copy of the record (the words stay the lookups').
+struct edge_bits {
+  int square;
+  int row_words;
+  uint64_t* words;
+};
+
 struct edge_lookup {
   const graph* domain;  // the networks the lookups were built from, compared, never read
   const graph* range;
@@ -43,14 +54,9 @@ struct edge_lookup {
   // Network 2's pairs of multiplicity 2 or more, (low, high) at repeated2[2k], [2k + 1].
   int repeated_count2;
   int* repeated2;
-  // Network 2's pairs as a bit matrix, 64 bits to a word: with square_bits2 = 1 one row of
-  // row_words2 = (N2 + 63) / 64 words per node, bit v of row u and bit u of row v set for
-  // each pair {u, v}; with 0 (a larger network; row_words2 is then 0) only bit
-  // high * (high + 1) / 2 + low. Null when even the triangle would exceed
-  // EDGE_LOOKUP_MAX_BITS; rows2 is then searched instead.
-  int square_bits2;
-  int row_words2;
-  uint64_t* bits2;
+  // Network 2's pairs as a bit matrix (edge_bits); its words are null when even the triangle
+  // would exceed EDGE_LOOKUP_MAX_BITS, and rows2 is then searched instead.
+  edge_bits bits2;
 };
 
 const int HIGH2_PADDING = 4;
@@ -70,16 +76,16 @@ struct edge_counts {
   int joined;  // union edges
 };
 
-/* edge_lookup_square_row: row u of Network 2's square bit matrix (bits2 set, square_bits2 =
- * 1): bit v of the row is set exactly when Network 2 joins u and v. A loop that tests many
- * pairs at one end finds the row once. Cost: O(1). */
-inline const uint64_t* edge_lookup_square_row(const edge_lookup* l, int u) {
-  return l->bits2 + static_cast<size_t>(u) * static_cast<size_t>(l->row_words2);
+/* edge_bits_row: row u of a square bit matrix (square = 1, words set): bit v of the row is
+ * set exactly when the network joins u and v. A loop that tests many pairs at one end finds
+ * the row once. Cost: O(1). */
+inline const uint64_t* edge_bits_row(const edge_bits* m, int u) {
+  return m->words + static_cast<size_t>(u) * static_cast<size_t>(m->row_words);
 }
 
-/* edge_lookup_triangle_index: the bit of the pair {u, v} in the triangular bit matrix (bits2
- * set, square_bits2 = 0): high * (high + 1) / 2 + low. Cost: O(1). */
-inline uint64_t edge_lookup_triangle_index(int u, int v) {
+/* edge_bits_triangle_index: the bit of the pair {u, v} in a triangular bit matrix (square =
+ * 0): high * (high + 1) / 2 + low. Cost: O(1). */
+inline uint64_t edge_bits_triangle_index(int u, int v) {
   const uint64_t x = static_cast<uint64_t>(u);
   const uint64_t y = static_cast<uint64_t>(v);
   const uint64_t low = x < y ? x : y;
@@ -87,16 +93,16 @@ inline uint64_t edge_lookup_triangle_index(int u, int v) {
   return high * (high + 1) / 2 + low;
 }
 
-/* edge_lookup_bit: bit b of the bit array words (a square row, or bits2 itself), 0 or 1.
- * Cost: O(1). */
-inline int edge_lookup_bit(const uint64_t* words, uint64_t b) {
+/* edge_bits_test: bit b of the bit array words (a square row, or a triangle's words), 0 or
+ * 1. Cost: O(1). */
+inline int edge_bits_test(const uint64_t* words, uint64_t b) {
   return static_cast<int>(words[b >> 6] >> (b & 63) & 1);
 }
 
-/* edge_lookup_add_bit: hits + edge_lookup_bit(words, b), for counting loops. On x86-64 one
- * bit test and one add with carry, where the compiler's shift, mask and add make the scoring
- * loops about a tenth slower; an ORLAN_PORTABLE build takes the shift everywhere. Cost: O(1). */
-inline int edge_lookup_add_bit(int hits, const uint64_t* words, uint64_t b) {
+/* edge_bits_add: hits + edge_bits_test(words, b), for counting loops. On x86-64 one bit test
+ * and one add with carry, where the compiler's shift, mask and add make the scoring loops
+ * about a tenth slower; an ORLAN_PORTABLE build takes the shift everywhere. Cost: O(1). */
+inline int edge_bits_add(int hits, const uint64_t* words, uint64_t b) {
   const uint64_t word = words[b >> 6];
 #if defined(__x86_64__) && !defined(ORLAN_PORTABLE)
   asm("btq %2, %1\n\tadcl $0, %0" : "+r"(hits) : "r"(word), "r"(b) : "cc");
@@ -106,12 +112,11 @@ inline int edge_lookup_add_bit(int hits, const uint64_t* words, uint64_t b) {
 #endif
 }
 
-/* edge_lookup_joined: 1 when Network 2 joins u and v, 0 otherwise, from the bit matrix
- * (bits2 set), square or triangular. Cost: O(1). */
-inline int edge_lookup_joined(const edge_lookup* l, int u, int v) {
-  if (l->square_bits2)
-    return edge_lookup_bit(edge_lookup_square_row(l, u), static_cast<uint32_t>(v));
-  return edge_lookup_bit(l->bits2, edge_lookup_triangle_index(u, v));
+/* edge_bits_joined: 1 when the network joins u and v, 0 otherwise, from its bit matrix
+ * (words set), square or triangular. Cost: O(1). */
+inline int edge_bits_joined(const edge_bits* m, int u, int v) {
+  if (m->square) return edge_bits_test(edge_bits_row(m, u), static_cast<uint32_t>(v));
+  return edge_bits_test(m->words, edge_bits_triangle_index(u, v));
 }
 
 /* edge_lookup_create: the lookups of the pair. Abandons with "Error allocating auxiliary

@@ -57,7 +57,7 @@ pair_tally node_pairs(refine_state* s, int v, bool higher_only) {
 
 // Whether Network 2 joins u and v, from the lookups' bit matrix.
 inline int joined2(const refine_graphs* g, int u, int v) {
-  return edge_lookup_joined(g->matrix, u, v);
+  return edge_bits_joined(&g->bits2, u, v);
 }
 
 // How many of Network 1 node a's neighbours other than skip have images that Network 2
@@ -69,15 +69,15 @@ inline int images_joined(const refine_state* s, int a, int skip, int v, int* met
   const int* column = g->rows1.column;
   const int end = g->rows1.start[a + 1];
   int count = 0;
-  if (g->matrix->square_bits2) {
-    const uint64_t* row = edge_lookup_square_row(g->matrix, v);
+  if (g->bits2.square) {
+    const uint64_t* row = edge_bits_row(&g->bits2, v);
     for (int e = g->rows1.start[a]; e < end; ++e) {
       const int b = column[e];
       if (b == skip) {
         *met = 1;
         continue;
       }
-      count += edge_lookup_bit(row, static_cast<uint32_t>(s->image[b]));
+      count += edge_bits_test(row, static_cast<uint32_t>(s->image[b]));
     }
     return count;
   }
@@ -87,7 +87,7 @@ inline int images_joined(const refine_state* s, int a, int skip, int v, int* met
       *met = 1;
       continue;
     }
-    count += edge_lookup_bit(g->matrix->bits2, edge_lookup_triangle_index(v, s->image[b]));
+    count += edge_bits_test(g->bits2.words, edge_bits_triangle_index(v, s->image[b]));
   }
   return count;
 }
@@ -145,13 +145,13 @@ void tell_kept(refine_state* s, int a, int skip, int v) {
   const int* image = s->image;
   int* kept = s->kept;
   unsigned char* flag = s->kept_end;
-  const uint64_t* row = g->matrix->square_bits2 ? edge_lookup_square_row(g->matrix, v) : nullptr;
+  const uint64_t* row = g->bits2.square ? edge_bits_row(&g->bits2, v) : nullptr;
   const int end = g->rows1.start[a + 1];
   for (int e = g->rows1.start[a]; e < end; ++e) {
     const int b = column[e];
     if (b == skip) continue;
     const int z = image[b];
-    const int now = row ? edge_lookup_bit(row, static_cast<uint32_t>(z)) : joined2(g, v, z);
+    const int now = row ? edge_bits_test(row, static_cast<uint32_t>(z)) : joined2(g, v, z);
     kept[b] += now - flag[e];
     flag[e] = static_cast<unsigned char>(now);
     flag[mirror[e]] = static_cast<unsigned char>(now);
@@ -234,9 +234,9 @@ refine_graphs* refine_graphs_create(const graph* network1, const graph* network2
   }
   g->rows1 = lookup->rows1;
   g->rows2 = lookup->rows2;
-  if (lookup->bits2 && lookup->repeated1 == 0 && lookup->repeated_count2 == 0 &&
+  if (lookup->bits2.words && lookup->repeated1 == 0 && lookup->repeated_count2 == 0 &&
       !has_self_loop(&g->rows1) && !has_self_loop(&g->rows2)) {
-    g->matrix = lookup;
+    g->bits2 = lookup->bits2;
     g->mirror1 = mirror_ends(&g->rows1);
   }
   return g.release();
@@ -260,7 +260,7 @@ refine_state* refine_state_create(const refine_graphs* graphs, const int* image)
   s->position = aux_space_int_array(n2);
   s->mark = aux_space_int_array(n2);
   for (int v = 0; v < n2; ++v) s->mark[v] = 0;
-  if (graphs->matrix) {
+  if (graphs->bits2.words) {
     s->inner = aux_space_int_array(n2);
     s->kept = aux_space_int_array(graphs->network1->n_vertices);
     s->kept_end =
@@ -306,7 +306,7 @@ void refine_state_set(refine_state* s, const int* image) {
 }
 
 refine_delta refine_state_move_delta(refine_state* s, int p, int q) {
-  if (s->graphs->matrix) {
+  if (s->graphs->bits2.words) {
     refine_delta d = simple_delta(s, p, q);
     d.node_sum = node_change(s, p, q);
     return d;

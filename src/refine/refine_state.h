@@ -30,11 +30,11 @@ struct refine_graphs {
   edge_rows rows1;
   edge_rows rows2;
   edge_lookup* own_lookup;  // owned; null when the context's lookups serve
-  // The scoring context's lookups when they hold Network 2's bit matrix and both networks are
-  // simple (no repeated pairs, no self-loops), read through edge_lookup_joined and its row
-  // accessors; null otherwise.
-  const edge_lookup* matrix;
-  // With matrix: mirror1[e] is the index in rows1 of edge end e's other end (the pair {a, b}
+  // Network 2's bit matrix of the scoring context's lookups (a copy of their record, the
+  // words staying theirs), used when both networks are simple (no repeated pairs, no
+  // self-loops); its words are null otherwise.
+  edge_bits bits2;
+  // With bits2: mirror1[e] is the index in rows1 of edge end e's other end (the pair {a, b}
   // stored in a's row at e and in b's row at mirror1[e]).
   int* mirror1;
 };
@@ -45,9 +45,9 @@ struct refine_state {
   int* image;       // N2: image[i] is Network 1 node i's partner for i < N1, then the unused
   int* position;    // N2: position[image[k]] = k, so Network 2 node v is used when < N1
   int* mark;        // N2 scratch, all zero between calls
-  int* inner;       // N2, with matrix only: inner[v], Network 2 neighbours of v in the image
-  int* kept;        // N1, with matrix only: kept[a], conserved pairs at Network 1 node a
-  // With matrix only, one per edge end of rows1: whether the pair's images are joined, so that
+  int* inner;       // N2, with bits2 only: inner[v], Network 2 neighbours of v in the image
+  int* kept;        // N1, with bits2 only: kept[a], conserved pairs at Network 1 node a
+  // With bits2 only, one per edge end of rows1: whether the pair's images are joined, so that
   // a move learns what its neighbours had without probing the bit matrix again.
   unsigned char* kept_end;
   int conserved;    // image pairs of multiplicity 2 or more (both networks together)

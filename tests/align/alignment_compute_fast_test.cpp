@@ -138,8 +138,8 @@ TEST(AlignmentComputeFast, EveryLookupFormAgrees) {
       edge_lookup_delete(t.with_lookup->lookup);
       t.with_lookup->lookup =
           edge_lookup_create_limited(t.g1.get(), t.g2.get(), f.square_bits, f.max_bits);
-      ASSERT_EQ(t.with_lookup->lookup->square_bits2, f.square);
-      ASSERT_EQ(t.with_lookup->lookup->bits2 != nullptr, f.has_bits);
+      ASSERT_EQ(t.with_lookup->lookup->bits2.square, f.square);
+      ASSERT_EQ(t.with_lookup->lookup->bits2.words != nullptr, f.has_bits);
       for (int trial = 0; trial < 20; ++trial) {
         shuffle_perm(t.a.get(), &rng);
         outcome reference = by_composite(t.a.get(), &t.without_lookup, t.space.get());

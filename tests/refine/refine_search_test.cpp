@@ -89,7 +89,7 @@ TEST(RefineSearch, ChainsNeverEndBelowTheStartAndImproveARandomMap) {
       search_pair p;
       make_pair(&p, 3, measure, simple);
       run_guard run(begin(p, by_moves(40000, 3)));
-      EXPECT_EQ(run->graphs->matrix != nullptr, simple);
+      EXPECT_EQ(run->graphs->bits2.words != nullptr, simple);
       EXPECT_EQ(refine_run_go(run.get(), nullptr, nullptr, -1), 1);
       EXPECT_GT(refine_run_best(run.get())->best_objective, run->start_objective);
       EXPECT_EQ(refine_run_moves_tried(run.get()), 3 * 40000);

@@ -125,7 +125,7 @@ TEST(RefineState, TrackedCountsAgreeWithFullScoringAfterEveryMove) {
       for (int k = 0; k < m.n2; ++k) start[k] = k;
       std::shuffle(start.begin(), start.end(), rng);
       graphs_guard graphs(refine_graphs_create(g1.get(), g2.get(), &c));
-      ASSERT_EQ(graphs->matrix != nullptr, m.lookup != ROWS_ONLY && m.loops < 0);
+      ASSERT_EQ(graphs->bits2.words != nullptr, m.lookup != ROWS_ONLY && m.loops < 0);
       state_guard s(refine_state_create(graphs.get(), start.data()));
       expect_matches(s.get(), a.get(), &c, space.get(), 0);
       std::uniform_int_distribution<int> head(0, m.n1 - 1);
