@@ -4,10 +4,10 @@
 // carrier's edge lookups (alignment_compute). Network pairs of 1 000 / 8 000 against
 // 1 100 / 10 000, 5 000 / 40 000 against 5 500 / 50 000 and 15 000 / 100 000 against
 // 16 500 / 125 000 nodes / edges, and 2 400 / 16 000 against 9 000 / 41 000 (a small network
-// aligned into a much larger one, so that most of Network 2 is the tail). Also the one-off cost of building the lookups,
-// and scoring through each storage of Network 2's pairs (BM_ScoringStorage, mode 0 the square
-// bit matrix, 1 the triangle, 2 none: binary search in the rows) at every size, whichever
-// the lookups would choose.
+// aligned into a much larger one, so that most of Network 2 is the tail). Also the one-off cost of
+// building the lookups, and scoring through each storage of Network 2's pairs (BM_ScoringStorage,
+// mode 0 the square bit matrix, 1 the triangle, 2 none: binary search in the rows) at every size,
+// whichever the lookups would choose.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -25,7 +25,7 @@ int roulette(alignment* const* members, int count, float total_score, rng* strea
  * here. Abandons with "Error allocating auxiliary space. Not enough memory?" when they cannot
  * be made. Cost: O(L log L) expected for L entries (O(L) when all scores are equal), 24 L
  * bytes. */
-void sub_quick_locally_insertion(alignment** members, const carrier* scoring, int start,
-                                 int end, rng* stream);
+void sub_quick_locally_insertion(alignment** members, const carrier* scoring, int start, int end,
+                                 rng* stream);
 
 #endif

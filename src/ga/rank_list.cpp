@@ -8,8 +8,8 @@
 namespace {
 
 // Both lists, one entry at a time, from position first on, after counts already listed.
-rank_list_counts list_tail(const rank_entry* entries, int first, int end, int32_t pivot,
-                           int* below, int* above, rank_list_counts c) {
+rank_list_counts list_tail(const rank_entry* entries, int first, int end, int32_t pivot, int* below,
+                           int* above, rank_list_counts c) {
   for (int i = first; i < end; i++) {
     const int32_t key = entries[i].key;
     below[c.below] = i;
@@ -46,8 +46,9 @@ __attribute__((target("avx2"))) inline __m256i pack_lanes(int mask) {
 // loads, compared with the pivot, and the positions of each kind packed to the front of a
 // vector stored whole at the list's end. A store reaches at most 7 positions past the
 // group's own, all within the list's room, since at least the group's 8 positions are left.
-__attribute__((target("avx2,popcnt"))) rank_list_counts list_avx2(
-    const rank_entry* entries, int first, int end, int32_t pivot, int* below, int* above) {
+__attribute__((target("avx2,popcnt"))) rank_list_counts list_avx2(const rank_entry* entries,
+                                                                  int first, int end, int32_t pivot,
+                                                                  int* below, int* above) {
   static_assert(sizeof(rank_entry) == 16, "four keys per 64 bytes");
   rank_list_counts c{0, 0};
   const __m256i pivots = _mm256_set1_epi32(pivot);
@@ -56,10 +57,10 @@ __attribute__((target("avx2,popcnt"))) rank_list_counts list_avx2(
   int i = first;
   for (; i + 8 <= end; i += 8) {
     const __m256i* group = reinterpret_cast<const __m256i*>(entries + i);
-    const __m256i keys02 = _mm256_unpacklo_epi32(_mm256_loadu_si256(group),
-                                                 _mm256_loadu_si256(group + 1));
-    const __m256i keys46 = _mm256_unpacklo_epi32(_mm256_loadu_si256(group + 2),
-                                                 _mm256_loadu_si256(group + 3));
+    const __m256i keys02 =
+        _mm256_unpacklo_epi32(_mm256_loadu_si256(group), _mm256_loadu_si256(group + 1));
+    const __m256i keys46 =
+        _mm256_unpacklo_epi32(_mm256_loadu_si256(group + 2), _mm256_loadu_si256(group + 3));
     const __m256i keys =
         _mm256_permutevar8x32_epi32(_mm256_unpacklo_epi64(keys02, keys46), key_order);
     const int lower = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(pivots, keys)));

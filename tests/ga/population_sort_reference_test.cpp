@@ -77,8 +77,8 @@ std::vector<float> tied_scores(int n, int distinct, int nan_share, unsigned seed
 TEST(SortMatchesPlainAlgorithm, SameOrderAndSameDrawsOnTiesAndNan) {
   const struct {
     int n, distinct, nan_share;
-  } mixes[] = {{2000, 1, 0},  {2000, 1, 100}, {2000, 2, 0}, {500, 3, 30}, {500, 50, 5},
-               {300, 1000, 0}, {64, 2, 50},    {11, 1, 0},  {12, 2, 0},  {1000, 5, 90}};
+  } mixes[] = {{2000, 1, 0},   {2000, 1, 100}, {2000, 2, 0}, {500, 3, 30}, {500, 50, 5},
+               {300, 1000, 0}, {64, 2, 50},    {11, 1, 0},   {12, 2, 0},   {1000, 5, 90}};
   for (const auto& mix : mixes) {
     for (unsigned seed = 1; seed <= 20; seed++) {
       std::vector<alignment> records(mix.n);
@@ -127,9 +127,9 @@ void expect_ranking_as_plain(const std::vector<float>& scores, unsigned seed) {
 // Every value that float comparison treats specially ranks as the plain comparison ranks it
 // when a whole population is ranked.
 TEST(SortMatchesPlainAlgorithm, PopulationRankingOnSignedZerosInfinitiesAndSubnormals) {
-  const float values[] = {0.0f,     -0.0f,        INFINITY,    -INFINITY,   std::nanf(""),
-                          -std::nanf(""), FLT_MIN,  -FLT_MIN,    FLT_TRUE_MIN, -FLT_TRUE_MIN,
-                          FLT_MAX,  -FLT_MAX,     0.5f,        -0.5f,       1.0f};
+  const float values[] = {0.0f,           -0.0f,    INFINITY, -INFINITY,    std::nanf(""),
+                          -std::nanf(""), FLT_MIN,  -FLT_MIN, FLT_TRUE_MIN, -FLT_TRUE_MIN,
+                          FLT_MAX,        -FLT_MAX, 0.5f,     -0.5f,        1.0f};
   const int count = sizeof values / sizeof values[0];
   for (int n : {2, 7, 40, 600, 15000}) {
     for (unsigned seed = 1; seed <= 10; seed++) {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "ga/entry_points.h"
 #include "ga/population_sort.h"
+#include "ga/entry_points.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +29,7 @@ struct sort_case {
   }
   rng stream = seeded_rng(77);
   void sort() {
-    sub_quick_locally_insertion(order.data(), nullptr, 0, static_cast<int>(order.size()),
-                                &stream);
+    sub_quick_locally_insertion(order.data(), nullptr, 0, static_cast<int>(order.size()), &stream);
   }
   // Original positions, in the order after sorting.
   std::vector<int> positions() const {
@@ -57,12 +56,8 @@ TEST(SubQuickLocallyInsertion, PairRuleExchangesEqualAndLowerKeepsHigher) {
     std::vector<float> scores;
     std::vector<int> expected;
   } cases[] = {
-      {{0.5f, 0.2f}, {0, 1}},
-      {{0.2f, 0.5f}, {1, 0}},
-      {{0.3f, 0.3f}, {1, 0}},
-      {{nan_score, 0.1f}, {1, 0}},
-      {{0.1f, nan_score}, {0, 1}},
-      {{nan_score, nan_score}, {1, 0}},
+      {{0.5f, 0.2f}, {0, 1}},      {{0.2f, 0.5f}, {1, 0}},      {{0.3f, 0.3f}, {1, 0}},
+      {{nan_score, 0.1f}, {1, 0}}, {{0.1f, nan_score}, {0, 1}}, {{nan_score, nan_score}, {1, 0}},
   };
   for (auto& c : cases) {
     sort_case s(c.scores);
@@ -145,8 +140,8 @@ TEST(PopulationSort, RanksExactlyAsTheSortOfTheMembersThemselves) {
   test_networks nets(6, 8, 7, 9);
   const float inf = INFINITY;
   // Round 0 starts with signed zeros, an infinity, a subnormal and NaN among ties.
-  const std::vector<float> special = {0.5f, 0.25f, 0.5f, nan_score, 0.75f, 0.5f, 0.0f,
-                                      -0.0f, inf,  0.5f,  0.25f, 0.5f, 1e-40f};
+  const std::vector<float> special = {0.5f,  0.25f, 0.5f, nan_score, 0.75f, 0.5f,  0.0f,
+                                      -0.0f, inf,   0.5f, 0.25f,     0.5f,  1e-40f};
   srand(5);
   for (int round = 0; round < 12; round++) {
     const int n = 1 + rand() % 300;
