@@ -94,8 +94,11 @@ inline int images_joined(const refine_state* s, int a, int skip, int v, int* met
 
 // The change in conserved pairs at Network 1 node a when its image x becomes v and its
 // neighbour skip (if it is one) trades images with it: the pair {a, skip} keeps its image.
-// *kept is the conserved pairs at a after the move.
-inline int kept_change(const refine_state* s, int a, int skip, int x, int v, int* kept) {
+// *kept is the conserved pairs at a after the move. Inlined into the move's delta, where its
+// two calls share the loads of the state; left to itself the compiler calls it, and the
+// moves are 4 to 8 % slower (BM_RefineSpombe15, BM_RefineYeastSized).
+[[gnu::always_inline]] inline int kept_change(const refine_state* s, int a, int skip, int x, int v,
+                                              int* kept) {
   int met = 0;
   const int after = images_joined(s, a, skip, v, &met);
   const int pair = met ? joined2(s->graphs, x, v) : 0;
