@@ -63,9 +63,10 @@ const int HIGH2_PADDING = 4;
 
 // The square matrix is used while it fits in 8 MB (a Network 2 of up to 8 192 nodes), so
 // that it stays well inside the processor's last-level cache; the triangle up to 32 MB
-// (23 170 nodes). Measured on the benchmark pairs: the square matrix scores 1 000 and 5 000
-// nodes about 25 % faster than the triangle; the triangle scores 2 400 against 9 000 nodes
-// (a 10 MB square) about 45 % faster and 16 500 nodes (34 MB as a square) 30 % faster.
+// (23 170 nodes). Measured on the benchmark pairs (BM_ScoringStorage): the square matrix
+// scores 1 000 and 5 000 nodes 1.4 to 1.9 times as fast as the triangle, and 9 000 and 11 000
+// nodes still a little faster; the triangle scores 16 500 nodes (34 MB as a square) in under
+// half the square's time; the rows without a matrix are 3 to 30 times slower than either.
 const int64_t EDGE_LOOKUP_SQUARE_BITS = int64_t(1) << 26;
 const int64_t EDGE_LOOKUP_MAX_BITS = int64_t(1) << 28;
 
@@ -100,8 +101,9 @@ inline int edge_bits_test(const uint64_t* words, uint64_t b) {
 }
 
 /* edge_bits_add: hits + edge_bits_test(words, b), for counting loops. On x86-64 one bit test
- * and one add with carry, where the compiler's shift, mask and add make the scoring loops
- * about a tenth slower; an ORLAN_PORTABLE build takes the shift everywhere. Cost: O(1). */
+ * and one add with carry, where the compiler's shift, mask and add make a scoring 5 to 8 %
+ * slower (docs/design-notes.md); an ORLAN_PORTABLE build takes the shift everywhere.
+ * Cost: O(1). */
 inline int edge_bits_add(int hits, const uint64_t* words, uint64_t b) {
   const uint64_t word = words[b >> 6];
 #if defined(__x86_64__) && !defined(ORLAN_PORTABLE)
