@@ -10,8 +10,9 @@
 #         rate:      children per second of R ranks of T threads for each "R:T" of LAYOUTS:
 #                    two runs with G_SHORT and G_LONG generations, rate =
 #                    R x (N - E) x (G_LONG - G_SHORT) / (difference of wall times);
-#         s3:        final S3 of each "R:T" of LAYOUTS with the time limit LIMIT and the
-#                    migration setting K:M of SETTING, per seed;
+#         s3:        final S3 of the search alone (--refine 0 where a time limit alone
+#                    would refine) of each "R:T" of LAYOUTS with the time limit LIMIT and
+#                    the migration setting K:M of SETTING, per seed;
 #         refine:    S3 of each "R:T" of LAYOUTS after G generations with SETTING, and after
 #                    each rank refines its best by REFINE_MOVES moves per thread (a budget of
 #                    moves, so the figures do not depend on the machine's load), per seed.
@@ -29,12 +30,13 @@ islands_job() {
   rm -rf "$OUT/run" && mkdir -p "$OUT/run"
   mpirun -n "$ranks" --oversubscribe --bind-to none "$(bench_dir "$build")/orlan-islands" \
     --network1 "$OUT/pair/network1.gw" --network2 "$OUT/pair/network2.sif" \
-    --output-dir "$OUT/run" --population-size "$POPULATION" --elite-fraction "$ELITE" \
+    --output-dir "$OUT/run" --output-name run --population-size "$POPULATION" \
+    --elite-fraction "$ELITE" \
     --threads "$threads" --seed "$seed" --migration-interval "$k" --migrants "$m" --quiet \
     "$@" >"$OUT/job.log"
 }
 
-islands_final_s3() { awk '$1 == "S3_score" { print $2 }' "$OUT/run/_final_stats.txt"; }
+islands_final_s3() { awk '$1 == "S3_score" { print $2 }' "$OUT/run/run_final_stats.txt"; }
 islands_row() {
   printf '%s\n' "$*"
   printf '%s\n' "$*" | tr ' ' '\t' >>"$OUT/results.tsv"
@@ -93,8 +95,9 @@ bench_islands() {
         for layout in $LAYOUTS; do
           ranks=${layout%:*} threads=${layout#*:}
           for build in $BENCH_BUILDS; do
+            # shellcheck disable=SC2046
             islands_job "$build" "$ranks" "$threads" "$seed" "$k" "$m" --generations 1000000 \
-              --time-limit "$seconds_limit"
+              --time-limit "$seconds_limit" $(bench_no_refine "$(bench_dir "$build")/orlan-islands")
             stopped=$(sed -n 's/^Stopped at generation \([0-9]*\) .*/\1/p' "$OUT/job.log")
             islands_row "$build" s3 "ranks=$ranks" "threads=$threads" "K=$k" "M=$m" "seed=$seed" \
               "seconds=$seconds_limit" "generations=$stopped" "S3=$(islands_final_s3)" \

@@ -34,6 +34,13 @@ bench_per_generation() {
   awk -v a="$1" -v b="$2" -v g="$(($4 - $3))" 'BEGIN { printf "%.17g\n", (b - a) / g }'
 }
 
+# bench_no_refine PROGRAM: "--refine 0", the search alone, for the builds of PROGRAM (orlan-batch
+# or orlan-islands) in which a time limit alone refines (their --help offers "0 for none"), and
+# nothing for the builds before, which do not refine unless asked to.
+bench_no_refine() {
+  if "$1" --help 2>/dev/null | grep -q '0 for none'; then echo "--refine 0"; fi
+}
+
 # bench_median: the median of the numbers on standard input, one a line (the lower middle one
 # of an even count).
 bench_median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'; }

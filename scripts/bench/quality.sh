@@ -4,17 +4,20 @@
 # protein networks: sparse pairs with random noise, sparse and dense pairs with closure noise
 # (new edges close open paths of length two, as real lower-confidence interactions do), the
 # large fly pair, and spombe onto celegans as a cross-species pair without a true map. Each
-# run is `--time-limit LIMIT --refine 90%`, of each build (the --against one and this one) side
-# by side, at each seed. Every S3 is recounted from the final alignment file with
+# run is `--time-limit LIMIT --refine REFINE`, of each build (the --against one and this one)
+# side by side, at each seed. Every S3 is recounted from the final alignment file with
 # `--evaluate` (by this build); node correctness is the share of Network 1 nodes mapped to the
 # node of the same name, and the true map (the identity of names) is scored too.
 #
 # Environment: DATA (default ../shared/data), PAIRS (default: every family, dense ones first),
-# SEEDS (default "1 2 3"), LIMIT (seconds, default 60), THREADS (per run, default nproc), RUNS
-# (runs at once, default 1: with THREADS 2 on 12 cores, RUNS 6).
+# SEEDS (default "1 2 3"), LIMIT (seconds, default 60), REFINE (the refinement's share, default
+# 90%), THREADS (per run, default nproc), RUNS (runs at once, default 1: with THREADS 2 on 12
+# cores, RUNS 6), CONFIGS (default the builds, "against this" or "this"; "relax" is this build
+# with --refine-start relax).
 #
-# OUT/results.tsv, one row per run: pair build threads limit seed S3 node_correctness moves
-# OUT/medians.tsv, one row per pair: pair threads limit true_S3, then per build its median S3
+# OUT/results.tsv, one row per run: pair config threads limit seed S3 node_correctness moves
+# refine (it starts anew: one OUT per REFINE)
+# OUT/medians.tsv, one row per pair: pair threads limit true_S3, then per config its median S3
 # and median node correctness over the seeds.
 
 # The two network files of a pair.
@@ -36,20 +39,21 @@ correctness_of() {
   awk '$1 == $2 { same++ } END { if (NR) printf "%.3f", same / NR }' "$1"
 }
 
-# One run: pair build seed (in a shell of its own, started by xargs).
+# One run: pair config seed (in a shell of its own, started by xargs).
 quality_run() {
   pair=$1 config=$2 seed=$3
   networks "$pair"
-  batch=$BENCH_DIR_THIS/orlan-batch
+  batch=$BENCH_DIR_THIS/orlan-batch start=()
   [ "$config" = against ] && batch=$BENCH_DIR_AGAINST/orlan-batch
-  name=${pair}_${config}_${THREADS}_${LIMIT}_$seed
+  [ "$config" = relax ] && start=(--refine-start relax)
+  name=${pair}_${config}_${THREADS}_${LIMIT}_${REFINE%\%}_$seed
   "$batch" --network1 "$n1" --network2 "$n2" --output-dir "$OUT" --output-name "$name" \
-           --threads "$THREADS" --time-limit "$LIMIT" --refine 90% --seed "$seed" \
-           --quiet >"$OUT/$name.log"
+           --threads "$THREADS" --time-limit "$LIMIT" --refine "$REFINE" "${start[@]}" \
+           --seed "$seed" --quiet >"$OUT/$name.log"
   moves=$(sed -n 's/^Refined from .* in \([0-9]*\) moves$/\1/p' "$OUT/$name.log")
   alignment=$OUT/${name}_final_alignment.txt
-  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$pair" "$config" "$THREADS" "$LIMIT" "$seed" \
-         "$(s3_of "$alignment")" "$(correctness_of "$alignment")" "$moves" |
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$pair" "$config" "$THREADS" "$LIMIT" "$seed" \
+         "$(s3_of "$alignment")" "$(correctness_of "$alignment")" "$moves" "$REFINE" |
     tee -a "$OUT/results.tsv"
 }
 
@@ -66,15 +70,16 @@ bench_quality() {
     spombe+05 spombe+15 spombe+25 celegans+05 celegans+15 celegans+25 spombe-celegans"}
   SEEDS=${SEEDS:-"1 2 3"}
   LIMIT=${LIMIT:-60}
+  REFINE=${REFINE:-90%}
   THREADS=${THREADS:-$(nproc)}
   RUNS=${RUNS:-1}
-  CONFIGS=$BENCH_BUILDS
+  CONFIGS=${CONFIGS:-$BENCH_BUILDS}
   : >"$OUT/results.tsv"
   BENCH_DIR_THIS=$(bench_dir this)
   BENCH_DIR_AGAINST=
   case " $BENCH_BUILDS " in *" against "*) BENCH_DIR_AGAINST=$(bench_dir against) ;; esac
   export -f networks s3_of correctness_of quality_run
-  export OUT DATA LIMIT THREADS BENCH_DIR_THIS BENCH_DIR_AGAINST
+  export OUT DATA LIMIT REFINE THREADS BENCH_DIR_THIS BENCH_DIR_AGAINST
 
   for seed in $SEEDS; do
     for pair in $PAIRS; do

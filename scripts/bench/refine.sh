@@ -20,12 +20,6 @@
 
 refine_field() { sed -n "s/^$1 //p" "$2" | tail -1; }
 
-# The options of a plain run of orlan-batch BATCH: "--refine 0" where a time limit alone would
-# refine (builds whose --help offers "0 for none"), nothing for the builds before.
-refine_plain_option() {
-  if "$1" --help | grep -q '0 for none'; then echo "--refine 0"; fi
-}
-
 bench_refine() {
   local times=${TIMES:-"10 30 60 120"} repeats=${REPEATS:-3} threads=${THREADS:-$(nproc)}
   local noises=${NOISES:-"05 15"} noise pair repeat total build mode extra log stats line
@@ -52,7 +46,7 @@ bench_refine() {
         for build in $BENCH_BUILDS; do
           batch=$(bench_dir "$build")/orlan-batch
           for mode in plain refined; do
-            extra=$(refine_plain_option "$batch")
+            extra=$(bench_no_refine "$batch")
             [ "$mode" = refined ] && extra="--refine 90%"
             log=$OUT/log_${noise}_${build}_${mode}_${total}_$repeat.txt
             # shellcheck disable=SC2086
