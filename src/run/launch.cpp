@@ -6,9 +6,11 @@
 
 #include "base/orl_alloc.h"
 #include "base/orl_error.h"
+#include "base/orl_guard.h"
 #include "control/param_table.h"
 #include "evaluate/evaluate.h"
 #include "run/path_test.h"
+#include "run/run_places.h"
 #include "run/run_simulation.h"
 
 namespace {
@@ -255,5 +257,8 @@ int launch_evaluate(const orlanparams* p, const char* alignment_path, double min
   request.pairs = p->similarity_pairs_file ? &pairs : nullptr;
   request.output_prefix = p->output_file_prefix;
   request.warn = launch_warning;
-  return launch_catching([&] { evaluate_alignment(&request); });
+  return launch_catching([&] {
+    orl_guard<orl_lock, orl_lock_delete> lock(run_places_lock_output(p->output_file_prefix));
+    evaluate_alignment(&request);
+  });
 }

@@ -71,10 +71,11 @@ int launch_check_library(orlanparams* p, int search, const graph* network1, cons
 /* launch_evaluate: evaluate_alignment of the alignment file at alignment_path with the
  * networks, measure, weight, node similarity and output prefix of p (after
  * launch_check_evaluate), the networks read keeping the edges of at least min_weight1 and
- * min_weight2 (graph_read_weighted; 0: every edge), catching an abandoned scoring; warnings go to
- * standard error as "warning: %s" lines. Flushes standard output. Returns 0 when the alignment was
- * scored, 1 when it was refused (orlanerrorp then says whether an error text is pending). Cost:
- * evaluate_alignment's. */
+ * min_weight2 (graph_read_weighted; 0: every edge), catching an abandoned scoring, with the
+ * output prefix's lock held (run_places_lock_output: refused while a run writes those files);
+ * warnings go to standard error as "warning: %s" lines. Flushes standard output. Returns 0 when the
+ * alignment was scored, 1 when it was refused (orlanerrorp then says whether an error text is
+ * pending). Cost: evaluate_alignment's. */
 int launch_evaluate(const orlanparams* p, const char* alignment_path, double min_weight1 = 0.0,
                     double min_weight2 = 0.0);
 

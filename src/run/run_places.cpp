@@ -221,6 +221,12 @@ run_locks* run_places_check(const run_settings* s) {
   return locks.release();
 }
 
+orl_lock* run_places_lock_output(const char* prefix) {
+  if (!prefix) return nullptr;
+  orl_block_guard lock_name(orl_output_name("%s.lock", prefix));
+  return places_lock(static_cast<const char*>(lock_name.get()), "Output name", prefix);
+}
+
 bool run_places_same(const char* a, const char* b) {
   return places_same_file(a, b) || places_same_name(a, b);
 }

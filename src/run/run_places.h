@@ -49,6 +49,13 @@ char* run_checkpoint_name(const run_settings* s);
  * of the checkpoint's). */
 run_locks* run_places_check(const run_settings* s);
 
+/* run_places_lock_output: the lock of output prefix alone ("<prefix>.lock"), for a job that
+ * writes a run's final files without being a run (scoring an alignment), so that it never
+ * replaces the files of a run that is writing them; null for a null prefix. The caller releases
+ * it with orl_lock_delete. Abandons with the lock's messages of run_places_check ("Output name
+ * %s is in use by another run (process %ld)", ...). Cost: a lock file. */
+orl_lock* run_places_lock_output(const char* prefix);
+
 /* run_places_same: whether paths a and b name one file: the same file after links are followed
  * (when both exist), or the same name after the folders' links are resolved. Abandons with
  * "Error allocating file name. Not enough memory?". Cost: two stats and realpath calls. */

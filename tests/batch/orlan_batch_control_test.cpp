@@ -219,6 +219,9 @@ TEST(OrlanBatchControl, ASecondRunOfTheSameNamesIsRefusedAndTheFirstEndsWhole) {
       {with(fixture_args(f), {"--output-name", "other", "--checkpoint", p + "_checkpoint.orl"}),
        "Checkpoint " + p + "_checkpoint.orl" + by},
       {{"--resume", p + "_checkpoint.orl", "--quiet"}, "Output name " + p + by},
+      {{"--evaluate", f.dir.write("aligned.txt", "a a\nb b\nc c\nd d\ne e\n"), "--network1",
+        f.network1, "--network2", f.network2, "--output-dir", f.out, "--output-name", "run"},
+       "Output name " + p + by},
   };
   for (const auto& c : cases) {
     process_result second = run_batch(c.args);
