@@ -124,9 +124,8 @@ set(ORLAN_PACKAGE_CONTACT "ORLAN++ maintainers <maintainers@users.noreply.c-seed
 set(ORLAN_DEBIAN_REVISION 1)
 set(ORLAN_DEBIAN_VERSION ${PROJECT_VERSION}-${ORLAN_DEBIAN_REVISION})
 
-# The package's copyright file (machine-readable, DEP-5), its changelog, compressed, and the
+# Each package's copyright file (machine-readable, DEP-5), its changelog, compressed, and the
 # lintian tags it overrides (packaging/debian/lintian-overrides says why).
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright DESTINATION ${ORLAN_INSTALL_DOCDIR})
 set(orlan_changelog ${PROJECT_BINARY_DIR}/packaging/changelog.Debian)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/changelog.in ${orlan_changelog} @ONLY)
 add_custom_command(OUTPUT ${orlan_changelog}.gz
@@ -135,19 +134,44 @@ add_custom_command(OUTPUT ${orlan_changelog}.gz
   COMMENT "Debian changelog"
   VERBATIM)
 add_custom_target(orlan-changelog ALL DEPENDS ${orlan_changelog}.gz)
-install(FILES ${orlan_changelog}.gz DESTINATION ${ORLAN_INSTALL_DOCDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/lintian-overrides
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME orlan)
 
+# orlan_package_files(PACKAGE COMPONENT): those three files of the Debian package PACKAGE.
+function(orlan_package_files package component)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright ${orlan_changelog}.gz
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package} COMPONENT ${component})
+  set(overrides ${PROJECT_BINARY_DIR}/packaging/${package}.lintian-overrides)
+  set(written ${PROJECT_SOURCE_DIR}/packaging/debian/lintian-overrides)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${written})
+  file(READ ${written} text)
+  string(REPLACE "orlan: " "${package}: " text "${text}")
+  file(WRITE ${overrides} "${text}")
+  install(FILES ${overrides} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+          RENAME ${package} COMPONENT ${component})
+endfunction()
+
+# The Debian packages (`cpack -G DEB` in the build folder; scripts/package.sh does it all): the
+# programs in orlan, which does not need Python, and the module in python3-orlan, as Debian
+# names a Python 3 module's package.
 set(CPACK_GENERATOR DEB)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING IGNORE)
+set(CPACK_COMPONENTS_ALL programs)
 set(CPACK_PACKAGE_NAME orlan)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${ORLAN_DEBIAN_REVISION})
 set(CPACK_PACKAGE_CONTACT ${ORLAN_PACKAGE_CONTACT})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "align two networks with a genetic search")
-# The long description, lines of at most 72 columns as Debian's tools show them.
-set(CPACK_PACKAGE_DESCRIPTION
-"ORLAN++ aligns two undirected networks, typically protein-protein
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+orlan_package_files(orlan programs)
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME orlan)
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION science)
+# Its long description in lines of at most 72 columns, as Debian's tools show them.
+set(CPACK_COMPONENT_PROGRAMS_DESCRIPTION
+"align two networks with a genetic search
+ORLAN++ aligns two undirected networks, typically protein-protein
 interaction networks: it maps every node of the smaller network onto a
 distinct node of the larger one so that as many edges as possible are
 conserved (S3, EC or ICS), and can also reward node pairs that a
@@ -155,24 +179,30 @@ similarity file scores as alike. The search is a genetic algorithm over
 permutations with a cycle-based tensor crossover; the children of each
 generation are scored on worker threads. Networks are read as edge
 lists, GW, SIF, GraphML, GML or Pajek files.
-
+.
 The package holds the window (orlan, with a desktop menu entry), the
 same job from a shell (orlan-batch), the job on the ranks of an MPI job
 (orlan-islands, started with Open MPI's mpirun), the generator of test
 network pairs (orlan-generate), their manual pages, the manual and
-example networks, and the Python module orlan (import orlan) when it
-was built.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION science)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The Python module is built for one version of the interpreter.
-if(ORLAN_BUILD_PYTHON)
-  math(EXPR orlan_python_next "${Python_VERSION_MINOR} + 1")
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "python3 (>= ${Python_VERSION_MAJOR}.${Python_VERSION_MINOR}), python3 (<< ${Python_VERSION_MAJOR}.${orlan_python_next})")
-endif()
+example networks. The Python module is in python3-orlan.")
 # orlan-islands is started by Open MPI's mpirun, which its libraries do not bring.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS openmpi-bin)
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_RECOMMENDS openmpi-bin)
+
+if(ORLAN_BUILD_PYTHON)
+  list(APPEND CPACK_COMPONENTS_ALL python)
+  orlan_package_files(python3-orlan python)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-orlan)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  set(CPACK_COMPONENT_PYTHON_DESCRIPTION
+"align two networks with ORLAN++'s genetic search from Python 3
+The module orlan (import orlan) runs the jobs of ORLAN++'s orlan-batch
+from Python: it aligns two undirected networks given as files, networkx
+graphs or lists of pairs, scores an existing alignment and reads network
+files, with the user's own node objects in the results.")
+  # The module is built for one version of the interpreter.
+  math(EXPR orlan_python_next "${Python_VERSION_MINOR} + 1")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+      "python3 (>= ${Python_VERSION_MAJOR}.${Python_VERSION_MINOR}), python3 (<< ${Python_VERSION_MAJOR}.${orlan_python_next})")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS "python3-networkx, python3-pandas, python3-tqdm")
+endif()
 include(CPack)

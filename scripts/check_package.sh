@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Checks the Debian package from its files alone: runs lintian on it (any error or warning
-# fails the check), unpacks it into a scratch root (dpkg -x), runs the installed orlan-batch
+# Checks the Debian packages from their files alone: runs lintian on each (any error or warning
+# fails the check), that the programs' package orlan holds no Python file and that nothing it
+# depends on, however indirectly, brings python3 (its programs install without Python), that
+# python3-orlan holds the module and nothing else of the programs' package; unpacks the
+# programs into a scratch root (dpkg -x), runs the installed orlan-batch
 # (--version, then the example job of scripts/run_example.sh on the installed example
 # networks, with its pictures), that the Graphviz libraries of the pictures are dependencies,
 # checks the desktop entry with desktop-file-validate and every man page with mandoc and man,
 # and that every installed program has a compressed man page, finds its libraries and names no
-# file of the source tree, and that Debian's python3 imports the installed module.
+# file of the source tree, and that Debian's python3 imports the module unpacked from
+# python3-orlan and runs a job with it.
 #
-#   scripts/check_package.sh [DEB]   DEB: the package (default: the one scripts/package.sh made)
+#   scripts/check_package.sh [DEB [PYTHON_DEB]]   the packages (default: those that
+#                                                 scripts/package.sh made)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 deb=${1:-$(ls build/package/orlan_*.deb)}
+python_deb=${2:-$(ls build/package/python3-orlan_*.deb)}
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 fail() { echo "check_package: $*" >&2; exit 1; }
@@ -27,14 +33,48 @@ for library in libgvc6 libcgraph6; do
   grep -q "$library" <<<"$depends" || fail "the pictures' $library is not a dependency: $depends"
 done
 
+grep -qi python <<<"$depends" && fail "the programs' package depends on Python: $depends"
+
+echo "== the programs install without python3"
+# Every package that the dependencies bring, through every alternative, recursively.
+deps=$(sed 's/([^)]*)//g; s/[,|]/ /g' <<<"$depends")
+# shellcheck disable=SC2086
+closure=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
+  --no-replaces --no-enhances $deps | grep -v '^ ' | sort -u)
+[ "$(wc -l <<<"$closure")" -gt 10 ] || fail "apt-cache found no dependency closure for: $deps"
+if grep -E '^python3(\.[0-9]+)?(-minimal)?$' <<<"$closure"; then
+  fail "the programs' dependencies bring python3"
+fi
+echo "$(wc -l <<<"$closure") packages in the closure of its dependencies, none of them python3"
+
+echo "== package $python_deb"
+dpkg-deb --field "$python_deb" Package Version Architecture Depends Section
+[ "$(dpkg-deb --field "$python_deb" Package)" = python3-orlan ] ||
+  fail "the Python package is not named python3-orlan"
+python_depends=$(dpkg-deb --field "$python_deb" Depends)
+grep -q 'python3 (>=' <<<"$python_depends" ||
+  fail "python3-orlan does not depend on python3: $python_depends"
+
+echo "== the split"
+files=$(dpkg-deb -c "$deb" | awk '{print $6}')
+python_files=$(dpkg-deb -c "$python_deb" | awk '{print $6}')
+if grep -E 'python|\.pyi?$|\.so$' <<<"$files"; then fail "the programs' package holds Python files"; fi
+grep -E '^\./usr/lib/python3/dist-packages/orlan\.cpython-[^/]*\.so$' <<<"$python_files" >/dev/null ||
+  fail "python3-orlan holds no module in /usr/lib/python3/dist-packages"
+unexpected=$(grep -vE '/$|^\./usr/lib/python3/dist-packages/orlan\.(cpython-[^/]*\.so|pyi)$|^\./usr/share/(doc/python3-orlan/(copyright|changelog\.Debian\.gz)|lintian/overrides/python3-orlan)$' <<<"$python_files" || true)
+[ -z "$unexpected" ] || fail "python3-orlan holds other files: $unexpected"
+echo "orlan: $(grep -vc '/$' <<<"$files") files, none of Python; python3-orlan: $(grep -vc '/$' <<<"$python_files") files, the module, its hints and its Debian files"
+
 echo "== lintian"
 command -v lintian >/dev/null || fail "no lintian (scripts/install_deps.sh installs it)"
 # Informational tags (I:) are shown but do not fail the check.
-status=0
-report=$(lintian --display-info --fail-on error,warning "$deb" 2>&1) || status=$?
-[ -z "$report" ] || echo "$report"
-[ "$status" -eq 0 ] || fail "lintian reports errors or warnings (or could not run)"
-echo "lintian: no error, no warning"
+for package in "$deb" "$python_deb"; do
+  status=0
+  report=$(lintian --display-info --fail-on error,warning "$package" 2>&1) || status=$?
+  [ -z "$report" ] || echo "$report"
+  [ "$status" -eq 0 ] || fail "lintian reports errors or warnings on $package (or could not run)"
+  echo "lintian $(basename "$package"): no error, no warning"
+done
 
 dpkg -x "$deb" "$root"
 usr=$root/usr
@@ -105,10 +145,16 @@ file "$out/example_conserved.png" | grep -q 'PNG image data' ||
 grep -q '^/\*! cytoscape [0-9.]*$' "$out/example_report.html" ||
   fail "the report page lacks the inlined graph library"
 echo "== the Python module from the installed files"
+dpkg -x "$python_deb" "$root"
 module_dir=$usr/lib/python3/dist-packages
-ls "$module_dir"/orlan.cpython-*.so "$module_dir/orlan.pyi" >/dev/null ||
-  fail "the Python module or its type hints are not installed"
-grep -q 'python3 (>=' <<<"$depends" || fail "the package does not depend on python3: $depends"
-(cd "$root" && PYTHONPATH=$module_dir /usr/bin/python3 -c "import orlan; print(orlan.__doc__)") ||
-  fail "python3 cannot import orlan from the package"
+for doc in copyright changelog.Debian.gz; do
+  [ -f "$usr/share/doc/python3-orlan/$doc" ] || fail "no $doc in /usr/share/doc/python3-orlan"
+done
+(cd "$root" && PYTHONPATH=$module_dir /usr/bin/python3 -c "
+import orlan
+result = orlan.align('$examples/network1.gw', '$examples/network2.sif', generations=3,
+                     population_size=50, seed=1, threads=1)
+print('orlan', orlan.__version__, 'from', orlan.__file__, ':', len(result.mapping), 'pairs')
+assert orlan.__file__.startswith('$module_dir/')
+") || fail "python3 cannot run a job with orlan from python3-orlan"
 echo "package checks passed"

@@ -16,10 +16,11 @@ packages+=(help2man mandoc desktop-file-utils librsvg2-bin dpkg-dev file lintian
 packages+=(clang-format)
 # git names the commit in --version when the tree is a checkout (and its test makes one).
 packages+=(git)
-# The Python module (pybind11) and its tests (pytest, networkx; pandas is used when present).
-# pybind11's and networkx's recommendations (Eigen, matplotlib, NumPy, GDAL) are not needed.
-packages+=(python3-dev python3-pytest)
-lean=(pybind11-dev python3-networkx)
+# The Python module (pybind11) and its tests (pytest, networkx, pandas, tqdm); pip's build of
+# the module (pyproject.toml) in a virtual environment: venv, setuptools, wheel and pybind11's
+# Python package. Their recommendations (Eigen, matplotlib, GDAL, ...) are not needed.
+packages+=(python3-dev python3-pytest python3-venv python3-setuptools python3-wheel)
+lean=(pybind11-dev python3-pybind11 python3-networkx python3-pandas python3-tqdm)
 # Graphviz's libraries (cgraph, gvc with its layout and render plugins) for the pictures.
 packages+=(libgraphviz-dev)
 # Open MPI for orlan-islands (its compiler wrappers and mpirun).

@@ -593,6 +593,7 @@ PYBIND11_MODULE(orlan, m) {
   m.doc() =
       "ORLAN++ from Python: align two undirected networks with the genetic search of "
       "orlan-batch, score an existing alignment, read a network file.";
+  m.attr("__version__") = ORLAN_PROJECT_VERSION;
 
   py::class_<align_result>(m, "Result",
                            "The outcome of align(): the best alignment found and its statistics.")

@@ -379,3 +379,17 @@ def test_the_time_limit_ends_the_search():
                          time_limit=0.2, threads=1)
     assert result.stop_reason == "time limit"
     assert 0 < result.generations < 10 ** 7
+
+
+def test_the_tests_run_against_the_installed_copy_when_one_is_named():
+    installed = os.environ.get("ORLAN_INSTALLED_IN")
+    if not installed:
+        pytest.skip("the tests run against the build's module")
+    assert os.path.realpath(orlan.__file__).startswith(os.path.realpath(installed) + os.sep)
+
+
+def test_the_version_is_the_projects():
+    import re
+    with open(os.path.join(SOURCE, "CMakeLists.txt")) as f:
+        version = re.search(r"project\(\S+ VERSION ([0-9.]+)", f.read()).group(1)
+    assert orlan.__version__ == version
