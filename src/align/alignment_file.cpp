@@ -9,6 +9,7 @@
 #include "base/orl_alloc.h"
 #include "base/orl_error.h"
 #include "base/orl_guard.h"
+#include "base/orl_log.h"
 #include "base/orl_output.h"
 #include "perm/permutation.h"
 
@@ -108,7 +109,7 @@ int alignment_read(alignment* a, const char* path, rng* shuffle_stream) {
   alignment_tail_fill(a, static_cast<int*>(map.get()), static_cast<int*>(used.get()),
                       shuffle_stream);
   fclose(stream.release());
-  printf("Alignment %s read.\n", path);
+  orl_log("Alignment %s read.\n", path);
   return 0;
 }
 

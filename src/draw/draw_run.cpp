@@ -12,6 +12,7 @@
 #include "base/line_buffer.h"
 #include "base/orl_error.h"
 #include "base/orl_guard.h"
+#include "base/orl_log.h"
 #include "base/orl_output.h"
 
 namespace {
@@ -90,7 +91,7 @@ int draw_run_pictures(const draw_job* job) {
       score_trace_svg_write(job->trace,
                             job->plotted ? job->plotted : carrier_measure_tag(job->measure), title,
                             writing.c_str(), who);
-      printf("Progress chart saved to %s\n", writing.c_str());
+      orl_log("Progress chart saved to %s\n", writing.c_str());
     }
     orl_guard<conserved_picture, conserved_picture_delete> picture(make_picture(job, title));
     orl_block_guard svg(orl_output_name("%s_conserved.svg", prefix));
@@ -99,8 +100,8 @@ int draw_run_pictures(const draw_job* job) {
     conserved_picture_write(picture.get(), "svg", writing.c_str(), who);
     writing = static_cast<const char*>(png.get());
     conserved_picture_write(picture.get(), "png", writing.c_str(), who);
-    printf("Conserved subnetwork drawn to %s and %s\n", static_cast<const char*>(svg.get()),
-           writing.c_str());
+    orl_log("Conserved subnetwork drawn to %s and %s\n", static_cast<const char*>(svg.get()),
+            writing.c_str());
   });
 }
 

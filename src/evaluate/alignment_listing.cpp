@@ -8,6 +8,7 @@
 #include "base/orl_alloc.h"
 #include "base/orl_error.h"
 #include "base/orl_guard.h"
+#include "base/orl_log.h"
 
 namespace {
 
@@ -122,5 +123,5 @@ void alignment_listing_read_stream(alignment* a, FILE* stream, const char* path,
         "alignment file %s names Network 2's nodes first: its columns are read swapped", path));
     if (text.get()) warn(static_cast<const char*>(text.get()), user);
   }
-  printf("Alignment %s read.\n", path);
+  orl_log("Alignment %s read.\n", path);
 }

@@ -10,6 +10,7 @@
 #include "align/compute_aux_space.h"
 #include "base/orl_error.h"
 #include "base/orl_guard.h"
+#include "base/orl_log.h"
 #include "base/orl_output.h"
 #include "evaluate/alignment_listing.h"
 #include "network/graph_read.h"
@@ -49,8 +50,8 @@ void evaluate_write(const alignment* a, const char* prefix, compute_aux_space* s
   alignment_common_subgraph_print(a, subgraph_file->stream, space);
   orl_output* const files[] = {stats_file.release(), subgraph_file.release()};
   orl_output_commit_all(files, 2);
-  printf("Statistics saved to %s\n", stats_name);
-  printf("Common conserved subgraph saved to %s\n", subgraph_name);
+  orl_log("Statistics saved to %s\n", stats_name);
+  orl_log("Common conserved subgraph saved to %s\n", subgraph_name);
 }
 
 using space_guard = orl_guard<compute_aux_space, compute_aux_space_delete>;

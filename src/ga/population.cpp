@@ -12,6 +12,7 @@
 #include "base/orl_alloc.h"
 #include "base/orl_error.h"
 #include "base/orl_guard.h"
+#include "base/orl_log.h"
 #include "base/orl_output.h"
 #include "ga/population_sort.h"
 #include "ga/population_step.h"
@@ -162,7 +163,7 @@ long population_save_member_stats(int generation, const alignment* member, const
   orl_block_guard record(member_stats_record(generation, member));
   const char* text = static_cast<const char*>(record.get());
   const size_t length = strlen(text);
-  fputs(text, stdout);
+  orl_log("%s", text);
   if (generation == 0 || generation == -1) {
     orl_guard<orl_output, orl_output_discard> out(
         orl_output_open(path, "population_save_best_stats", ORL_OUTPUT_PLAIN));
@@ -177,7 +178,7 @@ long population_save_member_stats(int generation, const alignment* member, const
 long population_print_member_stats(int generation, const alignment* member, FILE* stream) {
   orl_block_guard record(member_stats_record(generation, member));
   const char* text = static_cast<const char*>(record.get());
-  fputs(text, stdout);
+  orl_log("%s", text);
   fputs(text, stream);
   return static_cast<long>(strlen(text));
 }

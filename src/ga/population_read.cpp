@@ -8,6 +8,7 @@
 #include "base/orl_alloc.h"
 #include "base/orl_error.h"
 #include "base/orl_guard.h"
+#include "base/orl_log.h"
 #include "base/trimwhitespace.h"
 #include "ga/population.h"
 #include "ga/population_sort.h"
@@ -67,7 +68,7 @@ population* population_read(const carrier* scoring, int size, int elite_count,
     orl_error("Error reading population file: %s", list_path);
     orl_quit(1);
   }
-  printf("Reading alignments from: %s\n", list_path);
+  orl_log("Reading alignments from: %s\n", list_path);
   orl_guard<population, population_delete> guard(
       population_malloc(size, elite_count, network1, network2, thread_count));
   rng_seed(&guard.get()->stream, seed);

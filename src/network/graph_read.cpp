@@ -7,6 +7,7 @@
 #include "base/line_buffer.h"
 #include "base/orl_error.h"
 #include "base/orl_guard.h"
+#include "base/orl_log.h"
 
 namespace {
 
@@ -59,6 +60,6 @@ graph* graph_read_weighted(const char* path, double min_weight) {
   read_by_format(g.get(), stream.get(), path, min_weight);
   fclose(stream.release());
   graph_finish_edges(g.get(), "Network file ", path);
-  printf("Graph %s read. %d vertices, %d edges.\n", path, g->n_vertices, g->n_edges);
+  orl_log("Graph %s read. %d vertices, %d edges.\n", path, g->n_vertices, g->n_edges);
   return g.release();
 }

@@ -14,6 +14,7 @@
 #include "base/orl_alloc.h"
 #include "base/orl_error.h"
 #include "base/orl_guard.h"
+#include "base/orl_log.h"
 #include "base/orl_number.h"
 #include "network/graph_read.h"
 #include "network/name_index.h"
@@ -374,6 +375,6 @@ graph* graph_from_names(const char* label, const char* const* names, int name_co
   }
   finish_filled(&f);
   graph_finish_edges(g.get(), "", label);
-  printf("Graph %s read. %d vertices, %d edges.\n", label, g->n_vertices, g->n_edges);
+  orl_log("Graph %s read. %d vertices, %d edges.\n", label, g->n_vertices, g->n_edges);
   return g.release();
 }

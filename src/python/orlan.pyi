@@ -1,23 +1,29 @@
 # Type hints of the module orlan (built from src/python/orlan_python.cpp).
 import os
-from typing import Any, Callable, Dict, Iterable, List, Mapping, Optional, Tuple, Union
+from typing import Any, Callable, Dict, Hashable, Iterable, List, Mapping, Optional, Tuple, Union
 
-Path = Union[str, "os.PathLike[str]"]
-# A path, a networkx graph (nodes named by str()) or an iterable of pairs of names.
-Network = Union[Path, Any, Iterable[Tuple[Any, Any]]]
+Path = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
+# A path, a networkx graph or an iterable of pairs of nodes (hashable objects, named by str()).
+Network = Union[Path, Any, Iterable[Tuple[Hashable, Hashable]]]
 # A node similarity file, or pairs: {(name1, name2): value}, a three-column table or triples.
 Similarity = Union[Path, Mapping[Tuple[Any, Any], float], Any, Iterable[Tuple[Any, Any, float]]]
 
+__version__: str
+
 class Result:
     """The outcome of align(): the best alignment found and its statistics."""
+    def __init__(self, mapping: Dict[Any, Any], stats: Dict[str, float], generations: int = 0,
+                 stop_reason: str = "finished") -> None: ...
     @property
-    def mapping(self) -> Dict[str, str]: ...
+    def mapping(self) -> Dict[Any, Any]: ...
     @property
     def stats(self) -> Dict[str, float]: ...
     @property
     def generations(self) -> int: ...
     @property
     def stop_reason(self) -> str: ...
+    def to_pandas(self) -> Any: ...
+    def __eq__(self, other: object) -> bool: ...
 
 def align(
     network1: Network,
@@ -35,7 +41,8 @@ def align(
     alpha: float = 0.5,
     initial: Optional[Path] = None,
     min_weight: Optional[float] = None,
-    progress: Optional[Callable[[int, float], Optional[bool]]] = None,
+    progress: Union[None, bool, Callable[[int, float], Optional[bool]]] = None,
+    verbose: bool = False,
 ) -> Result: ...
 
 def evaluate(
@@ -46,6 +53,7 @@ def evaluate(
     *,
     similarity: Optional[Similarity] = None,
     alpha: float = 0.5,
+    verbose: bool = False,
 ) -> Dict[str, float]: ...
 
-def read_network(path: Path) -> Tuple[List[str], List[Tuple[str, str]]]: ...
+def read_network(path: Path, *, verbose: bool = False) -> Tuple[List[str], List[Tuple[str, str]]]: ...

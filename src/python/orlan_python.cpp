@@ -20,6 +20,7 @@
 #include "align/alignment_compute.h"
 #include "base/orl_error.h"
 #include "base/orl_guard.h"
+#include "base/orl_log.h"
 #include "base/orl_seed.h"
 #include "control/param_table.h"
 #include "control/run_stop.h"
@@ -79,6 +80,49 @@ class core_job {
 using params_guard = orl_guard<orlanparams, orlanparams_delete>;
 using graph_guard = orl_guard<graph, graph_delete>;
 
+// The core's texts are bytes: names and paths as the files and the system give them, UTF-8
+// or not. A name or a path comes to Python as os.fsdecode gives it (undecodable bytes as
+// surrogates, which os.fsencode and this module turn back into the same bytes); a message, a
+// warning or a log line with such bytes shown as escapes (\xe9), so that it prints anywhere.
+py::str decoded(const char* text, size_t size, const char* errors) {
+  PyObject* s = PyUnicode_DecodeUTF8(text, static_cast<Py_ssize_t>(size), errors);
+  if (!s) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(s);
+}
+
+py::str name_str(const char* text) { return decoded(text, strlen(text), "surrogateescape"); }
+
+py::str message_str(const char* text) { return decoded(text, strlen(text), "backslashreplace"); }
+
+// The bytes of str(value), the inverse of name_str.
+std::string name_bytes(const py::handle& value) {
+  PyObject* b = PyUnicode_AsEncodedString(py::str(value).ptr(), "utf-8", "surrogateescape");
+  if (!b) throw py::error_already_set();
+  const py::bytes bytes = py::reinterpret_steal<py::bytes>(b);
+  return std::string(PyBytes_AS_STRING(b), static_cast<size_t>(PyBytes_GET_SIZE(b)));
+}
+
+// The core's name of a node object: a string's own bytes (which the core holds to the rule
+// for names), and for any other object its str() with "%" and what a name cannot hold (white
+// space, a NUL, a "#" first, the pair lines' commas and double quotes) written as %XX, so
+// that a tuple such as ('A', 1) is a name that the files carry: ('A'%2C%201).
+std::string core_name(const py::handle& node) {
+  const std::string text = name_bytes(node);
+  if (py::isinstance<py::str>(node)) return text;
+  std::string name;
+  for (size_t k = 0; k < text.size(); ++k) {
+    const unsigned char c = static_cast<unsigned char>(text[k]);
+    if (isspace(c) || c == '\0' || c == '%' || c == ',' || c == '"' || (k == 0 && c == '#')) {
+      char escape[4];
+      snprintf(escape, sizeof escape, "%%%02X", c);
+      name += escape;
+    } else {
+      name += static_cast<char>(c);
+    }
+  }
+  return name;
+}
+
 // The message of the channel as the Python exception that fits it: memory, a missing or
 // unreadable file, or a bad value.
 [[noreturn]] void raise_channel_error(void) {
@@ -92,7 +136,7 @@ using graph_guard = orl_guard<graph, graph_delete>;
     type = PyExc_FileNotFoundError;
   else if (text.rfind("Couldn't open", 0) == 0 || text.rfind("Error opening", 0) == 0)
     type = PyExc_OSError;
-  PyErr_SetString(type, text.c_str());
+  PyErr_SetObject(type, message_str(text.c_str()).ptr());
   throw py::error_already_set();
 }
 
@@ -105,7 +149,6 @@ void channel_call(const F& f) {
   } catch (const orl_abandon&) {
     abandoned = true;
   }
-  fflush(stdout);
   if (abandoned) raise_channel_error();
 }
 
@@ -115,23 +158,40 @@ void raise_if_refused(int refused) {
 }
 
 bool is_path(const py::handle& value) {
-  return py::isinstance<py::str>(value) || py::hasattr(value, "__fspath__");
+  return py::isinstance<py::str>(value) || py::isinstance<py::bytes>(value) ||
+         py::hasattr(value, "__fspath__");
 }
 
+// The bytes of a path as the system takes them (os.fsencode).
 std::string path_text(const py::handle& value) {
-  return py::str(py::module_::import("os").attr("fspath")(value)).cast<std::string>();
+  const py::bytes bytes = py::module_::import("os").attr("fsencode")(value);
+  return bytes.cast<std::string>();
 }
 
-// A network given as a path, or held in memory as names and pairs of names.
+// A network given as a path, or held in memory as names and pairs of names, with the node
+// objects that the names stand for.
 struct network_input {
   bool in_memory = false;
   std::string path;
-  std::vector<std::string> names;
-  std::vector<std::string> ends;  // two per edge
+  std::vector<std::string> names;  // in node order
+  std::vector<std::string> ends;   // two per edge
+  py::dict objects;                // name (as name_str gives it) -> the caller's node object
+  bool directed = false;           // a graph that says it is directed
 };
 
-// A path; a graph with nodes and edges (networkx), its nodes named by str(); or an iterable
-// of pairs of names.
+// The name of a node object, recorded the first time the object is seen.
+const std::string& node_name(network_input* in, py::dict* seen, const py::handle& node) {
+  if (!seen->contains(node)) {
+    in->names.push_back(core_name(node));
+    (*seen)[node] = py::int_(in->names.size() - 1);
+    in->objects[name_str(in->names.back().c_str())] = node;
+  }
+  return in->names[(*seen)[node].cast<size_t>()];
+}
+
+// A path; a graph with nodes and edges (networkx), numbered in its node order; or an iterable
+// of pairs, numbered in the order their nodes first appear. Nodes are any hashable objects,
+// named by str() for the core; two with one name are refused by the core.
 network_input network_from(const py::handle& value) {
   network_input in;
   if (is_path(value)) {
@@ -139,10 +199,12 @@ network_input network_from(const py::handle& value) {
     return in;
   }
   in.in_memory = true;
+  py::dict seen;
   py::iterable pairs;
   if (py::hasattr(value, "nodes") && py::hasattr(value, "edges")) {
-    for (const py::handle node : value.attr("nodes")) in.names.push_back(py::str(node));
+    for (const py::handle node : value.attr("nodes")) node_name(&in, &seen, node);
     pairs = value.attr("edges");
+    in.directed = py::hasattr(value, "is_directed") && value.attr("is_directed")().cast<bool>();
   } else {
     pairs = py::reinterpret_borrow<py::iterable>(value);
   }
@@ -151,10 +213,18 @@ network_input network_from(const py::handle& value) {
     if (ends.size() != 2)
       throw py::value_error("A network's pair must hold two names: " +
                             py::repr(pair).cast<std::string>());
-    in.ends.push_back(py::str(ends[0]));
-    in.ends.push_back(py::str(ends[1]));
+    in.ends.push_back(node_name(&in, &seen, ends[0]));
+    in.ends.push_back(node_name(&in, &seen, ends[1]));
   }
   return in;
+}
+
+// The caller's object for a node of the core's graph: its own for a network in memory, the
+// name for a file's.
+py::object node_object(const network_input& in, const char* name) {
+  const py::str key = name_str(name);
+  if (in.in_memory && in.objects.contains(key)) return in.objects[key];
+  return std::move(key);
 }
 
 std::vector<const char*> c_texts(const std::vector<std::string>& texts) {
@@ -169,8 +239,9 @@ std::vector<const char*> c_texts(const std::vector<std::string>& texts) {
 void check_no_nul(const std::vector<std::string>& names, const char* label) {
   for (const std::string& name : names) {
     if (name.find('\0') != std::string::npos)
-      throw py::value_error(std::string("Node name with a NUL byte in ") + label + ": " +
-                            py::repr(py::str(name)).cast<std::string>());
+      throw py::value_error(
+          std::string("Node name with a NUL byte in ") + label + ": " +
+          py::repr(decoded(name.data(), name.size(), "surrogateescape")).cast<std::string>());
   }
 }
 
@@ -240,8 +311,8 @@ const char PAIR_SEPARATORS[] = " \t\",\r\n";
 std::string similarity_text(const py::handle& value) {
   std::string text;
   auto line = [&](const py::handle& first, const py::handle& second, const py::handle& v) {
-    const std::string a = py::str(first);
-    const std::string b = py::str(second);
+    const std::string a = core_name(first);
+    const std::string b = core_name(second);
     check_pair_name(a, PAIR_SEPARATORS, "the similarity table");
     check_pair_name(b, PAIR_SEPARATORS, "the similarity table");
     const py::float_ number(py::reinterpret_borrow<py::object>(v));
@@ -295,11 +366,12 @@ py::dict stats_of(const alignment* a) {
   return stats;
 }
 
-py::dict mapping_of(const alignment* a) {
+// Each Network 1 node's object to its Network 2 node's object, in Network 1's node order.
+py::dict mapping_of(const alignment* a, const network_input& in1, const network_input& in2) {
   py::dict mapping;
   for (int i = 0; i < a->domain->n_vertices; ++i)
-    mapping[py::str(a->domain->vertices_by_number[i]->name)] =
-        py::str(a->range->vertices_by_number[a->perm->elements[i]]->name);
+    mapping[node_object(in1, a->domain->vertices_by_number[i]->name)] =
+        node_object(in2, a->range->vertices_by_number[a->perm->elements[i]]->name);
   return mapping;
 }
 
@@ -311,16 +383,22 @@ struct align_result {
   std::string stop_reason;
 };
 
-// A job watched from Python: the readers' warnings, and for a run the progress callback once
-// a generation and Ctrl-C. Called on the job's thread, which may have released the GIL; what
-// Python raises there stops the run (a stop request, never an abandon) and is raised once the
-// job has ended.
+// A job watched from Python: its log, the readers' warnings, and for a run the progress
+// (a callback, or a bar) once a generation and Ctrl-C. Called on the job's thread, which may
+// have released the GIL; what Python raises there stops the run (a stop request, never an
+// abandon) and is raised once the job has ended.
 struct job_watch {
-  py::object progress = py::none();
+  py::object progress = py::none();  // the caller's callable, or None
+  bool bar = false;                  // progress=True: a bar on standard error
+  int generations = 0;               // the bar's end
+  py::object tqdm_bar = py::none();  // tqdm's bar once shown
+  bool line_shown = false;           // the plain bar's line is on standard error
+  bool verbose = false;              // the log on sys.stdout as well
+  py::object logger;                 // logging.getLogger("orlan")
   bool stopped_by_progress = false;
   PyObject* error[3] = {nullptr, nullptr, nullptr};  // what a callback, a warning or Ctrl-C
                                                      // raised
-  job_watch() = default;
+  job_watch() : logger(py::module_::import("logging").attr("getLogger")("orlan")) {}
   job_watch(const job_watch&) = delete;
   job_watch& operator=(const job_watch&) = delete;
   ~job_watch() {
@@ -334,6 +412,69 @@ void watch_keep_error(job_watch* w) {
   run_stop_request(RUN_STOP_INTERRUPTED);
 }
 
+// A piece of the core's log: a record of the logger "orlan" at level INFO, and on sys.stdout
+// as the tools print it when verbose.
+void watch_log(const char* text, void* user) {
+  job_watch* w = static_cast<job_watch*>(user);
+  py::gil_scoped_acquire held;
+  if (w->error[0]) return;
+  try {
+    const py::str piece = message_str(text);
+    if (w->verbose) py::module_::import("sys").attr("stdout").attr("write")(piece);
+    const py::str record = piece.attr("rstrip")("\n");
+    if (py::len(record) > 0) w->logger.attr("info")("%s", record);
+    core_refuse_forked_job();  // a logging handler may fork too
+  } catch (py::error_already_set& e) {
+    core_refuse_forked_job();
+    e.restore();
+    watch_keep_error(w);
+  }
+}
+
+// The log of a job goes to its watch while the job holds the core.
+class log_diversion {
+ public:
+  explicit log_diversion(job_watch* w) { orl_log_divert(watch_log, w); }
+  ~log_diversion() { orl_log_divert(nullptr, nullptr); }
+  log_diversion(const log_diversion&) = delete;
+  log_diversion& operator=(const log_diversion&) = delete;
+};
+
+// progress=True: tqdm's bar when tqdm is installed, else one line on standard error that each
+// generation rewrites.
+void bar_show(job_watch* w, int generation, float best_score) {
+  char best[64];
+  snprintf(best, sizeof best, "best score %.4f", static_cast<double>(best_score));
+  if (w->tqdm_bar.is_none() && !w->line_shown) {
+    try {
+      w->tqdm_bar = py::module_::import("tqdm").attr("tqdm")(py::arg("total") = w->generations,
+                                                             py::arg("unit") = "generation",
+                                                             py::arg("desc") = "orlan");
+    } catch (py::error_already_set& e) {
+      if (!e.matches(PyExc_ImportError)) throw;
+    }
+  }
+  if (!w->tqdm_bar.is_none()) {
+    w->tqdm_bar.attr("set_postfix_str")(best, py::arg("refresh") = false);
+    w->tqdm_bar.attr("update")(generation - w->tqdm_bar.attr("n").cast<int>());
+    return;
+  }
+  char line[128];
+  snprintf(line, sizeof line, "\rorlan: generation %d of %d, %s", generation, w->generations, best);
+  const py::object err = py::module_::import("sys").attr("stderr");
+  err.attr("write")(line);
+  err.attr("flush")();
+  w->line_shown = true;
+}
+
+// Ends the bar, if one was shown (tqdm's closed, the plain line ended).
+void bar_end(job_watch* w) {
+  if (!w->tqdm_bar.is_none()) w->tqdm_bar.attr("close")();
+  if (w->line_shown) py::module_::import("sys").attr("stderr").attr("write")("\n");
+  w->tqdm_bar = py::none();
+  w->line_shown = false;
+}
+
 void watch_generation(int generation, int, float best_score, void* user) {
   job_watch* w = static_cast<job_watch*>(user);
   py::gil_scoped_acquire held;
@@ -344,8 +485,12 @@ void watch_generation(int generation, int, float best_score, void* user) {
     watch_keep_error(w);
     return;
   }
-  if (w->progress.is_none()) return;
   try {
+    if (w->bar) {
+      bar_show(w, generation, best_score);
+      core_refuse_forked_job();  // so may tqdm's
+    }
+    if (w->progress.is_none()) return;
     py::object go = w->progress(generation, best_score);
     core_refuse_forked_job();
     if (go.is(py::bool_(false))) {
@@ -364,7 +509,9 @@ void watch_generation(int generation, int, float best_score, void* user) {
 void watch_warning(const char* text, void* user) {
   job_watch* w = static_cast<job_watch*>(user);
   py::gil_scoped_acquire held;
-  const int refused = !w->error[0] && PyErr_WarnEx(PyExc_UserWarning, text, 1) != 0;
+  if (w->error[0]) return;
+  const py::str message = message_str(text);
+  const int refused = PyErr_WarnFormat(PyExc_UserWarning, 1, "%U", message.ptr()) != 0;
   core_refuse_forked_job();  // a warnings hook may fork too
   if (refused) watch_keep_error(w);
 }
@@ -406,7 +553,6 @@ run_search* align_run(const run_settings& settings, job_watch* watch) {
     } catch (const orl_abandon&) {
       abandoned = true;
     }
-    fflush(stdout);
   }
   run_simulation_observe(nullptr);
   if (abandoned) raise_channel_error();
@@ -457,16 +603,63 @@ double min_weight_of(std::optional<double> weight, const network_input& in1,
   return *weight;
 }
 
+// A network that says it is directed is taken as undirected, with the warning a directed
+// file gives.
+void warn_if_directed(const network_input& in, const char* label) {
+  if (in.directed &&
+      PyErr_WarnFormat(PyExc_UserWarning, 1, "%s: directed edges taken as undirected.", label) != 0)
+    throw py::error_already_set();
+}
+
+// progress: None or False (none), True (a bar) or a callable.
+void watch_progress(job_watch* w, const py::object& progress, int generations) {
+  if (progress.is_none() || progress.is(py::bool_(false))) return;
+  if (progress.is(py::bool_(true))) {
+    w->bar = true;
+    w->generations = generations;
+    return;
+  }
+  if (!PyCallable_Check(progress.ptr()))
+    throw py::type_error(
+        "progress must be None, True, False or a callable, not " +
+        py::str(py::type::handle_of(progress).attr("__name__")).cast<std::string>());
+  w->progress = progress;
+}
+
+// Ends the bar however the run ends.
+class bar_ending {
+ public:
+  explicit bar_ending(job_watch* w) : w_(w) {}
+  ~bar_ending() {
+    try {
+      bar_end(w_);
+    } catch (py::error_already_set&) {
+      // What the bar's end raises is lost with it: the run's own outcome is the one raised.
+    }
+  }
+  bar_ending(const bar_ending&) = delete;
+  bar_ending& operator=(const bar_ending&) = delete;
+
+ private:
+  job_watch* w_;
+};
+
 align_result align_job(const py::object& network1, const py::object& network2,
                        const std::string& measure, int population_size, int generations,
                        float elite_fraction, std::optional<int> threads,
                        std::optional<long long> seed, std::optional<double> time_limit,
                        std::optional<double> refine, const py::object& similarity, float alpha,
                        const py::object& initial, std::optional<double> min_weight,
-                       const py::object& progress) {
+                       const py::object& progress, bool verbose) {
   const network_input in1 = network_from(network1);
   const network_input in2 = network_from(network2);
+  warn_if_directed(in1, "Network 1");
+  warn_if_directed(in2, "Network 2");
+  job_watch watch;
+  watch.verbose = verbose;
+  watch_progress(&watch, progress, generations);
   core_job job;
+  log_diversion diverted(&watch);
   params_guard p(orlanparams_create());
   if (!p.get()) throw std::bad_alloc();
   p->edge_optimizing_measure = measure_code(measure);
@@ -484,6 +677,7 @@ align_result align_job(const py::object& network1, const py::object& network2,
   apply_seed(seed);
   graph_guard g1(network_build(in1, "Network 1"));
   graph_guard g2(network_build(in2, "Network 2"));
+  watch_raise(&watch);
   raise_if_refused(launch_check_library(p.get(), 1, g1.get(), g2.get()));
   run_settings settings;
   launch_settings(p.get(), &settings);
@@ -494,13 +688,12 @@ align_result align_job(const py::object& network1, const py::object& network2,
   settings.network1 = g1.get();
   settings.network2 = g2.get();
   if (pairs) settings.pairs_reading.stream = pairs->stream();
-  job_watch watch;
-  watch.progress = progress;
   settings.pairs_reading.warn = watch_warning;
   settings.pairs_reading.user = &watch;
+  bar_ending bar(&watch);
   orl_guard<run_search, run_search_delete> r(align_run(settings, &watch));
   const alignment* best = r->members->members[0];
-  align_result result{mapping_of(best), stats_of(best), r->generation,
+  align_result result{mapping_of(best, in1, in2), stats_of(best), r->generation,
                       stop_reason_of(r.get(), watch)};
   if (!watch.error[0]) return result;
   // Ctrl-C (or the callback's own exception) ends the run with its best member kept; a
@@ -516,21 +709,26 @@ align_result align_job(const py::object& network1, const py::object& network2,
 
 py::dict evaluate_job(const py::object& network1, const py::object& network2,
                       const py::object& mapping, const std::string& measure,
-                      const py::object& similarity, float alpha) {
+                      const py::object& similarity, float alpha, bool verbose) {
   const network_input in1 = network_from(network1);
   const network_input in2 = network_from(network2);
+  warn_if_directed(in1, "Network 1");
+  warn_if_directed(in2, "Network 2");
   std::string listing;
   const bool in_memory = !is_path(mapping);
   if (in_memory) {
     for (const auto item : py::dict(mapping)) {
-      const std::string a = py::str(item.first);
-      const std::string b = py::str(item.second);
+      const std::string a = core_name(item.first);
+      const std::string b = core_name(item.second);
       check_pair_name(a, " \t\r\n", "the mapping");
       check_pair_name(b, " \t\r\n", "the mapping");
       listing += a + " " + b + "\n";
     }
   }
+  job_watch watch;
+  watch.verbose = verbose;
   core_job job;
+  log_diversion diverted(&watch);
   params_guard p(orlanparams_create());
   if (!p.get()) throw std::bad_alloc();
   p->edge_optimizing_measure = measure_code(measure);
@@ -546,7 +744,6 @@ py::dict evaluate_job(const py::object& network1, const py::object& network2,
   const std::unique_ptr<memory_file> listed =
       in_memory ? std::make_unique<memory_file>(listing) : nullptr;
   const std::string alignment_path = in_memory ? MAPPING_LABEL : path_text(mapping);
-  job_watch watch;
   similarity_pairs_source source{p->similarity_pairs_file, 0, watch_warning, &watch,
                                  pairs ? pairs->stream() : nullptr};
   evaluate_request request;
@@ -569,12 +766,16 @@ py::dict evaluate_job(const py::object& network1, const py::object& network2,
   return stats;
 }
 
-py::tuple read_network_job(const py::object& path) {
+py::tuple read_network_job(const py::object& path, bool verbose) {
   const std::string text = path_text(path);
+  job_watch watch;
+  watch.verbose = verbose;
   core_job job;
+  log_diversion diverted(&watch);
   graph_guard g(network_read(text));
+  watch_raise(&watch);
   py::list names;
-  for (int k = 0; k < g->n_vertices; ++k) names.append(py::str(g->vertices_by_number[k]->name));
+  for (int k = 0; k < g->n_vertices; ++k) names.append(name_str(g->vertices_by_number[k]->name));
   py::list edges;
   for (int k = 0; k < g->n_edges; ++k) {
     const edge* e = g->edges[k];
@@ -597,8 +798,16 @@ PYBIND11_MODULE(orlan, m) {
 
   py::class_<align_result>(m, "Result",
                            "The outcome of align(): the best alignment found and its statistics.")
+      .def(py::init([](py::dict mapping, py::dict stats, int generations, std::string stop_reason) {
+             return align_result{std::move(mapping), std::move(stats), generations,
+                                 std::move(stop_reason)};
+           }),
+           py::arg("mapping"), py::arg("stats"), py::arg("generations") = 0,
+           py::arg("stop_reason") = "finished",
+           "A Result of the given fields (for tests, or one rebuilt from saved values).")
       .def_readonly("mapping", &align_result::mapping,
-                    "dict: each Network 1 node's name to its Network 2 node's name.")
+                    "dict: each Network 1 node to its Network 2 node, as the caller's own "
+                    "node objects for a network given in memory, as names for a file's.")
       .def_readonly("stats", &align_result::stats,
                     "dict: score, node_score, EC_score, ICS_score, S3_score, node_correctness, "
                     "conserved_edges, induced_edges, union_edges (as --evaluate prints them).")
@@ -606,11 +815,49 @@ PYBIND11_MODULE(orlan, m) {
       .def_readonly("stop_reason", &align_result::stop_reason,
                     "str: 'finished' (all generations), 'time limit', 'progress' (the callback "
                     "returned False) or 'interrupted' (Ctrl-C).")
+      .def(
+          "to_pandas",
+          [](const align_result& r) {
+            py::object pandas;
+            try {
+              pandas = py::module_::import("pandas");
+            } catch (py::error_already_set& e) {
+              if (!e.matches(PyExc_ImportError)) throw;
+              throw py::import_error("Result.to_pandas() needs pandas (Debian: python3-pandas)");
+            }
+            py::list rows;
+            for (const auto item : r.mapping) rows.append(py::make_tuple(item.first, item.second));
+            return pandas.attr("DataFrame")(
+                rows, py::arg("columns") = py::make_tuple("network1", "network2"));
+          },
+          "The mapping as a pandas DataFrame of two columns, network1 and network2, one row "
+          "per Network 1 node in its node order. Raises ImportError without pandas.")
+      .def("__eq__",
+           [](const align_result& a, const py::object& other) -> py::object {
+             if (!py::isinstance<align_result>(other))
+               return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+             const align_result& b = other.cast<const align_result&>();
+             return py::bool_(a.mapping.equal(b.mapping) && a.stats.equal(b.stats) &&
+                              a.generations == b.generations && a.stop_reason == b.stop_reason);
+           })
+      .def(py::pickle(
+          [](const align_result& r) {
+            return py::make_tuple(r.mapping, r.stats, r.generations, r.stop_reason);
+          },
+          [](const py::tuple& t) {
+            if (t.size() != 4) throw py::value_error("A pickled orlan.Result holds four fields");
+            return align_result{t[0].cast<py::dict>(), t[1].cast<py::dict>(), t[2].cast<int>(),
+                                t[3].cast<std::string>()};
+          }))
       .def("__repr__", [](const align_result& r) {
-        return "<orlan.Result score=" + py::repr(r.stats["score"]).cast<std::string>() +
+        py::object score = py::none();
+        if (r.stats.contains("score")) score = r.stats["score"];
+        return "<orlan.Result score=" + py::repr(score).cast<std::string>() +
                " generations=" + std::to_string(r.generations) + " stop_reason='" + r.stop_reason +
                "'>";
       });
+  // Equal results have no one hash: their dicts may change.
+  m.attr("Result").attr("__hash__") = py::none();
 
   // The defaults are the batch tool's, from its parameter record.
   params_guard d(orlanparams_create());
@@ -626,15 +873,19 @@ PYBIND11_MODULE(orlan, m) {
         keyword("refine_seconds") = py::none(), keyword("node_similarity") = py::none(),
         keyword("alpha") = d->edge_node_weight, keyword("initial_population") = py::none(),
         keyword("min_weight") = py::none(), py::arg("progress") = py::none(),
+        py::arg("verbose") = false,
         R"(Align network1 onto network2 with the genetic search of orlan-batch.
 
-A network is a path (.gw, .sif or an edge list, as the tools read them), a networkx graph
-(its nodes named by str(), numbered in the graph's node order) or an iterable of pairs of
-names. Network 1 must not have more nodes than Network 2.
+A network is a path (an edge list, GW, SIF, GraphML, GML or Pajek file, as the tools read
+them), a networkx graph (numbered in its node order) or an iterable of pairs of nodes
+(numbered in the order its nodes first appear). Nodes held in memory are any hashable
+objects, named by str() for the core (two of one name are refused); Result.mapping gives
+them back as the objects themselves, and a file's nodes as their names. A directed graph is
+taken as undirected, with a warning. Network 1 must not have more nodes than Network 2.
 
 measure: "S3", "EC" or "ICS". population_size, generations, elite_fraction, alpha: as
-orlan-batch's options, with its defaults. threads: worker threads (None: the online
-processors). seed: 0 to 4294967295 for a repeatable run (the same result as orlan-batch
+orlan-batch's options, with its defaults. threads: worker threads (None: the processors
+this process may run on). seed: 0 to 4294967295 for a repeatable run (the same result as orlan-batch
 --seed at the same thread count), None for the clock. time_limit: seconds, the search stops
 at the end of the first generation past it. refine: seconds of simulated annealing of the
 best alignment after the search, within the time limit; None with a time limit: 90 % of it
@@ -644,11 +895,14 @@ iterable of triples (as --similarity-pairs: pairs not given are 0, values above 
 by the largest). initial: an initial population list file. min_weight: keep only the edges
 of at least this weight of both networks' edge-list files (as --min-weight). progress: called as
 progress(generation, best_score) after generation 0 and every generation; returning False
-stops the search at the end of that generation.
+stops the search at the end of that generation; True shows a progress bar on standard error
+(tqdm's when tqdm is installed, else one line rewritten each generation).
 
-The search runs with the GIL released; one job of the core runs at a time per process (a
-child forked meanwhile by another thread has a core of its own). The
-core's log lines go to the process's standard output, its warnings to standard error.
+Nothing is printed: the log lines (files read, each generation's record) are records of the
+logger "orlan" at level INFO, and with verbose=True are also written to sys.stdout as the
+tools print them; the readers' warnings are UserWarnings. The search runs with the GIL
+released; one job of the core runs at a time per process (a child forked meanwhile by another
+thread has a core of its own).
 Ctrl-C stops the search at the end of the current generation and raises KeyboardInterrupt
 whose `result` attribute holds the best alignment found so far.
 
@@ -658,17 +912,20 @@ MemoryError with the tools' messages. Returns a Result.)");
   m.def("evaluate", &evaluate_job, keyword("network1"), keyword("network2"), py::arg("mapping"),
         keyword("measure") = default_measure, py::kw_only(),
         keyword("node_similarity") = py::none(), keyword("alpha") = d->edge_node_weight,
+        py::arg("verbose") = false,
         R"(Score an existing alignment as orlan-batch --evaluate does, without a search.
 
 network1, network2 and similarity are given as to align(). mapping is a dict from Network 1
 names to Network 2 names, or the path of an alignment file ("name1 name2" lines, in either
-column order); every Network 1 node must be aligned. Returns the statistics dict of
-Result.stats. Raises as align() does.)");
+column order); every Network 1 node must be aligned. verbose: as for align(). Returns the
+statistics dict of Result.stats. Raises as align() does.)");
 
-  m.def("read_network", &read_network_job, py::arg("path"),
+  m.def("read_network", &read_network_job, py::arg("path"), py::kw_only(),
+        py::arg("verbose") = false,
         R"(Read a network file as the tools read it.
 
 Returns (names, edges): the node names in node number order, and the edges as pairs of names
 in the order the core keeps them (each edge once, self-loops dropped for edge lists and SIF).
-Raises OSError or ValueError with the reader's message.)");
+Names that are not UTF-8 come as os.fsdecode gives them. verbose: as for align(). Raises
+OSError or ValueError with the reader's message.)");
 }

@@ -18,6 +18,7 @@
 #include "base/orl_clock.h"
 #include "base/orl_error.h"
 #include "base/orl_guard.h"
+#include "base/orl_log.h"
 #include "base/orl_output.h"
 #include "base/orl_seed.h"
 #include "control/run_signals.h"
@@ -55,7 +56,7 @@ __attribute__((format(printf, 2, 3))) void run_log_line(int kept, const char* fo
   va_start(args, format);
   va_list again;
   va_copy(again, args);
-  vprintf(format, args);
+  orl_log_v(format, args);
   va_end(args);
   char line[ORL_FINALSTR_SIZE];  // the summary is cut at this size anyway
   vsnprintf(line, sizeof line, format, again);
@@ -65,9 +66,7 @@ __attribute__((format(printf, 2, 3))) void run_log_line(int kept, const char* fo
 
 // One summary line, label then file name: printed and added to the summary as plain text.
 void run_summary_line(const char* label, const char* file_name) {
-  fputs(label, stdout);
-  fputs(file_name, stdout);
-  fputc('\n', stdout);
+  orl_log("%s%s\n", label, file_name);
   run_finalstr_append(label);
   run_finalstr_append(file_name);
   run_finalstr_append("\n");
@@ -414,9 +413,9 @@ run_search* run_search_resume(const checkpoint* c, const char* checkpoint_path,
   r->checkpointed = refining || !same_file ? -1 : c->generation;
   if (r->stats_log && !settings->writes_elsewhere) run_cut_stats_log(r.get(), checkpoint_path);
   run_notify_log();
-  printf(refining ? "Resuming from checkpoint %s in the refinement after generation %d of %d.\n"
-                  : "Resuming from checkpoint %s at generation %d of %d.\n",
-         checkpoint_path, c->generation, settings->number_of_generations);
+  orl_log(refining ? "Resuming from checkpoint %s in the refinement after generation %d of %d.\n"
+                   : "Resuming from checkpoint %s at generation %d of %d.\n",
+          checkpoint_path, c->generation, settings->number_of_generations);
   run_search_notify(r.get());
   return r.release();
 }

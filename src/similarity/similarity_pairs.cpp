@@ -11,6 +11,7 @@
 #include "base/orl_alloc.h"
 #include "base/orl_error.h"
 #include "base/orl_guard.h"
+#include "base/orl_log.h"
 
 namespace {
 
@@ -138,8 +139,8 @@ void pairs_finish(const similarity_pairs_source* source, const pairs_tally* tall
     }
     if (pairs > before) ++covered;
   }
-  printf("Similarity file %s read. %d pairs, %d of %d Network 1 nodes with one.\n", source->path,
-         pairs, covered, rows);
+  orl_log("Similarity file %s read. %d pairs, %d of %d Network 1 nodes with one.\n", source->path,
+          pairs, covered, rows);
 }
 
 }  // namespace
