@@ -2,6 +2,7 @@
 """The Python module against the batch tool: the same runs, the same scores, the same
 messages; and what a Python caller expects of a long call (progress, Ctrl-C, the GIL)."""
 import os
+import signal
 import subprocess
 import sys
 import threading
@@ -296,11 +297,17 @@ def test_keyboard_interrupt_from_another_thread_stops_the_run_with_its_best():
         if generation == 2:
             started.set()
 
+    # Ctrl-C is Python's handler raising KeyboardInterrupt; a process started with SIGINT
+    # ignored (a background job of a shell) has none, and interrupt_main would do nothing.
+    previous = signal.signal(signal.SIGINT, signal.default_int_handler)
     helper = threading.Thread(target=interrupt)
     helper.start()
-    with pytest.raises(KeyboardInterrupt) as caught:
-        orlan.align(ring(30), ring(35), population_size=40, generations=10 ** 7, threads=1,
-                    progress=progress)
+    try:
+        with pytest.raises(KeyboardInterrupt) as caught:
+            orlan.align(ring(30), ring(35), population_size=40, generations=10 ** 7, threads=1,
+                        progress=progress)
+    finally:
+        signal.signal(signal.SIGINT, previous)
     helper.join()
     best = caught.value.result
     assert best.stop_reason == "interrupted"
