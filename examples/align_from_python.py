@@ -5,8 +5,9 @@ statistics, and draw the degree of each Network 1 node against whether its edges
 
     PYTHONPATH=build/normal python3 examples/align_from_python.py [PICTURE.png]
 
-(After `apt-get install ./orlan_*.deb`, plain `python3` finds the module.) networkx is needed;
-the picture also needs matplotlib (python3-matplotlib), and is skipped without it.
+(After `apt-get install ./python3-orlan_*.deb`, or `pip install .` into an environment, plain
+`python3` finds the module.) networkx is needed; the picture also needs matplotlib
+(python3-matplotlib), and is skipped without it.
 """
 import os
 import sys

@@ -28,7 +28,7 @@ alignment* alignment_calloc(const graph* domain, const graph* range) {
   orl_guard<alignment, alignment_delete> a(
       static_cast<alignment*>(orl_calloc(1, sizeof(alignment))));
   if (!a.get()) {
-    orl_error("Error allocating alignment. Not enough memory?");
+    orl_error_memory("alignment");
     orl_quit(1);
   }
   a->domain = domain;
@@ -53,13 +53,16 @@ int alignment_tensor(alignment* child, const alignment* parent1, const alignment
   return tensor(child->perm, parent1->perm, parent2->perm, space, stream);
 }
 
-float alignment_node_correctness(const alignment* a) {
-  int n1 = a->domain->n_vertices;
+int alignment_correct_nodes(const alignment* a) {
   int count = 0;
-  for (int i = 0; i < n1; ++i) {
+  for (int i = 0; i < a->domain->n_vertices; ++i) {
     const char* own = a->domain->vertices_by_number[i]->name;
     const char* image = a->range->vertices_by_number[evaluate(a->perm, i)]->name;
     if (strcmp(own, image) == 0) ++count;
   }
-  return static_cast<float>(count) / static_cast<float>(n1);
+  return count;
+}
+
+float alignment_node_correctness(const alignment* a) {
+  return static_cast<float>(alignment_correct_nodes(a)) / static_cast<float>(a->domain->n_vertices);
 }

@@ -66,7 +66,12 @@ inline int alignment_compare(const alignment* a, const alignment* b, const carri
   return score_compare(a->score, b->score);
 }
 
-/* alignment_node_correctness: share of Network 1 nodes whose image has the same name. */
+/* alignment_correct_nodes: the Network 1 nodes whose image has the same name. Cost: O(N1)
+ * name comparisons. */
+int alignment_correct_nodes(const alignment* a);
+
+/* alignment_node_correctness: share of Network 1 nodes whose image has the same name, in
+ * single precision. Cost: as alignment_correct_nodes. */
 float alignment_node_correctness(const alignment* a);
 
 #endif

@@ -19,7 +19,7 @@ namespace {
 const int NAME_LENGTH = 1007;
 
 [[noreturn]] void alignment_format_failure(const char* path) {
-  orl_error("File format error in alignment file: %s", path);
+  orl_error_of(ORL_FAILURE_FORMAT, "File format error in alignment file: %s", path);
   orl_quit(1);
 }
 
@@ -29,7 +29,7 @@ int* vertex_map_malloc(int count, bool zeroed = false) {
   int* map =
       static_cast<int*>(zeroed ? orl_calloc(n, sizeof(int)) : orl_malloc_array(n, sizeof(int)));
   if (!map) {
-    orl_error("Error allocating vertex map. Not enough memory?");
+    orl_error_memory("vertex map");
     orl_quit(1);
   }
   return map;
@@ -99,7 +99,7 @@ void alignment_tail_fill(alignment* a, const int* map, const int* used, rng* str
 int alignment_read(alignment* a, const char* path, rng* shuffle_stream) {
   orl_file_guard stream(text_open(path));
   if (!stream.get()) {
-    orl_error("Couldn't open alignment file: %s", path);
+    orl_error_of(ORL_FAILURE_FILE, "Couldn't open alignment file: %s", path);
     orl_quit(1);
   }
   orl_block_guard map(vertex_map_malloc(a->domain->n_vertices));

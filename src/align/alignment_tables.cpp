@@ -13,7 +13,7 @@ namespace {
 int* counts_malloc(int n) {
   int* counts = static_cast<int*>(orl_calloc(static_cast<size_t>(n), sizeof(int)));
   if (!counts) {
-    orl_error("Error allocating vertex map. Not enough memory?");
+    orl_error_memory("vertex map");
     orl_quit(1);
   }
   return counts;

@@ -41,14 +41,15 @@ struct csv_cells {
 FILE* matrix_open(const char* path) {
   FILE* stream = text_open(path);
   if (!stream) {
-    orl_error("Error opening matrix file: %s", path);
+    orl_error_of(ORL_FAILURE_FILE, "Error opening matrix file: %s", path);
     orl_quit(1);
   }
   return stream;
 }
 
 [[noreturn]] void matrix_short(int cells, int rows, int columns, const char* path) {
-  orl_error("Need %d = %d*%d elements in matrix file: %s", cells, rows, columns, path);
+  orl_error_of(ORL_FAILURE_FORMAT, "Need %d = %d*%d elements in matrix file: %s", cells, rows,
+               columns, path);
   orl_quit(1);
 }
 
@@ -84,7 +85,7 @@ void plain_values_read(FILE* stream, float* m, int cells, int rows, int columns,
       matrix_short(cells, rows, columns, path);
     }
     if (got != 1 || std::isnan(value)) {
-      orl_error("Error (i = %d) reading matrix file: %s", count, path);
+      orl_error_of(ORL_FAILURE_FORMAT, "Error (i = %d) reading matrix file: %s", count, path);
       orl_quit(1);
     }
     if (value < 0.0f) {
@@ -110,7 +111,7 @@ float* matrix_malloc(int rows, int columns) {
                  ? nullptr
                  : static_cast<float*>(orl_malloc_array(static_cast<size_t>(cells), sizeof(float)));
   if (!m) {
-    orl_error("Error allocating matrix. Not enough memory?");
+    orl_error_memory("matrix");
     orl_quit(1);
   }
   return m;
@@ -144,12 +145,12 @@ float* matrix_read(const char* path, int rows, int columns) {
   int header_rows = 0;
   int header_columns = 0;
   if (fscanf(stream.get(), " %d %d ", &header_rows, &header_columns) != 2) {
-    orl_error("Error reading matrix file: %s", path);
+    orl_error_of(ORL_FAILURE_FORMAT, "Error reading matrix file: %s", path);
     orl_quit(1);
   }
   if (header_rows != rows || header_columns != columns) {
-    orl_error("Need %d = %dx%d, not %dx%d, elements in matrix file: %s", cells, rows, columns,
-              header_rows, header_columns, path);
+    orl_error_of(ORL_FAILURE_FORMAT, "Need %d = %dx%d, not %dx%d, elements in matrix file: %s",
+                 cells, rows, columns, header_rows, header_columns, path);
     orl_quit(1);
   }
   plain_values_read(stream.get(), static_cast<float*>(block.get()), cells, rows, columns, path);

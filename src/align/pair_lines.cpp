@@ -11,7 +11,7 @@
 namespace {
 
 [[noreturn]] void pair_lines_read_failure(const pair_lines_policy* policy, const char* path) {
-  orl_error(policy->read_failure, path);
+  orl_error_of(ORL_FAILURE_FILE, policy->read_failure, path);
   orl_quit(1);
 }
 
@@ -78,7 +78,7 @@ bool pair_lines_pass(FILE* stream, line_buffer* buffer, const char* path,
 }  // namespace
 
 void pair_lines_failure(const char* what, int line_number, const char* path) {
-  orl_error("%s (line = %d): %s", what, line_number, path);
+  orl_error_of(ORL_FAILURE_FORMAT, "%s (line = %d): %s", what, line_number, path);
   orl_quit(1);
 }
 

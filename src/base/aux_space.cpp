@@ -5,7 +5,7 @@
 #include "base/orl_error.h"
 
 void aux_space_no_memory() {
-  orl_error("Error allocating auxiliary space. Not enough memory?");
+  orl_error_memory("auxiliary space");
   orl_quit(1);
 }
 

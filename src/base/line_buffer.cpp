@@ -13,7 +13,7 @@ namespace {
 const size_t INITIAL_SIZE = 1024;
 
 [[noreturn]] void line_buffer_failure() {
-  orl_error("Error allocating line buffer. Not enough memory?");
+  orl_error_memory("line buffer");
   orl_quit(1);
 }
 

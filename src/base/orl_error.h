@@ -26,20 +26,40 @@ extern char orl_finalstr[ORL_FINALSTR_SIZE];  // summary of the last run that en
 extern int orlandonep;                        // 1: an outcome is pending display
 extern int orlanerrorp;                       // 1: the pending outcome is the error text
 
+// The kind of failure of the pending error, which front ends that answer each kind in their
+// own way read (the Python module's exception types) instead of the message's words.
+enum orl_failure {
+  ORL_FAILURE_VALUE = 0,  // a bad value or setting, or input that breaks a rule
+  ORL_FAILURE_FORMAT,     // input that does not read as its format says
+  ORL_FAILURE_MISSING,    // a named file or folder that does not exist
+  ORL_FAILURE_FILE,       // a file or folder that cannot be opened, read or written
+  ORL_FAILURE_MEMORY,     // memory that cannot be had, or a size beyond what can be held
+};
+extern int orl_errkind;  // the orl_failure of the pending error
+
 // Thrown by orl_quit(); carries nothing but the caller's code, which nobody reads.
 struct orl_abandon {
   int code;
 };
 
 /* orl_error: formats the message into orl_errstr (cut to 1023 characters), sets orlandonep
- * and orlanerrorp to 1 and returns. Writes nothing to standard output. Cost: one vsnprintf. */
+ * and orlanerrorp to 1, the kind to ORL_FAILURE_VALUE, and returns. Writes nothing to
+ * standard output. Cost: one vsnprintf. */
 void orl_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+/* orl_error_of: orl_error of the given kind (an orl_failure). */
+void orl_error_of(int kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+/* orl_error_memory: the error "Error allocating <what>. Not enough memory?" of kind
+ * ORL_FAILURE_MEMORY. */
+void orl_error_memory(const char* what);
 
 /* orl_quit: abandons the run by throwing orl_abandon{code}. Raises no flag of its own. */
 [[noreturn]] void orl_quit(int code);
 
 /* orl_outcome_clear: marks the pending outcome as shown (error flag first, then the pending
- * flag), as the front ends do once they have displayed it. */
+ * flag; the kind back to ORL_FAILURE_VALUE), as the front ends do once they have displayed
+ * it. */
 void orl_outcome_clear(void);
 
 #endif

@@ -19,7 +19,7 @@
 namespace {
 
 [[noreturn]] void output_failure(const char* what, const char* who, const char* path) {
-  orl_error("%s: Couldn't %s file: %s", who, what, path);
+  orl_error_of(ORL_FAILURE_FILE, "%s: Couldn't %s file: %s", who, what, path);
   orl_quit(1);
 }
 
@@ -54,7 +54,8 @@ void output_random_letters(char* letters) {
     const unsigned long long mixed =
         static_cast<unsigned long long>(now.tv_nsec) * 0x9E3779B97F4A7C15ull ^
         static_cast<unsigned long long>(getpid());
-    for (size_t i = 0; i < sizeof bytes; i++) bytes[i] = static_cast<unsigned char>(mixed >> (8 * i));
+    for (size_t i = 0; i < sizeof bytes; i++)
+      bytes[i] = static_cast<unsigned char>(mixed >> (8 * i));
   }
   for (size_t i = 0; i < sizeof bytes; i++) letters[i] = alphabet[bytes[i] % 62];
 }
@@ -111,7 +112,7 @@ char* orl_output_name(const char* format, ...) {
   char* name = orl_vformat(format, args);
   va_end(args);
   if (!name) {
-    orl_error("Error allocating file name. Not enough memory?");
+    orl_error_memory("file name");
     orl_quit(1);
   }
   return name;
@@ -122,7 +123,7 @@ orl_output* orl_output_open(const char* path, const char* who, int flags) {
       static_cast<orl_output*>(orl_calloc(1, sizeof(orl_output))));
   if (out.get()) out->path = orl_strdup(path);
   if (!out.get() || !out->path) {
-    orl_error("Error allocating file name. Not enough memory?");
+    orl_error_memory("file name");
     orl_quit(1);
   }
   out->who = who;
@@ -133,7 +134,7 @@ orl_output* orl_output_open(const char* path, const char* who, int flags) {
   } else {
     const int fd = output_create_temporary(path, &out->part);
     if (fd < 0 && errno == ENOMEM) {
-      orl_error("Error allocating file name. Not enough memory?");
+      orl_error_memory("file name");
       orl_quit(1);
     }
     if (fd >= 0) out->stream = fdopen(fd, "w");
@@ -163,7 +164,9 @@ void orl_output_commit_all(orl_output* const* outs, int count) {
     out->part = nullptr;
     if (out->durable && output_sync_folder(out->path) != 0) failed = i;
   }
-  if (failed >= 0) orl_error("%s: Couldn't write file: %s", outs[failed]->who, outs[failed]->path);
+  if (failed >= 0)
+    orl_error_of(ORL_FAILURE_FILE, "%s: Couldn't write file: %s", outs[failed]->who,
+                 outs[failed]->path);
   for (int i = 0; i < count; i++) {
     if (outs[i] && outs[i]->part) unlink(outs[i]->part);
     output_release(outs[i]);
@@ -231,8 +234,9 @@ void orl_output_clear_leftovers(const char* const* stems, int count) {
   orl_block_guard folder_name(
       slash ? orl_output_name("%.*s", static_cast<int>(slash - stems[0]), stems[0]) : nullptr);
   // "/x" has the root as its folder.
-  const char* folder_path = !slash ? "." : slash == stems[0] ? "/"
-                                         : static_cast<const char*>(folder_name.get());
+  const char* folder_path = !slash              ? "."
+                            : slash == stems[0] ? "/"
+                                                : static_cast<const char*>(folder_name.get());
   DIR* folder = opendir(folder_path);
   if (!folder) return;
   while (const dirent* entry = readdir(folder)) {

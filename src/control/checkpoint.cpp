@@ -29,12 +29,12 @@ const size_t SECTION_HEAD = 4 + 8;                // tag, length
 const size_t STATE_SIZE = 4 + 8 + 4 + 4 + 4 * (RNG_DEGREE + 2);
 
 [[noreturn]] void checkpoint_no_memory() {
-  orl_error("Error allocating checkpoint. Not enough memory?");
+  orl_error_memory("checkpoint");
   orl_quit(1);
 }
 
 [[noreturn]] void checkpoint_corrupted(const char* path, const char* what) {
-  orl_error("Checkpoint %s is corrupted: %s", path, what);
+  orl_error_of(ORL_FAILURE_FORMAT, "Checkpoint %s is corrupted: %s", path, what);
   orl_quit(1);
 }
 
@@ -520,7 +520,7 @@ checkpoint_stamp stamp_of(const struct stat& info) {
 }
 
 [[noreturn]] void checkpoint_truncated(const char* path) {
-  orl_error("Checkpoint %s is truncated", path);
+  orl_error_of(ORL_FAILURE_FORMAT, "Checkpoint %s is truncated", path);
   orl_quit(1);
 }
 
@@ -529,11 +529,11 @@ checkpoint_stamp stamp_of(const struct stat& info) {
 size_t check_head(const unsigned char* head, size_t size, const char* path) {
   if (size < MAGIC_SIZE) {
     if (size > 0 && memcmp(head, MAGIC, size) == 0) checkpoint_truncated(path);
-    orl_error("Not an ORLAN++ checkpoint: %s", path);
+    orl_error_of(ORL_FAILURE_FORMAT, "Not an ORLAN++ checkpoint: %s", path);
     orl_quit(1);
   }
   if (memcmp(head, MAGIC, MAGIC_SIZE) != 0) {
-    orl_error("Not an ORLAN++ checkpoint: %s", path);
+    orl_error_of(ORL_FAILURE_FORMAT, "Not an ORLAN++ checkpoint: %s", path);
     orl_quit(1);
   }
   if (size < MAGIC_SIZE + 4) checkpoint_truncated(path);
@@ -564,7 +564,7 @@ size_t check_frame(const unsigned char* bytes, size_t size, const char* path) {
 }
 
 [[noreturn]] void checkpoint_unreadable(const char* path) {
-  orl_error("Couldn't read checkpoint file: %s", path);
+  orl_error_of(ORL_FAILURE_FILE, "Couldn't read checkpoint file: %s", path);
   orl_quit(1);
 }
 
@@ -696,7 +696,8 @@ void checkpoint_inputs_check(const checkpoint* c, const char* checkpoint_path,
     const checkpoint_input& was = c->inputs[i];
     checkpoint_input now;
     if (checkpoint_fingerprint(was.path, &now, stamps ? &stamps[i] : nullptr) != 0) {
-      orl_error("Input file %s of checkpoint %s cannot be read", was.path, checkpoint_path);
+      orl_error_of(ORL_FAILURE_FILE, "Input file %s of checkpoint %s cannot be read", was.path,
+                   checkpoint_path);
       orl_quit(1);
     }
     if (now.size != was.size) {

@@ -29,7 +29,7 @@ struct conserved_picture {
 namespace {
 
 [[noreturn]] void picture_no_memory() {
-  orl_error("Error allocating the picture. Not enough memory?");
+  orl_error_memory("the picture");
   orl_quit(1);
 }
 
@@ -47,7 +47,7 @@ char* text(const char* value) { return const_cast<char*>(value); }
 graph* read_subgraph(const char* sif_path) {
   orl_file_guard stream(text_open(sif_path));
   if (!stream.get()) {
-    orl_error("Couldn't open conserved subgraph file: %s", sif_path);
+    orl_error_of(ORL_FAILURE_FILE, "Couldn't open conserved subgraph file: %s", sif_path);
     orl_quit(1);
   }
   orl_guard<graph, graph_delete> g(graph_malloc());

@@ -37,11 +37,12 @@ int draw_catching(const std::string* writing, const F& f) {
   try {
     f();
   } catch (const orl_abandon&) {
-    if (!orlanerrorp) orl_error("Couldn't write the picture %s", writing->c_str());
+    if (!orlanerrorp)
+      orl_error_of(ORL_FAILURE_FILE, "Couldn't write the picture %s", writing->c_str());
     fflush(stdout);
     return 1;
   } catch (const std::bad_alloc&) {
-    orl_error("Error allocating the picture. Not enough memory?");
+    orl_error_memory("the picture");
     fflush(stdout);
     return 1;
   }

@@ -40,7 +40,7 @@ struct listing_maps {
 int* listing_map_malloc(int count) {
   int* map = static_cast<int*>(orl_malloc_array(static_cast<size_t>(count), sizeof(int)));
   if (!map) {
-    orl_error("Error allocating vertex map. Not enough memory?");
+    orl_error_memory("vertex map");
     orl_quit(1);
   }
   return map;
@@ -101,7 +101,7 @@ void listing_perm_fill(alignment* a, const listing_maps* maps) {
 void alignment_listing_read(alignment* a, const char* path, orl_warn_fn warn, void* user) {
   orl_file_guard stream(text_open(path));
   if (!stream.get()) {
-    orl_error("Couldn't open alignment file: %s", path);
+    orl_error_of(ORL_FAILURE_FILE, "Couldn't open alignment file: %s", path);
     orl_quit(1);
   }
   alignment_listing_read_stream(a, stream.get(), path, warn, user);

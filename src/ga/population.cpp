@@ -20,7 +20,7 @@
 namespace {
 
 [[noreturn]] void population_no_memory() {
-  orl_error("Error allocating alignment population. Not enough memory?");
+  orl_error_memory("alignment population");
   orl_quit(1);
 }
 
@@ -62,7 +62,7 @@ char* stats_record(const char* label, const alignment* best, float correctness) 
   char* record =
       length < 0 ? nullptr : static_cast<char*>(orl_malloc(static_cast<size_t>(length) + 1));
   if (!record) {
-    orl_error("Error allocating statistics. Not enough memory?");
+    orl_error_memory("statistics");
     orl_quit(1);
   }
   alignment_stats_format(record, static_cast<size_t>(length) + 1, label, best, correctness);

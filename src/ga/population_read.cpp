@@ -19,7 +19,7 @@ namespace {
 enum { LIST_READ_SIZE = 512 };
 
 [[noreturn]] void list_no_memory() {
-  orl_error("Error allocating alignment population. Not enough memory?");
+  orl_error_memory("alignment population");
   orl_quit(1);
 }
 
@@ -47,7 +47,7 @@ void list_load_members(population* p, FILE* list, const char* list_path, const c
   for (int i = 0; i < p->size; i++) {
     if (!fgets(line, sizeof line, list)) {
       if (ferror(list)) {
-        orl_error("Error reading population file: %s", list_path);
+        orl_error_of(ORL_FAILURE_FORMAT, "Error reading population file: %s", list_path);
         orl_quit(1);
       }
       for (int j = i; j < p->size; j++) alignment_randomize(p->members[j], &p->stream);
@@ -65,7 +65,7 @@ population* population_read(const carrier* scoring, int size, int elite_count,
                             int thread_count, unsigned seed) {
   orl_file_guard list(text_open(list_path));
   if (!list.get()) {
-    orl_error("Error reading population file: %s", list_path);
+    orl_error_of(ORL_FAILURE_FORMAT, "Error reading population file: %s", list_path);
     orl_quit(1);
   }
   orl_log("Reading alignments from: %s\n", list_path);

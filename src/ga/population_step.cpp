@@ -76,7 +76,7 @@ void breed(population* p, const carrier* scoring, float total_score, int generat
 void breeding_failure_check(const population* p) {
   for (int k = 0; k < p->thread_count; k++) {
     if (p->tensor_spaces[k]->failed) {
-      orl_error("Error allocating cycle map. Not enough memory?");
+      orl_error_memory("cycle map");
       orl_quit(1);
     }
   }

@@ -15,7 +15,7 @@
 namespace {
 
 [[noreturn]] void island_no_memory(void) {
-  orl_error("Error allocating island. Not enough memory?");
+  orl_error_memory("island");
   orl_quit(1);
 }
 

@@ -22,7 +22,7 @@ int island_checkpoint_name(const char* pattern, const char* option, const char* 
   *name = pattern ? island_rank_path(pattern, link->rank)
                   : orl_format("%s_checkpoint_%d.orl", prefix, link->rank);
   if (*name) return 0;
-  orl_error("Error allocating parameters. Not enough memory?");
+  orl_error_memory("parameters");
   return 1;
 }
 
@@ -81,7 +81,7 @@ int island_checkpoint_generation(const checkpoint* c, island_link* link) {
 checkpoint* island_checkpoint_previous(const char* path, int generation, char** used) {
   orl_block_guard name(orl_format("%s.previous", path));
   if (!name.get()) {
-    orl_error("Error allocating parameters. Not enough memory?");
+    orl_error_memory("parameters");
     orl_quit(1);
   }
   orl_guard<checkpoint, checkpoint_delete> c(checkpoint_read(static_cast<const char*>(name.get())));

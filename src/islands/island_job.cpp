@@ -36,7 +36,7 @@ int island_rank_population(orlanparams* p, int rank) {
   if (path.get() && orlanparams_store_text(&p->initial_population_file,
                                            static_cast<const char*>(path.get())) == 0)
     return 0;
-  orl_error("Error allocating parameters. Not enough memory?");
+  orl_error_memory("parameters");
   return 1;
 }
 

@@ -7,7 +7,7 @@
 edge* edge_malloc(int first, int second) {
   edge* e = static_cast<edge*>(orl_malloc(sizeof(edge)));
   if (!e) {
-    orl_error("Error allocating edge. Not enough memory?");
+    orl_error_memory("edge");
     orl_quit(1);
   }
   e->first = first;

@@ -122,7 +122,7 @@ struct reader_free {
 };
 
 [[noreturn]] void no_memory_for_ids() {
-  orl_error("Error allocating node ids. Not enough memory?");
+  orl_error_memory("node ids");
   orl_quit(1);
 }
 

@@ -12,12 +12,12 @@
 namespace {
 
 [[noreturn]] void vertex_set_failure() {
-  orl_error("Error allocating vertex set by name/number. Not enough memory?");
+  orl_error_memory("vertex set by name/number");
   orl_quit(1);
 }
 
 [[noreturn]] void edge_set_failure() {
-  orl_error("Error allocating edge set. Not enough memory?");
+  orl_error_memory("edge set");
   orl_quit(1);
 }
 
@@ -48,7 +48,7 @@ bool same_pair(const edge* a, const edge* b) {
 graph* graph_malloc(void) {
   graph* g = static_cast<graph*>(orl_calloc(1, sizeof(graph)));
   if (!g) {
-    orl_error("Error allocating graph. Not enough memory?");
+    orl_error_memory("graph");
     orl_quit(1);
   }
   return g;
@@ -60,7 +60,8 @@ vertex** graph_vertex_malloc(graph* g, int n) {
   // other one cannot be had.
   g->vertices_by_name = static_cast<vertex**>(orl_calloc(static_cast<size_t>(n), sizeof(vertex*)));
   if (!g->vertices_by_name) vertex_set_failure();
-  g->vertices_by_number = static_cast<vertex**>(orl_calloc(static_cast<size_t>(n), sizeof(vertex*)));
+  g->vertices_by_number =
+      static_cast<vertex**>(orl_calloc(static_cast<size_t>(n), sizeof(vertex*)));
   if (!g->vertices_by_number) vertex_set_failure();
   g->n_vertices = n;
   return g->vertices_by_number;

@@ -53,7 +53,7 @@ graph* graph_read_weighted(const char* path, double min_weight) {
   }
   orl_file_guard stream(text_open(path));
   if (!stream.get()) {
-    orl_error("Couldn't open network file: %s", path);
+    orl_error_of(ORL_FAILURE_FILE, "Couldn't open network file: %s", path);
     orl_quit(1);
   }
   orl_guard<graph, graph_delete> g(graph_malloc());

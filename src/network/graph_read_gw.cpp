@@ -23,7 +23,7 @@ const long long SATURATED = static_cast<long long>(INT_MAX) + 1;
 using line_guard = orl_guard<line_buffer, line_buffer_delete>;
 
 [[noreturn]] void line_error(const char* what, int line, const char* path) {
-  orl_error("%s in network file (line = %d): %s", what, line, path);
+  orl_error_of(ORL_FAILURE_FORMAT, "%s in network file (line = %d): %s", what, line, path);
   orl_quit(1);
 }
 
@@ -78,7 +78,7 @@ int read_length(FILE* stream, const char* path, int* lines, const count_texts& t
   int at;
   if (!read_count(stream, &count, lines, &at)) {
     if (ferror(stream)) {
-      orl_error("Error reading network file: %s", path);
+      orl_error_of(ORL_FAILURE_FILE, "Error reading network file: %s", path);
       orl_quit(1);
     }
     line_error(texts.missing, at, path);
@@ -124,8 +124,8 @@ void refuse_repeated_names(const graph* g, int first_line, const char* path) {
     if (repeated < 0 || v->number < repeated) repeated = v->number;
   }
   if (repeated < 0) return;
-  orl_error("Vertex name %s given twice in network file (line = %d): %s",
-            g->vertices_by_number[repeated]->name, first_line + repeated, path);
+  orl_error_of(ORL_FAILURE_FORMAT, "Vertex name %s given twice in network file (line = %d): %s",
+               g->vertices_by_number[repeated]->name, first_line + repeated, path);
   orl_quit(1);
 }
 
@@ -189,8 +189,9 @@ void refuse_uncounted_edges(line_buffer* line, FILE* stream, int n, int m, int n
     if (found++ == m) first = number;
   }
   if (found == m) return;
-  orl_error("Edge count %d but %d edge lines in network file (line = %d): %s", m, found, first,
-            path);
+  orl_error_of(ORL_FAILURE_FORMAT,
+               "Edge count %d but %d edge lines in network file (line = %d): %s", m, found, first,
+               path);
   orl_quit(1);
 }
 

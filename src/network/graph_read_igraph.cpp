@@ -83,12 +83,12 @@ class parsed_graph {
 };
 
 [[noreturn]] void read_failure(const char* path, const char* reason) {
-  orl_error("Error reading network file: %s: %s", path, reason);
+  orl_error_of(ORL_FAILURE_FORMAT, "Error reading network file: %s: %s", path, reason);
   orl_quit(1);
 }
 
 [[noreturn]] void no_memory_for_text() {
-  orl_error("Error allocating network file text. Not enough memory?");
+  orl_error_memory("network file text");
   orl_quit(1);
 }
 

@@ -35,13 +35,13 @@ struct filler {
 };
 
 [[noreturn]] void read_error(const char* path) {
-  orl_error("Error reading network file: %s", path);
+  orl_error_of(ORL_FAILURE_FILE, "Error reading network file: %s", path);
   orl_quit(1);
 }
 
 // A refused line: "<what> in network file (line = N): <path>".
 [[noreturn]] void line_error(const char* what, int line, const char* path) {
-  orl_error("%s in network file (line = %d): %s", what, line, path);
+  orl_error_of(ORL_FAILURE_FORMAT, "%s in network file (line = %d): %s", what, line, path);
   orl_quit(1);
 }
 

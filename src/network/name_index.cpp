@@ -11,7 +11,7 @@
 namespace {
 
 [[noreturn]] void index_failure() {
-  orl_error("Error allocating vertex set by name/number. Not enough memory?");
+  orl_error_memory("vertex set by name/number");
   orl_quit(1);
 }
 

@@ -9,13 +9,13 @@
 vertex* vertex_malloc(const char* name, int number) {
   vertex* v = static_cast<vertex*>(orl_malloc(sizeof(vertex)));
   if (!v) {
-    orl_error("Error allocating vertex. Not enough memory?");
+    orl_error_memory("vertex");
     orl_quit(1);
   }
   v->name = orl_strdup(name);
   if (!v->name) {
     orl_free(v);
-    orl_error("Error allocating vertex name. Not enough memory?");
+    orl_error_memory("vertex name");
     orl_quit(1);
   }
   v->number = number;

@@ -174,7 +174,7 @@ void pool_release(worker_pool* pool, int started) {
 }
 
 [[noreturn]] void pool_no_memory() {
-  orl_error("Allocation error.");
+  orl_error_of(ORL_FAILURE_MEMORY, "Allocation error.");
   orl_quit(1);
 }
 

@@ -9,7 +9,7 @@
 namespace {
 
 [[noreturn]] void cycle_data_no_memory() {
-  orl_error("Error allocating cycle data. Not enough memory?");
+  orl_error_memory("cycle data");
   orl_quit(1);
 }
 
@@ -57,7 +57,7 @@ int cycle_decomposition(cycle_representation* cyc, const permutation* perm) {
   int* visited =
       static_cast<int*>(orl_malloc_array(static_cast<size_t>(perm->degree), sizeof(int)));
   if (!visited) {
-    orl_error("Error allocating cycle map. Not enough memory?");
+    orl_error_memory("cycle map");
     orl_quit(1);
   }
   cycle_decomposition_into(cyc, perm, visited);

@@ -10,7 +10,7 @@
 namespace {
 
 [[noreturn]] void permutation_no_memory() {
-  orl_error("Error allocating alignment. Not enough memory?");
+  orl_error_memory("alignment");
   orl_quit(1);
 }
 

@@ -10,7 +10,7 @@ tensor_aux_space* tensor_aux_space_malloc(int n) {
   orl_guard<tensor_aux_space, tensor_aux_space_delete> space(
       static_cast<tensor_aux_space*>(orl_calloc(1, sizeof(tensor_aux_space))));
   if (!space.get()) {
-    orl_error("Error allocating auxiliary space. Not enough memory?");
+    orl_error_memory("auxiliary space");
     orl_quit(1);
   }
   space->quotient = permutation_calloc(n);

@@ -36,8 +36,9 @@ def align(
     threads: Optional[int] = None,
     seed: Optional[int] = None,
     time_limit: Optional[float] = None,
-    refine: Optional[float] = None,
+    refine: Union[None, float, str] = None,
     similarity: Optional[Similarity] = None,
+    similarity_raw: bool = False,
     alpha: float = 0.5,
     initial: Optional[Path] = None,
     min_weight: Optional[float] = None,
@@ -52,6 +53,7 @@ def evaluate(
     measure: str = "S3",
     *,
     similarity: Optional[Similarity] = None,
+    similarity_raw: bool = False,
     alpha: float = 0.5,
     verbose: bool = False,
 ) -> Dict[str, float]: ...

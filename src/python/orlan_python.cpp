@@ -9,10 +9,13 @@
 #include <pybind11/stl.h>
 #include <unistd.h>
 
+#include <strings.h>
 #include <cfloat>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -123,18 +126,17 @@ std::string core_name(const py::handle& node) {
   return name;
 }
 
-// The message of the channel as the Python exception that fits it: memory, a missing or
-// unreadable file, or a bad value.
+// The message of the channel as the Python exception of its kind of failure.
 [[noreturn]] void raise_channel_error(void) {
   const std::string text = orlanerrorp ? orl_errstr : "The job was abandoned";
+  const int kind = orl_errkind;
   orl_outcome_clear();
-  PyObject* type = PyExc_ValueError;
-  if (text.find("Not enough memory?") != std::string::npos)
+  PyObject* type = PyExc_ValueError;  // ORL_FAILURE_VALUE, ORL_FAILURE_FORMAT
+  if (kind == ORL_FAILURE_MEMORY)
     type = PyExc_MemoryError;
-  else if (text.find("No such file") != std::string::npos ||
-           text.find("No such directory") != std::string::npos)
+  else if (kind == ORL_FAILURE_MISSING)
     type = PyExc_FileNotFoundError;
-  else if (text.rfind("Couldn't open", 0) == 0 || text.rfind("Error opening", 0) == 0)
+  else if (kind == ORL_FAILURE_FILE)
     type = PyExc_OSError;
   PyErr_SetObject(type, message_str(text.c_str()).ptr());
   throw py::error_already_set();
@@ -270,10 +272,65 @@ void store_text(char** field, const std::string& text) {
   if (orlanparams_store_text(field, text.c_str()) != 0) throw std::bad_alloc();
 }
 
-int measure_code(const std::string& measure) {
-  for (int code : {ORL_MEASURE_EC, ORL_MEASURE_ICS, ORL_MEASURE_S3})
-    if (measure == carrier_measure_tag(code)) return code;
-  throw py::value_error("bad value for measure: " + measure);
+// The keywords' values, each refused with a ValueError that names the keyword, what it takes
+// and what it was given: "generations must be a positive integer, not 2.5".
+[[noreturn]] void refuse_keyword(const char* name, const char* wanted, const py::handle& value) {
+  throw py::value_error(std::string(name) + " must be " + wanted + ", not " +
+                        py::repr(value).cast<std::string>());
+}
+
+// The Python keyword of the parameter called name in the parameter table.
+const char* keyword_of(const char* name) { return param_named(name)->keyword; }
+
+// An integer (an int or anything with __index__, never a bool) in the range that the
+// parameter table gives the parameter called name.
+long long integer_keyword(const py::handle& value, const char* name, const char* wanted) {
+  const param_desc* d = param_named(name);
+  if (py::isinstance<py::bool_>(value) || !PyIndex_Check(value.ptr()))
+    refuse_keyword(d->keyword, wanted, value);
+  const py::int_ number = py::reinterpret_steal<py::int_>(PyNumber_Index(value.ptr()));
+  if (!number) throw py::error_already_set();
+  int overflow = 0;
+  const long long n = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
+  if (overflow != 0 || n < d->least || n > d->most) refuse_keyword(d->keyword, wanted, value);
+  return n;
+}
+
+// A real number (an int, a float or anything with __float__, never a bool or a text) that
+// inside(x) accepts.
+template <class Inside>
+double number_keyword(const py::handle& value, const char* name, const char* wanted,
+                      const Inside& inside) {
+  name = keyword_of(name);
+  if (py::isinstance<py::bool_>(value) || py::isinstance<py::str>(value) ||
+      py::isinstance<py::bytes>(value))
+    refuse_keyword(name, wanted, value);
+  const double x = PyFloat_AsDouble(value.ptr());
+  if (x == -1.0 && PyErr_Occurred()) {
+    PyErr_Clear();
+    refuse_keyword(name, wanted, value);
+  }
+  if (!inside(x)) refuse_keyword(name, wanted, value);
+  return x;
+}
+
+double seconds_keyword(const py::handle& value, const char* name, const char* wanted) {
+  return number_keyword(value, name, wanted, [](double x) { return x > 0.0 && std::isfinite(x); });
+}
+
+// "S3", "EC" or "ICS", in any case.
+int measure_code(const py::handle& measure) {
+  if (py::isinstance<py::str>(measure)) {
+    const std::string text = measure.cast<std::string>();
+    for (int code : {ORL_MEASURE_EC, ORL_MEASURE_ICS, ORL_MEASURE_S3})
+      if (strcasecmp(text.c_str(), carrier_measure_tag(code)) == 0) return code;
+  }
+  refuse_keyword(keyword_of("measure"), "'S3', 'EC' or 'ICS'", measure);
+}
+
+float alpha_keyword(const py::handle& alpha) {
+  return static_cast<float>(number_keyword(alpha, "alpha", "a number between 0 and 1 inclusive",
+                                           [](double x) { return x >= 0.0 && x <= 1.0; }));
 }
 
 // Names that the pair files cannot hold (their separators, a comment's "#" first, a NUL) would
@@ -352,14 +409,31 @@ std::unique_ptr<memory_file> similarity_into(orlanparams* p, const py::object& s
 }
 
 // The statistics record of a scored alignment, as --evaluate prints it.
+// A single-precision value of the core as the shortest decimal that reads back as it: the
+// 0.804 that the core holds, not 0.8040000200271606.
+double shortest_decimal(float value) {
+  if (!std::isfinite(value)) return value;
+  char text[32];
+  for (int digits = 1; digits < 9; ++digits) {
+    snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+    if (strtof(text, nullptr) == value) return strtod(text, nullptr);
+  }
+  return value;
+}
+
+// The edge measures and the node correctness are the counts' ratios in double precision;
+// score and node_score, which the core sums in single precision, its values as decimals.
 py::dict stats_of(const alignment* a) {
+  const int e1 = a->domain->n_edges;
   py::dict stats;
-  stats["score"] = a->score;
-  stats["node_score"] = a->node_score;
-  stats["EC_score"] = edge_measure_score(a, ORL_MEASURE_EC);
-  stats["ICS_score"] = edge_measure_score(a, ORL_MEASURE_ICS);
-  stats["S3_score"] = edge_measure_score(a, ORL_MEASURE_S3);
-  stats["node_correctness"] = alignment_node_correctness(a);
+  stats["score"] = shortest_decimal(a->score);
+  stats["node_score"] = shortest_decimal(a->node_score);
+  for (int measure : {ORL_MEASURE_EC, ORL_MEASURE_ICS, ORL_MEASURE_S3})
+    stats[py::str(std::string(carrier_measure_tag(measure)) + "_score")] =
+        edge_measure_ratio<double>(measure, a->conserved_edges, a->induced_edges, a->union_edges,
+                                   e1);
+  stats["node_correctness"] =
+      static_cast<double>(alignment_correct_nodes(a)) / a->domain->n_vertices;
   stats["conserved_edges"] = a->conserved_edges;
   stats["induced_edges"] = a->induced_edges;
   stats["union_edges"] = a->union_edges;
@@ -559,48 +633,50 @@ run_search* align_run(const run_settings& settings, job_watch* watch) {
   return r;
 }
 
-void apply_seed(std::optional<long long> seed) {
-  if (!seed) {
+void apply_seed(const py::object& seed) {
+  if (seed.is_none()) {
     orl_seed_unfix();
     return;
   }
-  if (*seed < 0 || *seed > 4294967295LL)
-    throw py::value_error("bad value for seed: " + std::to_string(*seed));
-  orl_seed_fix(static_cast<unsigned>(*seed));
+  orl_seed_fix(static_cast<unsigned>(
+      integer_keyword(seed, "seed", "an integer from 0 to 4294967295 or None")));
 }
 
-double seconds_of(std::optional<double> seconds, const char* name) {
-  if (!seconds) return 0.0;
-  if (!(*seconds > 0.0))
-    throw py::value_error(std::string("bad value for ") + name + ": " +
-                          py::repr(py::float_(*seconds)).cast<std::string>());
-  return *seconds;
-}
-
-// The time limit and the refinement as orlan-batch's --time-limit and --refine take them: a
-// refinement of 0 is none, and a time limit without one refines for LAUNCH_REFINE_SHARE of it.
-launch_extras extras_of(std::optional<double> time_limit, std::optional<double> refine) {
+// The time limit and the refinement as orlan-batch's --time-limit and --refine take them:
+// refine in seconds, a share of the time limit ("90%"), or 0 for none (launch_read_refine);
+// a time limit without a refinement refines for LAUNCH_REFINE_SHARE of it.
+launch_extras extras_of(const py::object& time_limit, const py::object& refine) {
   launch_extras e;
-  e.time_limit = seconds_of(time_limit, "time_limit");
-  if (refine && *refine == 0.0)
-    e.refine_off = 1;
-  else
-    e.refine_seconds = seconds_of(refine, "refine");
-  launch_extras_finish(&e);
+  if (!time_limit.is_none())
+    e.time_limit =
+        seconds_keyword(time_limit, "time_limit", "a positive number of seconds or None");
+  const char* wanted =
+      "a number of seconds (0: none), a share of time_limit such as '90%', or None";
+  if (py::isinstance<py::str>(refine)) {
+    if (launch_read_refine(refine.cast<std::string>().c_str(), &e) != 0)
+      refuse_keyword(keyword_of("refine_seconds"), wanted, refine);
+  } else if (!refine.is_none()) {
+    const double seconds = number_keyword(refine, "refine_seconds", wanted,
+                                          [](double x) { return x >= 0.0 && std::isfinite(x); });
+    e.refine_seconds = seconds;
+    e.refine_off = seconds == 0.0;
+  }
+  if (launch_extras_finish(&e) != 0)
+    throw py::value_error(std::string(keyword_of("refine_seconds")) + " as a share (" +
+                          refine.cast<std::string>() + ") needs " + keyword_of("time_limit"));
   return e;
 }
 
 // The least weight of an edge kept from both networks' edge-list files (as --min-weight); 0
 // for none. Networks held in memory carry no weights.
-double min_weight_of(std::optional<double> weight, const network_input& in1,
-                     const network_input& in2) {
-  if (!weight) return 0.0;
-  if (!(*weight >= 0.0 && *weight <= DBL_MAX))
-    throw py::value_error("bad value for min_weight: " +
-                          py::repr(py::float_(*weight)).cast<std::string>());
+double min_weight_of(const py::object& weight, const network_input& in1, const network_input& in2) {
+  if (weight.is_none()) return 0.0;
+  const double least = number_keyword(weight, "min_weight", "a number of at least 0 or None",
+                                      [](double x) { return x >= 0.0 && x <= DBL_MAX; });
   if (in1.in_memory || in2.in_memory)
-    throw py::value_error("min_weight needs both networks as edge-list files");
-  return *weight;
+    throw py::value_error(std::string(keyword_of("min_weight")) +
+                          " needs both networks as edge-list files");
+  return least;
 }
 
 // A network that says it is directed is taken as undirected, with the warning a directed
@@ -644,35 +720,49 @@ class bar_ending {
   job_watch* w_;
 };
 
+// The keywords of align() in the parameter record, each checked and refused by its own name.
+struct align_keywords {
+  py::object measure, population_size, generations, elite_fraction, threads, alpha;
+};
+
+void keywords_into(orlanparams* p, const align_keywords& k) {
+  p->edge_optimizing_measure = measure_code(k.measure);
+  p->population_size = static_cast<int>(
+      integer_keyword(k.population_size, "population_size", "an integer of at least 2"));
+  p->number_of_generations =
+      static_cast<int>(integer_keyword(k.generations, "generations", "a positive integer"));
+  p->fraction_elite = static_cast<float>(
+      number_keyword(k.elite_fraction, "elite_fraction", "a number between 0 and 1 exclusive",
+                     [](double x) { return x > 0.0 && x < 1.0; }));
+  if (!k.threads.is_none())
+    p->number_of_threads =
+        static_cast<int>(integer_keyword(k.threads, "threads", "a positive integer or None"));
+  p->edge_node_weight = alpha_keyword(k.alpha);
+}
+
 align_result align_job(const py::object& network1, const py::object& network2,
-                       const std::string& measure, int population_size, int generations,
-                       float elite_fraction, std::optional<int> threads,
-                       std::optional<long long> seed, std::optional<double> time_limit,
-                       std::optional<double> refine, const py::object& similarity, float alpha,
-                       const py::object& initial, std::optional<double> min_weight,
-                       const py::object& progress, bool verbose) {
+                       const align_keywords& keywords, const py::object& seed,
+                       const py::object& time_limit, const py::object& refine,
+                       const py::object& similarity, bool similarity_raw, const py::object& initial,
+                       const py::object& min_weight, const py::object& progress, bool verbose) {
   const network_input in1 = network_from(network1);
   const network_input in2 = network_from(network2);
+  params_guard p(orlanparams_create());
+  if (!p.get()) throw std::bad_alloc();
+  keywords_into(p.get(), keywords);
+  const launch_extras extras = extras_of(time_limit, refine);
   warn_if_directed(in1, "Network 1");
   warn_if_directed(in2, "Network 2");
   job_watch watch;
   watch.verbose = verbose;
-  watch_progress(&watch, progress, generations);
+  watch_progress(&watch, progress, p->number_of_generations);
   core_job job;
   log_diversion diverted(&watch);
-  params_guard p(orlanparams_create());
-  if (!p.get()) throw std::bad_alloc();
-  p->edge_optimizing_measure = measure_code(measure);
-  p->population_size = population_size;
-  p->number_of_generations = generations;
-  p->fraction_elite = elite_fraction;
-  if (threads) p->number_of_threads = *threads;
-  p->edge_node_weight = alpha;
+  p->similarity_raw = similarity_raw ? 1 : 0;
   store_text(&p->source_graph_file, in1.path);
   store_text(&p->target_graph_file, in2.path);
   if (!initial.is_none()) store_text(&p->initial_population_file, path_text(initial));
   const std::unique_ptr<memory_file> pairs = similarity_into(p.get(), similarity);
-  const launch_extras extras = extras_of(time_limit, refine);
   const double least_weight = min_weight_of(min_weight, in1, in2);
   apply_seed(seed);
   graph_guard g1(network_build(in1, "Network 1"));
@@ -708,8 +798,11 @@ align_result align_job(const py::object& network1, const py::object& network2,
 }
 
 py::dict evaluate_job(const py::object& network1, const py::object& network2,
-                      const py::object& mapping, const std::string& measure,
-                      const py::object& similarity, float alpha, bool verbose) {
+                      const py::object& mapping, const py::object& measure,
+                      const py::object& similarity, bool similarity_raw, const py::object& alpha,
+                      bool verbose) {
+  const int measure_chosen = measure_code(measure);
+  const float alpha_chosen = alpha_keyword(alpha);
   const network_input in1 = network_from(network1);
   const network_input in2 = network_from(network2);
   warn_if_directed(in1, "Network 1");
@@ -731,8 +824,9 @@ py::dict evaluate_job(const py::object& network1, const py::object& network2,
   log_diversion diverted(&watch);
   params_guard p(orlanparams_create());
   if (!p.get()) throw std::bad_alloc();
-  p->edge_optimizing_measure = measure_code(measure);
-  p->edge_node_weight = alpha;
+  p->edge_optimizing_measure = measure_chosen;
+  p->edge_node_weight = alpha_chosen;
+  p->similarity_raw = similarity_raw ? 1 : 0;
   store_text(&p->source_graph_file, in1.path);
   store_text(&p->target_graph_file, in2.path);
   const std::unique_ptr<memory_file> pairs = similarity_into(p.get(), similarity);
@@ -744,7 +838,7 @@ py::dict evaluate_job(const py::object& network1, const py::object& network2,
   const std::unique_ptr<memory_file> listed =
       in_memory ? std::make_unique<memory_file>(listing) : nullptr;
   const std::string alignment_path = in_memory ? MAPPING_LABEL : path_text(mapping);
-  similarity_pairs_source source{p->similarity_pairs_file, 0, watch_warning, &watch,
+  similarity_pairs_source source{p->similarity_pairs_file, p->similarity_raw, watch_warning, &watch,
                                  pairs ? pairs->stream() : nullptr};
   evaluate_request request;
   request.alignment_path = alignment_path.c_str();
@@ -864,17 +958,29 @@ PYBIND11_MODULE(orlan, m) {
   if (!d.get()) throw std::bad_alloc();
   const char* default_measure = carrier_measure_tag(d->edge_optimizing_measure);
 
-  m.def("align", &align_job, keyword("network1"), keyword("network2"),
-        keyword("measure") = default_measure, py::kw_only(),
-        keyword("population_size") = d->population_size,
-        keyword("generations") = d->number_of_generations,
-        keyword("elite_fraction") = d->fraction_elite, keyword("threads") = py::none(),
-        keyword("seed") = py::none(), keyword("time_limit") = py::none(),
-        keyword("refine_seconds") = py::none(), keyword("node_similarity") = py::none(),
-        keyword("alpha") = d->edge_node_weight, keyword("initial_population") = py::none(),
-        keyword("min_weight") = py::none(), py::arg("progress") = py::none(),
-        py::arg("verbose") = false,
-        R"(Align network1 onto network2 with the genetic search of orlan-batch.
+  m.def(
+      "align",
+      [](const py::object& network1, const py::object& network2, const py::object& measure,
+         const py::object& population_size, const py::object& generations,
+         const py::object& elite_fraction, const py::object& threads, const py::object& seed,
+         const py::object& time_limit, const py::object& refine, const py::object& similarity,
+         bool similarity_raw, const py::object& alpha, const py::object& initial,
+         const py::object& min_weight, const py::object& progress, bool verbose) {
+        const align_keywords keywords{measure,        population_size, generations,
+                                      elite_fraction, threads,         alpha};
+        return align_job(network1, network2, keywords, seed, time_limit, refine, similarity,
+                         similarity_raw, initial, min_weight, progress, verbose);
+      },
+      keyword("network1"), keyword("network2"), keyword("measure") = default_measure, py::kw_only(),
+      keyword("population_size") = d->population_size,
+      keyword("generations") = d->number_of_generations,
+      keyword("elite_fraction") = d->fraction_elite, keyword("threads") = py::none(),
+      keyword("seed") = py::none(), keyword("time_limit") = py::none(),
+      keyword("refine_seconds") = py::none(), keyword("node_similarity") = py::none(),
+      keyword("similarity_raw") = false, keyword("alpha") = d->edge_node_weight,
+      keyword("initial_population") = py::none(), keyword("min_weight") = py::none(),
+      py::arg("progress") = py::none(), py::arg("verbose") = false,
+      R"(Align network1 onto network2 with the genetic search of orlan-batch.
 
 A network is a path (an edge list, GW, SIF, GraphML, GML or Pajek file, as the tools read
 them), a networkx graph (numbered in its node order) or an iterable of pairs of nodes
@@ -883,17 +989,19 @@ objects, named by str() for the core (two of one name are refused); Result.mappi
 them back as the objects themselves, and a file's nodes as their names. A directed graph is
 taken as undirected, with a warning. Network 1 must not have more nodes than Network 2.
 
-measure: "S3", "EC" or "ICS". population_size, generations, elite_fraction, alpha: as
-orlan-batch's options, with its defaults. threads: worker threads (None: the processors
-this process may run on). seed: 0 to 4294967295 for a repeatable run (the same result as orlan-batch
---seed at the same thread count), None for the clock. time_limit: seconds, the search stops
-at the end of the first generation past it. refine: seconds of simulated annealing of the
-best alignment after the search, within the time limit; None with a time limit: 90 % of it
-(the recommended run), 0: none. similarity: a node similarity file (as --node-similarity),
-or similarity pairs as a dict {(name1, name2): value}, a pandas table of three columns or an
+measure: "S3", "EC" or "ICS", in any case. population_size, generations, elite_fraction,
+alpha: as orlan-batch's options, with its defaults. threads: worker threads (None: the
+processors this process may run on). seed: 0 to 4294967295 for a repeatable run (the same
+result as orlan-batch --seed at the same thread count), None for the clock. time_limit:
+seconds, the search stops at the end of the first generation past it. refine: seconds of
+simulated annealing of the best alignment after the search, or a share of time_limit such
+as "90%" (as --refine), within the time limit; None with a time limit: 90 % of it (the
+recommended run), 0: none. similarity: a node similarity file (as --node-similarity), or
+similarity pairs as a dict {(node1, node2): value}, a pandas table of three columns or an
 iterable of triples (as --similarity-pairs: pairs not given are 0, values above 1 are divided
-by the largest). initial: an initial population list file. min_weight: keep only the edges
-of at least this weight of both networks' edge-list files (as --min-weight). progress: called as
+by the largest unless similarity_raw=True). initial: an initial population list file.
+min_weight: keep only the edges of at least this weight of both networks' edge-list files
+(as --min-weight). progress: called as
 progress(generation, best_score) after generation 0 and every generation; returning False
 stops the search at the end of that generation; True shows a progress bar on standard error
 (tqdm's when tqdm is installed, else one line rewritten each generation).
@@ -906,18 +1014,23 @@ thread has a core of its own).
 Ctrl-C stops the search at the end of the current generation and raises KeyboardInterrupt
 whose `result` attribute holds the best alignment found so far.
 
-Raises ValueError (bad values, malformed input), FileNotFoundError / OSError (files) or
-MemoryError with the tools' messages. Returns a Result.)");
+A bad keyword value raises ValueError naming the keyword ("generations must be a positive
+integer, not 2.5"); the core's failures raise the exception of their kind with the tools'
+messages: ValueError (bad values, malformed input), FileNotFoundError (a missing file),
+OSError (a file that cannot be read or written) or MemoryError. Returns a Result: its
+statistics are Python floats, the edge measures and the node correctness the counts' ratios
+in double precision.)");
 
   m.def("evaluate", &evaluate_job, keyword("network1"), keyword("network2"), py::arg("mapping"),
         keyword("measure") = default_measure, py::kw_only(),
-        keyword("node_similarity") = py::none(), keyword("alpha") = d->edge_node_weight,
-        py::arg("verbose") = false,
+        keyword("node_similarity") = py::none(), keyword("similarity_raw") = false,
+        keyword("alpha") = d->edge_node_weight, py::arg("verbose") = false,
         R"(Score an existing alignment as orlan-batch --evaluate does, without a search.
 
-network1, network2 and similarity are given as to align(). mapping is a dict from Network 1
-names to Network 2 names, or the path of an alignment file ("name1 name2" lines, in either
-column order); every Network 1 node must be aligned. verbose: as for align(). Returns the
+network1, network2, similarity and similarity_raw are given as to align(). mapping is a dict
+from Network 1 nodes to Network 2 nodes (objects or names, such as Result.mapping), or the
+path of an alignment file ("name1 name2" lines, in either column order); every Network 1 node
+must be aligned. verbose: as for align(). Returns the
 statistics dict of Result.stats. Raises as align() does.)");
 
   m.def("read_network", &read_network_job, py::arg("path"), py::kw_only(),

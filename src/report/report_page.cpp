@@ -347,16 +347,17 @@ void write_page(const report_job* job, std::string* writing) {
   text_pairs stats, rows;
   conserved_graph g;
   if (!read_stats(static_cast<const char*>(stats_name.get()), &stats)) {
-    orl_error("Couldn't read the statistics file %s", static_cast<const char*>(stats_name.get()));
+    orl_error_of(ORL_FAILURE_FILE, "Couldn't read the statistics file %s",
+                 static_cast<const char*>(stats_name.get()));
     orl_quit(1);
   }
   if (!read_alignment(alignment_path, &rows)) {
-    orl_error("Couldn't read the alignment file %s", alignment_path);
+    orl_error_of(ORL_FAILURE_FILE, "Couldn't read the alignment file %s", alignment_path);
     orl_quit(1);
   }
   if (!read_sif(static_cast<const char*>(sif_name.get()), &g)) {
-    orl_error("Couldn't read the conserved subgraph file %s",
-              static_cast<const char*>(sif_name.get()));
+    orl_error_of(ORL_FAILURE_FILE, "Couldn't read the conserved subgraph file %s",
+                 static_cast<const char*>(sif_name.get()));
     orl_quit(1);
   }
   const std::string text = page_text(job, stats, g, rows);
@@ -376,10 +377,11 @@ int report_page_write(const report_job* job) {
   try {
     write_page(job, &writing);
   } catch (const orl_abandon&) {
-    if (!orlanerrorp) orl_error("Couldn't write the report page %s", writing.c_str());
+    if (!orlanerrorp)
+      orl_error_of(ORL_FAILURE_FILE, "Couldn't write the report page %s", writing.c_str());
     failed = 1;
   } catch (const std::bad_alloc&) {
-    orl_error("Error allocating the report page. Not enough memory?");
+    orl_error_memory("the report page");
     failed = 1;
   }
   fflush(stdout);

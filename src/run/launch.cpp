@@ -39,11 +39,13 @@ int launch_check_output_dir(orlanparams* p) {
   launch_trim_separator(p->output_dir);
   int kind = is_dir(p->output_dir);
   if (kind == -1) {
-    orl_error("%s. No such directory: %s", label(p, "output_dir"), p->output_dir);
+    orl_error_of(ORL_FAILURE_MISSING, "%s. No such directory: %s", label(p, "output_dir"),
+                 p->output_dir);
     return 1;
   }
   if (kind == 0) {
-    orl_error("%s. Not a directory: %s", label(p, "output_dir"), p->output_dir);
+    orl_error_of(ORL_FAILURE_FILE, "%s. Not a directory: %s", label(p, "output_dir"),
+                 p->output_dir);
     return 1;
   }
   return 0;
@@ -54,7 +56,7 @@ int launch_build_prefix(orlanparams* p) {
   orl_free(p->output_file_prefix);
   p->output_file_prefix = orl_format("%s/%s", p->output_dir, p->output_name);
   if (!p->output_file_prefix) {
-    orl_error("Error allocating output file prefix. Not enough memory?");
+    orl_error_memory("output file prefix");
     return 1;
   }
   return 0;
@@ -64,11 +66,13 @@ int launch_build_prefix(orlanparams* p) {
 int launch_check_networks(const orlanparams* p, const graph* given1 = nullptr,
                           const graph* given2 = nullptr) {
   if (!given1 && !file_exists(p->source_graph_file)) {
-    orl_error("%s. No such file: %s", label(p, "network1"), p->source_graph_file);
+    orl_error_of(ORL_FAILURE_MISSING, "%s. No such file: %s", label(p, "network1"),
+                 p->source_graph_file);
     return 1;
   }
   if (!given2 && !file_exists(p->target_graph_file)) {
-    orl_error("%s. No such file: %s", label(p, "network2"), p->target_graph_file);
+    orl_error_of(ORL_FAILURE_MISSING, "%s. No such file: %s", label(p, "network2"),
+                 p->target_graph_file);
     return 1;
   }
   return 0;
@@ -76,7 +80,8 @@ int launch_check_networks(const orlanparams* p, const graph* given1 = nullptr,
 
 int launch_check_initial(const orlanparams* p) {
   if (p->initial_population_file && !file_exists(p->initial_population_file)) {
-    orl_error("%s. No such file: %s", label(p, "initial_population"), p->initial_population_file);
+    orl_error_of(ORL_FAILURE_MISSING, "%s. No such file: %s", label(p, "initial_population"),
+                 p->initial_population_file);
     return 1;
   }
   return 0;
@@ -96,7 +101,7 @@ int launch_check_weight(const orlanparams* p) {
   }
   if (p->node_optimizing_measure != 0 && !file_exists(p->node_matrix_comparison_file)) {
     const char* shown = p->node_matrix_comparison_file ? p->node_matrix_comparison_file : "(none)";
-    orl_error("%s. No such file: %s", label(p, "node_similarity"), shown);
+    orl_error_of(ORL_FAILURE_MISSING, "%s. No such file: %s", label(p, "node_similarity"), shown);
     return 1;
   }
   return 0;

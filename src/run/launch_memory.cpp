@@ -40,9 +40,11 @@ double launch_memory_available(int* limited) {
 
 int launch_memory_fits(int size, double needed, double available, int limited) {
   if (available == 0.0 || needed <= available) return 0;
-  orl_error(limited ? "Population of %d members needs about %.1f GB; this process may use %.1f GB."
-                    : "Population of %d members needs about %.1f GB; this machine has %.1f GB.",
-            size, needed / GIGABYTE, available / GIGABYTE);
+  orl_error_of(ORL_FAILURE_MEMORY,
+               limited
+                   ? "Population of %d members needs about %.1f GB; this process may use %.1f GB."
+                   : "Population of %d members needs about %.1f GB; this machine has %.1f GB.",
+               size, needed / GIGABYTE, available / GIGABYTE);
   return 1;
 }
 

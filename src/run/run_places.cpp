@@ -75,11 +75,12 @@ bool places_is_periodic(const char* name, const char* periodic, const run_settin
 
 [[noreturn]] void places_refuse_place(const char* format, const char* path, int reason) {
   if (reason == ENOMEM) {
-    orl_error("Error allocating file name. Not enough memory?");
+    orl_error_memory("file name");
     orl_quit(1);
   }
   orl_block_guard folder(places_folder(path));
-  orl_error(format, static_cast<const char*>(folder.get()), strerror(reason));
+  orl_error_of(reason == ENOENT ? ORL_FAILURE_MISSING : ORL_FAILURE_FILE, format,
+               static_cast<const char*>(folder.get()), strerror(reason));
   orl_quit(1);
 }
 

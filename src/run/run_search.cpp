@@ -177,7 +177,7 @@ void run_fingerprint_rest(run_search* r) {
   for (int i = 0; i < r->input_count; i++) {
     if (r->stamps[i].taken) continue;
     if (checkpoint_fingerprint(paths[i], &r->inputs[i], nullptr) != 0) {
-      orl_error("Couldn't read input file: %s", paths[i]);
+      orl_error_of(ORL_FAILURE_FILE, "Couldn't read input file: %s", paths[i]);
       orl_quit(1);
     }
   }
@@ -235,7 +235,7 @@ void run_check_memory(const run_search* r) {
 run_search* run_allocate(const run_settings* settings, double started) {
   run_search* r = static_cast<run_search*>(orl_calloc(1, sizeof(run_search)));
   if (!r) {
-    orl_error("Error allocating run. Not enough memory?");
+    orl_error_memory("run");
     orl_quit(1);
   }
   r->settings = *settings;
@@ -268,8 +268,8 @@ void run_cut_stats_log(const run_search* r, const char* checkpoint_path) {
     orl_quit(1);
   }
   if (truncate(r->stats_log, static_cast<off_t>(r->stats_log_end)) != 0) {
-    orl_error("Couldn't cut the statistics log %s back to checkpoint %s", r->stats_log,
-              checkpoint_path);
+    orl_error_of(ORL_FAILURE_FILE, "Couldn't cut the statistics log %s back to checkpoint %s",
+                 r->stats_log, checkpoint_path);
     orl_quit(1);
   }
 }
@@ -462,7 +462,7 @@ void run_refine_checkpoint(run_search* r, const refine_run* run) {
   if (out && fclose(out) != 0) failed = 1;
   orl_block_guard owned(text);
   if (failed) {
-    orl_error("Error allocating checkpoint. Not enough memory?");
+    orl_error_memory("checkpoint");
     orl_quit(1);
   }
   checkpoint c = run_checkpoint_record(r);

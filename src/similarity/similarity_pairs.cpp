@@ -154,7 +154,7 @@ float* similarity_pairs_read(const similarity_pairs_source* source, const graph*
   orl_file_guard opened(source->stream ? nullptr : text_open(source->path));
   FILE* stream = source->stream ? source->stream : opened.get();
   if (!stream) {
-    orl_error("Error opening similarity file: %s", source->path);
+    orl_error_of(ORL_FAILURE_FILE, "Error opening similarity file: %s", source->path);
     orl_quit(1);
   }
   pairs_read read{source, m, rows, columns, pairs_tally()};

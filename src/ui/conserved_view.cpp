@@ -36,7 +36,7 @@ class PictureScroll : public Fl_Scroll {
 };
 
 int no_memory() {
-  orl_error("Error allocating the picture. Not enough memory?");
+  orl_error_memory("the picture");
   return 1;
 }
 

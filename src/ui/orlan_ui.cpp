@@ -363,7 +363,7 @@ void OrlanUI::build_extensions() {
 void OrlanUI::store_field(Fl_Input* f, char** slot) {
   if (orlanparams_store_text(slot, f->value()) == 0) return;
   f->value(*slot ? *slot : "");
-  orl_error("Error allocating the text of a field. Not enough memory?");
+  orl_error_memory("the text of a field");
 }
 
 void OrlanUI::choose_file(const char* title, Fl_Input* f, char** slot) {
@@ -586,7 +586,7 @@ void OrlanUI::score(const char* path) {
   if (params->output_file_prefix) {
     const std::string own = std::string(params->output_file_prefix) + "_scored";
     if (orlanparams_store_text(&params->output_file_prefix, own.c_str()) != 0) {
-      orl_error("Error allocating file name. Not enough memory?");
+      orl_error_memory("file name");
       job_ = JOB_SCORE;
       return;
     }

@@ -147,7 +147,7 @@ score_trace* RunProgress::trace() const {
 int RunProgress::save_chart(const char* path) {
   orl_guard<score_trace, score_trace_delete> trace(this->trace());
   if (!trace.get()) {
-    orl_error("Error allocating the picture. Not enough memory?");
+    orl_error_memory("the picture");
     return 1;
   }
   return draw_trace_save(trace.get(), chart->measure(), "ORLAN++ progress", path);

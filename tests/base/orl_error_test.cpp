@@ -27,6 +27,21 @@ TEST(OrlError, FormatsPathAndKeepsPercentInsideIt) {
   EXPECT_EQ(orlanerrorp, 0);
 }
 
+// The kind is what the error says it is, whatever its words; a plain orl_error is a value's.
+TEST(OrlError, CarriesTheKindItWasGivenNotOneOfItsWords) {
+  orl_error_of(ORL_FAILURE_FILE, "Not enough memory? %s", "No such file");
+  EXPECT_STREQ(orl_errstr, "Not enough memory? No such file");
+  EXPECT_EQ(orl_errkind, ORL_FAILURE_FILE);
+  orl_error("Couldn't open network file: %s", "x.gw");
+  EXPECT_EQ(orl_errkind, ORL_FAILURE_VALUE);
+  orl_error_memory("edge set");
+  EXPECT_STREQ(orl_errstr, "Error allocating edge set. Not enough memory?");
+  EXPECT_EQ(orl_errkind, ORL_FAILURE_MEMORY);
+  EXPECT_EQ(orlanerrorp, 1);
+  orl_outcome_clear();
+  EXPECT_EQ(orl_errkind, ORL_FAILURE_VALUE);
+}
+
 TEST(OrlQuit, ThrowsWithoutChangingFlags) {
   orl_outcome_clear();
   EXPECT_THROW(orl_quit(1), orl_abandon);
@@ -83,10 +98,17 @@ TEST(OrlAlloc, IntSizeRefusesNegativeFactorsAndProductsBeyondAnInt) {
   struct {
     long long count, each;
     int size;
-  } cases[] = {{3, 4, 12},           {0, 5, 0},          {5, 0, 0},
-               {INT_MAX, 1, INT_MAX}, {46340, 46340, 2147395600},
-               {-1, 3, -1},          {3, -1, -1},        {-3, -4, -1},
-               {INT_MAX, 2, -1},     {46341, 46341, -1}, {LLONG_MAX, 2, -1}};
+  } cases[] = {{3, 4, 12},
+               {0, 5, 0},
+               {5, 0, 0},
+               {INT_MAX, 1, INT_MAX},
+               {46340, 46340, 2147395600},
+               {-1, 3, -1},
+               {3, -1, -1},
+               {-3, -4, -1},
+               {INT_MAX, 2, -1},
+               {46341, 46341, -1},
+               {LLONG_MAX, 2, -1}};
   for (const auto& c : cases) {
     EXPECT_EQ(orl_int_size(c.count, c.each), c.size) << c.count << " x " << c.each;
   }

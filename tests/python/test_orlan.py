@@ -123,8 +123,9 @@ def test_min_weight_reads_the_networks_as_the_batch_tool_does(tmp_path):
                          threads=1)
     assert mapping_text(result.mapping) == (tmp_path / "run_final_alignment.txt").read_text()
     assert stats_text(result.stats) == (tmp_path / "run_final_stats.txt").read_text()
-    for weight, message in [(-1, "bad value for min_weight: -1.0"),
-                            (float("nan"), "bad value for min_weight: nan")]:
+    for weight, message in [(-1, "min_weight must be a number of at least 0 or None, not -1"),
+                            (float("nan"),
+                             "min_weight must be a number of at least 0 or None, not nan")]:
         with pytest.raises(ValueError) as caught:
             orlan.align(net1, net2, min_weight=weight)
         assert str(caught.value) == message
@@ -178,26 +179,70 @@ SMALL = [("a", "b"), ("b", "c"), ("c", "a"), ("c", "d")]
 
 def refusals(tmp_path):
     one_word = write(tmp_path, "one_word.txt", "a b\nc\n")
+    # The exception's type is the failure's kind, whatever words the message holds.
+    wordy = tmp_path / "Not enough memory? No such file"
+    wordy.mkdir()
+    wordy_file = write(wordy, "one_word.txt", "a b\nc\n")
     return [
+        (lambda: orlan.align(wordy_file, NET2), ValueError,
+         "Edge line with one name in network file (line = 2): " + wordy_file),
+        (lambda: orlan.align(str(wordy / "Couldn't open"), NET2), FileNotFoundError,
+         '"Network 1". No such file: ' + str(wordy / "Couldn't open")),
         (lambda: orlan.align("/no/such.gw", NET2), FileNotFoundError,
          '"Network 1". No such file: /no/such.gw'),
         (lambda: orlan.align(SMALL, ""), FileNotFoundError, '"Network 2". No such file: '),
         (lambda: orlan.evaluate("/no/such.gw", SMALL, {}), FileNotFoundError,
          '"Network 1". No such file: /no/such.gw'),
+        # Every keyword's bad value, named by the keyword, with what it takes and what it got.
         (lambda: orlan.align(NET1, NET2, population_size=0), ValueError,
-         '"Population Size" must be a positive integer'),
+         "population_size must be an integer of at least 2, not 0"),
+        (lambda: orlan.align(NET1, NET2, population_size=1), ValueError,
+         "population_size must be an integer of at least 2, not 1"),
+        (lambda: orlan.align(NET1, NET2, population_size=True), ValueError,
+         "population_size must be an integer of at least 2, not True"),
+        (lambda: orlan.align(NET1, NET2, population_size=2 ** 31), ValueError,
+         "population_size must be an integer of at least 2, not 2147483648"),
+        (lambda: orlan.align(NET1, NET2, generations=2.5), ValueError,
+         "generations must be a positive integer, not 2.5"),
+        (lambda: orlan.align(NET1, NET2, generations="10"), ValueError,
+         "generations must be a positive integer, not '10'"),
         (lambda: orlan.align(NET1, NET2, alpha=1.5), ValueError,
-         '"Edge-Node Weight" needs to be between 0 and 1 inclusive'),
+         "alpha must be a number between 0 and 1 inclusive, not 1.5"),
+        (lambda: orlan.evaluate(NET1, NET2, {}, alpha=float("nan")), ValueError,
+         "alpha must be a number between 0 and 1 inclusive, not nan"),
+        (lambda: orlan.align(NET1, NET2, alpha="0.5"), ValueError,
+         "alpha must be a number between 0 and 1 inclusive, not '0.5'"),
         (lambda: orlan.align(NET1, NET2, elite_fraction=1.0), ValueError,
-         '"Fraction of Elite Members" must be between 0 and 1 exclusive'),
+         "elite_fraction must be a number between 0 and 1 exclusive, not 1.0"),
         (lambda: orlan.align(NET1, NET2, threads=0), ValueError,
-         '"Number of Threads" must be a positive integer'),
+         "threads must be a positive integer or None, not 0"),
+        (lambda: orlan.align(NET1, NET2, measure="XX"), ValueError,
+         "measure must be 'S3', 'EC' or 'ICS', not 'XX'"),
+        (lambda: orlan.evaluate(NET1, NET2, {}, measure=3), ValueError,
+         "measure must be 'S3', 'EC' or 'ICS', not 3"),
+        (lambda: orlan.align(NET1, NET2, seed=-1), ValueError,
+         "seed must be an integer from 0 to 4294967295 or None, not -1"),
+        (lambda: orlan.align(NET1, NET2, seed=2 ** 32), ValueError,
+         "seed must be an integer from 0 to 4294967295 or None, not 4294967296"),
+        (lambda: orlan.align(NET1, NET2, time_limit=-1), ValueError,
+         "time_limit must be a positive number of seconds or None, not -1"),
+        (lambda: orlan.align(NET1, NET2, time_limit=float("inf")), ValueError,
+         "time_limit must be a positive number of seconds or None, not inf"),
+        (lambda: orlan.align(NET1, NET2, refine="ninety"), ValueError,
+         "refine must be a number of seconds (0: none), a share of time_limit such as '90%', "
+         "or None, not 'ninety'"),
+        (lambda: orlan.align(NET1, NET2, refine="101%", time_limit=5), ValueError,
+         "refine must be a number of seconds (0: none), a share of time_limit such as '90%', "
+         "or None, not '101%'"),
+        (lambda: orlan.align(NET1, NET2, refine=-1), ValueError,
+         "refine must be a number of seconds (0: none), a share of time_limit such as '90%', "
+         "or None, not -1"),
+        (lambda: orlan.align(NET1, NET2, refine="90%"), ValueError,
+         "refine as a share (90%) needs time_limit"),
+        (lambda: orlan.align(NET1, NET2, progress=3), TypeError,
+         "progress must be None, True, False or a callable, not int"),
         (lambda: orlan.align(NET1, NET2, similarity="/no/such.txt"), FileNotFoundError,
          '"Node Comparison File". No such file: /no/such.txt'),
-        (lambda: orlan.align(NET1, NET2, measure="XX"), ValueError, "bad value for measure: XX"),
-        (lambda: orlan.align(NET1, NET2, seed=-1), ValueError, "bad value for seed: -1"),
-        (lambda: orlan.align(NET1, NET2, time_limit=-1), ValueError,
-         "bad value for time_limit: -1.0"),
         (lambda: orlan.align(NET2, SMALL, generations=1), ValueError,
          "The number of nodes in Network 1 need to be less or equal to to the nodes in "
          "Network 2"),
@@ -234,7 +279,7 @@ def test_bad_inputs_raise_the_tools_messages(tmp_path):
     for call, kind, message in refusals(tmp_path):
         with pytest.raises(kind) as caught:
             call()
-        assert str(caught.value) == message
+        assert (type(caught.value), str(caught.value)) == (kind, message)
 
 
 def test_a_matrix_beyond_the_cell_limit_is_a_memory_error():

@@ -237,3 +237,38 @@ def test_a_path_that_is_not_utf8_is_named_in_the_message(tmp_path):
     present = tmp_path / os.fsdecode(b"r\xe9seau.txt")
     present.write_bytes(LATIN1)
     assert orlan.read_network(os.fsencode(str(present)))[0][1:] == ["b", "c", "d"]
+
+
+def test_measure_is_taken_in_any_case():
+    runs = [orlan.align(square(str), square(str), measure=m, **QUICK) for m in ("ics", "IcS")]
+    assert runs[0] == runs[1] == orlan.align(square(str), square(str), measure="ICS", **QUICK)
+
+
+def test_refine_takes_seconds_or_a_share_of_the_time_limit():
+    for refine in (0.05, "0.05", "10%"):
+        result = orlan.align(square(str), square(str), population_size=10, generations=10 ** 6,
+                             time_limit=0.3, refine=refine, threads=1)
+        assert result.stop_reason == "time limit"
+
+
+def test_similarity_raw_keeps_values_above_one():
+    similarity = {("0", "0"): 4.0, ("1", "1"): 2.0}
+    mapping = {str(k): str(k) for k in range(5)}
+    with pytest.warns(UserWarning):
+        scaled = orlan.evaluate(square(str), square(str), mapping, similarity=similarity)
+    raw = orlan.evaluate(square(str), square(str), mapping, similarity=similarity,
+                         similarity_raw=True)
+    assert (scaled["node_score"], raw["node_score"]) == ((1.0 + 0.5) / 5, (4.0 + 2.0) / 5)
+
+
+def test_statistics_are_doubles_of_the_counts():
+    # 4 of 5 edges conserved: EC is 4/5 in double precision (0.8, not single precision's
+    # 0.800000011920929); the score, summed by the core in single precision, is its shortest
+    # decimal.
+    mapping = {"0": "0", "1": "3", "2": "2", "3": "1", "4": "4"}
+    stats = orlan.evaluate(square(str), square(str), mapping)
+    assert (stats["conserved_edges"], stats["induced_edges"], stats["union_edges"]) == (4, 5, 6)
+    assert (stats["EC_score"], stats["ICS_score"], stats["S3_score"]) == (0.8, 0.8, 4 / 6)
+    assert stats["node_correctness"] == 0.6
+    assert stats["score"] == 0.6666667 and stats["node_score"] == 0.0
+    assert all(type(value) is float for key, value in stats.items() if "edges" not in key)
