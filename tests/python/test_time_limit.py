@@ -20,7 +20,9 @@ def test_a_time_limited_run_takes_every_refinement_and_none(refine):
     assert len(result.mapping) == 500
 
 
-@pytest.mark.parametrize("refine", [-1, float("nan")])
-def test_a_refinement_below_zero_or_not_a_number_is_refused(refine):
-    with pytest.raises(ValueError, match="^bad value for refine: "):
+@pytest.mark.parametrize("refine,shown", [(-1, "-1"), (float("nan"), "nan")])
+def test_a_refinement_below_zero_or_not_a_number_is_refused(refine, shown):
+    with pytest.raises(ValueError) as caught:
         orlan.align(NET1, NET2, population_size=20, generations=2, time_limit=1, refine=refine)
+    assert str(caught.value) == ("refine must be a number of seconds (0: none), a share of "
+                                 "time_limit such as '90%', or None, not " + shown)
