@@ -14,6 +14,7 @@
 #include "base/line_buffer.h"
 #include "base/orl_error.h"
 #include "base/orl_guard.h"
+#include "base/orl_log.h"
 #include "base/orl_output.h"
 #include "draw/draw_run.h"
 #include "report/report_scripts.h"
@@ -366,7 +367,7 @@ void write_page(const report_job* job, std::string* writing) {
       orl_output_open(writing->c_str(), who, ORL_OUTPUT_PLAIN));
   fwrite(text.data(), 1, text.size(), file->stream);
   orl_output_commit(file.release());
-  printf("Report page saved to %s\n", writing->c_str());
+  orl_log("Report page saved to %s\n", writing->c_str());
 }
 
 }  // namespace
