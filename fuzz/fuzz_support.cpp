@@ -113,10 +113,12 @@ void fuzz_expect_message(std::initializer_list<std::string> patterns) {
 
 void fuzz_expect_model_message(std::string wanted, const std::string& path) {
   if (wanted.empty()) fuzz_fail(std::string("rejected a file the model reads: ") + orl_errstr);
-  // The path ends every message, after any name the message quotes, and the channel keeps
-  // 1023 characters.
+  // The path ends every line of a message, after any name the line quotes (names hold no
+  // line feed), and the channel keeps 1023 characters.
   size_t at = wanted.rfind("%s");
   if (at != std::string::npos) wanted.replace(at, 2, path);
+  for (at = wanted.find("%s\n"); at != std::string::npos; at = wanted.find("%s\n", at))
+    wanted.replace(at, 2, path);
   wanted = wanted.substr(0, 1023);
   if (wanted != orl_errstr) fuzz_fail(std::string("message differs from the model: ") + orl_errstr);
   fuzz_expect_message({wanted});
@@ -156,7 +158,8 @@ void fuzz_check_graph(const graph* g, bool ordered) {
 
 void fuzz_check_model(const graph* g, const std::vector<std::string>& names,
                       const std::vector<std::pair<int, int>>& edges) {
-  if (g->n_vertices != static_cast<int>(names.size())) fuzz_fail("vertex count differs from the model");
+  if (g->n_vertices != static_cast<int>(names.size()))
+    fuzz_fail("vertex count differs from the model");
   for (int k = 0; k < g->n_vertices; k++)
     if (names[k] != g->vertices_by_number[k]->name) fuzz_fail("vertex name differs from the model");
   std::vector<std::pair<int, int>> sorted = edges;

@@ -63,8 +63,8 @@ inline void fuzz_skip_mark(const uint8_t** data, size_t* size) {
 
 /* fuzz_unique_edges: the edges without the later copies of an unordered pair, in order, as
  * graph_read keeps them; *dropped counts the copies. */
-inline std::vector<std::pair<int, int>> fuzz_unique_edges(const std::vector<std::pair<int, int>>& edges,
-                                                         int* dropped) {
+inline std::vector<std::pair<int, int>> fuzz_unique_edges(
+    const std::vector<std::pair<int, int>>& edges, int* dropped) {
   std::vector<std::pair<int, int>> kept;
   std::set<std::pair<int, int>> seen;
   for (const auto& e : edges) {
@@ -88,8 +88,9 @@ std::vector<std::string> fuzz_words(const std::string& text, const char* delimit
 void fuzz_expect_message(std::initializer_list<std::string> patterns);
 
 /* fuzz_expect_model_message: for a run that was abandoned, aborts unless the model expected
- * a rejection (wanted not empty) and orl_errstr is wanted with its last "%s", if any, replaced
- * by path and cut to 1023 characters as the channel cuts it; then checks the outcome as fuzz_expect_message does. */
+ * a rejection (wanted not empty) and orl_errstr is wanted with its last "%s", and each "%s"
+ * that ends a line, replaced by path and cut to 1023 characters as the channel cuts it; then checks
+ * the outcome as fuzz_expect_message does. */
 void fuzz_expect_model_message(std::string wanted, const std::string& path);
 
 /* fuzz_check_graph: aborts unless g meets the invariants of a final graph (numbering, both

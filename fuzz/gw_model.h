@@ -44,6 +44,12 @@ inline std::string gw_at(const std::string& what, int n) {
   return what + " in network file (line = " + std::to_string(n) + "): %s";
 }
 
+// The message of a count or section the file does not hold: the format error's own line
+// first.
+inline std::string gw_format_at(const std::string& what, int n) {
+  return "File format error in network file: %s\n" + gw_at(what, n);
+}
+
 // A count as "%d\n" takes it (white space, sign, digits, white space), capped at 2^40. The
 // message when no integer is there ("No <kind> count"), it is negative or more lines than the
 // bytes left could hold; empty otherwise. Adds the line feeds passed to *lines.
@@ -57,10 +63,10 @@ inline std::string gw_count(fuzz_cursor* c, const std::string& kind, long long* 
   while (read && c->at < c->size && gw_space(c->data[c->at])) c->at++;
   for (size_t i = from; i < c->at; i++) *lines += c->data[i] == '\n';
   std::string capital = kind == "vertex" ? "Vertex" : "Edge";
-  if (!read) return gw_at("No " + kind + " count", at);
-  if (negative && value > 0) return gw_at("Negative " + kind + " count", at);
+  if (!read) return gw_format_at("No " + kind + " count", at);
+  if (negative && value > 0) return gw_format_at("Negative " + kind + " count", at);
   if (value > 0 && value > static_cast<long long>(c->size - c->at))
-    return gw_at(capital + " count larger than the file", at);
+    return gw_format_at(capital + " count larger than the file", at);
   *count = value;
   return "";
 }
@@ -140,7 +146,7 @@ inline gw_model gw_expected(const uint8_t* data, size_t size) {
   const int first_line = lines + 1;
   for (long long k = 0; k < n; k++) {
     const int number = first_line + static_cast<int>(k);
-    if (!fuzz_line(&c, &line)) return {gw_at("Missing vertex line", number), {}, {}};
+    if (!fuzz_line(&c, &line)) return {gw_format_at("Missing vertex line", number), {}, {}};
     std::string message = gw_vertex(line, number, &m.names);
     if (!message.empty()) return {message, {}, {}};
   }
@@ -157,7 +163,7 @@ inline gw_model gw_expected(const uint8_t* data, size_t size) {
   int a, b;
   for (long long i = 0; i < edges; i++) {
     const int number = first_edge + static_cast<int>(i);
-    if (!fuzz_line(&c, &line)) return {gw_at("Missing edge line", number), {}, {}};
+    if (!fuzz_line(&c, &line)) return {gw_format_at("Missing edge line", number), {}, {}};
     if (!gw_edge(line, count, &a, &b))
       return {gw_at("Edge line without two vertex positions", number), {}, {}};
     m.edges.emplace_back(a - 1, b - 1);

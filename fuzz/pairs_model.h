@@ -47,6 +47,13 @@ inline pairs_model model_refusal(const std::string& what, size_t n) {
   return m;
 }
 
+// A refusal of a kind told "Error reading network file: %s" first, then where and why.
+inline pairs_model model_read_refusal(const std::string& what, size_t n) {
+  pairs_model m = model_refusal(what, n);
+  m.message = "Error reading network file: %s\n" + m.message;
+  return m;
+}
+
 // What a name breaks of the rule for names (empty, "#" first, white space), or empty.
 inline std::string model_name_fault(const std::string& name) {
   if (name.empty()) return "Empty node name";
@@ -77,9 +84,9 @@ inline bool model_known_header(const std::vector<std::string>& w) {
 // The edge of line n, or its refusal in m->message.
 inline void model_list_edge(pairs_model* m, const std::vector<std::string>& w, size_t n) {
   if (w.size() < 2) {
-    *m = model_refusal("Edge line with one name", n);
+    *m = model_read_refusal("Edge line with one name", n);
   } else if (w[0].size() > 511 || w[1].size() > 511) {
-    *m = model_refusal("Node name longer than 511 characters", n);
+    *m = model_read_refusal("Node name longer than 511 characters", n);
   } else if (!model_name_fault(w[1]).empty()) {
     *m = model_refusal(model_name_fault(w[1]), n);
   } else {
@@ -142,7 +149,7 @@ inline pairs_model sif_model(const uint8_t* data, size_t size) {
     line.erase(line.find_last_not_of(fuzz_space) + 1);
     std::vector<std::string> w = fuzz_words(line, " \r\t\n");
     if (w.empty() || w[0][0] == '#') continue;
-    if (w.size() < 3) return model_refusal("Interaction line without a target", n);
+    if (w.size() < 3) return model_read_refusal("Interaction line without a target", n);
     for (size_t i = 0; i < w.size(); i += i == 0 ? 2 : 1) {
       if (!model_name_fault(w[i]).empty()) return model_refusal(model_name_fault(w[i]), n);
     }

@@ -32,24 +32,26 @@ graph* graph_read_weighted(const char* path, double min_weight);
  * four header lines ignored, the count read as "%d\n" does, then one vertex per line, the
  * line "|{name}|" with white space around it allowed, the name held to the rule of
  * vertex_name_check. Lines are read whole. Returns the number of lines read, for
- * graph_read_edges. Abandons with "<what> in network file (line = %d): %s", the what being
- * "No vertex count", "Negative vertex count", "Vertex count larger than the file" (a regular
- * file with fewer bytes left than the count), "Missing vertex line", "Vertex line without
- * |{name}|", "Empty vertex name", "Vertex name with white space" or "Vertex name beginning
- * with #"; with "Vertex name %s given twice in network file (line = %d): %s" (the first line
- * that repeats a name); "Error reading network file: %s" after a read error; or an allocation
- * message (a count beyond the int range of a stream of unknown size gives "Error allocating
- * vertex set by name/number. Not enough memory?"). Sorts the vertices. Cost: linear in the
- * section's size plus O(n log n) name comparisons. */
+ * graph_read_edges. Abandons with "File format error in network file: %s" followed, on a
+ * second line, by "<what> in network file (line = %d): %s", the what being "No vertex count",
+ * "Negative vertex count", "Vertex count larger than the file" (a regular file with fewer
+ * bytes left than the count) or "Missing vertex line"; with "<what> in network file (line =
+ * %d): %s" alone, the what being "Vertex line without |{name}|", "Empty vertex name", "Vertex name
+ * with white space" or "Vertex name beginning with #"; with "Vertex name %s given twice in network
+ * file (line = %d): %s" (the first line that repeats a name); "Error reading network file: %s"
+ * after a read error; or an allocation message (a count beyond the int range of a stream of unknown
+ * size gives "Error allocating vertex set by name/number. Not enough memory?"). Sorts the vertices.
+ * Cost: linear in the section's size plus O(n log n) name comparisons. */
 int graph_read_vertices(graph* g, FILE* stream, const char* path);
 
 /* graph_read_edges: GW edge section, read from where graph_read_vertices stopped, lines_read
  * lines into the file. Each edge line must hold two space-separated fields, each an integer
  * position in 1..n_vertices; the edge (a - 1, b - 1) is stored as given, in reading order.
  * The rest of the file must hold no further edge line (other text there is ignored).
- * Abandons with "<what> in network file (line = %d): %s", the what being "No edge count",
- * "Negative edge count", "Edge count larger than the file", "Missing edge line" or "Edge line
- * without two vertex positions"; with "Edge count %d but %d edge lines in network file (line =
+ * Abandons with "File format error in network file: %s" and a second line "<what> in network
+ * file (line = %d): %s", the what being "No edge count", "Negative edge count", "Edge count
+ * larger than the file" or "Missing edge line"; with "Edge line without two vertex positions
+ * in network file (line = %d): %s"; with "Edge count %d but %d edge lines in network file (line =
  * %d): %s" (the line of the first edge beyond the count); or as graph_read_vertices for read
  * errors and allocations. Cost: linear in the file's size. */
 void graph_read_edges(graph* g, FILE* stream, const char* path, int lines_read);
@@ -70,20 +72,22 @@ void graph_read_edges(graph* g, FILE* stream, const char* path, int lines_read);
  * header's column named "combined_score", "score" or "weight"; a header in a first "#" line
  * counts for this) must hold a number, and a line whose weight is below min_weight is left
  * out, its names too; "note: Network file %s: %d of its edge lines below the least weight
- * %g left out." then goes to standard error. Abandons with "<what> in network file (line = %d):
- * %s", the what being "Edge line with one name", "Node name longer than 511 characters", "Node name
- * beginning with #" (a second name; the names' rule is vertex_name_check), "Edge line without a
- * weight", "Edge weight that is not a number" or "BioGRID TAB header (its first columns are ids:
- * cut -f 8,9 gives the official symbols)" (a first line "#BioGRID Interaction ID ..."); with "Error
- * reading network file: %s" after a read error; or with an allocation message. Names are resolved
- * through a hash, in expected constant time each. Cost: linear in the file's size plus the sort of
- * the vertices. */
+ * %g left out." then goes to standard error. Abandons with "Error reading network file: %s"
+ * and a second line "<what> in network file (line = %d): %s", the what being "Edge line with
+ * one name" or "Node name longer than 511 characters"; with "<what> in network file (line =
+ * %d): %s" alone, the what being "Node name beginning with #" (a second name; the names' rule is
+ * vertex_name_check), "Edge line without a weight", "Edge weight that is not a number" or "BioGRID
+ * TAB header (its first columns are ids: cut -f 8,9 gives the official symbols)" (a first line
+ * "#BioGRID Interaction ID ..."); with "Error reading network file: %s" after a read error; or with
+ * an allocation message. Names are resolved through a hash, in expected constant time each. Cost:
+ * linear in the file's size plus the sort of the vertices. */
 void graph_edge_list_read(graph* g, FILE* stream, const char* path, const char* separators,
                           double min_weight);
 
 /* graph_sif_read: a whole SIF file into g: source, interaction type, targets per line, read
- * with line_buffer_read_trimmed. Abandons with "<what> in network file (line = %d): %s", the
- * what being "Interaction line without a target" (fewer than three tokens), "Node name with
+ * with line_buffer_read_trimmed. Abandons with "Error reading network file: %s" and a second
+ * line "Interaction line without a target in network file (line = %d): %s" (fewer than three
+ * tokens); with "<what> in network file (line = %d): %s", the what being "Node name with
  * white space" (a vertical tab or form feed in a name) or "Node name beginning with #" (a
  * target); with "Error reading network file: %s" after a read error; or with an allocation
  * message. Cost: as graph_edge_list_read. */

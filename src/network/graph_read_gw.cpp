@@ -27,6 +27,14 @@ using line_guard = orl_guard<line_buffer, line_buffer_delete>;
   orl_quit(1);
 }
 
+// A count or a section that the file does not hold: "File format error in network file:
+// <path>", as such files have long been refused, then where and why.
+[[noreturn]] void format_error(const char* what, int line, const char* path) {
+  orl_error("File format error in network file: %s\n%s in network file (line = %d): %s", path, what,
+            line, path);
+  orl_quit(1);
+}
+
 // Appends the digit c to *value, stopping at SATURATED so that no count can overflow.
 void add_digit(long long* value, int c) {
   if (*value < SATURATED) *value = *value * 10 + (c - '0');
@@ -81,10 +89,10 @@ int read_length(FILE* stream, const char* path, int* lines, const count_texts& t
       orl_error_of(ORL_FAILURE_FILE, "Error reading network file: %s", path);
       orl_quit(1);
     }
-    line_error(texts.missing, at, path);
+    format_error(texts.missing, at, path);
   }
-  if (count < 0) line_error(texts.negative, at, path);
-  if (count > 0 && too_few_bytes(stream, count)) line_error(texts.beyond, at, path);
+  if (count < 0) format_error(texts.negative, at, path);
+  if (count > 0 && too_few_bytes(stream, count)) format_error(texts.beyond, at, path);
   // A count beyond the int range (of a stream whose size is not known) is as impossible to
   // allocate as it is to index, and is passed on as -1 to get the allocation message.
   return orl_int_size(count, 1);
@@ -211,7 +219,7 @@ int graph_read_vertices(graph* g, FILE* stream, const char* path) {
   const int first_line = lines + 1;  // vertex k is on line first_line + k
   for (int k = 0; k < n; ++k) {
     if (!line_buffer_read(line.get(), stream))
-      line_error("Missing vertex line", first_line + k, path);
+      format_error("Missing vertex line", first_line + k, path);
     const char* name = vertex_name(line->text, first_line + k, path);
     vertex* v = vertex_malloc(name, k);
     g->vertices_by_name[k] = v;
@@ -233,7 +241,7 @@ void graph_read_edges(graph* g, FILE* stream, const char* path, int lines_read) 
   for (int i = 0; i < m; ++i) {
     int a, b;
     if (!line_buffer_read(line.get(), stream))
-      line_error("Missing edge line", first_line + i, path);
+      format_error("Missing edge line", first_line + i, path);
     if (!edge_ends(line->text, g->n_vertices, &a, &b))
       line_error("Edge line without two vertex positions", first_line + i, path);
     g->edges[i] = edge_malloc(a, b);

@@ -45,6 +45,14 @@ struct filler {
   orl_quit(1);
 }
 
+// A refused line whose kind has long been told "Error reading network file: <path>": that
+// line stays first, for whoever looks for it, and the second says where and why.
+[[noreturn]] void read_line_error(const char* what, int line, const char* path) {
+  orl_error("Error reading network file: %s\n%s in network file (line = %d): %s", path, what, line,
+            path);
+  orl_quit(1);
+}
+
 // A name of a file's line held to the one rule for names (vertex_name_check).
 void check_name(const char* name, int line, const char* path) {
   switch (vertex_name_check(name)) {
@@ -226,11 +234,11 @@ void refuse_biogrid_tab(const list_reading* r, const list_line* line) {
 // The edge of a data line, unless its weight is below the least one.
 void list_edge(list_reading* r, const list_line* line) {
   const char* path = r->path;
-  if (line->count < 2) line_error("Edge line with one name", line->number, path);
+  if (line->count < 2) read_line_error("Edge line with one name", line->number, path);
   const char* u = line->words[0];
   const char* v = line->words[1];
   if (strlen(u) > MAX_NAME || strlen(v) > MAX_NAME)
-    line_error("Node name longer than 511 characters", line->number, path);
+    read_line_error("Node name longer than 511 characters", line->number, path);
   check_name(v, line->number, path);
   if (r->min_weight != 0.0) {
     if (line->count <= r->weight_column)
@@ -285,7 +293,7 @@ void sif_line(filler* f, char* line, int number, const char* path) {
   if (!source || source[0] == '#') return;
   char* type = strtok_r(nullptr, delimiters, &save);
   char* target = type ? strtok_r(nullptr, delimiters, &save) : nullptr;
-  if (!target) line_error("Interaction line without a target", number, path);
+  if (!target) read_line_error("Interaction line without a target", number, path);
   check_name(source, number, path);
   int a = resolve(f, source);
   for (; target; target = strtok_r(nullptr, delimiters, &save)) {

@@ -44,7 +44,8 @@ TEST(GraphRead, PathEndingChoosesTheFormat) {
   const std::string gw_read = "P1 P2 | P2 P1 | 0-1";
   // "LEDA.GRAPH" is one word.
   const std::string as_list =
-      "abandoned: Edge line with one name in network file (line = 1): <path>";
+      "abandoned: Error reading network file: <path>\nEdge line with one name in network file "
+      "(line = 1): <path>";
   expect_reads({
       {"n.gw", gw, gw_read},
       {"n.GW", gw, as_list},

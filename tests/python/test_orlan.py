@@ -185,7 +185,8 @@ def refusals(tmp_path):
     wordy_file = write(wordy, "one_word.txt", "a b\nc\n")
     return [
         (lambda: orlan.align(wordy_file, NET2), ValueError,
-         "Edge line with one name in network file (line = 2): " + wordy_file),
+         "Error reading network file: " + wordy_file
+         + "\nEdge line with one name in network file (line = 2): " + wordy_file),
         (lambda: orlan.align(str(wordy / "Couldn't open"), NET2), FileNotFoundError,
          '"Network 1". No such file: ' + str(wordy / "Couldn't open")),
         (lambda: orlan.align("/no/such.gw", NET2), FileNotFoundError,
@@ -247,7 +248,8 @@ def refusals(tmp_path):
          "The number of nodes in Network 1 need to be less or equal to to the nodes in "
          "Network 2"),
         (lambda: orlan.align(one_word, NET2), ValueError,
-         "Edge line with one name in network file (line = 2): " + one_word),
+         "Error reading network file: " + one_word
+         + "\nEdge line with one name in network file (line = 2): " + one_word),
         (lambda: orlan.align([("", "a")], SMALL), ValueError, "Empty node name in Network 1"),
         # One rule for names, as the files keep it: the alignment files carry them back.
         (lambda: orlan.align([("a b", "c")], SMALL), ValueError,

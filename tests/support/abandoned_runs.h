@@ -35,9 +35,11 @@ inline std::vector<abandoned_run> abandoned_runs(const run_fixture& f) {
   const std::string list2 = f.dir.write("list2.txt", "short.aln\n");
   return {
       {"bad network", ABANDONED_NETWORK1, garbage,
-       "No vertex count in network file (line = 2): " + garbage},
+       "File format error in network file: " + garbage +
+           "\nNo vertex count in network file (line = 2): " + garbage},
       {"cut network", ABANDONED_NETWORK1, cut,
-       "No vertex count in network file (line = 3): " + cut},
+       "File format error in network file: " + cut +
+           "\nNo vertex count in network file (line = 3): " + cut},
       {"larger Network 1", ABANDONED_NETWORK1, larger,
        "The number of nodes in Network 1 need to be less or equal to to the nodes in Network 2"},
       {"bad matrix", ABANDONED_MATRIX, matrix,

@@ -45,6 +45,13 @@ inline std::vector<network_rejection> network_rejections() {
   auto at = [](const std::string& what, int line) {
     return what + " in network file (line = " + std::to_string(line) + "): <path>";
   };
+  // The kinds told by a first line of their own since the first readers, then where and why.
+  auto format_at = [&at](const std::string& what, int line) {
+    return "File format error in network file: <path>\n" + at(what, line);
+  };
+  auto reading_at = [&at](const std::string& what, int line) {
+    return "Error reading network file: <path>\n" + at(what, line);
+  };
   const std::string positions = "Edge line without two vertex positions";
   const std::string reading = "Error reading network file: <path>";
   const std::string igraph = reading + ": ";
@@ -57,19 +64,21 @@ inline std::vector<network_rejection> network_rejections() {
   std::string spaced;  // 65 537 bytes of words and blanks, one quoted text
   while (spaced.size() < 65537) spaced += "word ";
   return {
-      {"empty.gw", "", at("No vertex count", 1)},
-      {"short.gw", "LEDA.GRAPH\nstring\n", at("No vertex count", 3)},
-      {"nocount.gw", GW_HEAD + "x\n", at("No vertex count", 5)},
-      {"sign.gw", GW_HEAD + "-\n", at("No vertex count", 5)},
-      {"fewvertices.gw", GW_HEAD + "3\n|{a}|\n|{b}|\n", at("Missing vertex line", 8)},
-      {"noedgecount.gw", three, at("No edge count", 9)},
-      {"badedgecount.gw", three + "many\n", at("No edge count", 9)},
-      {"fewedges.gw", three + "2\n1 2\n", at("Missing edge line", 11)},
+      {"empty.gw", "", format_at("No vertex count", 1)},
+      {"short.gw", "LEDA.GRAPH\nstring\n", format_at("No vertex count", 3)},
+      {"nocount.gw", GW_HEAD + "x\n", format_at("No vertex count", 5)},
+      {"sign.gw", GW_HEAD + "-\n", format_at("No vertex count", 5)},
+      {"fewvertices.gw", GW_HEAD + "3\n|{a}|\n|{b}|\n", format_at("Missing vertex line", 8)},
+      {"noedgecount.gw", three, format_at("No edge count", 9)},
+      {"badedgecount.gw", three + "many\n", format_at("No edge count", 9)},
+      {"fewedges.gw", three + "2\n1 2\n", format_at("Missing edge line", 11)},
       {"onefield.gw", three + "1\n1\n", at(positions, 10)},
       {"tabs.gw", three + "1\n1\t2\t0\n", at(positions, 10)},
-      {"fewbytes.gw", GW_HEAD + "2000000000\n|{a}|\n", at("Vertex count larger than the file", 5)},
-      {"fewedgebytes.gw", three + "2000000000\n1 2\n", at("Edge count larger than the file", 9)},
-      {"spaces.gw", three + "1\n   \n", at("Edge count larger than the file", 9)},
+      {"fewbytes.gw", GW_HEAD + "2000000000\n|{a}|\n",
+       format_at("Vertex count larger than the file", 5)},
+      {"fewedgebytes.gw", three + "2000000000\n1 2\n",
+       format_at("Edge count larger than the file", 9)},
+      {"spaces.gw", three + "1\n   \n", format_at("Edge count larger than the file", 9)},
       {"letters.gw", three + "1\na 2\n", at(positions, 10)},
       {"letters2.gw", three + "1\n1 b\n", at(positions, 10)},
       {"suffix.gw", three + "1\n1 2x\n", at(positions, 10)},
@@ -77,11 +86,12 @@ inline std::vector<network_rejection> network_rejections() {
       {"beyond.gw", three + "1\n1 4\n", at(positions, 10)},
       {"negative.gw", three + "1\n-1 2\n", at(positions, 10)},
       {"huge.gw", three + "1\n99999999999 1\n", at(positions, 10)},
-      {"negvertices.gw", GW_HEAD + "-1\n", at("Negative vertex count", 5)},
-      {"minus3.gw", GW_HEAD + "-3\n|{a}|\n", at("Negative vertex count", 5)},
-      {"bigvertices.gw", GW_HEAD + "99999999999\n", at("Vertex count larger than the file", 5)},
-      {"negedges.gw", three + "-4\n", at("Negative edge count", 9)},
-      {"bigedges.gw", three + "4294967297\n", at("Edge count larger than the file", 9)},
+      {"negvertices.gw", GW_HEAD + "-1\n", format_at("Negative vertex count", 5)},
+      {"minus3.gw", GW_HEAD + "-3\n|{a}|\n", format_at("Negative vertex count", 5)},
+      {"bigvertices.gw", GW_HEAD + "99999999999\n",
+       format_at("Vertex count larger than the file", 5)},
+      {"negedges.gw", three + "-4\n", format_at("Negative edge count", 9)},
+      {"bigedges.gw", three + "4294967297\n", format_at("Edge count larger than the file", 9)},
       // Vertex lines that the alignment files could not carry, with the line that gives them.
       {"nobars.gw", GW_HEAD + "2\n|{a}|\nb\n0\n",
        "Vertex line without |{name}| in network file (line = 7): <path>"},
@@ -105,10 +115,11 @@ inline std::vector<network_rejection> network_rejections() {
        "Edge count 1 but 3 edge lines in network file (line = 11): <path>"},
       {"nonecounted.gw", three + "0\n\n1 2\n",
        "Edge count 0 but 1 edge lines in network file (line = 11): <path>"},
-      {"oneword.txt", "A B\nA\n", at("Edge line with one name", 2)},
-      {"onewordtail.txt", "A   \r\n", at("Edge line with one name", 1)},
-      {"longword.txt", "# note\nA " + word + "\n", at("Node name longer than 511 characters", 2)},
-      {"longfirst.txt", word + " A\n", at("Node name longer than 511 characters", 1)},
+      {"oneword.txt", "A B\nA\n", reading_at("Edge line with one name", 2)},
+      {"onewordtail.txt", "A   \r\n", reading_at("Edge line with one name", 1)},
+      {"longword.txt", "# note\nA " + word + "\n",
+       reading_at("Node name longer than 511 characters", 2)},
+      {"longfirst.txt", word + " A\n", reading_at("Node name longer than 511 characters", 1)},
       // Names that the alignment files could not carry back.
       {"hash.txt", "A B\nC #D\n", at("Node name beginning with #", 2)},
       // BioGRID's TAB 2.0 file begins with interaction and gene ids, no names.
@@ -117,8 +128,8 @@ inline std::vector<network_rejection> network_rejections() {
        "103\t6416\t2318\n",
        at("BioGRID TAB header (its first columns are ids: cut -f 8,9 gives the official symbols)",
           1)},
-      {"two.sif", "A pp B\nA pp\n", at("Interaction line without a target", 2)},
-      {"one.sif", "\n\nA\n", at("Interaction line without a target", 3)},
+      {"two.sif", "A pp B\nA pp\n", reading_at("Interaction line without a target", 2)},
+      {"one.sif", "\n\nA\n", reading_at("Interaction line without a target", 3)},
       {"hash.sif", "A pp B #C\n", at("Node name beginning with #", 1)},
       {"vtab.sif", "A pp B\nA pp C\vD\n", at("Node name with white space", 2)},
       {"empty.graphml", "", igraph + "the file is empty"},
@@ -152,23 +163,24 @@ inline std::vector<network_rejection> network_rejections() {
        igraph + "two nodes are named \"A\""},
       // A name that is another node's id is still a second node of that name.
       {"twice.graphml", graphml(UNDIRECTED, {"n1", ""}, ""), igraph + "two nodes are named \"n1\""},
-      {"binary.gw", binary, at("No vertex count", 3)},
-      {"binary.sif", binary, at("Interaction line without a target", 1)},
-      {"binary.txt", binary, at("Edge line with one name", 1)},
-      {"comments.gw", comments, at("No vertex count", 4)},
+      {"binary.gw", binary, format_at("No vertex count", 3)},
+      {"binary.sif", binary, reading_at("Interaction line without a target", 1)},
+      {"binary.txt", binary, reading_at("Edge line with one name", 1)},
+      {"comments.gw", comments, format_at("No vertex count", 4)},
       // A NUL ends the text of its line: what follows it on that line is not seen.
-      {"nul_word.txt", std::string("A\0 B\n", 5), at("Edge line with one name", 1)},
+      {"nul_word.txt", std::string("A\0 B\n", 5), reading_at("Edge line with one name", 1)},
       {"nul_count.gw",
        GW_HEAD + std::string("\0"
                              "1\n|{a}|\n0\n",
                              11),
-       at("No vertex count", 5)},
-      {"nul_line.sif", std::string("A pp\0 B\n", 8), at("Interaction line without a target", 1)},
+       format_at("No vertex count", 5)},
+      {"nul_line.sif", std::string("A pp\0 B\n", 8),
+       reading_at("Interaction line without a target", 1)},
       // 2^31 and beyond: no count wraps round into a small one.
       {"two_giga.gw", GW_HEAD + "2147483648\n|{a}|\n0\n",
-       at("Vertex count larger than the file", 5)},
+       format_at("Vertex count larger than the file", 5)},
       {"four_giga_plus_one.gw", GW_HEAD + "4294967297\n|{a}|\n0\n",
-       at("Vertex count larger than the file", 5)},
+       format_at("Vertex count larger than the file", 5)},
       // A directory opens on Linux but cannot be read.
       {"d.gw/", "", reading},
       {"d.sif/", "", reading},

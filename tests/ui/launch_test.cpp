@@ -157,8 +157,9 @@ TEST_F(LaunchTest, ReaderFailureIsShownAndASecondRunSucceeds) {
   std::string bad = dir.write("bad.txt", "a b\nc\n");
   type_small_job();
   ui_type(ui->load_graph1_disp, bad);
-  EXPECT_EQ(run_button(),
-            std::vector<std::string>{"Edge line with one name in network file (line = 2): " + bad});
+  EXPECT_EQ(run_button(), std::vector<std::string>{
+                              "Error reading network file: " + bad +
+                              "\nEdge line with one name in network file (line = 2): " + bad});
   expect_idle();
   ui_type(ui->load_graph1_disp, n1);
   EXPECT_EQ(run_button(), std::vector<std::string>{summary(dir.path() + "/run")});
