@@ -33,10 +33,11 @@ copy() {
   git -C "$scratch/tree" add -A
 }
 
-# expect NAME STATUS OUTPUT: the check's exit status and whole standard output.
+# expect NAME STATUS OUTPUT [TREE]: the check's exit status and whole standard output, run in
+# TREE (default the copy).
 expect() {
-  local name=$1 status=$2 output=$3 got_status=0 got
-  got=$(bash "$scratch/tree/scripts/check_layers.sh" 2>&1) || got_status=$?
+  local name=$1 status=$2 output=$3 tree=${4:-$scratch/tree} got_status=0 got
+  got=$(bash "$tree/scripts/check_layers.sh" 2>&1) || got_status=$?
   if [ "$got_status" != "$status" ] || [ "$got" != "$output" ]; then
     echo "FAIL $name: status $got_status (wanted $status), output:"
     echo "$got"
@@ -78,5 +79,19 @@ copy
 mkdir "$scratch/tree/src/extra"
 plant src/extra/extra.cpp '// SPDX-License-Identifier: MIT'
 expect "a folder missing from the list" 1 "src/extra: not in the README's Layout list"
+
+# The same files as an export without .git inside another repository, which tracks none of
+# them: the check reads the export's own files, not the enclosing repository's.
+rm -rf "$scratch/outer"
+mkdir -p "$scratch/outer/export"
+git -C "$scratch/outer" init -q
+echo other >"$scratch/outer/other.txt"
+git -C "$scratch/outer" add other.txt
+tree_files | (cd "$source_dir" && xargs -0 cp --parents -t "$scratch/outer/export")
+expect "an export inside another repository" 0 "" "$scratch/outer/export"
+line=$(($(wc -l <"$scratch/outer/export/src/network/graph.cpp") + 1))
+echo '#include "run/launch.h"' >>"$scratch/outer/export/src/network/graph.cpp"
+expect "an upward include in that export" 1 "src/network/graph.cpp:$line: includes run/, a later layer than network/
+a cycle of folders: network run refine" "$scratch/outer/export"
 
 exit "$failed"
