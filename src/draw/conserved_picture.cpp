@@ -185,13 +185,11 @@ void set_size(Agraph_t* drawing, bool labelled, int nodes, int components) {
   agattr(drawing, AGRAPH, text("size"), inches);
 }
 
-void set_defaults(Agraph_t* drawing, const std::string& heading, bool labelled, int components) {
-  char packmode[32];
-  // In a row, in the order of sortv: the largest component first.
-  snprintf(packmode, sizeof packmode, "array_u%d", components);
+void set_defaults(Agraph_t* drawing, const std::string& heading, bool labelled) {
   std::vector<char> label(heading.begin(), heading.end());
   label.push_back('\0');
-  agattr(drawing, AGRAPH, text("label"), agstrdup_html(drawing, label.data()));
+  agattr(drawing, AGRAPH, text("label"),
+         heading.empty() ? text("") : agstrdup_html(drawing, label.data()));
   const char* graph_attributes[][2] = {{"labelloc", "t"},
                                        {"fontname", "Helvetica"},
                                        {"fontsize", "16"},
@@ -199,8 +197,6 @@ void set_defaults(Agraph_t* drawing, const std::string& heading, bool labelled, 
                                        {"outputorder", "edgesfirst"},
                                        {"pad", "0.2"},
                                        {"overlap", labelled ? "false" : "true"},
-                                       {"pack", "true"},
-                                       {"packmode", packmode},
                                        {"splines", "false"},
                                        {"forcelabels", "true"}};
   for (const auto& a : graph_attributes) agattr(drawing, AGRAPH, text(a[0]), text(a[1]));
@@ -219,7 +215,6 @@ void set_defaults(Agraph_t* drawing, const std::string& heading, bool labelled, 
                                       {"label", labelled ? "\\N" : ""}};
   for (const auto& a : node_attributes) agattr(drawing, AGNODE, text(a[0]), text(a[1]));
   agattr(drawing, AGNODE, text("xlabel"), text(""));
-  agattr(drawing, AGNODE, text("sortv"), text("0"));
   agattr(drawing, AGEDGE, text("color"), text("#6f7f8f"));
   agattr(drawing, AGEDGE, text("penwidth"), text("0.6"));
 }
@@ -227,6 +222,73 @@ void set_defaults(Agraph_t* drawing, const std::string& heading, bool labelled, 
 }  // namespace
 
 namespace {
+
+// A component's own graph, closed also when its layout is abandoned.
+void part_close(Agraph_t* part) {
+  if (part) agclose(part);
+}
+
+void lay_out(GVC_t* context, Agraph_t* drawing, const char* engine) {
+  if (gvLayout(context, drawing, engine) != 0) {
+    orl_error("Error laying out the picture with %s", engine);
+    orl_quit(1);
+  }
+}
+
+// Several components: each is laid out on its own (a large one spread as when drawn alone),
+// then the largest is placed first and the others in a column right of it, each at its own
+// scale; the drawing's nodes get those places ("pos" in points, pinned) for the "nop" engine.
+void place_components(GVC_t* context, Agraph_t* drawing, const std::vector<Agnode_t*>& node_of,
+                      const std::vector<int>& drawn, int components, bool labelled) {
+  const double gap = 36.0;  // points between components
+  double column_x = 0.0, column_y = 0.0, top = 0.0;
+  char pos[64];
+  for (int k = 0; k < components; k++) {
+    orl_guard<Agraph_t, part_close> owned(agopen(text("part"), Agundirected, nullptr));
+    Agraph_t* part = owned.get();
+    if (!part) picture_no_memory();
+    set_defaults(part, "", labelled);
+    std::vector<Agnode_t*> copy(node_of.size(), nullptr);
+    int count = 0;
+    for (size_t v = 0; v < node_of.size(); v++) {
+      if (drawn[v] != k) continue;
+      copy[v] = agnode(part, agnameof(node_of[v]), 1);
+      if (!copy[v]) picture_no_memory();
+      agsafeset(copy[v], text("xlabel"), agget(node_of[v], text("xlabel")), text(""));
+      count++;
+    }
+    for (size_t v = 0; v < node_of.size(); v++) {
+      if (!copy[v]) continue;
+      for (Agedge_t* e = agfstout(drawing, node_of[v]); e; e = agnxtout(drawing, e)) {
+        const Agnode_t* w = aghead(e);
+        Agnode_t* other = agnode(part, agnameof(const_cast<Agnode_t*>(w)), 0);
+        if (other && !agedge(part, copy[v], other, nullptr, 1)) picture_no_memory();
+      }
+    }
+    if (!labelled && count > DRAW_SFDP_NODES) agattr(part, AGRAPH, text("K"), text(sfdp_spacing));
+    lay_out(context, part, count >= DRAW_SFDP_NODES ? "sfdp" : "neato");
+    const boxf bb = GD_bb(part);
+    // The largest at the origin; the others down a column right of it, tops aligned.
+    double dx, dy;
+    if (k == 0) {
+      dx = -bb.LL.x;
+      dy = -bb.UR.y;
+      column_x = bb.UR.x - bb.LL.x + gap;
+      top = 0.0;
+      column_y = top;
+    } else {
+      dx = column_x - bb.LL.x;
+      dy = column_y - bb.UR.y;
+      column_y -= bb.UR.y - bb.LL.y + gap;
+    }
+    for (size_t v = 0; v < node_of.size(); v++) {
+      if (!copy[v]) continue;
+      snprintf(pos, sizeof pos, "%.2f,%.2f!", ND_coord(copy[v]).x + dx, ND_coord(copy[v]).y + dy);
+      agsafeset(node_of[v], text("pos"), pos, text(""));
+    }
+    gvFreeLayout(context, part);
+  }
+}
 
 conserved_picture* make_picture(const char* sif_path, const char* title, int components) {
   orl_guard<graph, graph_delete> g(read_subgraph(sif_path));
@@ -262,7 +324,7 @@ conserved_picture* make_picture(const char* sif_path, const char* title, int com
   else
     snprintf(caption, sizeof caption, "%d largest components: %d nodes, %d edges", shown_components,
              nodes, edges);
-  set_defaults(drawing, heading_label(title, caption, highest), labelled, shown_components);
+  set_defaults(drawing, heading_label(title, caption, highest), labelled);
   set_size(drawing, labelled, nodes, shown_components);
   const int hub_degree = labelled ? 0 : hub_threshold(degree, drawn);
 
@@ -278,19 +340,17 @@ conserved_picture* make_picture(const char* sif_path, const char* title, int com
     if (labelled && level >= 7) agsafeset(node_of[v], text("fontcolor"), text("white"), text(""));
     if (!labelled && degree[v] >= hub_degree)
       agsafeset(node_of[v], text("xlabel"), g->vertices_by_number[v]->name, text(""));
-    // The components are packed in the order of their sortv: the largest first.
-    snprintf(shade, sizeof shade, "%d", drawn[v]);
-    agsafeset(node_of[v], text("sortv"), shade, text("0"));
   }
   for (int i = 0; i < g->n_edges; i++) {
     const edge* e = g->edges[i];
     if (drawn[e->first] < 0) continue;
     if (!agedge(drawing, node_of[e->first], node_of[e->second], nullptr, 1)) picture_no_memory();
   }
-  const char* engine = nodes >= DRAW_SFDP_NODES ? "sfdp" : "neato";
-  if (gvLayout(picture->context, drawing, engine) != 0) {
-    orl_error("Error laying out the picture with %s", engine);
-    orl_quit(1);
+  if (shown_components > 1) {
+    place_components(picture->context, drawing, node_of, drawn, shown_components, labelled);
+    lay_out(picture->context, drawing, "nop");
+  } else {
+    lay_out(picture->context, drawing, nodes >= DRAW_SFDP_NODES ? "sfdp" : "neato");
   }
   picture->laid_out = 1;
   return picture.release();

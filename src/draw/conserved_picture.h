@@ -31,8 +31,9 @@ struct conserved_picture;
  * and the name their SVG title, shown beside the dot only for the hubs (the 2 % of highest
  * degree, at least ten). A single component of dots is spread by sfdp and scaled so that
  * the picture grows with the square root of its node count (0.5 inches times it: about 20
- * inches, 1 960 pixels, for 1 700 nodes), up to DRAW_MAX_INCHES; the components are packed in
- * a row, the largest first (leftmost). Abandons with "Couldn't open
+ * inches, 1 960 pixels, for 1 700 nodes), up to DRAW_MAX_INCHES. Several components are each
+ * laid out on their own (a large one spread as when alone), the largest first (top left) and
+ * the others in a column right of it, tops aligned. Abandons with "Couldn't open
  * conserved subgraph file: %s", the SIF reader's "Error reading network file: %s", "No conserved
  * edge to draw: %s is empty", "Error laying out the picture with %s" (the engine) or "Error
  * allocating the picture. Not enough memory?". Cost: O(V + E) plus the layout (neato about O(V^2)

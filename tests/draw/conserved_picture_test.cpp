@@ -108,6 +108,42 @@ TEST(ConservedPicture, ALargeComponentGrowsWithItsNodesAndLabelsItsHubsUnderALeg
   EXPECT_EQ(svg.find(">l0_0=L</text>"), std::string::npos);
 }
 
+// The x of the centre of the node named name in the SVG.
+double node_x(const std::string& svg, const std::string& name) {
+  const size_t at = svg.find("<title>" + name + "</title>");
+  if (at == std::string::npos) return -1e9;
+  return std::stod(svg.substr(svg.find(" cx=\"", at) + 5));
+}
+
+TEST(ConservedPicture, SeveralComponentsPutTheLargestFirstAndAtItsOwnSize) {
+  scratch_dir dir;
+  const std::string sif =
+      dir.write("two.sif", hubs_and_leaves() + "t1=T i t2=T\nt2=T i t3=T\nt3=T i t1=T\n");
+  conserved_picture* picture = conserved_picture_create(sif.c_str(), "two", 2);
+  ASSERT_NE(picture, nullptr);
+  const std::string path = dir.file("two.svg");
+  conserved_picture_write(picture, "svg", path.c_str(), "test");
+  conserved_picture_delete(picture);
+  const std::string svg = read_file(path);
+  EXPECT_NE(svg.find(">2 largest components: 1203 nodes, 1202 edges</text>"), std::string::npos);
+  // The large component on the left, spread over hundreds of points; the triangle right of it,
+  // at its own small size.
+  double lo = 1e9, hi = -1e9;
+  for (int h = 0; h < 12; h++) {
+    const double x = node_x(svg, "h" + std::to_string(h) + "=H" + std::to_string(h));
+    lo = std::min(lo, x);
+    hi = std::max(hi, x);
+  }
+  EXPECT_GT(hi - lo, 300.0);
+  double t_lo = 1e9, t_hi = -1e9;
+  for (const char* t : {"t1=T", "t2=T", "t3=T"}) {
+    t_lo = std::min(t_lo, node_x(svg, t));
+    t_hi = std::max(t_hi, node_x(svg, t));
+  }
+  EXPECT_GT(t_lo, hi);
+  EXPECT_LT(t_hi - t_lo, 200.0);
+}
+
 TEST(ConservedPicture, DeleteNullDoesNothing) { conserved_picture_delete(nullptr); }
 
 }  // namespace
