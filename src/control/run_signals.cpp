@@ -6,6 +6,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 #include "control/run_stop.h"
 
@@ -18,6 +19,15 @@ std::atomic<int> first_signal{0};
 std::atomic<int> stop_signal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the handler needs a lock-free flag");
 
+// The files to remove at a second signal: a slot's text is read by the handler only while its
+// flag is up, and written only while it is down.
+struct removal_slot {
+  std::atomic<int> named{0};
+  char path[RUN_SIGNALS_PATH_MAX];
+};
+removal_slot removals[RUN_SIGNALS_FILES];
+static_assert(std::atomic<int>::is_always_lock_free, "the handler reads the flags");
+
 const char SECOND_SIGNAL_TEXT[] =
     "Ended at once by a second signal: the final files were not written.\n";
 
@@ -27,6 +37,8 @@ const char SECOND_SIGNAL_TEXT[] =
 void run_signals_handle(int signal_number) {
   int none = 0;
   if (!first_signal.compare_exchange_strong(none, signal_number)) {
+    for (removal_slot& slot : removals)
+      if (slot.named.load()) unlink(slot.path);
     const ssize_t written = write(STDERR_FILENO, SECOND_SIGNAL_TEXT, sizeof SECOND_SIGNAL_TEXT - 1);
     (void)written;
     _exit(RUN_SIGNALS_SECOND_STATUS);
@@ -59,6 +71,15 @@ void run_signals_catch(void) {
 }
 
 void run_signals_rearm(void) { first_signal = 0; }
+
+void run_signals_remove_at_exit(int slot, const char* path) {
+  if (slot < 0 || slot >= RUN_SIGNALS_FILES) return;
+  removal_slot& r = removals[slot];
+  r.named = 0;
+  if (!path || strlen(path) >= sizeof r.path) return;
+  memcpy(r.path, path, strlen(path) + 1);
+  r.named = 1;
+}
 
 int run_signals_caught(void) { return stop_signal; }
 

@@ -27,6 +27,15 @@ void run_signals_catch(void);
  * exit status stays that of the first signal. Never fails. */
 void run_signals_rearm(void);
 
+// Files a second signal removes before it ends the process.
+enum { RUN_SIGNALS_FILES = 2, RUN_SIGNALS_PATH_MAX = 4096 };
+
+/* run_signals_remove_at_exit: names the file of slot (0 .. RUN_SIGNALS_FILES - 1) that a second
+ * signal removes before it ends the process at once (a run's lock files, which would otherwise
+ * stay beside its outputs); null, or a path of RUN_SIGNALS_PATH_MAX bytes or more, empties the
+ * slot. The path is copied. Never fails. Cost: O(length). */
+void run_signals_remove_at_exit(int slot, const char* path);
+
 /* run_signals_caught: the first signal caught since run_signals_catch (SIGINT or SIGTERM), 0
  * when none was. Never fails. */
 int run_signals_caught(void);

@@ -15,6 +15,7 @@
 #include "base/orl_guard.h"
 #include "base/orl_output.h"
 #include "control/checkpoint.h"
+#include "control/run_signals.h"
 #include "run/path_test.h"
 
 namespace {
@@ -137,6 +138,8 @@ orl_lock* places_lock(const char* lock_path, const char* what, const char* name)
 
 void run_locks_delete(run_locks* locks) {
   if (!locks) return;
+  run_signals_remove_at_exit(0, nullptr);
+  run_signals_remove_at_exit(1, nullptr);
   orl_lock_delete(locks->checkpoint);
   orl_lock_delete(locks->outputs);
   orl_free(locks);
@@ -199,6 +202,9 @@ run_locks* run_places_check(const run_settings* s) {
     locks->checkpoint =
         places_lock(static_cast<const char*>(checkpoint_lock.get()), "Checkpoint", checkpoint);
   }
+  // A second signal ends the process at once: it takes the lock files with it.
+  if (locks->outputs) run_signals_remove_at_exit(0, locks->outputs->path);
+  if (locks->checkpoint) run_signals_remove_at_exit(1, locks->checkpoint->path);
   if (!s->writes_elsewhere) {
     // The files the run writes and its lock file (whose temporary a kill while it was made
     // leaves), then the periodic alignments by their pattern.

@@ -848,6 +848,9 @@ TEST(OrlanBatchControl, SecondSignalEndsAtOnceWithItsOwnStatusAndTheLog) {
   EXPECT_EQ(r.out, "Graph " + f.network1 + " read. 5 vertices, 5 edges.\nGraph " + f.network2 +
                        " read. 6 vertices, 6 edges.\n");
   EXPECT_EQ(read_file(p + "_final_stats.txt"), "old\n");
+  // The run's lock files go with it.
+  EXPECT_FALSE(file_present(p + ".lock"));
+  EXPECT_FALSE(file_present(p + "_checkpoint.orl.lock"));
 }
 
 // A stop of the search does not end the refinement that follows it; a second signal then ends
