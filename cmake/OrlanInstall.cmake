@@ -105,6 +105,8 @@ install(FILES
           ${PROJECT_SOURCE_DIR}/docs/report-spombe.png
           ${PROJECT_SOURCE_DIR}/docs/conserved-spombe.png
           ${PROJECT_SOURCE_DIR}/docs/report-fly1000.png
+          ${PROJECT_SOURCE_DIR}/docs/conserved-example.png
+          ${PROJECT_SOURCE_DIR}/docs/progress-example.svg
           ${PROJECT_SOURCE_DIR}/docs/performance.md
           ${PROJECT_SOURCE_DIR}/docs/performance.png
           ${PROJECT_SOURCE_DIR}/docs/robustness.md

@@ -119,6 +119,14 @@ for size in 48x48 128x128 256x256; do
 done
 echo "orlan.desktop: valid, starts $exec_program, icons in place"
 
+echo "== the installed documents' links"
+for doc in "$usr"/share/doc/orlan/*.md "$usr"/share/doc/orlan/examples/README.md; do
+  for target in $(grep -o '[]][(][^)#]*' "$doc" | cut -c3- | grep -v : || true); do
+    [ -e "$(dirname "$doc")/$target" ] || fail "$(basename "$doc") links $target, which is not installed"
+  done
+done
+echo "every file the installed documents link is installed"
+
 echo "== the example job from the installed files"
 examples=$usr/share/doc/orlan/examples
 for file in README.md network1.gw network2.sif similarity.txt similarity_pairs.tsv; do
