@@ -98,6 +98,7 @@ cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL orlan_install_tools)
 
 install(FILES
           ${PROJECT_SOURCE_DIR}/docs/manual.md
+          ${PROJECT_SOURCE_DIR}/docs/architecture.md
           ${PROJECT_SOURCE_DIR}/docs/design-notes.md
           ${PROJECT_SOURCE_DIR}/docs/orlan-window.png
           ${PROJECT_SOURCE_DIR}/docs/orlan-running.png
