@@ -37,11 +37,7 @@ void BM_Tensor(benchmark::State& state) {
                                                      benchmark::Counter::kInvert);
 }
 
-BENCHMARK(BM_Tensor)
-    ->ArgName("n")
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Tensor)->ArgName("n")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(
+    benchmark::kMicrosecond);
 
 }  // namespace

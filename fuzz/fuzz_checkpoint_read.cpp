@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   unsigned int digest_size = 0;
   EVP_Digest(sealed.data(), size - 32, digest, &digest_size, EVP_sha256(), nullptr);
   sealed.replace(size - 32, 32, reinterpret_cast<const char*>(digest), 32);
-  read_once(fuzz_write("checkpoint.orl", reinterpret_cast<const uint8_t*>(sealed.data()),
-                       sealed.size()));
+  read_once(
+      fuzz_write("checkpoint.orl", reinterpret_cast<const uint8_t*>(sealed.data()), sealed.size()));
   return 0;
 }

@@ -26,18 +26,19 @@ struct csv_model {
   std::vector<float> cells = std::vector<float>(12, -1.0f);
 };
 
-
 // The message of line number n, or empty after storing its cell.
 std::string model_line(std::string line, int n, csv_model* m) {
   const std::string at = "(line = " + std::to_string(n) + "): %s";
   char* save = nullptr;
   char* name1 = strtok_r(&line[0], " \t\",", &save);
   char* name2 = name1 ? strtok_r(nullptr, " \t\",", &save) : nullptr;
-  if (!name2 || !rows.count(name1) || !columns.count(name2)) return "Unknown vertex name in matrix file " + at;
+  if (!name2 || !rows.count(name1) || !columns.count(name2))
+    return "Unknown vertex name in matrix file " + at;
   char* token = strtok_r(nullptr, " \t\",\r\n", &save);
   char* end = nullptr;
   float value = token ? strtof(token, &end) : 0.0f;
-  if (!token || end == token || *end != '\0' || std::isnan(value)) return "Error in matrix file " + at;
+  if (!token || end == token || *end != '\0' || std::isnan(value))
+    return "Error in matrix file " + at;
   if (value < 0) return "Disallowed negative number in matrix file " + at;
   // The three rows' values must sum to a finite float: infinity and 1e39 are refused too.
   if (!(static_cast<double>(value) * 6.0 <= FLT_MAX)) return "Value too large in matrix file " + at;
@@ -74,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!expected.message.empty()) fuzz_fail("read a file the model rejects");
     // The model stores only cells that are neither negative nor NaN, so equal cells need no
     // further check.
-    if (memcmp(matrix, expected.cells.data(), 12 * sizeof(float)) != 0) fuzz_fail("cells differ from the model");
+    if (memcmp(matrix, expected.cells.data(), 12 * sizeof(float)) != 0)
+      fuzz_fail("cells differ from the model");
     orl_free(matrix);
   } catch (const orl_abandon&) {
     fuzz_expect_model_message(expected.message, path);

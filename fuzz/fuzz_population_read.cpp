@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       fuzz_check_permutation(p->members[i]->perm, 4);
     }
   } catch (const orl_abandon&) {
-    fuzz_expect_message({"Couldn't open alignment file: %s", "File format error in alignment file: %s"});
+    fuzz_expect_message(
+        {"Couldn't open alignment file: %s", "File format error in alignment file: %s"});
   }
   return 0;
 }

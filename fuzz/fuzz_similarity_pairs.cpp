@@ -63,10 +63,11 @@ std::string model_line(std::string line, int n, bool raw, pairs_model* m) {
     return "Unreadable value in similarity file" + at;
   if (value < 0) return "Disallowed negative number in similarity file" + at;
   // Kept as they are, the values of Network 1's three rows must sum to a finite float.
-  if (raw && static_cast<double>(value) * 6.0 > FLT_MAX) return "Value too large in similarity file" + at;
+  if (raw && static_cast<double>(value) * 6.0 > FLT_MAX)
+    return "Value too large in similarity file" + at;
   value += 0.0f;
-  float& cell = straight ? m->cells[first_row * 4 + second_column]
-                         : m->cells[second_row * 4 + first_column];
+  float& cell =
+      straight ? m->cells[first_row * 4 + second_column] : m->cells[second_row * 4 + first_column];
   if (cell >= 0) ++m->repeated;
   if (value > cell) cell = value;
   if (value > m->largest) m->largest = value;
@@ -93,7 +94,8 @@ pairs_model model(const uint8_t* data, size_t size, bool raw) {
 void count_warning(const char* text, void* user) {
   std::string t = text;
   pairs_model* counted = static_cast<pairs_model*>(user);
-  if (t.find("neither network") != std::string::npos) counted->unknown = atoi(text) ? atoi(text) : 1;
+  if (t.find("neither network") != std::string::npos)
+    counted->unknown = atoi(text) ? atoi(text) : 1;
   if (t.find("repeat") != std::string::npos) counted->repeated = atoi(text) ? atoi(text) : 1;
   if (t.find("swapped") != std::string::npos) counted->order = 1;
 }

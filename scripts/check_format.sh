@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Checks that every C++ file changed since the house style was set (the commit that added
-# .clang-format) is as clang-format writes it; lists the files that are not, with the first
-# lines of their difference, and exits 1. With --fix, formats them instead.
+# Checks that every C++ file of the tree is as clang-format writes it; lists the files that
+# are not, with the first lines of their difference, and exits 1. With --fix, formats them
+# instead. The files are git's tracked and new ones, or every .cpp and .h outside build/ and
+# node_modules/ in a tree that is not a git checkout of its own.
 #
 #   scripts/check_format.sh [--fix]
 set -euo pipefail
@@ -11,8 +12,14 @@ fix=0
 [ "${1:-}" = --fix ] && fix=1
 command -v clang-format >/dev/null ||
   { echo "no clang-format (scripts/install_deps.sh installs it)" >&2; exit 1; }
-base=$(git log --diff-filter=A --format=%H -- .clang-format | tail -n 1)
-[ -n "$base" ] || { echo "no commit adds .clang-format" >&2; exit 1; }
+files() {
+  if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$PWD" ]; then
+    git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h'
+  else
+    find . \( -path ./build -o -name node_modules -o -name .git \) -prune -o \
+      -type f \( -name '*.cpp' -o -name '*.h' \) -print | sed 's|^\./||' | sort
+  fi
+}
 bad=0
 while IFS= read -r file; do
   [ -f "$file" ] || continue
@@ -23,5 +30,5 @@ while IFS= read -r file; do
     clang-format --style=file "$file" | diff "$file" - | head -n 8 || true
     bad=1
   fi
-done < <(git diff --name-only "$base" HEAD -- '*.cpp' '*.h'; git diff --name-only -- '*.cpp' '*.h')
+done < <(files)
 exit "$bad"

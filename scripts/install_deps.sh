@@ -12,7 +12,7 @@ packages=(build-essential cmake pkg-config libgtest-dev libbenchmark-dev libfltk
 # dpkg-shlibdeps (dpkg-dev, which uses file) for the Debian package's dependencies, and lintian
 # for its check.
 packages+=(help2man mandoc desktop-file-utils librsvg2-bin dpkg-dev file lintian)
-# clang-format holds changed C++ files to the house style (scripts/check_format.sh).
+# clang-format holds every C++ file to the house style (scripts/check_format.sh).
 packages+=(clang-format)
 # git names the commit in --version when the tree is a checkout (and its test makes one).
 packages+=(git)

@@ -9,8 +9,8 @@
 #include "align/compute_aux_space.h"
 
 /* alignment_read: replaces a's perm with the map read from path (the tail of free Network 2
- * nodes in an order shuffled with shuffle_stream) and prints "Alignment %s read.\n"; returns 0. Abandons with
- * "Couldn't open alignment file: %s", "File format error in alignment file: %s" or
+ * nodes in an order shuffled with shuffle_stream) and prints "Alignment %s read.\n"; returns 0.
+ * Abandons with "Couldn't open alignment file: %s", "File format error in alignment file: %s" or
  * "Error allocating vertex map. Not enough memory?". The format error covers fewer than N1
  * token pairs, an unknown name, a Network 1 node named twice, a Network 2 node used twice
  * and a token longer than 1007 characters or holding a NUL byte; a rejected file leaves perm

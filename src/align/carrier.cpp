@@ -18,8 +18,8 @@ bool names_csv_file(const char* path) {
 
 }  // namespace
 
-carrier* carrier_create(const graph* network1, const graph* network2, int edge_measure,
-                        float alpha, const char* matrix_path) {
+carrier* carrier_create(const graph* network1, const graph* network2, int edge_measure, float alpha,
+                        const char* matrix_path) {
   float* matrix = nullptr;
   if (matrix_path) {
     matrix = names_csv_file(matrix_path)
@@ -29,8 +29,8 @@ carrier* carrier_create(const graph* network1, const graph* network2, int edge_m
   return carrier_create_with_matrix(network1, network2, edge_measure, alpha, matrix);
 }
 
-carrier* carrier_create_with_matrix(const graph* network1, const graph* network2,
-                                    int edge_measure, float alpha, float* matrix) {
+carrier* carrier_create_with_matrix(const graph* network1, const graph* network2, int edge_measure,
+                                    float alpha, float* matrix) {
   orl_block_guard owned(matrix);
   orl_guard<carrier, carrier_delete> c(static_cast<carrier*>(orl_calloc(1, sizeof(carrier))));
   if (!c.get()) aux_space_no_memory();

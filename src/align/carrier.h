@@ -31,14 +31,14 @@ struct carrier {
  * lookups of the two networks (edge_lookup_create). Abandons with "Error allocating auxiliary
  * space. Not enough memory?" or a matrix reader's message, releasing what it had made.
  * Cost: the matrix read plus edge_lookup_create. */
-carrier* carrier_create(const graph* network1, const graph* network2, int edge_measure,
-                        float alpha, const char* matrix_path);
+carrier* carrier_create(const graph* network1, const graph* network2, int edge_measure, float alpha,
+                        const char* matrix_path);
 
 /* carrier_create_with_matrix: the scoring context around an N1 x N2 matrix already read (null
  * for none), which the carrier then owns; it is released here when the carrier cannot be
  * made. Abandons as carrier_create does. Cost: edge_lookup_create. */
-carrier* carrier_create_with_matrix(const graph* network1, const graph* network2,
-                                    int edge_measure, float alpha, float* matrix);
+carrier* carrier_create_with_matrix(const graph* network1, const graph* network2, int edge_measure,
+                                    float alpha, float* matrix);
 
 /* carrier_delete: releases the matrix, the lookups and the record; null does nothing. */
 void carrier_delete(carrier* c);

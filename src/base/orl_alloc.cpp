@@ -83,4 +83,6 @@ char* orl_format(const char* format, ...) {
 
 void orl_free(void* block) { free(block); }
 
-void orl_alloc_fail_after(long n) { fail_countdown.store(n < 0 ? 0 : n, std::memory_order_relaxed); }
+void orl_alloc_fail_after(long n) {
+  fail_countdown.store(n < 0 ? 0 : n, std::memory_order_relaxed);
+}

@@ -16,9 +16,9 @@
 
 // One output file being written.
 struct orl_output {
-  FILE* stream;  // write the contents here
-  char* path;    // the real name
-  char* part;    // the temporary file, or null when writing in place (a device, a pipe)
+  FILE* stream;     // write the contents here
+  char* path;       // the real name
+  char* part;       // the temporary file, or null when writing in place (a device, a pipe)
   const char* who;  // the writer named in the failure lines
   int durable;      // 1: flushed to disk before the rename, and the rename too
 };

@@ -14,7 +14,7 @@ struct batch_progress {
   FILE* stream;
   batch_clock::time_point start;
   batch_clock::time_point last_draw;
-  int shown;  // 1 while the bar is on screen
+  int shown;          // 1 while the bar is on screen
   double time_limit;  // seconds, 0 for none
   run_observer also;  // handed every report too
 };
@@ -78,9 +78,9 @@ void batch_progress_start(FILE* stream, double time_limit) {
 }
 
 void batch_progress_start_with(FILE* stream, double time_limit, const run_observer* also) {
-  bar = batch_progress{stream,     batch_clock::now(),
-                       batch_clock::now(), 0,
-                       time_limit, also ? *also : run_observer{nullptr, nullptr, nullptr}};
+  bar = batch_progress{
+      stream, batch_clock::now(), batch_clock::now(),
+      0,      time_limit,         also ? *also : run_observer{nullptr, nullptr, nullptr}};
   run_observer observer{draw_bar, erase_bar, nullptr, draw_refine};
   run_simulation_observe(&observer);
 }

@@ -22,5 +22,4 @@ void batch_progress_start_with(FILE* stream, double time_limit, const run_observ
 /* batch_progress_finish: erases the bar if it is shown and stops drawing it. */
 void batch_progress_finish(void);
 
-
 #endif

@@ -37,20 +37,31 @@ void add_point(score_point** points, int* count, int* room, double x, float scor
 void put_escaped(FILE* out, const char* s) {
   for (; *s; s++) {
     switch (*s) {
-      case '&': fputs("&amp;", out); break;
-      case '<': fputs("&lt;", out); break;
-      case '>': fputs("&gt;", out); break;
-      case '"': fputs("&quot;", out); break;
-      case '\'': fputs("&apos;", out); break;
-      default: fputc(*s, out);
+      case '&':
+        fputs("&amp;", out);
+        break;
+      case '<':
+        fputs("&lt;", out);
+        break;
+      case '>':
+        fputs("&gt;", out);
+        break;
+      case '"':
+        fputs("&quot;", out);
+        break;
+      case '\'':
+        fputs("&apos;", out);
+        break;
+      default:
+        fputc(*s, out);
     }
   }
 }
 
 void put_text(FILE* out, double x, double y, const char* anchor, int size, const char* s,
               const char* extra = "") {
-  fprintf(out, "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"%s\" font-size=\"%d\"%s>", x, y,
-          anchor, size, extra);
+  fprintf(out, "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"%s\" font-size=\"%d\"%s>", x, y, anchor,
+          size, extra);
   put_escaped(out, s);
   fputs("</text>\n", out);
 }
@@ -61,8 +72,8 @@ double scaled(double value, double from, double to, double pixel_from, double pi
 }
 
 // One panel at x0, y0: frame, grid, tick labels, axis names and the curve.
-void put_panel(FILE* out, int x0, int y0, const score_point* points, int count,
-               const char* heading, const char* x_name, const char* y_name) {
+void put_panel(FILE* out, int x0, int y0, const score_point* points, int count, const char* heading,
+               const char* x_name, const char* y_name) {
   double x_high = 0.0;
   float lo = INFINITY, hi = -INFINITY;
   for (int i = 0; i < count; i++) {
@@ -96,8 +107,8 @@ void put_panel(FILE* out, int x0, int y0, const score_point* points, int count,
   for (int k = 0; k <= x_ticks; k++) {
     const double v = xa.low + xa.step * k;
     const double px = scaled(v, xa.low, xa.high, left, right);
-    fprintf(out, "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#777777\"/>\n",
-            px, bottom, px, bottom + 4);
+    fprintf(out, "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#777777\"/>\n", px,
+            bottom, px, bottom + 4);
     snprintf(label, sizeof label, "%.*f", xa.decimals, v);
     put_text(out, px, bottom + 17, "middle", 11, label);
   }
@@ -108,9 +119,10 @@ void put_panel(FILE* out, int x0, int y0, const score_point* points, int count,
   put_text(out, name_x, name_y, "middle", 12, y_name, rotate);
   // The curve, at most max_drawn points evenly picked, the last one always.
   const int stride = count > max_drawn ? (count + max_drawn - 1) / max_drawn : 1;
-  fputs("<polyline class=\"curve\" fill=\"none\" stroke=\"#204a87\" stroke-width=\"2\" "
-        "stroke-linejoin=\"round\" points=\"",
-        out);
+  fputs(
+      "<polyline class=\"curve\" fill=\"none\" stroke=\"#204a87\" stroke-width=\"2\" "
+      "stroke-linejoin=\"round\" points=\"",
+      out);
   for (int i = 0; i < count; i++) {
     if (i % stride != 0 && i != count - 1) continue;
     if (!std::isfinite(points[i].score)) continue;
@@ -138,8 +150,7 @@ void score_trace_refine(score_trace* t, float score) {
     add_point(&t->refinement, &t->refinement_count, &t->refinement_room, 0.0,
               t->generations[t->generation_count - 1].score);
   const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - t->last_generation)
-          .count();
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - t->last_generation).count();
   add_point(&t->refinement, &t->refinement_count, &t->refinement_room, seconds, score);
 }
 

@@ -47,11 +47,11 @@ struct population {
   // step left them, so that a step reads the scores there instead of in the members; code
   // that changes the members or their scores outside population_sort sets it to 0.
   int ranked_current;
-  int* rank_scratch;  // 2N: the positions one partition moves
+  int* rank_scratch;     // 2N: the positions one partition moves
   breeding_draw* draws;  // N - E: child slot N + j's draws, made by each generation step
-  rng stream;    // the run's stream: shuffles, pivots, and breeding with one thread
-  rng* worker_streams;  // T, entry k drawn from only by breeding share k
-  worker_pool* pool;    // T workers, started by the first ranking or breeding with T > 1
+  rng stream;            // the run's stream: shuffles, pivots, and breeding with one thread
+  rng* worker_streams;   // T, entry k drawn from only by breeding share k
+  worker_pool* pool;     // T workers, started by the first ranking or breeding with T > 1
 };
 
 /* population_malloc: 2N - E new unscored alignments, T scratch spaces of each kind and
@@ -71,8 +71,8 @@ population* population_malloc(int size, int elite_count, const graph* network1,
  * N2 bytes), with 16 bytes of the allocator's bookkeeping per block. A double, since the
  * product may pass every integer type for a size that will be refused. Checks nothing and
  * never fails. Cost: O(1). */
-double population_memory(int size, int elite_count, const graph* network1,
-                         const graph* network2, int thread_count);
+double population_memory(int size, int elite_count, const graph* network1, const graph* network2,
+                         int thread_count);
 
 /* population_random: the run's stream seeded with seed, then N random members (shuffled in
  * index order from that stream), scored and ranked (population_sort). Abandons as
@@ -87,9 +87,9 @@ population* population_random(const carrier* scoring, int size, int elite_count,
  * entry; the members without an entry are random; scored and ranked. The run's stream is
  * seeded with seed before the first file is read. Prints "Reading
  * alignments from: %s\n". Abandons with "Error reading population file: %s" (list
- * that cannot be opened or read), "Error allocating alignment population. Not enough memory?" or alignment_read's messages, closing
- * the list file and releasing the population. Cost: N alignment reads or shuffles plus one
- * population_sort. */
+ * that cannot be opened or read), "Error allocating alignment population. Not enough memory?" or
+ * alignment_read's messages, closing the list file and releasing the population. Cost: N alignment
+ * reads or shuffles plus one population_sort. */
 population* population_read(const carrier* scoring, int size, int elite_count,
                             const graph* network1, const graph* network2, const char* list_path,
                             int thread_count, unsigned seed);

@@ -176,8 +176,8 @@ void half_from_short_quotient(int* h, uint16_t* q, const int* a, const int* b, i
   half_from_cycles(h, cyc, n, r, [&](int) { return lengths[--count]; });
 }
 
-bool degrees_agree(const permutation* child, const permutation* parent1,
-                   const permutation* parent2, const tensor_aux_space* aux) {
+bool degrees_agree(const permutation* child, const permutation* parent1, const permutation* parent2,
+                   const tensor_aux_space* aux) {
   const int n = parent1->degree;
   return parent2->degree == n && child->degree == n && aux->quotient->degree == n &&
          aux->cycles->degree == n && aux->half->degree == n;
@@ -212,8 +212,8 @@ int half_cycle(permutation* out, const cycle_representation* cycles, int r) {
   return 0;
 }
 
-int tensor_with_offset(permutation* child, const permutation* parent1,
-                       const permutation* parent2, tensor_aux_space* aux, int r) {
+int tensor_with_offset(permutation* child, const permutation* parent1, const permutation* parent2,
+                       tensor_aux_space* aux, int r) {
   if (!tensor_visited_ready(aux)) return ORL_NO_CYCLE_MAP;
   if (aux->short_quotient && degrees_agree(child, parent1, parent2, aux)) {
     half_from_short_quotient(aux->half->elements, aux->short_quotient, parent1->elements,

@@ -24,8 +24,8 @@ int tensor(permutation* child, const permutation* parent1, const permutation* pa
 /* tensor_with_offset: the crossover tensor writes when its draw is r (r >= 0), so that the
  * draws of many crossovers can be made first, in order, and the crossovers themselves later
  * in any order. Fails as tensor does; draws nothing. Cost: O(n). */
-int tensor_with_offset(permutation* child, const permutation* parent1,
-                       const permutation* parent2, tensor_aux_space* aux, int r);
+int tensor_with_offset(permutation* child, const permutation* parent1, const permutation* parent2,
+                       tensor_aux_space* aux, int r);
 
 /* half_cycle: writes into out the half-cycle permutation of the decomposed permutation with
  * random offset r >= 0. Returns 0, or 1 after "Mismatch in degree". Cost: O(n). */

@@ -11,8 +11,8 @@
 /* similarity_carrier_create: carrier_create with matrix_path when pairs is null; otherwise
  * the carrier around similarity_pairs_read(pairs) (matrix_path is then ignored). Abandons
  * as those do. Cost: theirs. */
-carrier* similarity_carrier_create(const graph* network1, const graph* network2,
-                                   int edge_measure, float alpha, const char* matrix_path,
+carrier* similarity_carrier_create(const graph* network1, const graph* network2, int edge_measure,
+                                   float alpha, const char* matrix_path,
                                    const similarity_pairs_source* pairs);
 
 #endif

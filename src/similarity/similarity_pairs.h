@@ -14,18 +14,18 @@
 // What to read and how.
 struct similarity_pairs_source {
   const char* path;
-  int raw;                  // 1: values above 1 are kept as they are, not scaled
-  orl_warn_fn warn;         // null: warnings are dropped
-  void* user;               // handed to warn
-  FILE* stream = nullptr;   // read instead of opening path (which then only names it in
-                            // messages); must be seekable; the caller closes it
+  int raw;                 // 1: values above 1 are kept as they are, not scaled
+  orl_warn_fn warn;        // null: warnings are dropped
+  void* user;              // handed to warn
+  FILE* stream = nullptr;  // read instead of opening path (which then only names it in
+                           // messages); must be seekable; the caller closes it
 };
 
 /* similarity_pairs_read: a new N1 x N2 matrix (cell i * N2 + j) from the file at
- * source->path (or from source->stream), read one line at a time. A line holds two names and a value separated by
- * blanks, tabs, commas or double quotes (CR LF accepted, further words ignored); blank lines
- * and lines whose first word begins with "#" are skipped. The names may come in either order
- * (pair_order_place; a swapped file whose first lines fit both orders is read twice, so it
+ * source->path (or from source->stream), read one line at a time. A line holds two names and a
+ * value separated by blanks, tabs, commas or double quotes (CR LF accepted, further words ignored);
+ * blank lines and lines whose first word begins with "#" are skipped. The names may come in either
+ * order (pair_order_place; a swapped file whose first lines fit both orders is read twice, so it
  * must be a file that can be read again from the start); pairs not listed are 0; a
  * pair listed twice keeps its larger value; a line with a name that neither network has is
  * skipped. Unless source->raw, values are divided by the largest when it exceeds 1. Prints

@@ -29,8 +29,9 @@ command_result run(const std::string& command) {
 
 TEST(ToolVersions, EveryToolPrintsItsVersionLine) {
   // The text is the project's version, then the commit when built from a checkout.
-  EXPECT_TRUE(std::regex_match(ORLAN_VERSION_TEXT,
-                               std::regex(ORLAN_PROJECT_VERSION "( \\(commit [0-9a-f]{12}(-dirty)?\\))?")))
+  EXPECT_TRUE(
+      std::regex_match(ORLAN_VERSION_TEXT,
+                       std::regex(ORLAN_PROJECT_VERSION "( \\(commit [0-9a-f]{12}(-dirty)?\\))?")))
       << ORLAN_VERSION_TEXT;
   std::vector<std::string> tools = {"orlan-batch", "orlan-generate"};
 #ifdef ORLAN_HAS_UI
@@ -46,8 +47,9 @@ TEST(ToolVersions, EveryToolPrintsItsVersionLine) {
 // The version text that cmake/OrlanVersion.cmake writes for the tree at source.
 std::string version_text(const std::string& source, const scratch_dir& out) {
   const std::string header = out.file("orlan_version.h");
-  command_result r = run("'" ORLAN_CMAKE "' -DSOURCE_DIR='" + source + "' -DVERSION=2.3.4 -DOUTPUT='" +
-                         header + "' -P '" ORLAN_SOURCE_DIR "/cmake/OrlanVersion.cmake'");
+  command_result r =
+      run("'" ORLAN_CMAKE "' -DSOURCE_DIR='" + source + "' -DVERSION=2.3.4 -DOUTPUT='" + header +
+          "' -P '" ORLAN_SOURCE_DIR "/cmake/OrlanVersion.cmake'");
   EXPECT_EQ(r.status, 0);
   std::string text = read_file(header);
   const std::string start = "#define ORLAN_VERSION_TEXT \"";
@@ -65,7 +67,8 @@ TEST(ToolVersions, CommitIsNamedOnlyForTheTopOfACheckout) {
   const std::string git = "git -C '" + tree.path() + "' ";
   tree.write("file.txt", "one\n");
   ASSERT_EQ(run(git + "init -q && " + git + "add file.txt && " + git +
-                "-c user.name=t -c user.email=t@t commit -qm one").status,
+                "-c user.name=t -c user.email=t@t commit -qm one")
+                .status,
             0);
   std::string commit = run(git + "rev-parse --short=12 HEAD").out;
   ASSERT_EQ(commit.size(), 13u);

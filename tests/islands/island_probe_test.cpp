@@ -17,7 +17,8 @@ constexpr int kNodes = 30;
 // Each generation's best score in one rank's log.
 std::map<int, std::string> rank_log(const scratch_dir& dir, int rank) {
   std::map<int, std::string> best;
-  for (const std::string& line : split_lines(read_file(dir.file("rank" + std::to_string(rank) + ".log")))) {
+  for (const std::string& line :
+       split_lines(read_file(dir.file("rank" + std::to_string(rank) + ".log")))) {
     const size_t space = line.find(' ');
     best[std::stoi(line.substr(0, space))] = line.substr(space + 1);
   }
@@ -39,10 +40,24 @@ struct seeded_islands {
   }
   args_list args(const std::string& stop_rank, const std::string& stop_generation,
                  const args_list& more) const {
-    args_list a = {dir.path(), stop_rank, stop_generation, "--network1", network, "--network2",
-                   network, "--output-dir", out, "--initial-population",
-                   dir.file("pop%r.txt"), "--population-size", "16", "--threads", "1",
-                   "--seed", "5", "--quiet"};
+    args_list a = {dir.path(),
+                   stop_rank,
+                   stop_generation,
+                   "--network1",
+                   network,
+                   "--network2",
+                   network,
+                   "--output-dir",
+                   out,
+                   "--initial-population",
+                   dir.file("pop%r.txt"),
+                   "--population-size",
+                   "16",
+                   "--threads",
+                   "1",
+                   "--seed",
+                   "5",
+                   "--quiet"};
     a.insert(a.end(), more.begin(), more.end());
     return a;
   }
@@ -53,8 +68,9 @@ struct seeded_islands {
 TEST(IslandProbe, MigrationCarriesOneIslandsBestAroundTheRing) {
   seeded_islands s;
   mpi_job job(3, ISLAND_PROBE,
-              s.args("-1", "-1", {"--generations", "8", "--migration-interval", "3",
-                                  "--migrants", "1", "--output-frequency", "4"}));
+              s.args("-1", "-1",
+                     {"--generations", "8", "--migration-interval", "3", "--migrants", "1",
+                      "--output-frequency", "4"}));
   process_result r = job.wait(120);
   ASSERT_EQ(r.status, 0) << r.err;
   const int reached[3] = {7, 0, 4};  // the first generation reported with the perfect best

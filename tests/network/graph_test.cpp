@@ -51,7 +51,8 @@ TEST(Graph, UnsortedLookupScansReadingOrderAndTakesFirstMatch) {
 TEST(Graph, BinarySearchFindsEveryNameAndNoGapAtEverySize) {
   for (int n = 0; n <= 12; ++n) {
     std::vector<std::string> names;
-    for (int k = 0; k < n; ++k) names.push_back("n" + std::to_string(100 + (k * 37) % 101));  // distinct
+    for (int k = 0; k < n; ++k)
+      names.push_back("n" + std::to_string(100 + (k * 37) % 101));  // distinct
     graph_guard g(build_graph(names, {}));
     for (int k = 0; k < n; ++k) {
       EXPECT_EQ(graph_find_vertex_number(g.get(), names[k].c_str()), k) << n;
@@ -142,7 +143,8 @@ TEST(Graph, AllocationFailuresGiveTheirMessages) {
     void (*call)(graph*);
     std::string message;
   } cases[] = {
-      {1, false, [](graph*) { graph_delete(graph_malloc()); }, "Error allocating graph. Not enough memory?"},
+      {1, false, [](graph*) { graph_delete(graph_malloc()); },
+       "Error allocating graph. Not enough memory?"},
       {1, false, [](graph* g) { graph_vertex_malloc(g, 4); }, vertex_set},
       {2, false, [](graph* g) { graph_vertex_malloc(g, 4); }, vertex_set},
       {0, false, [](graph* g) { graph_vertex_malloc(g, -1); }, vertex_set},
@@ -153,10 +155,12 @@ TEST(Graph, AllocationFailuresGiveTheirMessages) {
       {0, false, [](graph* g) { graph_edge_malloc(g, -1); }, edge_set},
       {1, true, [](graph* g) { graph_edge_realloc(g, 8); }, edge_set},
       {0, true, [](graph* g) { graph_edge_realloc(g, -1); }, edge_set},
-      {1, false, [](graph*) { vertex_delete(vertex_malloc("v", 0)); }, "Error allocating vertex. Not enough memory?"},
+      {1, false, [](graph*) { vertex_delete(vertex_malloc("v", 0)); },
+       "Error allocating vertex. Not enough memory?"},
       {2, false, [](graph*) { vertex_delete(vertex_malloc("v", 0)); },
        "Error allocating vertex name. Not enough memory?"},
-      {1, false, [](graph*) { edge_delete(edge_malloc(0, 1)); }, "Error allocating edge. Not enough memory?"},
+      {1, false, [](graph*) { edge_delete(edge_malloc(0, 1)); },
+       "Error allocating edge. Not enough memory?"},
   };
   for (const failure& c : cases) {
     graph_guard g(graph_malloc());

@@ -114,9 +114,14 @@ TEST(TensorAuxSpace, HoldsThreeIdentitiesOfItsDegree) {
 TEST(TensorAuxSpace, EveryAllocationFailureHasItsMessage) {
   const std::string alignment = "Error allocating alignment. Not enough memory?";
   const std::string cycle_data = "Error allocating cycle data. Not enough memory?";
-  const std::vector<std::string> messages = {
-      "Error allocating auxiliary space. Not enough memory?", alignment, alignment, cycle_data,
-      cycle_data, alignment, alignment, "<not abandoned>"};
+  const std::vector<std::string> messages = {"Error allocating auxiliary space. Not enough memory?",
+                                             alignment,
+                                             alignment,
+                                             cycle_data,
+                                             cycle_data,
+                                             alignment,
+                                             alignment,
+                                             "<not abandoned>"};
   for (size_t k = 0; k < messages.size(); k++) {
     tensor_aux_space* made = nullptr;
     orl_alloc_fail_after(static_cast<long>(k + 1));
@@ -295,8 +300,7 @@ TEST(Tensor, EveryScratchAllocationFailureIsReportedAndRetried) {
     perm_guard b(make_perm({1, 0, 3, 2}));
     perm_guard child(make_perm({3, 2, 1, 0}));
     orl_alloc_fail_after(failing);
-    EXPECT_EQ(tensor_with_offset(child.get(), a.get(), b.get(), space.get(), 0),
-              ORL_NO_CYCLE_MAP);
+    EXPECT_EQ(tensor_with_offset(child.get(), a.get(), b.get(), space.get(), 0), ORL_NO_CYCLE_MAP);
     orl_alloc_fail_after(0);
     EXPECT_EQ(space->failed, 1);
     EXPECT_EQ(values(child.get()), (std::vector<int>{3, 2, 1, 0}));
@@ -350,8 +354,7 @@ namespace {
 
 // The crossover taken step by step through the public operations: Q = parent2 o parent1^-1,
 // its canonical cycles, the half cycle with offset r, then H o parent1.
-std::vector<int> stepwise_crossover(const std::vector<int>& p1, const std::vector<int>& p2,
-                                    int r) {
+std::vector<int> stepwise_crossover(const std::vector<int>& p1, const std::vector<int>& p2, int r) {
   const int n = static_cast<int>(p1.size());
   std::vector<int> q(n);
   for (int i = 0; i < n; i++) q[p1[i]] = p2[i];

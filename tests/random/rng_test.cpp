@@ -9,14 +9,15 @@ namespace {
 
 // The record gives the C library's sequence for seeds across the whole unsigned range.
 TEST(Rng, DrawsWhatRandDrawsForTheSameSeed) {
-  const unsigned seeds[] = {0u,          1u,          2u,          7u,         12345u,
-                            127773u,     2147483646u, 2147483647u, 2147483648u, 2863311530u,
-                            4294967294u, 4294967295u};
+  const unsigned seeds[] = {0u,          1u,          2u,          7u,
+                            12345u,      127773u,     2147483646u, 2147483647u,
+                            2147483648u, 2863311530u, 4294967294u, 4294967295u};
   for (unsigned seed : seeds) {
     rng r;
     rng_seed(&r, seed);
     srand(seed);
-    for (int i = 0; i < 2000; i++) ASSERT_EQ(rng_next(&r), rand()) << "seed " << seed << " draw " << i;
+    for (int i = 0; i < 2000; i++)
+      ASSERT_EQ(rng_next(&r), rand()) << "seed " << seed << " draw " << i;
   }
   for (unsigned seed = 3; seed < 4000000000u; seed += 40000017u) {
     rng r;

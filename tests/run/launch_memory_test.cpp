@@ -94,10 +94,9 @@ TEST(LaunchMemory, AvailableIsThePhysicalMemoryOrALowerLimit) {
 TEST(LaunchMemory, BatchRunRefusesAHugePopulationBeforeAllocatingIt) {
   run_fixture f;
   const std::string network2 = f.dir.write("chain.txt", chain_network());
-  process_result r =
-      run_batch({"--network1", f.network1, "--network2", network2, "--output-dir", f.out,
-                 "--population-size", std::to_string(kHugePopulation), "--threads", "3",
-                 "--quiet"});
+  process_result r = run_batch({"--network1", f.network1, "--network2", network2, "--output-dir",
+                                f.out, "--population-size", std::to_string(kHugePopulation),
+                                "--threads", "3", "--quiet"});
   const std::string message = huge_population_refusal(3);
   ASSERT_NE(message, "");
   EXPECT_EQ(message.rfind("Population of 1000000000 members needs about 12", 0), 0u) << message;

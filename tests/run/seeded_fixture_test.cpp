@@ -48,14 +48,17 @@ std::string replace_all(std::string text, const std::string& from, const std::st
 TEST(SeededRuns, OneThreadRunsWriteTheRecordedBytes) {
   for (const seeded_case& c : seeded_cases) {
     scratch_dir dir;
-    std::vector<std::string> args = {"--network1", examples + "network1.gw", "--network2",
-                                      examples + "network2.sif", "--output-dir", dir.path(),
-                                      "--output-name", "run", "--threads", "1", "--quiet"};
+    std::vector<std::string> args = {"--network1",    examples + "network1.gw",
+                                     "--network2",    examples + "network2.sif",
+                                     "--output-dir",  dir.path(),
+                                     "--output-name", "run",
+                                     "--threads",     "1",
+                                     "--quiet"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     process_result r = run_batch(args);
     ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
-    const std::string expected_dir = std::string(ORLAN_SOURCE_DIR) +
-                                     "/tests/fixtures/seeded_runs/" + c.name;
+    const std::string expected_dir =
+        std::string(ORLAN_SOURCE_DIR) + "/tests/fixtures/seeded_runs/" + c.name;
     std::string expected_out = read_file(expected_dir + "/stdout.txt");
     expected_out = replace_all(expected_out, "OUT/", dir.path() + "/");
     expected_out = replace_all(expected_out, "examples/", examples);

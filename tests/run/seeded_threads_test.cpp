@@ -21,12 +21,31 @@ const std::string examples = std::string(ORLAN_SOURCE_DIR) + "/examples/";
 // (0: without --threads, at the default count).
 std::string batch_run_files(int threads) {
   scratch_dir dir;
-  std::vector<std::string> args = {
-      "--network1", examples + "network1.gw", "--network2", examples + "network2.sif",
-      "--node-similarity", examples + "similarity.txt", "--alpha", "0.5", "--measure", "S3",
-      "--output-dir", dir.path(), "--output-name", "run", "--population-size", "120",
-      "--generations", "25", "--elite-fraction", "0.4", "--output-frequency", "5",
-      "--seed", "7", "--quiet"};
+  std::vector<std::string> args = {"--network1",
+                                   examples + "network1.gw",
+                                   "--network2",
+                                   examples + "network2.sif",
+                                   "--node-similarity",
+                                   examples + "similarity.txt",
+                                   "--alpha",
+                                   "0.5",
+                                   "--measure",
+                                   "S3",
+                                   "--output-dir",
+                                   dir.path(),
+                                   "--output-name",
+                                   "run",
+                                   "--population-size",
+                                   "120",
+                                   "--generations",
+                                   "25",
+                                   "--elite-fraction",
+                                   "0.4",
+                                   "--output-frequency",
+                                   "5",
+                                   "--seed",
+                                   "7",
+                                   "--quiet"};
   if (threads > 0) args.insert(args.end(), {"--threads", std::to_string(threads)});
   process_result r = run_batch(args);
   EXPECT_EQ(r.status, 0) << r.err;
@@ -63,8 +82,8 @@ std::string driver_run_files() {
   scratch_dir dir;
   orl_seed_fix(11);
   stdout_capture capture;
-  run_simulation((examples + "network1.gw").c_str(), (examples + "network2.sif").c_str(),
-                 nullptr, (dir.path() + "/run").c_str(), 2, 90, 30, 20, 4, 0.5f,
+  run_simulation((examples + "network1.gw").c_str(), (examples + "network2.sif").c_str(), nullptr,
+                 (dir.path() + "/run").c_str(), 2, 90, 30, 20, 4, 0.5f,
                  (examples + "similarity.txt").c_str(), 3);
   capture.stop();
   orl_seed_unfix();

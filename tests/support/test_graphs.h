@@ -26,7 +26,8 @@ inline graph* build_graph(const std::vector<std::string>& names, const edge_pair
     g->vertices_by_name[k] = v;
   }
   graph_edge_malloc(g.get(), static_cast<int>(edges.size()));
-  for (size_t k = 0; k < edges.size(); ++k) g->edges[k] = edge_malloc(edges[k].first, edges[k].second);
+  for (size_t k = 0; k < edges.size(); ++k)
+    g->edges[k] = edge_malloc(edges[k].first, edges[k].second);
   if (sort) {
     graph_sort_vertices(g.get());
     graph_sort_edges(g.get());

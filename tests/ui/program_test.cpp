@@ -116,8 +116,8 @@ bool xdotool(const std::vector<std::string>& args) {
 
 // Clicks at x, y of the window (window coordinates).
 bool click_at(Window w, int x, int y) {
-  return xdotool({"mousemove", "--window", std::to_string(w), std::to_string(x),
-                  std::to_string(y), "click", "1"});
+  return xdotool({"mousemove", "--window", std::to_string(w), std::to_string(x), std::to_string(y),
+                  "click", "1"});
 }
 
 // Clicks into the field whose middle is at x, y, erases up to eight characters of its text,
@@ -213,8 +213,7 @@ TEST_F(ProgramTest, ClosingTheWindowDuringARunWritesTheFilesAndEndsWithStatusZer
   const std::string text = read_file(log);
   const size_t at = text.find("Stopped at generation ");
   ASSERT_NE(at, std::string::npos) << text;
-  ASSERT_EQ(sscanf(text.c_str() + at, "Stopped at generation %d of 1000000: interrupted\n", &g),
-            1);
+  ASSERT_EQ(sscanf(text.c_str() + at, "Stopped at generation %d of 1000000: interrupted\n", &g), 1);
   EXPECT_GE(g, 10);
   EXPECT_EQ(read_file(prefix + "_final_stats.txt"),
             big_pair_final_stats(prefix + "_final_alignment.txt"));

@@ -43,8 +43,8 @@ void mpi_abort(island_link*, int code) { MPI_Abort(MPI_COMM_WORLD, code); }
 }  // namespace
 
 island_link island_mpi_link(void) {
-  island_link link{0, 1, mpi_ring_shift, mpi_all_max, mpi_best_rank, mpi_to_root, mpi_abort,
-                   nullptr};
+  island_link link{0,           1,         mpi_ring_shift, mpi_all_max, mpi_best_rank,
+                   mpi_to_root, mpi_abort, nullptr};
   MPI_Comm_rank(MPI_COMM_WORLD, &link.rank);
   MPI_Comm_size(MPI_COMM_WORLD, &link.size);
   return link;

@@ -52,8 +52,8 @@ int main(int argc, char** argv) {
   char problem[1100];
   argv[3] = argv[0];  // the options follow STOP_GEN
   int status = 2;
-  if (island_options_parse(argc - 3, argv + 3, p.get(), &options, &plan, problem,
-                           sizeof problem) == BATCH_RUN)
+  if (island_options_parse(argc - 3, argv + 3, p.get(), &options, &plan, problem, sizeof problem) ==
+      BATCH_RUN)
     status = island_job(p.get(), &options, plan, &link);
   fclose(self.log);
   MPI_Finalize();
