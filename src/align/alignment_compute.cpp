@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+#include "base/orl_number.h"
+
 namespace {
 
 // Listed edges 0 .. E2-1 are Network 2's, E2 .. E-1 the images of Network 1's, each stored as
@@ -71,14 +73,20 @@ void composite_merge_rows(int n2, compute_aux_space* s) {
   s->row_start[n2] = out;
 }
 
-// Mean matrix cell of each Network 1 node and its image; the matrix is N1 x N2 row-major.
-float node_similarity_score(const alignment* a, const float* matrix) {
+// Mean matrix cell of each Network 1 node and its image, each cell as cell(value), summed in
+// precision R; the matrix is N1 x N2 row-major.
+template <typename R, typename Cell>
+R node_similarity_mean(const alignment* a, const float* matrix, const Cell& cell) {
   int n1 = a->domain->n_vertices;
   size_t n2 = static_cast<size_t>(a->range->n_vertices);
   const int* image = a->perm->elements;
-  float sum = 0.0f;
-  for (int i = 0; i < n1; ++i) sum += matrix[static_cast<size_t>(i) * n2 + image[i]];
-  return sum / static_cast<float>(n1);
+  R sum = 0;
+  for (int i = 0; i < n1; ++i) sum += cell(matrix[static_cast<size_t>(i) * n2 + image[i]]);
+  return sum / static_cast<R>(n1);
+}
+
+float node_similarity_score(const alignment* a, const float* matrix) {
+  return node_similarity_mean<float>(a, matrix, [](float v) { return v; });
 }
 
 }  // namespace
@@ -124,6 +132,20 @@ void alignment_score_counts(alignment* a, const carrier* scoring, edge_counts co
     a->score = a->edge_score;
   }
   a->scored = 1;
+}
+
+alignment_decimals alignment_decimal_scores(const alignment* a, const carrier* scoring) {
+  alignment_decimals d;
+  d.edge_score = edge_measure_ratio<double>(scoring->edge_measure, a->conserved_edges,
+                                            a->induced_edges, a->union_edges, a->domain->n_edges);
+  if (!scoring->has_node_matrix) {
+    d.node_score = 0.0;
+    d.score = d.edge_score;
+    return d;
+  }
+  d.node_score = node_similarity_mean<double>(a, scoring->node_matrix, orl_number_float_decimal);
+  d.score = measure_fitness(d.edge_score, d.node_score, orl_number_float_decimal(scoring->alpha));
+  return d;
 }
 
 void alignment_compute(alignment* a, const carrier* scoring, compute_aux_space* space) {

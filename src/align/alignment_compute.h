@@ -72,6 +72,20 @@ float edge_measure_score(const alignment* a, int measure);
  * O(N1 + N2 + E1 + E2) without. */
 void alignment_compute(alignment* a, const carrier* scoring, compute_aux_space* space);
 
+// A scored alignment's scores in double precision, for the reports that give them as decimals.
+struct alignment_decimals {
+  double edge_score;  // the edge measure of the counts
+  double node_score;  // 0 without a matrix
+  double score;       // the two mixed by alpha, or edge_score without a matrix
+};
+
+/* alignment_decimal_scores: the scores of alignment_compute for a's counts and perm, in double
+ * precision: each matrix cell and alpha taken as the shortest decimal that reads back as the
+ * single-precision value held (orl_number_float_decimal: the value its file or caller gave,
+ * to 9 digits), summed and mixed by the same formulas (edge_measure_ratio, measure_fitness).
+ * Needs a scored. Allocates nothing. Cost: O(N1) snprintf with a matrix, O(1) without. */
+alignment_decimals alignment_decimal_scores(const alignment* a, const carrier* scoring);
+
 /* alignment_score_counts: stores counts as a's three counts and fills edge_score, node_score,
  * score and scored = 1 from them and a's perm exactly as alignment_compute does (the same
  * single-precision operations in the same order), for counts found another way (the local

@@ -34,6 +34,7 @@ enum orl_failure {
   ORL_FAILURE_MISSING,    // a named file or folder that does not exist
   ORL_FAILURE_FILE,       // a file or folder that cannot be opened, read or written
   ORL_FAILURE_MEMORY,     // memory that cannot be had, or a size beyond what can be held
+  ORL_FAILURE_SYSTEM,     // a thread the system would not start, or files another run holds
 };
 extern int orl_errkind;  // the orl_failure of the pending error
 

@@ -3,6 +3,8 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -44,4 +46,15 @@ int orl_number_decimal_unit(const char* text, const char* unit, double* value) {
   if (end == text || strcmp(end, unit) != 0) return ORL_NUMBER_NONE;
   *value = v;
   return ORL_NUMBER_OK;
+}
+
+double orl_number_float_decimal(float value) {
+  if (!std::isfinite(value)) return value;
+  char text[32];
+  for (int digits = 1; digits < 9; ++digits) {
+    snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+    if (strtof(text, nullptr) == value) return strtod(text, nullptr);
+  }
+  snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+  return strtod(text, nullptr);
 }

@@ -31,4 +31,10 @@ int orl_number_decimal(const char* text, double* value);
  * one strtod. */
 int orl_number_decimal_unit(const char* text, const char* unit, double* value);
 
+/* orl_number_float_decimal: the shortest decimal (at most 9 significant digits) that reads back
+ * as value in single precision, as a double: the 0.804 that a float read from "0.804" holds,
+ * not 0.8040000200271606. Infinities and NaN come back as they are. Raises nothing. Cost: up
+ * to 9 snprintf and strtof. */
+double orl_number_float_decimal(float value);
+
 #endif

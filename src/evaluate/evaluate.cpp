@@ -58,7 +58,8 @@ using space_guard = orl_guard<compute_aux_space, compute_aux_space_delete>;
 
 // evaluate_score, leaving the scratch of the scoring in *space for the conserved subgraph.
 alignment* evaluate_score_in(const evaluate_request* r, const graph* network1,
-                             const graph* network2, space_guard* space) {
+                             const graph* network2, space_guard* space,
+                             alignment_decimals* decimals) {
   alignment_networks_check(network1, network2, r->network1_path);
   orl_guard<carrier, carrier_delete> scoring(similarity_carrier_create(
       network1, network2, r->edge_measure, r->alpha, r->matrix_path, r->pairs));
@@ -70,14 +71,16 @@ alignment* evaluate_score_in(const evaluate_request* r, const graph* network1,
     alignment_listing_read(a.get(), r->alignment_path, r->warn, r->user);
   space->reset(compute_aux_space_malloc(network1, network2));
   alignment_compute(a.get(), scoring.get(), space->get());
+  if (decimals) *decimals = alignment_decimal_scores(a.get(), scoring.get());
   return a.release();
 }
 
 }  // namespace
 
-alignment* evaluate_score(const evaluate_request* r, const graph* network1, const graph* network2) {
+alignment* evaluate_score(const evaluate_request* r, const graph* network1, const graph* network2,
+                          alignment_decimals* decimals) {
   space_guard space;
-  return evaluate_score_in(r, network1, network2, &space);
+  return evaluate_score_in(r, network1, network2, &space, decimals);
 }
 
 void evaluate_alignment(const evaluate_request* r) {
@@ -85,7 +88,7 @@ void evaluate_alignment(const evaluate_request* r) {
   orl_guard<graph, graph_delete> network2(graph_read_weighted(r->network2_path, r->min_weight2));
   space_guard space;
   orl_guard<alignment, alignment_delete> a(
-      evaluate_score_in(r, network1.get(), network2.get(), &space));
+      evaluate_score_in(r, network1.get(), network2.get(), &space, nullptr));
   evaluate_print(stdout, a.get());
   evaluate_summary(a.get());
   if (r->output_prefix) evaluate_write(a.get(), r->output_prefix, space.get());

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "align/alignment.h"
+#include "align/alignment_compute.h"
 #include "base/orl_warn.h"
 #include "network/graph.h"
 #include "similarity/similarity_pairs.h"
@@ -47,9 +48,11 @@ void evaluate_alignment(const evaluate_request* request);
 /* evaluate_score: the alignment of the request's listing (alignment_stream when set, else the
  * file at alignment_path) between network1 and network2, already read, scored by
  * alignment_compute in the run's scoring context (the request's measure, weight and node
- * similarity). The caller releases it. Abandons as evaluate_alignment does, its reads of the
- * networks aside. Cost: the similarity read, O(alignment lines * log N) and one scoring. */
+ * similarity); with decimals, its scores in double precision there too
+ * (alignment_decimal_scores). The caller releases it. Abandons as evaluate_alignment does, its
+ * reads of the networks aside. Cost: the similarity read, O(alignment lines * log N) and one
+ * scoring. */
 alignment* evaluate_score(const evaluate_request* request, const graph* network1,
-                          const graph* network2);
+                          const graph* network2, alignment_decimals* decimals);
 
 #endif

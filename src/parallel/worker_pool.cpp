@@ -217,7 +217,7 @@ worker_pool* worker_pool_create(int count) {
     pool->slots[k].index = k;
     if (k > 0 && thread_start(&pool->slots[k]) != 0) {
       pool_release(pool, k);
-      orl_error("Error creating thread %d. Too many threads?", k);
+      orl_error_of(ORL_FAILURE_SYSTEM, "Error creating thread %d. Too many threads?", k);
       orl_quit(1);
     }
   }

@@ -138,6 +138,8 @@ std::string core_name(const py::handle& node) {
     type = PyExc_FileNotFoundError;
   else if (kind == ORL_FAILURE_FILE)
     type = PyExc_OSError;
+  else if (kind == ORL_FAILURE_SYSTEM)
+    type = PyExc_RuntimeError;
   PyErr_SetObject(type, message_str(text.c_str()).ptr());
   throw py::error_already_set();
 }
@@ -408,26 +410,14 @@ std::unique_ptr<memory_file> similarity_into(orlanparams* p, const py::object& s
   return file;
 }
 
-// The statistics record of a scored alignment, as --evaluate prints it.
-// A single-precision value of the core as the shortest decimal that reads back as it: the
-// 0.804 that the core holds, not 0.8040000200271606.
-double shortest_decimal(float value) {
-  if (!std::isfinite(value)) return value;
-  char text[32];
-  for (int digits = 1; digits < 9; ++digits) {
-    snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
-    if (strtof(text, nullptr) == value) return strtod(text, nullptr);
-  }
-  return value;
-}
-
-// The edge measures and the node correctness are the counts' ratios in double precision;
-// score and node_score, which the core sums in single precision, its values as decimals.
-py::dict stats_of(const alignment* a) {
+// The statistics record of a scored alignment, as --evaluate prints it, as Python floats in
+// double precision: the edge measures and the node correctness the counts' ratios, score and
+// node_score from the similarity values and alpha as their decimals (alignment_decimal_scores).
+py::dict stats_of(const alignment* a, const alignment_decimals& decimals) {
   const int e1 = a->domain->n_edges;
   py::dict stats;
-  stats["score"] = shortest_decimal(a->score);
-  stats["node_score"] = shortest_decimal(a->node_score);
+  stats["score"] = decimals.score;
+  stats["node_score"] = decimals.node_score;
   for (int measure : {ORL_MEASURE_EC, ORL_MEASURE_ICS, ORL_MEASURE_S3})
     stats[py::str(std::string(carrier_measure_tag(measure)) + "_score")] =
         edge_measure_ratio<double>(measure, a->conserved_edges, a->induced_edges, a->union_edges,
@@ -449,13 +439,25 @@ py::dict mapping_of(const alignment* a, const network_input& in1, const network_
   return mapping;
 }
 
-// What align returns.
+// What align and evaluate return.
 struct align_result {
   py::dict mapping;
   py::dict stats;
   int generations;
   std::string stop_reason;
 };
+
+// evaluate returned the statistics dict before it returned a Result: read as that dict, a
+// Result still answers with its statistics, so that callers written for it go on, and says
+// once per place that this is going away.
+const py::dict& stats_as_dict(const align_result& r) {
+  if (PyErr_WarnEx(PyExc_DeprecationWarning,
+                   "evaluate() returns a Result: read its statistics as result.stats[...], "
+                   "not from the Result itself",
+                   1) != 0)
+    throw py::error_already_set();
+  return r.stats;
+}
 
 // A job watched from Python: its log, the readers' warnings, and for a run the progress
 // (a callback, or a bar) once a generation and Ctrl-C. Called on the job's thread, which may
@@ -783,7 +785,8 @@ align_result align_job(const py::object& network1, const py::object& network2,
   bar_ending bar(&watch);
   orl_guard<run_search, run_search_delete> r(align_run(settings, &watch));
   const alignment* best = r->members->members[0];
-  align_result result{mapping_of(best, in1, in2), stats_of(best), r->generation,
+  align_result result{mapping_of(best, in1, in2),
+                      stats_of(best, alignment_decimal_scores(best, r->scoring)), r->generation,
                       stop_reason_of(r.get(), watch)};
   if (!watch.error[0]) return result;
   // Ctrl-C (or the callback's own exception) ends the run with its best member kept; a
@@ -797,10 +800,10 @@ align_result align_job(const py::object& network1, const py::object& network2,
   return result;
 }
 
-py::dict evaluate_job(const py::object& network1, const py::object& network2,
-                      const py::object& mapping, const py::object& measure,
-                      const py::object& similarity, bool similarity_raw, const py::object& alpha,
-                      bool verbose) {
+align_result evaluate_job(const py::object& network1, const py::object& network2,
+                          const py::object& mapping, const py::object& measure,
+                          const py::object& similarity, bool similarity_raw,
+                          const py::object& alpha, bool verbose) {
   const int measure_chosen = measure_code(measure);
   const float alpha_chosen = alpha_keyword(alpha);
   const network_input in1 = network_from(network1);
@@ -851,13 +854,16 @@ py::dict evaluate_job(const py::object& network1, const py::object& network2,
   request.warn = watch_warning;
   request.user = &watch;
   request.alignment_stream = listed ? listed->stream() : nullptr;
-  py::dict stats;
+  align_result result{py::dict(), py::dict(), 0, "evaluated"};
   channel_call([&] {
-    orl_guard<alignment, alignment_delete> a(evaluate_score(&request, g1.get(), g2.get()));
-    stats = stats_of(a.get());
+    alignment_decimals decimals;
+    orl_guard<alignment, alignment_delete> a(
+        evaluate_score(&request, g1.get(), g2.get(), &decimals));
+    result.mapping = mapping_of(a.get(), in1, in2);
+    result.stats = stats_of(a.get(), decimals);
   });
   watch_raise(&watch);
-  return stats;
+  return result;
 }
 
 py::tuple read_network_job(const py::object& path, bool verbose) {
@@ -891,7 +897,7 @@ PYBIND11_MODULE(orlan, m) {
   m.attr("__version__") = ORLAN_PROJECT_VERSION;
 
   py::class_<align_result>(m, "Result",
-                           "The outcome of align(): the best alignment found and its statistics.")
+                           "The outcome of align() or evaluate(): an alignment and its statistics.")
       .def(py::init([](py::dict mapping, py::dict stats, int generations, std::string stop_reason) {
              return align_result{std::move(mapping), std::move(stats), generations,
                                  std::move(stop_reason)};
@@ -908,7 +914,8 @@ PYBIND11_MODULE(orlan, m) {
       .def_readonly("generations", &align_result::generations, "int: the generations done.")
       .def_readonly("stop_reason", &align_result::stop_reason,
                     "str: 'finished' (all generations), 'time limit', 'progress' (the callback "
-                    "returned False) or 'interrupted' (Ctrl-C).")
+                    "returned False), 'interrupted' (Ctrl-C) or 'evaluated' (made by evaluate(), "
+                    "with no search).")
       .def(
           "to_pandas",
           [](const align_result& r) {
@@ -926,6 +933,22 @@ PYBIND11_MODULE(orlan, m) {
           },
           "The mapping as a pandas DataFrame of two columns, network1 and network2, one row "
           "per Network 1 node in its node order. Raises ImportError without pandas.")
+      // The dict's reading of the statistics, deprecated (stats_as_dict).
+      .def("__getitem__",
+           [](const align_result& r, const py::object& key) { return stats_as_dict(r)[key]; })
+      .def(
+          "get",
+          [](const align_result& r, const py::object& key, const py::object& fallback) {
+            return stats_as_dict(r).attr("get")(key, fallback);
+          },
+          py::arg("key"), py::arg("default") = py::none())
+      .def("keys", [](const align_result& r) { return stats_as_dict(r).attr("keys")(); })
+      .def("values", [](const align_result& r) { return stats_as_dict(r).attr("values")(); })
+      .def("items", [](const align_result& r) { return stats_as_dict(r).attr("items")(); })
+      .def("__iter__", [](const align_result& r) { return py::iter(stats_as_dict(r)); })
+      .def("__len__", [](const align_result& r) { return py::len(stats_as_dict(r)); })
+      .def("__contains__", [](const align_result& r,
+                              const py::object& key) { return stats_as_dict(r).contains(key); })
       .def("__eq__",
            [](const align_result& a, const py::object& other) -> py::object {
              if (!py::isinstance<align_result>(other))
@@ -1017,9 +1040,11 @@ whose `result` attribute holds the best alignment found so far.
 A bad keyword value raises ValueError naming the keyword ("generations must be a positive
 integer, not 2.5"); the core's failures raise the exception of their kind with the tools'
 messages: ValueError (bad values, malformed input), FileNotFoundError (a missing file),
-OSError (a file that cannot be read or written) or MemoryError. Returns a Result: its
-statistics are Python floats, the edge measures and the node correctness the counts' ratios
-in double precision.)");
+OSError (a file that cannot be read or written), MemoryError, or RuntimeError (a worker thread
+the system would not start). Returns a Result: its statistics are Python floats in double
+precision, the edge measures and the node correctness the counts' ratios, node_score the mean
+similarity of the aligned pairs and score the two mixed by alpha, each similarity value and
+alpha taken as the decimal given.)");
 
   m.def("evaluate", &evaluate_job, keyword("network1"), keyword("network2"), py::arg("mapping"),
         keyword("measure") = default_measure, py::kw_only(),
@@ -1030,8 +1055,11 @@ in double precision.)");
 network1, network2, similarity and similarity_raw are given as to align(). mapping is a dict
 from Network 1 nodes to Network 2 nodes (objects or names, such as Result.mapping), or the
 path of an alignment file ("name1 name2" lines, in either column order); every Network 1 node
-must be aligned. verbose: as for align(). Returns the
-statistics dict of Result.stats. Raises as align() does.)");
+must be aligned. verbose: as for align(). Returns a Result: its mapping as align()'s gives it
+(the caller's node objects for networks in memory, names for files'), its statistics as
+align()'s, generations 0 and stop_reason 'evaluated'. Reading the statistics from the Result
+itself (result["S3_score"]), as from the dict that earlier versions returned, still works and
+gives a DeprecationWarning. Raises as align() does.)");
 
   m.def("read_network", &read_network_job, py::arg("path"), py::kw_only(),
         py::arg("verbose") = false,

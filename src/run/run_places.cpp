@@ -120,9 +120,10 @@ orl_lock* places_lock(const char* lock_path, const char* what, const char* name)
       return lock;
     case ORL_LOCK_HELD:
       if (holder > 0)
-        orl_error("%s %s is in use by another run (process %ld)", what, name, holder);
+        orl_error_of(ORL_FAILURE_SYSTEM, "%s %s is in use by another run (process %ld)", what, name,
+                     holder);
       else
-        orl_error("%s %s is in use by another run", what, name);
+        orl_error_of(ORL_FAILURE_SYSTEM, "%s %s is in use by another run", what, name);
       orl_quit(1);
     case ORL_LOCK_FOREIGN:
       orl_error(

@@ -101,4 +101,23 @@ TEST(OrlNumber, DecimalWithAUnitIsTheNumberAndThenExactlyTheUnit) {
   }
 }
 
+TEST(OrlNumber, FloatDecimalIsTheShortestTextThatReadsBack) {
+  struct {
+    float value;
+    double decimal;
+  } cases[] = {
+      {0.804f, 0.804},
+      {0.3f, 0.3},
+      {1.0f, 1.0},
+      {0.0f, 0.0},
+      {-2.5e-7f, -2.5e-7},
+      {1.0f / 3.0f, 0.33333334},
+      {16777217.0f, 16777216.0},
+      {3.4e38f, 3.4e38},
+  };
+  for (const auto& c : cases) EXPECT_EQ(orl_number_float_decimal(c.value), c.decimal) << c.value;
+  EXPECT_EQ(orl_number_float_decimal(INFINITY), INFINITY);
+  EXPECT_TRUE(std::isnan(orl_number_float_decimal(NAN)));
+}
+
 }  // namespace

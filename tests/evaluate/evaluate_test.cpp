@@ -136,7 +136,7 @@ TEST_F(Evaluate, AListingHeldInMemoryScoresAsItsFile) {
   stdout_capture out;
   graph* g1 = graph_read(network1.c_str());
   graph* g2 = graph_read(network2.c_str());
-  alignment* a = evaluate_score(&r, g1, g2);
+  alignment* a = evaluate_score(&r, g1, g2, nullptr);
   const std::string log = out.stop();
   fclose(stream);
   char figures[160];

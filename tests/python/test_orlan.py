@@ -2,6 +2,7 @@
 """The Python module against the batch tool: the same runs, the same scores, the same
 messages; and what a Python caller expects of a long call (progress, Ctrl-C, the GIL)."""
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -152,7 +153,7 @@ def test_evaluate_equals_the_batch_evaluation(options, keywords):
     with open(OTHER_RUN) as f:
         mapping = dict(line.split() for line in f)
     for given in (OTHER_RUN, mapping):
-        stats = orlan.evaluate(NET1, NET2, given, **keywords)
+        stats = orlan.evaluate(NET1, NET2, given, **keywords).stats
         counts = "".join("%s %d\n" % (k, stats[k])
                          for k in ("conserved_edges", "induced_edges", "union_edges"))
         assert stats_text(stats) + counts == record
@@ -164,7 +165,7 @@ def test_evaluate_takes_a_pandas_table():
     _, values = batch_evaluate("--similarity-pairs", PAIRS)
     with open(OTHER_RUN) as f:
         mapping = dict(line.split() for line in f)
-    stats = orlan.evaluate(NET1, NET2, mapping, similarity=table)
+    stats = orlan.evaluate(NET1, NET2, mapping, similarity=table).stats
     assert "%f" % stats["score"] == values["score"]
 
 
@@ -314,7 +315,8 @@ def test_progress_returning_false_stops_the_run():
     assert seen == [0, 1, 2, 3, 4, 5]
     assert (result.generations, result.stop_reason) == (5, "progress")
     assert len(result.mapping) == 30
-    assert orlan.evaluate(ring(30), ring(35), result.mapping)["score"] == result.stats["score"]
+    evaluated = orlan.evaluate(ring(30), ring(35), result.mapping)
+    assert evaluated.stats["score"] == result.stats["score"]
 
 
 def test_an_exception_of_progress_is_raised_after_the_run():
@@ -331,6 +333,25 @@ def test_a_progress_callback_cannot_start_another_job():
 
     with pytest.raises(RuntimeError, match="^orlan is already running a job on this thread$"):
         orlan.align(ring(10), ring(10), population_size=10, generations=5, progress=progress)
+
+
+def test_a_worker_thread_the_system_refuses_raises_runtime_error():
+    # Address space for a few thread stacks only: the pool cannot start its 64 workers, and
+    # the tools' message comes as a RuntimeError (a child, so that the limit ends with it).
+    code = (
+        "import re, resource, orlan\n"
+        "size = int(re.search(r'VmSize:\\s+(\\d+)', open('/proc/self/status').read())[1])\n"
+        "limit = size * 1024 + (48 << 20)\n"
+        "resource.setrlimit(resource.RLIMIT_AS, (limit, limit))\n"
+        "try:\n"
+        "    orlan.align([('a', 'b')], [('a', 'b')], threads=64, population_size=100,\n"
+        "                generations=1)\n"
+        "except RuntimeError as e:\n"
+        "    print(repr(e))\n")
+    done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True,
+                          timeout=60)
+    assert re.fullmatch(r"RuntimeError\('Error creating thread [0-9]+\. Too many threads\?'\)\n",
+                        done.stdout), (done.stdout, done.stderr)
 
 
 def test_keyboard_interrupt_from_another_thread_stops_the_run_with_its_best():
@@ -359,7 +380,7 @@ def test_keyboard_interrupt_from_another_thread_stops_the_run_with_its_best():
     best = caught.value.result
     assert best.stop_reason == "interrupted"
     assert 2 <= best.generations < 10 ** 7
-    assert orlan.evaluate(ring(30), ring(35), best.mapping)["score"] == best.stats["score"]
+    assert orlan.evaluate(ring(30), ring(35), best.mapping).stats["score"] == best.stats["score"]
     # The next run starts afresh.
     again = orlan.align(ring(10), ring(10), population_size=10, generations=3)
     assert (again.generations, again.stop_reason) == (3, "finished")
@@ -410,7 +431,7 @@ def test_the_readers_warnings_are_python_warnings():
     message = ("similarity values in (similarity table) go up to 4: all are divided by 4 to lie "
                "between 0 and 1 (--similarity-raw keeps them as they are)")
     with pytest.warns(UserWarning) as caught:
-        stats = orlan.evaluate(SMALL, SMALL, {n: n for n in "abcd"}, similarity=similarity)
+        stats = orlan.evaluate(SMALL, SMALL, {n: n for n in "abcd"}, similarity=similarity).stats
     assert [str(w.message) for w in caught] == [message]
     assert stats["node_score"] == (1.0 + 0.5) / 4
     with pytest.warns(UserWarning, match="^alignment file \\(mapping\\) names Network 2's nodes "

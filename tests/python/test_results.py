@@ -54,9 +54,10 @@ def test_a_mapping_of_objects_scores_as_the_run_did():
     result = orlan.align(network1, network2, similarity=similarity, alpha=0.5, **QUICK)
     assert set(result.mapping.values()) == {("b", k) for k in range(5)}
     assert orlan.evaluate(network1, network2, result.mapping, similarity=similarity,
-                          alpha=0.5) == result.stats
+                          alpha=0.5).stats == result.stats
     identity = {k: ("b", k) for k in range(5)}
-    assert orlan.evaluate(network1, network2, identity, similarity=similarity)["node_score"] == 1
+    evaluated = orlan.evaluate(network1, network2, identity, similarity=similarity)
+    assert evaluated.mapping == identity and evaluated.stats["node_score"] == 1
 
 
 def test_a_tuples_name_for_the_core_holds_no_white_space():
@@ -225,7 +226,7 @@ def test_names_that_are_not_utf8_come_back_as_fsdecode_gives_them(tmp_path):
     assert names == [os.fsdecode(b"caf\xe9"), "b", "c", "d"]
     result = orlan.align(str(path), str(path), **QUICK)
     assert os.fsdecode(b"caf\xe9") in result.mapping
-    assert orlan.evaluate(path, path, result.mapping)["score"] == result.stats["score"]
+    assert orlan.evaluate(path, path, result.mapping).stats["score"] == result.stats["score"]
     pickle.loads(pickle.dumps(result))
 
 
@@ -258,17 +259,61 @@ def test_similarity_raw_keeps_values_above_one():
         scaled = orlan.evaluate(square(str), square(str), mapping, similarity=similarity)
     raw = orlan.evaluate(square(str), square(str), mapping, similarity=similarity,
                          similarity_raw=True)
-    assert (scaled["node_score"], raw["node_score"]) == ((1.0 + 0.5) / 5, (4.0 + 2.0) / 5)
+    assert scaled.stats["node_score"] == (1.0 + 0.5) / 5
+    assert raw.stats["node_score"] == (4.0 + 2.0) / 5
 
 
-def test_statistics_are_doubles_of_the_counts():
-    # 4 of 5 edges conserved: EC is 4/5 in double precision (0.8, not single precision's
-    # 0.800000011920929); the score, summed by the core in single precision, is its shortest
-    # decimal.
+STATS_CASES = [
+    # 4 of 5 edges conserved. EC is 4/5 in double precision (0.8, not single precision's
+    # 0.800000011920929); without a similarity the score is S3 and node_score 0.
+    ({}, {"score": 4 / 6, "node_score": 0.0}),
+    # node_score is the mean of the pairs' values as given, in Network 1's node order, and the
+    # score mixes the two with alpha as given, all in double precision.
+    ({"similarity": {("0", "0"): 0.3, ("1", "3"): 0.1, ("2", "2"): 0.7}, "alpha": 0.45},
+     {"score": 4 / 6 * 0.45 + (1 - 0.45) * ((0.3 + 0.1 + 0.7) / 5),
+      "node_score": (0.3 + 0.1 + 0.7) / 5}),
+    ({"similarity": {("0", "0"): 0.3, ("1", "3"): 0.1, ("2", "2"): 0.7}, "alpha": 0.0},
+     {"score": (0.3 + 0.1 + 0.7) / 5, "node_score": (0.3 + 0.1 + 0.7) / 5}),
+]
+
+
+@pytest.mark.parametrize("keywords,scores", STATS_CASES)
+def test_statistics_are_doubles_of_the_counts_and_the_values_given(keywords, scores):
     mapping = {"0": "0", "1": "3", "2": "2", "3": "1", "4": "4"}
-    stats = orlan.evaluate(square(str), square(str), mapping)
+    stats = orlan.evaluate(square(str), square(str), mapping, **keywords).stats
     assert (stats["conserved_edges"], stats["induced_edges"], stats["union_edges"]) == (4, 5, 6)
     assert (stats["EC_score"], stats["ICS_score"], stats["S3_score"]) == (0.8, 0.8, 4 / 6)
     assert stats["node_correctness"] == 0.6
-    assert stats["score"] == 0.6666667 and stats["node_score"] == 0.0
+    assert (stats["score"], stats["node_score"]) == (scores["score"], scores["node_score"])
     assert all(type(value) is float for key, value in stats.items() if "edges" not in key)
+
+
+def test_evaluate_returns_a_result_that_still_reads_as_the_old_dict():
+    nx = pytest.importorskip("networkx")
+    network1 = nx.Graph(square(lambda k: k))
+    network2 = nx.Graph(square(lambda k: ("b", k)))
+    given = {k: ("b", k) for k in range(5)}
+    result = orlan.evaluate(network1, network2, given)
+    assert isinstance(result, orlan.Result)
+    assert result.mapping == given and list(result.mapping) == list(range(5))
+    assert (result.generations, result.stop_reason) == (0, "evaluated")
+    assert result.stats["S3_score"] == 1.0 and result.stats["node_correctness"] == 0.0
+    assert pickle.loads(pickle.dumps(result)) == result
+    message = ("evaluate() returns a Result: read its statistics as result.stats[...], not "
+               "from the Result itself")
+    readings = [
+        lambda r: r["S3_score"], lambda r: r.get("S3_score"), lambda r: r.get("x", 7),
+        lambda r: list(r.keys()), lambda r: list(r.values()), lambda r: dict(r.items()),
+        lambda r: list(iter(r)), len, lambda r: "score" in r,
+    ]
+    stats = result.stats
+    expected = [stats["S3_score"], stats["S3_score"], 7, list(stats), list(stats.values()),
+                stats, list(stats), len(stats), True]
+    for read, value in zip(readings, expected):
+        with pytest.warns(DeprecationWarning) as caught:
+            assert read(result) == value
+        assert [str(w.message) for w in caught] == [message]
+        assert caught[0].filename == __file__
+    with pytest.raises(KeyError):
+        with pytest.warns(DeprecationWarning):
+            result["no such statistic"]
