@@ -35,9 +35,9 @@ const param_desc rows[] = {
      "or weight column) is at least W, in both networks\n"
      "(default 0: every edge; STRING's usual W is 700)",
      nullptr, "min_weight", PARAM_SECONDS, nullptr, 0, 0, DBL_MAX, PARAM_NOT_KEPT, 0, 0},
-    {"min_weight1", "min-weight1", "W", "the same for Network 1 alone", nullptr, nullptr,
+    {"min_weight1", "min-weight1", "W", "the same for Network 1 alone", nullptr, "min_weight1",
      PARAM_SECONDS, nullptr, 0, 0, DBL_MAX, PARAM_KEPT_WHEN_SET, KEPT_AT(min_weight1), 0},
-    {"min_weight2", "min-weight2", "W", "the same for Network 2 alone", nullptr, nullptr,
+    {"min_weight2", "min-weight2", "W", "the same for Network 2 alone", nullptr, "min_weight2",
      PARAM_SECONDS, nullptr, 0, 0, DBL_MAX, PARAM_KEPT_WHEN_SET, KEPT_AT(min_weight2), 0},
     {"output_dir", "output-dir", "DIR",
      "directory of all output files (default: the\n"

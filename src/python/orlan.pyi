@@ -52,6 +52,8 @@ def align(
     alpha: float = 0.5,
     initial: Optional[Path] = None,
     min_weight: Optional[float] = None,
+    min_weight1: Optional[float] = None,
+    min_weight2: Optional[float] = None,
     progress: Union[None, bool, Callable[[int, float], Optional[bool]]] = None,
     verbose: bool = False,
 ) -> Result: ...
@@ -65,6 +67,9 @@ def evaluate(
     similarity: Optional[Similarity] = None,
     similarity_raw: bool = False,
     alpha: float = 0.5,
+    min_weight: Optional[float] = None,
+    min_weight1: Optional[float] = None,
+    min_weight2: Optional[float] = None,
     verbose: bool = False,
 ) -> Result: ...
 

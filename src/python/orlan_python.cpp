@@ -264,9 +264,10 @@ graph* network_build(const network_input& in, const char* label) {
   return g;
 }
 
-graph* network_read(const std::string& path) {
+// The file's network, without the edges of an edge list below least_weight (0: every edge).
+graph* network_read(const std::string& path, double least_weight) {
   graph* g = nullptr;
-  channel_call([&] { g = graph_read(path.c_str()); });
+  channel_call([&] { g = graph_read_weighted(path.c_str(), least_weight); });
   return g;
 }
 
@@ -669,16 +670,49 @@ launch_extras extras_of(const py::object& time_limit, const py::object& refine) 
   return e;
 }
 
-// The least weight of an edge kept from both networks' edge-list files (as --min-weight); 0
-// for none. Networks held in memory carry no weights.
-double min_weight_of(const py::object& weight, const network_input& in1, const network_input& in2) {
-  if (weight.is_none()) return 0.0;
-  const double least = number_keyword(weight, "min_weight", "a number of at least 0 or None",
-                                      [](double x) { return x >= 0.0 && x <= DBL_MAX; });
-  if (in1.in_memory || in2.in_memory)
-    throw py::value_error(std::string(keyword_of("min_weight")) +
-                          " needs both networks as edge-list files");
-  return least;
+// The least weight of an edge kept from each network's edge-list file: min_weight for both
+// (as --min-weight), min_weight1 or min_weight2 for one (as --min-weight1, --min-weight2),
+// which wins over min_weight for its network; 0 for none. Networks held in memory carry no
+// weights.
+struct least_weights {
+  double first = 0.0;
+  double second = 0.0;
+};
+
+double least_weight_keyword(const py::object& weight, const char* name) {
+  return number_keyword(weight, name, "a number of at least 0 or None",
+                        [](double x) { return x >= 0.0 && x <= DBL_MAX; });
+}
+
+struct weight_keywords {
+  py::object both, first, second;
+};
+
+least_weights least_weights_of(const weight_keywords& k, const network_input& in1,
+                               const network_input& in2) {
+  least_weights w;
+  if (!k.both.is_none()) {
+    w.first = w.second = least_weight_keyword(k.both, "min_weight");
+    if (in1.in_memory || in2.in_memory)
+      throw py::value_error(std::string(keyword_of("min_weight")) +
+                            " needs both networks as edge-list files");
+  }
+  const struct {
+    const py::object& given;
+    const char* name;
+    const network_input& in;
+    double* least;
+    const char* label;
+  } one[] = {{k.first, "min_weight1", in1, &w.first, "Network 1"},
+             {k.second, "min_weight2", in2, &w.second, "Network 2"}};
+  for (const auto& o : one) {
+    if (o.given.is_none()) continue;
+    *o.least = least_weight_keyword(o.given, o.name);
+    if (o.in.in_memory)
+      throw py::value_error(std::string(keyword_of(o.name)) + " needs " + o.label +
+                            " as an edge-list file");
+  }
+  return w;
 }
 
 // A network that says it is directed is taken as undirected, with the warning a directed
@@ -746,7 +780,7 @@ align_result align_job(const py::object& network1, const py::object& network2,
                        const align_keywords& keywords, const py::object& seed,
                        const py::object& time_limit, const py::object& refine,
                        const py::object& similarity, bool similarity_raw, const py::object& initial,
-                       const py::object& min_weight, const py::object& progress, bool verbose) {
+                       const weight_keywords& weights, const py::object& progress, bool verbose) {
   const network_input in1 = network_from(network1);
   const network_input in2 = network_from(network2);
   params_guard p(orlanparams_create());
@@ -765,7 +799,7 @@ align_result align_job(const py::object& network1, const py::object& network2,
   store_text(&p->target_graph_file, in2.path);
   if (!initial.is_none()) store_text(&p->initial_population_file, path_text(initial));
   const std::unique_ptr<memory_file> pairs = similarity_into(p.get(), similarity);
-  const double least_weight = min_weight_of(min_weight, in1, in2);
+  const least_weights least = least_weights_of(weights, in1, in2);
   apply_seed(seed);
   graph_guard g1(network_build(in1, "Network 1"));
   graph_guard g2(network_build(in2, "Network 2"));
@@ -774,8 +808,8 @@ align_result align_job(const py::object& network1, const py::object& network2,
   run_settings settings;
   launch_settings(p.get(), &settings);
   launch_extras_apply(&extras, &settings);
-  settings.min_weight1 = least_weight;
-  settings.min_weight2 = least_weight;
+  settings.min_weight1 = least.first;
+  settings.min_weight2 = least.second;
   settings.writes_elsewhere = 1;
   settings.network1 = g1.get();
   settings.network2 = g2.get();
@@ -803,13 +837,14 @@ align_result align_job(const py::object& network1, const py::object& network2,
 align_result evaluate_job(const py::object& network1, const py::object& network2,
                           const py::object& mapping, const py::object& measure,
                           const py::object& similarity, bool similarity_raw,
-                          const py::object& alpha, bool verbose) {
+                          const py::object& alpha, const weight_keywords& weights, bool verbose) {
   const int measure_chosen = measure_code(measure);
   const float alpha_chosen = alpha_keyword(alpha);
   const network_input in1 = network_from(network1);
   const network_input in2 = network_from(network2);
   warn_if_directed(in1, "Network 1");
   warn_if_directed(in2, "Network 2");
+  const least_weights least = least_weights_of(weights, in1, in2);
   std::string listing;
   const bool in_memory = !is_path(mapping);
   if (in_memory) {
@@ -836,8 +871,8 @@ align_result evaluate_job(const py::object& network1, const py::object& network2
   graph_guard g1(network_build(in1, "Network 1"));
   graph_guard g2(network_build(in2, "Network 2"));
   raise_if_refused(launch_check_library(p.get(), 0, g1.get(), g2.get()));
-  if (!in1.in_memory) g1.reset(network_read(in1.path));
-  if (!in2.in_memory) g2.reset(network_read(in2.path));
+  if (!in1.in_memory) g1.reset(network_read(in1.path, least.first));
+  if (!in2.in_memory) g2.reset(network_read(in2.path, least.second));
   const std::unique_ptr<memory_file> listed =
       in_memory ? std::make_unique<memory_file>(listing) : nullptr;
   const std::string alignment_path = in_memory ? MAPPING_LABEL : path_text(mapping);
@@ -872,7 +907,7 @@ py::tuple read_network_job(const py::object& path, bool verbose) {
   watch.verbose = verbose;
   core_job job;
   log_diversion diverted(&watch);
-  graph_guard g(network_read(text));
+  graph_guard g(network_read(text, 0.0));
   watch_raise(&watch);
   py::list names;
   for (int k = 0; k < g->n_vertices; ++k) names.append(name_str(g->vertices_by_number[k]->name));
@@ -988,11 +1023,13 @@ PYBIND11_MODULE(orlan, m) {
          const py::object& elite_fraction, const py::object& threads, const py::object& seed,
          const py::object& time_limit, const py::object& refine, const py::object& similarity,
          bool similarity_raw, const py::object& alpha, const py::object& initial,
-         const py::object& min_weight, const py::object& progress, bool verbose) {
+         const py::object& min_weight, const py::object& min_weight1, const py::object& min_weight2,
+         const py::object& progress, bool verbose) {
         const align_keywords keywords{measure,        population_size, generations,
                                       elite_fraction, threads,         alpha};
         return align_job(network1, network2, keywords, seed, time_limit, refine, similarity,
-                         similarity_raw, initial, min_weight, progress, verbose);
+                         similarity_raw, initial, {min_weight, min_weight1, min_weight2}, progress,
+                         verbose);
       },
       keyword("network1"), keyword("network2"), keyword("measure") = default_measure, py::kw_only(),
       keyword("population_size") = d->population_size,
@@ -1002,6 +1039,7 @@ PYBIND11_MODULE(orlan, m) {
       keyword("refine_seconds") = py::none(), keyword("node_similarity") = py::none(),
       keyword("similarity_raw") = false, keyword("alpha") = d->edge_node_weight,
       keyword("initial_population") = py::none(), keyword("min_weight") = py::none(),
+      keyword("min_weight1") = py::none(), keyword("min_weight2") = py::none(),
       py::arg("progress") = py::none(), py::arg("verbose") = false,
       R"(Align network1 onto network2 with the genetic search of orlan-batch.
 
@@ -1024,7 +1062,8 @@ similarity pairs as a dict {(node1, node2): value}, a pandas table of three colu
 iterable of triples (as --similarity-pairs: pairs not given are 0, values above 1 are divided
 by the largest unless similarity_raw=True). initial: an initial population list file.
 min_weight: keep only the edges of at least this weight of both networks' edge-list files
-(as --min-weight). progress: called as
+(as --min-weight); min_weight1, min_weight2: the same for one network's file (as
+--min-weight1, --min-weight2), over min_weight for it. progress: called as
 progress(generation, best_score) after generation 0 and every generation; returning False
 stops the search at the end of that generation; True shows a progress bar on standard error
 (tqdm's when tqdm is installed, else one line rewritten each generation).
@@ -1046,13 +1085,24 @@ precision, the edge measures and the node correctness the counts' ratios, node_s
 similarity of the aligned pairs and score the two mixed by alpha, each similarity value and
 alpha taken as the decimal given.)");
 
-  m.def("evaluate", &evaluate_job, keyword("network1"), keyword("network2"), py::arg("mapping"),
-        keyword("measure") = default_measure, py::kw_only(),
-        keyword("node_similarity") = py::none(), keyword("similarity_raw") = false,
-        keyword("alpha") = d->edge_node_weight, py::arg("verbose") = false,
-        R"(Score an existing alignment as orlan-batch --evaluate does, without a search.
+  m.def(
+      "evaluate",
+      [](const py::object& network1, const py::object& network2, const py::object& mapping,
+         const py::object& measure, const py::object& similarity, bool similarity_raw,
+         const py::object& alpha, const py::object& min_weight, const py::object& min_weight1,
+         const py::object& min_weight2, bool verbose) {
+        return evaluate_job(network1, network2, mapping, measure, similarity, similarity_raw, alpha,
+                            {min_weight, min_weight1, min_weight2}, verbose);
+      },
+      keyword("network1"), keyword("network2"), py::arg("mapping"),
+      keyword("measure") = default_measure, py::kw_only(), keyword("node_similarity") = py::none(),
+      keyword("similarity_raw") = false, keyword("alpha") = d->edge_node_weight,
+      keyword("min_weight") = py::none(), keyword("min_weight1") = py::none(),
+      keyword("min_weight2") = py::none(), py::arg("verbose") = false,
+      R"(Score an existing alignment as orlan-batch --evaluate does, without a search.
 
-network1, network2, similarity and similarity_raw are given as to align(). mapping is a dict
+network1, network2, similarity, similarity_raw and the min_weight keywords are given as to
+align(). mapping is a dict
 from Network 1 nodes to Network 2 nodes (objects or names, such as Result.mapping), or the
 path of an alignment file ("name1 name2" lines, in either column order); every Network 1 node
 must be aligned. verbose: as for align(). Returns a Result: its mapping as align()'s gives it

@@ -112,27 +112,51 @@ def test_read_network_gives_what_was_read():
     assert all(a in names and b in names for a, b in edges)
 
 
-def test_min_weight_reads_the_networks_as_the_batch_tool_does(tmp_path):
+MIN_WEIGHT_CASES = [
+    (["--min-weight", "700"], {"min_weight": 700}),
+    (["--min-weight1", "800"], {"min_weight1": 800}),
+    (["--min-weight", "700", "--min-weight2", "720"], {"min_weight": 700, "min_weight2": 720}),
+]
+
+
+@pytest.mark.parametrize("options,keywords", MIN_WEIGHT_CASES)
+def test_min_weight_reads_the_networks_as_the_batch_tool_does(tmp_path, options, keywords):
     header = "protein1 protein2 combined_score\n"
     net1 = write(tmp_path, "s1.txt", header + "a b 900\nb c 800\nc d 100\nd a 750\n")
     net2 = write(tmp_path, "s2.txt", header + "w x 990\nx y 700\ny z 720\nz w 699\nw y 850\n")
-    done = batch("--network1", net1, "--network2", net2, "--min-weight", "700", "--seed", "3",
+    done = batch("--network1", net1, "--network2", net2, *options, "--seed", "3",
                  "--population-size", "20", "--generations", "5", "--threads", "1",
                  "--output-dir", str(tmp_path), "--output-name", "run")
     assert done.returncode == 0, done.stderr
-    result = orlan.align(net1, net2, min_weight=700, seed=3, population_size=20, generations=5,
-                         threads=1)
+    result = orlan.align(net1, net2, seed=3, population_size=20, generations=5, threads=1,
+                         **keywords)
     assert mapping_text(result.mapping) == (tmp_path / "run_final_alignment.txt").read_text()
     assert stats_text(result.stats) == (tmp_path / "run_final_stats.txt").read_text()
-    for weight, message in [(-1, "min_weight must be a number of at least 0 or None, not -1"),
-                            (float("nan"),
-                             "min_weight must be a number of at least 0 or None, not nan")]:
-        with pytest.raises(ValueError) as caught:
-            orlan.align(net1, net2, min_weight=weight)
-        assert str(caught.value) == message
-    with pytest.raises(ValueError) as caught:
-        orlan.align(SMALL, net2, min_weight=700)
-    assert str(caught.value) == "min_weight needs both networks as edge-list files"
+    assert orlan.evaluate(net1, net2, result.mapping, **keywords).stats == result.stats
+
+
+def test_min_weight_refusals(tmp_path):
+    net = write(tmp_path, "s.txt", "a b 900\nb c 800\n")
+    cases = [
+        ({"min_weight": -1}, "min_weight must be a number of at least 0 or None, not -1"),
+        ({"min_weight": float("nan")},
+         "min_weight must be a number of at least 0 or None, not nan"),
+        ({"min_weight2": "700"}, "min_weight2 must be a number of at least 0 or None, not '700'"),
+        ({"min_weight": 700, "network1": SMALL},
+         "min_weight needs both networks as edge-list files"),
+        ({"min_weight1": 700, "network1": SMALL},
+         "min_weight1 needs Network 1 as an edge-list file"),
+        ({"min_weight2": 700, "network2": SMALL},
+         "min_weight2 needs Network 2 as an edge-list file"),
+    ]
+    for keywords, message in cases:
+        networks = {"network1": net, "network2": net}
+        networks.update((k, keywords.pop(k)) for k in list(keywords) if k.startswith("network"))
+        for job in (lambda: orlan.align(**networks, **keywords),
+                    lambda: orlan.evaluate(**networks, mapping={}, **keywords)):
+            with pytest.raises(ValueError) as caught:
+                job()
+            assert str(caught.value) == message
 
 
 def batch_evaluate(*options):
