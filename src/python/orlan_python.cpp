@@ -364,6 +364,8 @@ class memory_file {
 const char SIMILARITY_LABEL[] = "(similarity table)";
 const char MAPPING_LABEL[] = "(mapping)";
 const char PAIR_SEPARATORS[] = " \t\",\r\n";
+// The keyword that keeps similarity values above 1, as the readers' warning names it.
+const char RAW_NAME[] = "similarity_raw=True";
 
 // The "name1 name2 value" lines of similarity pairs: from a dict {(name1, name2): value}, a
 // table of three columns (pandas' itertuples) or an iterable of triples. Values are written as
@@ -816,6 +818,7 @@ align_result align_job(const py::object& network1, const py::object& network2,
   if (pairs) settings.pairs_reading.stream = pairs->stream();
   settings.pairs_reading.warn = watch_warning;
   settings.pairs_reading.user = &watch;
+  settings.pairs_reading.raw_name = RAW_NAME;
   bar_ending bar(&watch);
   orl_guard<run_search, run_search_delete> r(align_run(settings, &watch));
   const alignment* best = r->members->members[0];
@@ -876,8 +879,9 @@ align_result evaluate_job(const py::object& network1, const py::object& network2
   const std::unique_ptr<memory_file> listed =
       in_memory ? std::make_unique<memory_file>(listing) : nullptr;
   const std::string alignment_path = in_memory ? MAPPING_LABEL : path_text(mapping);
-  similarity_pairs_source source{p->similarity_pairs_file, p->similarity_raw, watch_warning, &watch,
-                                 pairs ? pairs->stream() : nullptr};
+  similarity_pairs_source source{
+      p->similarity_pairs_file,          p->similarity_raw, watch_warning, &watch,
+      pairs ? pairs->stream() : nullptr, RAW_NAME};
   evaluate_request request;
   request.alignment_path = alignment_path.c_str();
   request.network1_path = p->source_graph_file;

@@ -26,6 +26,7 @@ struct run_pairs_reading {
   void* user = nullptr;        // handed to warn
   FILE* stream = nullptr;      // read instead of opening similarity_pairs_file (which then
                                // only names it in messages); seekable; the caller closes it
+  const char* raw_name = "--similarity-raw";  // as similarity_pairs_source's
 };
 
 // The parameters, then how this process takes part; filled field by field by name.

@@ -115,8 +115,8 @@ void pairs_warnings(const similarity_pairs_source* source, const pairs_tally* ta
     const double factor = static_cast<double>(tally->largest);
     orl_block_guard text(orl_format(
         "similarity values in %s go up to %.9g: all are divided by %.9g to lie between 0 and 1 "
-        "(--similarity-raw keeps them as they are)",
-        source->path, factor, factor));
+        "(%s keeps them as they are)",
+        source->path, factor, factor, source->raw_name));
     if (text.get()) pairs_warn(source, static_cast<const char*>(text.get()));
   }
 }

@@ -19,6 +19,9 @@ struct similarity_pairs_source {
   void* user;              // handed to warn
   FILE* stream = nullptr;  // read instead of opening path (which then only names it in
                            // messages); must be seekable; the caller closes it
+  // How the user keeps values above 1 as they are, as the front end takes it, for the warning
+  // that scales them.
+  const char* raw_name = "--similarity-raw";
 };
 
 /* similarity_pairs_read: a new N1 x N2 matrix (cell i * N2 + j) from the file at

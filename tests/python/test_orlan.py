@@ -453,11 +453,14 @@ def test_an_initial_population_gives_the_batch_run(tmp_path):
 def test_the_readers_warnings_are_python_warnings():
     similarity = {("a", "a"): 4.0, ("b", "b"): 2.0}
     message = ("similarity values in (similarity table) go up to 4: all are divided by 4 to lie "
-               "between 0 and 1 (--similarity-raw keeps them as they are)")
+               "between 0 and 1 (similarity_raw=True keeps them as they are)")
     with pytest.warns(UserWarning) as caught:
         stats = orlan.evaluate(SMALL, SMALL, {n: n for n in "abcd"}, similarity=similarity).stats
     assert [str(w.message) for w in caught] == [message]
     assert stats["node_score"] == (1.0 + 0.5) / 4
+    with pytest.warns(UserWarning) as caught:
+        orlan.align(SMALL, SMALL, similarity=similarity, population_size=10, generations=1)
+    assert [str(w.message) for w in caught] == [message]
     with pytest.warns(UserWarning, match="^alignment file \\(mapping\\) names Network 2's nodes "
                                          "first: its columns are read swapped$"):
         orlan.evaluate(SMALL, [("x", "y"), ("y", "z"), ("z", "x"), ("z", "w")],
