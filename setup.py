@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: MIT
 """Builds the module orlan with CMake (the project's own build, the module target alone) for
 the interpreter that runs this file; pyproject.toml declares the rest. CMake 3.25, a C++17
-compiler and the libraries of scripts/install_deps.sh come from the system."""
+compiler, pkg-config and the core's libraries (igraph, libxml2, OpenSSL's libcrypto) come from
+the system; none of the programs is configured, so neither Graphviz, FLTK, MPI nor the report
+page's npm packages are needed."""
 import os
 import re
 import shutil
@@ -22,8 +24,8 @@ def project_version():
 
 
 class CMakeBuild(build_ext):
-    """Configures the tree without the window, tests and benchmarks, builds the module's
-    target and puts the module and its type hints where setuptools packs them."""
+    """Configures the computational core and the module alone (ORLAN_BUILD_TOOLS=OFF), builds
+    the module's target and puts the module and its type hints where setuptools packs them."""
 
     def build_extension(self, ext):
         build = os.path.abspath(os.path.join(self.build_temp, "cmake"))
@@ -31,8 +33,7 @@ class CMakeBuild(build_ext):
         if hasattr(os, "sched_getaffinity"):
             jobs = str(len(os.sched_getaffinity(0)))
         subprocess.run(["cmake", "-S", SOURCE, "-B", build, "-DCMAKE_BUILD_TYPE=Release",
-                        "-DORLAN_BUILD_UI=OFF", "-DORLAN_BUILD_TESTS=OFF",
-                        "-DORLAN_BUILD_BENCH=OFF", "-DORLAN_BUILD_PYTHON=ON",
+                        "-DORLAN_BUILD_TOOLS=OFF", "-DORLAN_BUILD_PYTHON=ON",
                         "-DPython_EXECUTABLE=" + sys.executable,
                         "-Dpybind11_DIR=" + pybind11.get_cmake_dir()], check=True)
         subprocess.run(["cmake", "--build", build, "--target", "orlan_python", "-j", jobs],
