@@ -303,19 +303,21 @@ void param_copy(const param_desc* d, const run_params* from, run_params* to) {
 }
 
 const char* param_label(const char* name, int naming) {
-  // Both labels of every row, made once.
+  // The three labels of every row, made once.
   static const std::string* const labels = [] {
-    static std::string made[2 * ROW_COUNT];
+    static std::string made[3 * ROW_COUNT];
     for (int k = 0; k < ROW_COUNT; k++) {
       const param_desc& d = rows[k];
       const std::string field = d.field ? "\"" + std::string(d.field) + "\"" : "";
       const std::string option = d.option ? "--" + std::string(d.option) : "";
-      made[2 * k] = field.empty() ? option : field;
-      made[2 * k + 1] = option.empty() ? field : option;
+      made[3 * k + PARAM_BY_FIELD] = field.empty() ? option : field;
+      made[3 * k + PARAM_BY_OPTION] = option.empty() ? field : option;
+      made[3 * k + PARAM_BY_KEYWORD] = d.keyword ? d.keyword : made[3 * k + PARAM_BY_OPTION];
     }
     return made;
   }();
   const param_desc* d = param_named(name);
   if (!d) return name;
-  return labels[2 * (d - rows) + (naming == PARAM_BY_OPTION ? 1 : 0)].c_str();
+  const int kind = naming == PARAM_BY_OPTION || naming == PARAM_BY_KEYWORD ? naming : 0;
+  return labels[3 * (d - rows) + kind].c_str();
 }

@@ -85,13 +85,15 @@ void param_set_default(const param_desc* d, run_params* s);
 /* param_copy: the value of the kept parameter d from *from into *to. Never fails. */
 void param_copy(const param_desc* d, const run_params* from, run_params* to);
 
-// How a message names a parameter: as the window's field ("\"Number of Generations\"") or as
-// orlan-batch's option ("--generations").
-enum param_naming { PARAM_BY_FIELD = 0, PARAM_BY_OPTION = 1 };
+// How a message names a parameter: as the window's field ("\"Number of Generations\""), as
+// orlan-batch's option ("--generations") or as the Python keyword ("generations").
+enum param_naming { PARAM_BY_FIELD = 0, PARAM_BY_OPTION = 1, PARAM_BY_KEYWORD = 2 };
 
 /* param_label: the name of the parameter called name in messages, as naming asks: the field
- * label in double quotes, or "--" and the option (the field when it has no option, the option
- * when it has no field). A static text; the name itself for a name not in the table. */
+ * label in double quotes, "--" and the option, or the keyword (the field falling back on the
+ * option, the option and the keyword on the option, then the field, when the row has not the
+ * one asked for). A static text; the name
+ * itself for a name not in the table. */
 const char* param_label(const char* name, int naming);
 
 #endif

@@ -787,6 +787,7 @@ align_result align_job(const py::object& network1, const py::object& network2,
   const network_input in2 = network_from(network2);
   params_guard p(orlanparams_create());
   if (!p.get()) throw std::bad_alloc();
+  p->naming = PARAM_BY_KEYWORD;
   keywords_into(p.get(), keywords);
   const launch_extras extras = extras_of(time_limit, refine);
   warn_if_directed(in1, "Network 1");
@@ -865,6 +866,7 @@ align_result evaluate_job(const py::object& network1, const py::object& network2
   log_diversion diverted(&watch);
   params_guard p(orlanparams_create());
   if (!p.get()) throw std::bad_alloc();
+  p->naming = PARAM_BY_KEYWORD;
   p->edge_optimizing_measure = measure_chosen;
   p->edge_node_weight = alpha_chosen;
   p->similarity_raw = similarity_raw ? 1 : 0;

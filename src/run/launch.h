@@ -37,9 +37,10 @@ void launch_warning(const char* text, void* user);
  * must be a positive integer", "\"Fraction of Elite Members\" must be between 0 and 1
  * exclusive", "\"Frequency of Output\" must be a non-negative integer no more than the number
  * of generations", "\"Number of Threads\" must be a positive integer". Each message names
- * its field as p->naming asks: by the window's label, as above, or by orlan-batch's option
+ * its field as p->naming asks: by the window's label, as above, by orlan-batch's option
  * ("--generations must be a positive integer", "--network1. No such file: %s"; the advisory
- * "You probably want --output-frequency to divide --generations."). Cost: a few file opens
+ * "You probably want --output-frequency to divide --generations.") or by the Python keyword
+ * ("network1. No such file: %s"). Cost: a few file opens
  * and stats, one allocation. */
 int launch_check(orlanparams* p, orl_warn_fn advisory, void* user);
 

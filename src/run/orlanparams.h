@@ -26,7 +26,8 @@ struct orlanparams {
   int similarity_raw;           // 1: values above 1 are not scaled (the batch tool only)
   int elite_count;              // computed at launch
   int naming;  // how the launch's messages name the fields: PARAM_BY_FIELD (the window's
-               // labels, the default) or PARAM_BY_OPTION (orlan-batch's options)
+               // labels, the default), PARAM_BY_OPTION (orlan-batch's options) or
+               // PARAM_BY_KEYWORD (the Python keywords)
 };
 
 /* orlanparams_default_threads: numprocs() (parallel/processors.h: the processors of the

@@ -47,21 +47,25 @@ TEST(ParamTable, ChoicesAreTheirIndexInTheList) {
   EXPECT_EQ(param_default("population_size"), 15000.0);
 }
 
-TEST(ParamTable, MessagesNameAParameterByItsFieldOrItsOption) {
+TEST(ParamTable, MessagesNameAParameterByItsFieldItsOptionOrItsKeyword) {
   const struct {
     const char* name;
     const char* by_field;
     const char* by_option;
+    const char* by_keyword;
   } rows[] = {
-      {"generations", "\"Number of Generations\"", "--generations"},
-      {"node_similarity", "\"Node Comparison File\"", "--node-similarity"},
-      {"refine_moves", "--refine-moves", "--refine-moves"},
-      {"output_prefix", "", ""},
-      {"not a parameter", "not a parameter", "not a parameter"},
+      {"generations", "\"Number of Generations\"", "--generations", "generations"},
+      {"node_similarity", "\"Node Comparison File\"", "--node-similarity", "similarity"},
+      {"initial_population", "\"Initial Population File\"", "--initial-population", "initial"},
+      {"refine_moves", "--refine-moves", "--refine-moves", "--refine-moves"},
+      {"output_dir", "\"Output File Directory\"", "--output-dir", "--output-dir"},
+      {"output_prefix", "", "", ""},
+      {"not a parameter", "not a parameter", "not a parameter", "not a parameter"},
   };
   for (const auto& row : rows) {
     EXPECT_STREQ(param_label(row.name, PARAM_BY_FIELD), row.by_field) << row.name;
     EXPECT_STREQ(param_label(row.name, PARAM_BY_OPTION), row.by_option) << row.name;
+    EXPECT_STREQ(param_label(row.name, PARAM_BY_KEYWORD), row.by_keyword) << row.name;
   }
 }
 

@@ -213,12 +213,12 @@ def refusals(tmp_path):
          "Error reading network file: " + wordy_file
          + "\nEdge line with one name in network file (line = 2): " + wordy_file),
         (lambda: orlan.align(str(wordy / "Couldn't open"), NET2), FileNotFoundError,
-         '"Network 1". No such file: ' + str(wordy / "Couldn't open")),
+         'network1. No such file: ' + str(wordy / "Couldn't open")),
         (lambda: orlan.align("/no/such.gw", NET2), FileNotFoundError,
-         '"Network 1". No such file: /no/such.gw'),
-        (lambda: orlan.align(SMALL, ""), FileNotFoundError, '"Network 2". No such file: '),
+         'network1. No such file: /no/such.gw'),
+        (lambda: orlan.align(SMALL, ""), FileNotFoundError, 'network2. No such file: '),
         (lambda: orlan.evaluate("/no/such.gw", SMALL, {}), FileNotFoundError,
-         '"Network 1". No such file: /no/such.gw'),
+         'network1. No such file: /no/such.gw'),
         # Every keyword's bad value, named by the keyword, with what it takes and what it got.
         (lambda: orlan.align(NET1, NET2, population_size=0), ValueError,
          "population_size must be an integer of at least 2, not 0"),
@@ -268,7 +268,7 @@ def refusals(tmp_path):
         (lambda: orlan.align(NET1, NET2, progress=3), TypeError,
          "progress must be None, True, False or a callable, not int"),
         (lambda: orlan.align(NET1, NET2, similarity="/no/such.txt"), FileNotFoundError,
-         '"Node Comparison File". No such file: /no/such.txt'),
+         'similarity. No such file: /no/such.txt'),
         (lambda: orlan.align(NET2, SMALL, generations=1), ValueError,
          "The number of nodes in Network 1 need to be less or equal to to the nodes in "
          "Network 2"),

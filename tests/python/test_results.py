@@ -234,7 +234,7 @@ def test_a_path_that_is_not_utf8_is_named_in_the_message(tmp_path):
     missing = os.fsencode(str(tmp_path)) + b"/caf\xe9.gw"
     with pytest.raises(FileNotFoundError) as caught:
         orlan.align(missing, NET2)
-    assert str(caught.value) == '"Network 1". No such file: %s/caf\\xe9.gw' % tmp_path
+    assert str(caught.value) == 'network1. No such file: %s/caf\\xe9.gw' % tmp_path
     present = tmp_path / os.fsdecode(b"r\xe9seau.txt")
     present.write_bytes(LATIN1)
     assert orlan.read_network(os.fsencode(str(present)))[0][1:] == ["b", "c", "d"]
