@@ -925,8 +925,214 @@ py::tuple read_network_job(const py::object& path, bool verbose) {
   return py::make_tuple(names, edges);
 }
 
-// The argument of the parameter called name, under its keyword of the parameter table.
-py::arg keyword(const char* name) { return py::arg(param_named(name)->keyword); }
+// A function of the module as a function of Python's own takes its arguments: its parameters
+// in order, each with its default (none: required) and whether it is keyword-only, so that a
+// wrong call raises Python's own TypeError ("align() got an unexpected keyword argument 'x'")
+// and the signature that help() and inspect show is the real one.
+struct py_param {
+  std::string name;
+  py::object fallback;  // the default; null for a required parameter
+  bool keyword_only;
+};
+
+struct py_signature {
+  std::string function;
+  std::vector<py_param> params;
+};
+
+// The parameter of the table's parameter called name, under its Python keyword.
+py_param keyword_param(const char* name, py::object fallback, bool keyword_only) {
+  return py_param{param_named(name)->keyword, std::move(fallback), keyword_only};
+}
+
+// "align(network1, network2, measure='S3', *, population_size=15000, ...)\n--\n\n" then doc:
+// the first line is the signature CPython gives as __text_signature__ and inspect reads.
+std::string signed_doc(const py_signature& sig, const char* doc) {
+  std::string text = sig.function + "(";
+  bool starred = false;
+  for (size_t k = 0; k < sig.params.size(); ++k) {
+    const py_param& param = sig.params[k];
+    if (k > 0) text += ", ";
+    if (param.keyword_only && !starred) {
+      text += "*, ";
+      starred = true;
+    }
+    text += param.name;
+    if (param.fallback) text += "=" + py::repr(param.fallback).cast<std::string>();
+  }
+  return text + ")\n--\n\n" + doc;
+}
+
+// "'a'", "'a' and 'b'", "'a', 'b', and 'c'", as Python lists missing arguments.
+std::string quoted_list(const std::vector<std::string>& names) {
+  std::string text;
+  for (size_t k = 0; k < names.size(); ++k) {
+    if (k > 0 && names.size() > 2) text += ",";
+    if (k > 0) text += k + 1 == names.size() ? " and " : " ";
+    text += "'" + names[k] + "'";
+  }
+  return text;
+}
+
+[[noreturn]] void refuse_call(const py_signature& sig, const std::string& what) {
+  throw py::type_error(sig.function + "() " + what);
+}
+
+// Too many positional arguments: "takes 1 positional argument but 2 were given", "takes from 2
+// to 3 positional arguments but 4 were given", "... but 4 positional arguments (and 1
+// keyword-only argument) were given".
+[[noreturn]] void refuse_positional(const py_signature& sig, size_t given, size_t keyword_only) {
+  size_t most = 0;
+  size_t least = 0;
+  for (const py_param& param : sig.params) {
+    if (param.keyword_only) break;
+    ++most;
+    if (!param.fallback) ++least;
+  }
+  const std::string takes = least == most
+                                ? std::to_string(most)
+                                : "from " + std::to_string(least) + " to " + std::to_string(most);
+  std::string count = std::to_string(given);
+  if (keyword_only > 0)
+    count += std::string(" positional argument") + (given == 1 ? "" : "s") + " (and " +
+             std::to_string(keyword_only) + " keyword-only argument" +
+             (keyword_only == 1 ? "" : "s") + ")";
+  refuse_call(sig, "takes " + takes + " positional argument" + (most == 1 ? "" : "s") + " but " +
+                       count + (given == 1 && keyword_only == 0 ? " was" : " were") + " given");
+}
+
+// A call's arguments, bound to the signature's parameters; read by the parameters' names.
+struct bound_call {
+  const py_signature* sig;
+  std::vector<py::object> values;  // in the signature's order
+
+  const py::object& operator[](const char* name) const {
+    for (size_t k = 0; k < sig->params.size(); ++k)
+      if (sig->params[k].name == name) return values[k];
+    throw std::logic_error(sig->function + "() has no parameter " + name);
+  }
+};
+
+// A switch: True or False, or the integers 1 and 0; nothing else (a text such as "no" would be
+// true).
+bool switch_keyword(const bound_call& call, const char* name) {
+  const py::object& value = call[name];
+  if (py::isinstance<py::bool_>(value)) return value.cast<bool>();
+  if (PyLong_CheckExact(value.ptr())) {
+    const long n = PyLong_AsLong(value.ptr());
+    if (n == 0 || n == 1) return n == 1;
+    PyErr_Clear();
+  }
+  refuse_keyword(name, "True or False", value);
+}
+
+// The values of a call's arguments in the signature's order, bound as Python binds them.
+bound_call bind_call(const py_signature& sig, const py::args& args, const py::kwargs& kwargs) {
+  const std::vector<py_param>& params = sig.params;
+  std::vector<py::object> values(params.size());
+  size_t positional = 0;
+  while (positional < params.size() && !params[positional].keyword_only) ++positional;
+  if (args.size() > positional) {
+    size_t keyword_only = 0;
+    for (size_t k = positional; k < params.size(); ++k)
+      keyword_only += kwargs.contains(params[k].name.c_str()) ? 1 : 0;
+    refuse_positional(sig, args.size(), keyword_only);
+  }
+  for (size_t k = 0; k < args.size(); ++k) values[k] = args[k];
+  for (const auto item : kwargs) {
+    const std::string name = item.first.cast<std::string>();
+    size_t k = 0;
+    while (k < params.size() && params[k].name != name) ++k;
+    if (k == params.size()) refuse_call(sig, "got an unexpected keyword argument '" + name + "'");
+    if (values[k]) refuse_call(sig, "got multiple values for argument '" + name + "'");
+    values[k] = py::reinterpret_borrow<py::object>(item.second);
+  }
+  std::vector<std::string> missing;
+  for (size_t k = 0; k < params.size(); ++k) {
+    if (!values[k] && !params[k].fallback) missing.push_back(params[k].name);
+    if (!values[k]) values[k] = params[k].fallback;
+  }
+  if (!missing.empty())
+    refuse_call(sig, "missing " + std::to_string(missing.size()) + " required positional argument" +
+                         (missing.size() == 1 ? "" : "s") + ": " + quoted_list(missing));
+  return bound_call{&sig, std::move(values)};
+}
+
+// Defines the module's function sig.function as job(its call's arguments bound by bind_call).
+template <class Job>
+void define(py::module_& m, const py_signature& sig, const char* doc, const Job& job) {
+  m.def(
+      sig.function.c_str(),
+      [sig, job](const py::args& args, const py::kwargs& kwargs) {
+        return job(bind_call(sig, args, kwargs));
+      },
+      signed_doc(sig, doc).c_str());
+}
+
+const char ALIGN_DOC[] = R"(Align network1 onto network2 with the genetic search of orlan-batch.
+
+A network is a path (an edge list, GW, SIF, GraphML, GML or Pajek file, as the tools read
+them), a networkx graph (numbered in its node order) or an iterable of pairs of nodes
+(numbered in the order its nodes first appear). Nodes held in memory are any hashable
+objects, named by str() for the core (two of one name are refused); Result.mapping gives
+them back as the objects themselves, and a file's nodes as their names. A directed graph is
+taken as undirected, with a warning. Network 1 must not have more nodes than Network 2.
+
+measure: "S3", "EC" or "ICS", in any case. population_size, generations, elite_fraction,
+alpha: as orlan-batch's options, with its defaults. threads: worker threads (None: the
+processors this process may run on). seed: 0 to 4294967295 for a repeatable run (the same
+result as orlan-batch --seed at the same thread count), None for the clock. time_limit:
+seconds, the search stops at the end of the first generation past it. refine: seconds of
+simulated annealing of the best alignment after the search, or a share of time_limit such
+as "90%" (as --refine), within the time limit; None with a time limit: 90 % of it (the
+recommended run), 0: none. similarity: a node similarity file (as --node-similarity), or
+similarity pairs as a dict {(node1, node2): value}, a pandas table of three columns or an
+iterable of triples (as --similarity-pairs: pairs not given are 0, values above 1 are divided
+by the largest unless similarity_raw=True). initial: an initial population list file.
+min_weight: keep only the edges of at least this weight of both networks' edge-list files
+(as --min-weight); min_weight1, min_weight2: the same for one network's file (as
+--min-weight1, --min-weight2), over min_weight for it. progress: called as
+progress(generation, best_score) after generation 0 and every generation; returning False
+stops the search at the end of that generation; True shows a progress bar on standard error
+(tqdm's when tqdm is installed, else one line rewritten each generation).
+
+Nothing is printed: the log lines (files read, each generation's record) are records of the
+logger "orlan" at level INFO, and with verbose=True are also written to sys.stdout as the
+tools print them; the readers' warnings are UserWarnings. The search runs with the GIL
+released; one job of the core runs at a time per process (a child forked meanwhile by another
+thread has a core of its own).
+Ctrl-C stops the search at the end of the current generation and raises KeyboardInterrupt
+whose `result` attribute holds the best alignment found so far.
+
+A bad keyword value raises ValueError naming the keyword ("generations must be a positive
+integer, not 2.5"), a call that Python would refuse its TypeError ("align() got an unexpected
+keyword argument 'generation'"); the core's failures raise the exception of their kind with the tools'
+messages: ValueError (bad values, malformed input), FileNotFoundError (a missing file),
+OSError (a file that cannot be read or written), MemoryError, or RuntimeError (a worker thread
+the system would not start). Returns a Result: its statistics are Python floats in double
+precision, the edge measures and the node correctness the counts' ratios, node_score the mean
+similarity of the aligned pairs and score the two mixed by alpha, each similarity value and
+alpha taken as the decimal given.)";
+
+const char EVALUATE_DOC[] =
+    R"(Score an existing alignment as orlan-batch --evaluate does, without a search.
+
+network1, network2, similarity, similarity_raw and the min_weight keywords are given as to
+align(). mapping is a dict
+from Network 1 nodes to Network 2 nodes (objects or names, such as Result.mapping), or the
+path of an alignment file ("name1 name2" lines, in either column order); every Network 1 node
+must be aligned. verbose: as for align(). Returns a Result: its mapping as align()'s gives it
+(the caller's node objects for networks in memory, names for files'), its statistics as
+align()'s, generations 0 and stop_reason 'evaluated'. Reading the statistics from the Result
+itself (result["S3_score"]), as from the dict that earlier versions returned, still works and
+gives a DeprecationWarning. Raises as align() does.)";
+
+const char READ_NETWORK_DOC[] = R"(Read a network file as the tools read it.
+
+Returns (names, edges): the node names in node number order, and the edges as pairs of names
+in the order the core keeps them (each edge once, self-loops dropped for edge lists and SIF).
+Names that are not UTF-8 come as os.fsdecode gives them. verbose: as for align(). Raises
+OSError or ValueError with the reader's message.)";
 
 }  // namespace
 
@@ -1022,107 +1228,64 @@ PYBIND11_MODULE(orlan, m) {
   if (!d.get()) throw std::bad_alloc();
   const char* default_measure = carrier_measure_tag(d->edge_optimizing_measure);
 
-  m.def(
+  // Every function binds its own arguments (define), so pybind11's signature lines, which
+  // would show "*args, **kwargs", are left out; each doc begins with its own.
+  py::options options;
+  options.disable_function_signatures();
+  const py::object none = py::none();
+  const py_signature align_signature{
       "align",
-      [](const py::object& network1, const py::object& network2, const py::object& measure,
-         const py::object& population_size, const py::object& generations,
-         const py::object& elite_fraction, const py::object& threads, const py::object& seed,
-         const py::object& time_limit, const py::object& refine, const py::object& similarity,
-         bool similarity_raw, const py::object& alpha, const py::object& initial,
-         const py::object& min_weight, const py::object& min_weight1, const py::object& min_weight2,
-         const py::object& progress, bool verbose) {
-        const align_keywords keywords{measure,        population_size, generations,
-                                      elite_fraction, threads,         alpha};
-        return align_job(network1, network2, keywords, seed, time_limit, refine, similarity,
-                         similarity_raw, initial, {min_weight, min_weight1, min_weight2}, progress,
-                         verbose);
-      },
-      keyword("network1"), keyword("network2"), keyword("measure") = default_measure, py::kw_only(),
-      keyword("population_size") = d->population_size,
-      keyword("generations") = d->number_of_generations,
-      keyword("elite_fraction") = d->fraction_elite, keyword("threads") = py::none(),
-      keyword("seed") = py::none(), keyword("time_limit") = py::none(),
-      keyword("refine_seconds") = py::none(), keyword("node_similarity") = py::none(),
-      keyword("similarity_raw") = false, keyword("alpha") = d->edge_node_weight,
-      keyword("initial_population") = py::none(), keyword("min_weight") = py::none(),
-      keyword("min_weight1") = py::none(), keyword("min_weight2") = py::none(),
-      py::arg("progress") = py::none(), py::arg("verbose") = false,
-      R"(Align network1 onto network2 with the genetic search of orlan-batch.
+      {keyword_param("network1", py::object(), false),
+       keyword_param("network2", py::object(), false),
+       keyword_param("measure", py::str(default_measure), false),
+       keyword_param("population_size", py::int_(d->population_size), true),
+       keyword_param("generations", py::int_(d->number_of_generations), true),
+       keyword_param("elite_fraction", py::float_(d->fraction_elite), true),
+       keyword_param("threads", none, true),
+       keyword_param("seed", none, true),
+       keyword_param("time_limit", none, true),
+       keyword_param("refine_seconds", none, true),
+       keyword_param("node_similarity", none, true),
+       keyword_param("similarity_raw", py::bool_(false), true),
+       keyword_param("alpha", py::float_(d->edge_node_weight), true),
+       keyword_param("initial_population", none, true),
+       keyword_param("min_weight", none, true),
+       keyword_param("min_weight1", none, true),
+       keyword_param("min_weight2", none, true),
+       {"progress", none, true},
+       {"verbose", py::bool_(false), true}}};
+  define(m, align_signature, ALIGN_DOC, [](const bound_call& a) {
+    const align_keywords keywords{a["measure"],        a["population_size"], a["generations"],
+                                  a["elite_fraction"], a["threads"],         a["alpha"]};
+    return align_job(a["network1"], a["network2"], keywords, a["seed"], a["time_limit"],
+                     a["refine"], a["similarity"], switch_keyword(a, "similarity_raw"),
+                     a["initial"], {a["min_weight"], a["min_weight1"], a["min_weight2"]},
+                     a["progress"], switch_keyword(a, "verbose"));
+  });
 
-A network is a path (an edge list, GW, SIF, GraphML, GML or Pajek file, as the tools read
-them), a networkx graph (numbered in its node order) or an iterable of pairs of nodes
-(numbered in the order its nodes first appear). Nodes held in memory are any hashable
-objects, named by str() for the core (two of one name are refused); Result.mapping gives
-them back as the objects themselves, and a file's nodes as their names. A directed graph is
-taken as undirected, with a warning. Network 1 must not have more nodes than Network 2.
-
-measure: "S3", "EC" or "ICS", in any case. population_size, generations, elite_fraction,
-alpha: as orlan-batch's options, with its defaults. threads: worker threads (None: the
-processors this process may run on). seed: 0 to 4294967295 for a repeatable run (the same
-result as orlan-batch --seed at the same thread count), None for the clock. time_limit:
-seconds, the search stops at the end of the first generation past it. refine: seconds of
-simulated annealing of the best alignment after the search, or a share of time_limit such
-as "90%" (as --refine), within the time limit; None with a time limit: 90 % of it (the
-recommended run), 0: none. similarity: a node similarity file (as --node-similarity), or
-similarity pairs as a dict {(node1, node2): value}, a pandas table of three columns or an
-iterable of triples (as --similarity-pairs: pairs not given are 0, values above 1 are divided
-by the largest unless similarity_raw=True). initial: an initial population list file.
-min_weight: keep only the edges of at least this weight of both networks' edge-list files
-(as --min-weight); min_weight1, min_weight2: the same for one network's file (as
---min-weight1, --min-weight2), over min_weight for it. progress: called as
-progress(generation, best_score) after generation 0 and every generation; returning False
-stops the search at the end of that generation; True shows a progress bar on standard error
-(tqdm's when tqdm is installed, else one line rewritten each generation).
-
-Nothing is printed: the log lines (files read, each generation's record) are records of the
-logger "orlan" at level INFO, and with verbose=True are also written to sys.stdout as the
-tools print them; the readers' warnings are UserWarnings. The search runs with the GIL
-released; one job of the core runs at a time per process (a child forked meanwhile by another
-thread has a core of its own).
-Ctrl-C stops the search at the end of the current generation and raises KeyboardInterrupt
-whose `result` attribute holds the best alignment found so far.
-
-A bad keyword value raises ValueError naming the keyword ("generations must be a positive
-integer, not 2.5"); the core's failures raise the exception of their kind with the tools'
-messages: ValueError (bad values, malformed input), FileNotFoundError (a missing file),
-OSError (a file that cannot be read or written), MemoryError, or RuntimeError (a worker thread
-the system would not start). Returns a Result: its statistics are Python floats in double
-precision, the edge measures and the node correctness the counts' ratios, node_score the mean
-similarity of the aligned pairs and score the two mixed by alpha, each similarity value and
-alpha taken as the decimal given.)");
-
-  m.def(
+  const py_signature evaluate_signature{
       "evaluate",
-      [](const py::object& network1, const py::object& network2, const py::object& mapping,
-         const py::object& measure, const py::object& similarity, bool similarity_raw,
-         const py::object& alpha, const py::object& min_weight, const py::object& min_weight1,
-         const py::object& min_weight2, bool verbose) {
-        return evaluate_job(network1, network2, mapping, measure, similarity, similarity_raw, alpha,
-                            {min_weight, min_weight1, min_weight2}, verbose);
-      },
-      keyword("network1"), keyword("network2"), py::arg("mapping"),
-      keyword("measure") = default_measure, py::kw_only(), keyword("node_similarity") = py::none(),
-      keyword("similarity_raw") = false, keyword("alpha") = d->edge_node_weight,
-      keyword("min_weight") = py::none(), keyword("min_weight1") = py::none(),
-      keyword("min_weight2") = py::none(), py::arg("verbose") = false,
-      R"(Score an existing alignment as orlan-batch --evaluate does, without a search.
+      {keyword_param("network1", py::object(), false),
+       keyword_param("network2", py::object(), false),
+       {"mapping", py::object(), false},
+       keyword_param("measure", py::str(default_measure), false),
+       keyword_param("node_similarity", none, true),
+       keyword_param("similarity_raw", py::bool_(false), true),
+       keyword_param("alpha", py::float_(d->edge_node_weight), true),
+       keyword_param("min_weight", none, true),
+       keyword_param("min_weight1", none, true),
+       keyword_param("min_weight2", none, true),
+       {"verbose", py::bool_(false), true}}};
+  define(m, evaluate_signature, EVALUATE_DOC, [](const bound_call& a) {
+    return evaluate_job(a["network1"], a["network2"], a["mapping"], a["measure"], a["similarity"],
+                        switch_keyword(a, "similarity_raw"), a["alpha"],
+                        {a["min_weight"], a["min_weight1"], a["min_weight2"]},
+                        switch_keyword(a, "verbose"));
+  });
 
-network1, network2, similarity, similarity_raw and the min_weight keywords are given as to
-align(). mapping is a dict
-from Network 1 nodes to Network 2 nodes (objects or names, such as Result.mapping), or the
-path of an alignment file ("name1 name2" lines, in either column order); every Network 1 node
-must be aligned. verbose: as for align(). Returns a Result: its mapping as align()'s gives it
-(the caller's node objects for networks in memory, names for files'), its statistics as
-align()'s, generations 0 and stop_reason 'evaluated'. Reading the statistics from the Result
-itself (result["S3_score"]), as from the dict that earlier versions returned, still works and
-gives a DeprecationWarning. Raises as align() does.)");
-
-  m.def("read_network", &read_network_job, py::arg("path"), py::kw_only(),
-        py::arg("verbose") = false,
-        R"(Read a network file as the tools read it.
-
-Returns (names, edges): the node names in node number order, and the edges as pairs of names
-in the order the core keeps them (each edge once, self-loops dropped for edge lists and SIF).
-Names that are not UTF-8 come as os.fsdecode gives them. verbose: as for align(). Raises
-OSError or ValueError with the reader's message.)");
+  const py_signature read_network_signature{
+      "read_network", {{"path", py::object(), false}, {"verbose", py::bool_(false), true}}};
+  define(m, read_network_signature, READ_NETWORK_DOC, [](const bound_call& a) {
+    return read_network_job(a["path"], switch_keyword(a, "verbose"));
+  });
 }

@@ -299,6 +299,29 @@ def refusals(tmp_path):
          "Disallowed negative number in similarity file (line = 1): (similarity table)"),
         (lambda: orlan.read_network("/no/such.sif"), OSError,
          "Couldn't open network file: /no/such.sif"),
+        (lambda: orlan.align(SMALL, SMALL, verbose="yes"), ValueError,
+         "verbose must be True or False, not 'yes'"),
+        (lambda: orlan.evaluate(SMALL, SMALL, {}, similarity_raw=2), ValueError,
+         "similarity_raw must be True or False, not 2"),
+        (lambda: orlan.read_network(NET1, verbose=None), ValueError,
+         "verbose must be True or False, not None"),
+        # A call that Python would refuse, refused with Python's own words.
+        (lambda: orlan.align(SMALL, SMALL, generation=3), TypeError,
+         "align() got an unexpected keyword argument 'generation'"),
+        (lambda: orlan.align(SMALL), TypeError,
+         "align() missing 1 required positional argument: 'network2'"),
+        (lambda: orlan.evaluate(), TypeError,
+         "evaluate() missing 3 required positional arguments: 'network1', 'network2', and "
+         "'mapping'"),
+        (lambda: orlan.align(SMALL, SMALL, "S3", 100), TypeError,
+         "align() takes from 2 to 3 positional arguments but 4 were given"),
+        (lambda: orlan.align(SMALL, SMALL, "S3", 100, seed=1, threads=1), TypeError,
+         "align() takes from 2 to 3 positional arguments but 4 positional arguments (and 2 "
+         "keyword-only arguments) were given"),
+        (lambda: orlan.align(SMALL, SMALL, network1=SMALL), TypeError,
+         "align() got multiple values for argument 'network1'"),
+        (lambda: orlan.read_network(NET1, True), TypeError,
+         "read_network() takes 1 positional argument but 2 were given"),
     ]
 
 
