@@ -11,7 +11,11 @@
 
 void alignment_networks_check(const graph* network1, const graph* network2, const char* path1) {
   if (network1->n_vertices == 0) {
-    orl_error("Network 1 (%s) has no nodes.", path1);
+    // A network held in memory (the Python module's) has no path to name.
+    if (path1 && path1[0])
+      orl_error("Network 1 (%s) has no nodes.", path1);
+    else
+      orl_error("Network 1 has no nodes.");
     orl_quit(1);
   }
   if (network1->n_vertices <= network2->n_vertices) return;

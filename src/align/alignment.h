@@ -27,7 +27,8 @@ struct alignment {
 
 /* alignment_networks_check: the check of both networks once read, for every run and every
  * scoring: abandons with "Network 1 (%s) has no nodes." (path1, an empty file or one of
- * comments only: every score would be 0 / 0) or "The number of nodes in Network 1 need to be
+ * comments only: every score would be 0 / 0; "Network 1 has no nodes." when path1 is null or
+ * empty, for a network held in memory) or "The number of nodes in Network 1 need to be
  * less or equal to to the nodes in Network 2" when network1 has more nodes than network2: no
  * alignment of the two exists. Equal counts pass. Cost: O(1). */
 void alignment_networks_check(const graph* network1, const graph* network2, const char* path1);

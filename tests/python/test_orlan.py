@@ -276,6 +276,8 @@ def refusals(tmp_path):
          "Error reading network file: " + one_word
          + "\nEdge line with one name in network file (line = 2): " + one_word),
         (lambda: orlan.align([("", "a")], SMALL), ValueError, "Empty node name in Network 1"),
+        (lambda: orlan.align([], SMALL), ValueError, "Network 1 has no nodes."),
+        (lambda: orlan.evaluate({}, SMALL, {}), ValueError, "Network 1 has no nodes."),
         # One rule for names, as the files keep it: the alignment files carry them back.
         (lambda: orlan.align([("a b", "c")], SMALL), ValueError,
          'Node name with white space in Network 1: "a b"'),
