@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <strings.h>
+#include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -469,7 +471,12 @@ const py::dict& stats_as_dict(const align_result& r) {
 struct job_watch {
   py::object progress = py::none();  // the caller's callable, or None
   bool bar = false;                  // progress=True: a bar on standard error
-  int generations = 0;               // the bar's end
+  int generations = 0;               // the search's bar's end without a time limit
+  double search_seconds = 0.0;       // with one: the search's share of it, the bar's end
+  std::chrono::steady_clock::time_point started;  // when the job began
+  bool refining = false;                          // the bar is the refinement's
+  int shown_generation = 0;                       // what the search's bar shows last
+  float shown_best = 0.0f;
   py::object tqdm_bar = py::none();  // tqdm's bar once shown
   bool line_shown = false;           // the plain bar's line is on standard error
   bool verbose = false;              // the log on sys.stdout as well
@@ -519,31 +526,74 @@ class log_diversion {
   log_diversion& operator=(const log_diversion&) = delete;
 };
 
+// What a bar shows: tqdm's description, end and unit, where it is (counts: ints; seconds:
+// floats), what follows it, and the plain line that stands for it without tqdm.
+struct bar_state {
+  const char* desc;
+  py::object total;
+  const char* unit;
+  const char* format;  // tqdm's bar_format, or null for its own
+  py::object position;
+  std::string postfix;
+  std::string line;
+};
+
 // progress=True: tqdm's bar when tqdm is installed, else one line on standard error that each
-// generation rewrites.
-void bar_show(job_watch* w, int generation, float best_score) {
-  char best[64];
-  snprintf(best, sizeof best, "best score %.4f", static_cast<double>(best_score));
+// call rewrites.
+void bar_draw(job_watch* w, const bar_state& b) {
   if (w->tqdm_bar.is_none() && !w->line_shown) {
     try {
-      w->tqdm_bar = py::module_::import("tqdm").attr("tqdm")(py::arg("total") = w->generations,
-                                                             py::arg("unit") = "generation",
-                                                             py::arg("desc") = "orlan");
+      w->tqdm_bar = py::module_::import("tqdm").attr("tqdm")(
+          py::arg("total") = b.total, py::arg("unit") = b.unit, py::arg("desc") = b.desc,
+          py::arg("bar_format") =
+              b.format ? py::object(py::str(b.format)) : py::object(py::none()));
     } catch (py::error_already_set& e) {
       if (!e.matches(PyExc_ImportError)) throw;
     }
   }
   if (!w->tqdm_bar.is_none()) {
-    w->tqdm_bar.attr("set_postfix_str")(best, py::arg("refresh") = false);
-    w->tqdm_bar.attr("update")(generation - w->tqdm_bar.attr("n").cast<int>());
+    w->tqdm_bar.attr("set_postfix_str")(b.postfix, py::arg("refresh") = false);
+    const py::object step = b.position - w->tqdm_bar.attr("n");
+    if (step > py::int_(0)) w->tqdm_bar.attr("update")(step);
     return;
   }
-  char line[128];
-  snprintf(line, sizeof line, "\rorlan: generation %d of %d, %s", generation, w->generations, best);
   const py::object err = py::module_::import("sys").attr("stderr");
-  err.attr("write")(line);
+  err.attr("write")("\r" + b.line);
   err.attr("flush")();
   w->line_shown = true;
+}
+
+std::string best_text(float best_score) {
+  char text[64];
+  snprintf(text, sizeof text, "best score %.4f", static_cast<double>(best_score));
+  return text;
+}
+
+// The search's bar: its generations, or with a time limit the seconds of its share of it,
+// which the generations then do not reach.
+void bar_show(job_watch* w, int generation, float best_score) {
+  w->shown_generation = generation;
+  w->shown_best = best_score;
+  const std::string best = best_text(best_score);
+  char line[160];
+  if (w->search_seconds <= 0.0) {
+    snprintf(line, sizeof line, "orlan: generation %d of %d, %s", generation, w->generations,
+             best.c_str());
+    bar_draw(w, {"orlan", py::int_(w->generations), "generation", nullptr, py::int_(generation),
+                 best, line});
+    return;
+  }
+  const double elapsed =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - w->started).count();
+  // The search's share is spent once the refinement begins, whatever the clock says: the
+  // search stops before a generation that would overrun it.
+  const double at = w->refining ? w->search_seconds : std::min(elapsed, w->search_seconds);
+  snprintf(line, sizeof line, "orlan: generation %d, %.2f of %.2f s, %s", generation, at,
+           w->search_seconds, best.c_str());
+  // Seconds of seconds make no rate to show.
+  bar_draw(w, {"orlan", py::float_(w->search_seconds), "s",
+               "{l_bar}{bar}| {n:.2f}/{total:.2f} s [{elapsed}<{remaining}{postfix}]",
+               py::float_(at), "generation " + std::to_string(generation) + ", " + best, line});
 }
 
 // Ends the bar, if one was shown (tqdm's closed, the plain line ended).
@@ -552,6 +602,21 @@ void bar_end(job_watch* w) {
   if (w->line_shown) py::module_::import("sys").attr("stderr").attr("write")("\n");
   w->tqdm_bar = py::none();
   w->line_shown = false;
+}
+
+// The refinement's bar, in place of the search's: the share of its budget spent.
+void refine_bar_show(job_watch* w, double done, float best_score) {
+  if (!w->refining) {
+    w->refining = true;
+    if (w->search_seconds > 0.0) bar_show(w, w->shown_generation, w->shown_best);
+    bar_end(w);
+  }
+  const int percent = static_cast<int>(std::min(1.0, std::max(0.0, done)) * 100.0);
+  const std::string best = best_text(best_score);
+  char line[160];
+  snprintf(line, sizeof line, "orlan: refining, %d%% done, %s", percent, best.c_str());
+  bar_draw(w, {"orlan refine", py::int_(100), "%", "{l_bar}{bar}| [{elapsed}<{remaining}{postfix}]",
+               py::int_(percent), best, line});
 }
 
 void watch_generation(int generation, int, float best_score, void* user) {
@@ -605,11 +670,21 @@ void watch_raise(job_watch* w) {
 
 // The refinement forgets the search's stop request when it starts: a stop asked for is asked
 // for again, and Ctrl-C is looked at about ten times a second.
-void watch_refinement(double, float, void* user) {
+void watch_refinement(double done, float best_score, void* user) {
   job_watch* w = static_cast<job_watch*>(user);
   py::gil_scoped_acquire held;
   if (!w->error[0] && PyErr_CheckSignals() != 0) watch_keep_error(w);
   core_refuse_forked_job();  // a signal handler may fork too
+  if (!w->error[0] && w->bar) {
+    try {
+      refine_bar_show(w, done, best_score);
+      core_refuse_forked_job();  // so may tqdm's
+    } catch (py::error_already_set& e) {
+      core_refuse_forked_job();
+      e.restore();
+      watch_keep_error(w);
+    }
+  }
   if (w->error[0] || w->stopped_by_progress) run_stop_request(RUN_STOP_INTERRUPTED);
 }
 
@@ -726,11 +801,14 @@ void warn_if_directed(const network_input& in, const char* label) {
 }
 
 // progress: None or False (none), True (a bar) or a callable.
-void watch_progress(job_watch* w, const py::object& progress, int generations) {
+void watch_progress(job_watch* w, const py::object& progress, int generations,
+                    const launch_extras& extras) {
   if (progress.is_none() || progress.is(py::bool_(false))) return;
   if (progress.is(py::bool_(true))) {
     w->bar = true;
     w->generations = generations;
+    if (extras.time_limit > 0.0) w->search_seconds = extras.time_limit - extras.refine_seconds;
+    w->started = std::chrono::steady_clock::now();
     return;
   }
   if (!PyCallable_Check(progress.ptr()))
@@ -794,7 +872,7 @@ align_result align_job(const py::object& network1, const py::object& network2,
   warn_if_directed(in2, "Network 2");
   job_watch watch;
   watch.verbose = verbose;
-  watch_progress(&watch, progress, p->number_of_generations);
+  watch_progress(&watch, progress, p->number_of_generations, extras);
   core_job job;
   log_diversion diverted(&watch);
   p->similarity_raw = similarity_raw ? 1 : 0;
@@ -1094,7 +1172,9 @@ min_weight: keep only the edges of at least this weight of both networks' edge-l
 --min-weight1, --min-weight2), over min_weight for it. progress: called as
 progress(generation, best_score) after generation 0 and every generation; returning False
 stops the search at the end of that generation; True shows a progress bar on standard error
-(tqdm's when tqdm is installed, else one line rewritten each generation).
+(tqdm's when tqdm is installed, else one line rewritten each time): the search's generations,
+or with a time limit the seconds of the search's share of it, then the share of the
+refinement's budget spent.
 
 Nothing is printed: the log lines (files read, each generation's record) are records of the
 logger "orlan" at level INFO, and with verbose=True are also written to sys.stdout as the

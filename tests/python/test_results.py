@@ -206,6 +206,32 @@ def test_progress_true_without_tqdm_rewrites_one_line(monkeypatch, capfd):
                         r"\rorlan: generation 2 of 2, best score [01]\.\d{4}\n", err), err
 
 
+# The recommended run: the search's bar counts its share of the time limit (its generations
+# would not reach their end), then the refinement's bar counts the share of its budget spent.
+TIME_LIMITED = dict(population_size=10, generations=10 ** 6, time_limit=0.5, threads=1,
+                    progress=True)
+
+
+def test_progress_true_with_a_time_limit_shows_the_search_then_the_refinement(capfd):
+    pytest.importorskip("tqdm")
+    orlan.align(square(str), square(str), **TIME_LIMITED)
+    out, err = capfd.readouterr()
+    assert out == ""
+    assert re.search(r"\rorlan: 100%\|█+\| 0\.05/0\.05 s \[[^]]*, generation \d+, best score "
+                     r"[01]\.\d{4}\]\n\rorlan refine:   0%\|", err), err
+    assert re.search(r"\rorlan refine: 100%\|█+\| \[[^]]*, best score [01]\.\d{4}\]\n$", err), err
+
+
+def test_progress_true_with_a_time_limit_without_tqdm(monkeypatch, capfd):
+    monkeypatch.setitem(sys.modules, "tqdm", None)
+    orlan.align(square(str), square(str), **TIME_LIMITED)
+    out, err = capfd.readouterr()
+    assert out == ""
+    assert re.fullmatch(r"(\rorlan: generation \d+, 0\.0\d of 0\.05 s, best score [01]\.\d{4})+\n"
+                        r"(\rorlan: refining, \d+% done, best score [01]\.\d{4})*"
+                        r"\rorlan: refining, 100% done, best score [01]\.\d{4}\n", err), err[-400:]
+
+
 def test_a_directed_graph_is_taken_with_a_warning():
     nx = pytest.importorskip("networkx")
     directed = nx.DiGraph()
