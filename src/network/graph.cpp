@@ -2,12 +2,12 @@
 #include "network/graph.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "base/orl_alloc.h"
 #include "base/orl_error.h"
 #include "base/orl_guard.h"
+#include "base/orl_notice.h"
 
 namespace {
 
@@ -176,5 +176,5 @@ void graph_finish_edges(graph* g, const char* kind, const char* name) {
   const int repeated = graph_drop_repeated_edges(g);
   graph_sort_edges(g);
   if (repeated > 0)
-    fprintf(stderr, "warning: %s%s: %d repeated edges ignored.\n", kind, name, repeated);
+    orl_notice(ORL_WARNING, "%s%s: %d repeated edges ignored.", kind, name, repeated);
 }

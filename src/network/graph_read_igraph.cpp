@@ -19,6 +19,7 @@
 #include "base/orl_alloc.h"
 #include "base/orl_error.h"
 #include "base/orl_guard.h"
+#include "base/orl_notice.h"
 #include "network/foreign_checks.h"
 #include "network/graph_read.h"
 
@@ -40,7 +41,7 @@ void keep_reason(const char* reason, const char*, int, igraph_error_t) {
 const char* warning_path;
 
 void print_warning(const char* reason, const char*, int) {
-  fprintf(stderr, "warning: Network file %s: %s\n", warning_path, reason);
+  orl_notice(ORL_WARNING, "Network file %s: %s", warning_path, reason);
 }
 
 // igraph's handlers and attribute table for the span of one read, the earlier ones restored
@@ -250,7 +251,7 @@ void graph_igraph_read(graph* g, FILE* stream, const char* path, graph_igraph_fo
     read_failure(path, "too many nodes or edges");
   }
   if (igraph_is_directed(&parsed.g)) {
-    fprintf(stderr, "warning: Network file %s: directed edges taken as undirected.\n", path);
+    orl_notice(ORL_WARNING, "Network file %s: directed edges taken as undirected.", path);
   }
   copy_vertices(g, &parsed.g, path);
   copy_edges(g, &parsed.g);

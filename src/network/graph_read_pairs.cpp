@@ -15,6 +15,7 @@
 #include "base/orl_error.h"
 #include "base/orl_guard.h"
 #include "base/orl_log.h"
+#include "base/orl_notice.h"
 #include "base/orl_number.h"
 #include "network/graph_read.h"
 #include "network/name_index.h"
@@ -210,12 +211,29 @@ int weight_column_of(const list_line* header) {
   return 2;
 }
 
+// The words of a header, each after a blank, as its note shows them.
+char* header_words(const list_line* header) {
+  size_t size = 1;
+  for (int k = 0; k < header->count; ++k) size += 1 + strlen(header->words[k]);
+  char* text = static_cast<char*>(orl_malloc(size));
+  if (!text) {
+    orl_error_memory("the header line");
+    orl_quit(1);
+  }
+  char* end = text;
+  for (int k = 0; k < header->count; ++k) {
+    *end++ = ' ';
+    end = stpcpy(end, header->words[k]);
+  }
+  *end = '\0';
+  return text;
+}
+
 void skip_header(list_reading* r, const list_line* header) {
   r->weight_column = weight_column_of(header);
-  fprintf(stderr, "note: Network file %s: line %d taken for a header and skipped:", r->path,
-          header->number);
-  for (int k = 0; k < header->count; ++k) fprintf(stderr, " %s", header->words[k]);
-  fputc('\n', stderr);
+  const orl_block_guard words(header_words(header));
+  orl_notice(ORL_NOTE, "Network file %s: line %d taken for a header and skipped:%s", r->path,
+             header->number, static_cast<const char*>(words.get()));
 }
 
 // BioGRID's TAB 2.0 and 3.0 files begin with this comment; their first columns are an
@@ -349,9 +367,9 @@ void graph_edge_list_read(graph* g, FILE* stream, const char* path, const char* 
   if (held.count > 0) list_edge(&r, &held);
   finish(&r.fill, stream, path);
   if (min_weight != 0.0)
-    fprintf(stderr,
-            "note: Network file %s: %d of its edge lines below the least weight %g left out.\n",
-            path, r.left_out, min_weight);
+    orl_notice(ORL_NOTE,
+               "Network file %s: %d of its edge lines below the least weight %g left out.", path,
+               r.left_out, min_weight);
 }
 
 void graph_sif_read(graph* g, FILE* stream, const char* path) {

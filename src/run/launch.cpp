@@ -7,6 +7,7 @@
 #include "base/orl_alloc.h"
 #include "base/orl_error.h"
 #include "base/orl_guard.h"
+#include "base/orl_notice.h"
 #include "control/param_table.h"
 #include "evaluate/evaluate.h"
 #include "run/path_test.h"
@@ -152,7 +153,7 @@ int launch_check_output_and_threads(orlanparams* p, orl_warn_fn advisory, void* 
 
 }  // namespace
 
-void launch_warning(const char* text, void*) { fprintf(stderr, "warning: %s\n", text); }
+void launch_warning(const char* text, void*) { orl_notice(ORL_WARNING, "%s", text); }
 
 namespace {
 
