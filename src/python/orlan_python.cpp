@@ -26,6 +26,7 @@
 #include "base/orl_error.h"
 #include "base/orl_guard.h"
 #include "base/orl_log.h"
+#include "base/orl_notice.h"
 #include "base/orl_seed.h"
 #include "control/param_table.h"
 #include "control/run_stop.h"
@@ -498,15 +499,17 @@ void watch_keep_error(job_watch* w) {
   run_stop_request(RUN_STOP_INTERRUPTED);
 }
 
-// A piece of the core's log: a record of the logger "orlan" at level INFO, and on sys.stdout
-// as the tools print it when verbose.
-void watch_log(const char* text, void* user) {
+// A piece of the core's output, whole lines: a record of the logger "orlan" at level INFO
+// (without its last line end), and when verbose on sys.<stream> after prefix, as the tools
+// print it.
+void watch_info(void* user, const char* stream, const char* prefix, const char* text) {
   job_watch* w = static_cast<job_watch*>(user);
   py::gil_scoped_acquire held;
   if (w->error[0]) return;
   try {
     const py::str piece = message_str(text);
-    if (w->verbose) py::module_::import("sys").attr("stdout").attr("write")(piece);
+    if (w->verbose)
+      py::module_::import("sys").attr(stream).attr("write")(py::str("{}{}").format(prefix, piece));
     const py::str record = piece.attr("rstrip")("\n");
     if (py::len(record) > 0) w->logger.attr("info")("%s", record);
     core_refuse_forked_job();  // a logging handler may fork too
@@ -516,6 +519,9 @@ void watch_log(const char* text, void* user) {
     watch_keep_error(w);
   }
 }
+
+// A piece of the core's log, on sys.stdout when verbose.
+void watch_log(const char* text, void* user) { watch_info(user, "stdout", "", text); }
 
 // The log of a job goes to its watch while the job holds the core.
 class log_diversion {
@@ -659,6 +665,24 @@ void watch_warning(const char* text, void* user) {
   core_refuse_forked_job();  // a warnings hook may fork too
   if (refused) watch_keep_error(w);
 }
+
+// A notice of the core: a warning as the readers' warnings are; a note as the log is, but on
+// sys.stderr when verbose, where the tools print it.
+void watch_notice(orl_notice_kind kind, const char* text, void* user) {
+  if (kind == ORL_WARNING)
+    watch_warning(text, user);
+  else
+    watch_info(user, "stderr", "note: ", (std::string(text) + "\n").c_str());
+}
+
+// The notices of a job go to its watch while the job holds the core.
+class notice_diversion {
+ public:
+  explicit notice_diversion(job_watch* w) { orl_notice_divert(watch_notice, w); }
+  ~notice_diversion() { orl_notice_divert(nullptr, nullptr); }
+  notice_diversion(const notice_diversion&) = delete;
+  notice_diversion& operator=(const notice_diversion&) = delete;
+};
 
 // Raises what a watched job kept, if anything.
 void watch_raise(job_watch* w) {
@@ -875,6 +899,7 @@ align_result align_job(const py::object& network1, const py::object& network2,
   watch_progress(&watch, progress, p->number_of_generations, extras);
   core_job job;
   log_diversion diverted(&watch);
+  notice_diversion noticed(&watch);
   p->similarity_raw = similarity_raw ? 1 : 0;
   store_text(&p->source_graph_file, in1.path);
   store_text(&p->target_graph_file, in2.path);
@@ -942,6 +967,7 @@ align_result evaluate_job(const py::object& network1, const py::object& network2
   watch.verbose = verbose;
   core_job job;
   log_diversion diverted(&watch);
+  notice_diversion noticed(&watch);
   params_guard p(orlanparams_create());
   if (!p.get()) throw std::bad_alloc();
   p->naming = PARAM_BY_KEYWORD;
@@ -991,6 +1017,7 @@ py::tuple read_network_job(const py::object& path, bool verbose) {
   watch.verbose = verbose;
   core_job job;
   log_diversion diverted(&watch);
+  notice_diversion noticed(&watch);
   graph_guard g(network_read(text, 0.0));
   watch_raise(&watch);
   py::list names;
@@ -1178,8 +1205,10 @@ refinement's budget spent.
 
 Nothing is printed: the log lines (files read, each generation's record) are records of the
 logger "orlan" at level INFO, and with verbose=True are also written to sys.stdout as the
-tools print them; the readers' warnings are UserWarnings. The search runs with the GIL
-released; one job of the core runs at a time per process (a child forked meanwhile by another
+tools print them. The readers' notes (a header line skipped, edge lines below min_weight left
+out) are records of that logger too, with verbose=True also written to sys.stderr as the
+tools print them ("note: ..."); the readers' warnings (repeated edges, a directed file) are
+UserWarnings. The search runs with the GIL released; one job of the core runs at a time per process (a child forked meanwhile by another
 thread has a core of its own).
 Ctrl-C stops the search at the end of the current generation and raises KeyboardInterrupt
 whose `result` attribute holds the best alignment found so far.
@@ -1201,9 +1230,9 @@ network1, network2, similarity, similarity_raw and the min_weight keywords are g
 align(). mapping is a dict
 from Network 1 nodes to Network 2 nodes (objects or names, such as Result.mapping), or the
 path of an alignment file ("name1 name2" lines, in either column order); every Network 1 node
-must be aligned. verbose: as for align(). Returns a Result: its mapping as align()'s gives it
-(the caller's node objects for networks in memory, names for files'), its statistics as
-align()'s, generations 0 and stop_reason 'evaluated'. Reading the statistics from the Result
+must be aligned. verbose, the log, notes and warnings: as for align(). Returns a Result: its
+mapping as align()'s gives it (the caller's node objects for networks in memory, names for
+files'), its statistics as align()'s, generations 0 and stop_reason 'evaluated'. Reading the statistics from the Result
 itself (result["S3_score"]), as from the dict that earlier versions returned, still works and
 gives a DeprecationWarning. Raises as align() does.)";
 
@@ -1211,8 +1240,8 @@ const char READ_NETWORK_DOC[] = R"(Read a network file as the tools read it.
 
 Returns (names, edges): the node names in node number order, and the edges as pairs of names
 in the order the core keeps them (each edge once, self-loops dropped for edge lists and SIF).
-Names that are not UTF-8 come as os.fsdecode gives them. verbose: as for align(). Raises
-OSError or ValueError with the reader's message.)";
+Names that are not UTF-8 come as os.fsdecode gives them. verbose, the log, the reader's notes
+and warnings: as for align(). Raises OSError or ValueError with the reader's message.)";
 
 }  // namespace
 
