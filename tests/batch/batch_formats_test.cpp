@@ -217,17 +217,30 @@ TEST(BatchFormats, AResumedRunKeepsItsMinWeights) {
   EXPECT_NE(bad.err.find("bad value for --min-weight: -1"), std::string::npos);
 }
 
-TEST(BatchFormats, DirectedFileIsAlignedWithAWarning) {
-  run_fixture f;
-  std::string directed =
-      f.dir.write("d.gml",
-                  "graph [\n directed 1\n node [ id 1 label \"a\" ]\n node [ id 2 label \"b\" ]\n"
-                  " edge [ source 2 target 1 ]\n]\n");
-  process_result r = run_batch({"--network1", directed, "--network2", f.network2, "--output-dir",
-                                f.out, "--population-size", "6", "--generations", "2", "--quiet"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "warning: Network file " + directed + ": directed edges taken as undirected.\n");
-  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Graph " + directed + " read. 2 vertices, 1 edges.");
+// A file that its reader accepts with a warning, igraph's own or ours, is aligned after the
+// warning's one line on standard error.
+TEST(BatchFormats, FilesReadWithAWarningAreAlignedAfterIt) {
+  const struct {
+    const char* name;
+    const char* header;      // written before the nodes
+    const char* node_extra;  // written into node "a"
+    const char* warning;
+  } cases[] = {
+      {"d.gml", " directed 1\n", "", "directed edges taken as undirected."},
+      {"c.gml", "", " weird [ x 1 ]", "Composite vertex attribute 'weird' ignored in GML file."},
+  };
+  for (const auto& c : cases) {
+    run_fixture f;
+    const std::string path = f.dir.write(
+        c.name, std::string("graph [\n") + c.header + " node [ id 1 label \"a\"" + c.node_extra +
+                    " ]\n node [ id 2 label \"b\" ]\n edge [ source 2 target 1 ]\n]\n");
+    process_result r =
+        run_batch({"--network1", path, "--network2", f.network2, "--output-dir", f.out,
+                   "--population-size", "6", "--generations", "2", "--quiet"});
+    EXPECT_EQ(r.status, 0) << c.name;
+    EXPECT_EQ(r.err, "warning: Network file " + path + ": " + c.warning + "\n");
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Graph " + path + " read. 2 vertices, 1 edges.");
+  }
 }
 
 }  // namespace
