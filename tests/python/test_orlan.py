@@ -437,7 +437,9 @@ def test_keyboard_interrupt_from_another_thread_stops_the_run_with_its_best():
 
 def test_the_search_releases_the_gil():
     # With a long switch interval the other thread gets the GIL only when it is released: it
-    # is woken once generation 0 is reported, and must run while the search goes on.
+    # is woken once generation 0 is reported, and can run only while the search goes on (the
+    # callbacks hold the GIL). The search goes on until it has run, however late the system
+    # schedules it; the time limit only ends a search that never lets it run.
     order = []
     go = threading.Event()
 
@@ -448,19 +450,20 @@ def test_the_search_releases_the_gil():
     def progress(generation, best):
         if generation == 0:
             go.set()
+        return not order
 
     interval = sys.getswitchinterval()
     sys.setswitchinterval(100.0)
     try:
         helper = threading.Thread(target=other)
         helper.start()
-        orlan.align(NET1, NET2, population_size=200, generations=20, threads=1,
-                    progress=progress)
+        result = orlan.align(NET1, NET2, population_size=200, generations=10 ** 6, threads=1,
+                             time_limit=60, refine=0, progress=progress)
         order.append("align returned")
         helper.join()
     finally:
         sys.setswitchinterval(interval)
-    assert order == ["other thread", "align returned"]
+    assert (order, result.stop_reason) == (["other thread", "align returned"], "progress")
 
 
 def test_an_initial_population_gives_the_batch_run(tmp_path):
