@@ -9,6 +9,7 @@
 #include "base/orl_alloc.h"
 #include "base/orl_error.h"
 #include "base/orl_guard.h"
+#include "base/orl_notice.h"
 #include "base/orl_seed.h"
 #include "cli/batch_progress.h"
 #include "control/checkpoint.h"
@@ -238,9 +239,14 @@ int island_resume(const orlanparams* p, const batch_options* options, island_pla
   return island_go(&settings, island_start{c.get(), path, used != nullptr, plan, link}, options);
 }
 
+// Every rank reads the same networks and similarity, so each would say what rank 0 says of
+// them: the other ranks keep their notices to themselves, as they keep the log.
+void island_drop_notice(orl_notice_kind, const char*, void*) {}
+
 }  // namespace
 
 int island_job(orlanparams* p, const batch_options* options, island_plan plan, island_link* link) {
+  if (link->rank != 0) orl_notice_divert(island_drop_notice, nullptr);
   island_seed(options, link);
   run_stop_reset();
   run_signals_catch();

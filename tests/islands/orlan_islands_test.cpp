@@ -285,6 +285,16 @@ TEST(OrlanIslands, ARefusedJobIsReportedOnceAndEveryRankExits) {
   EXPECT_EQ(run_islands(2, with(base_args(f), cases[3].more)).status, 2);
 }
 
+// Every rank reads the same files; what the readers say of them is said once, by rank 0, as
+// the log is.
+TEST(OrlanIslands, TheReadersWarnOnceForTheJob) {
+  run_fixture f;
+  const std::string repeated = f.dir.write("repeated.txt", "a b\nb c\nc a\nb a\n");
+  process_result r = run_islands(3, with(base_args(f), {"--network1", repeated}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "warning: Network file " + repeated + ": 1 repeated edges ignored.\n");
+}
+
 // Ranks given other files under one path, or other options (an MPMD mpirun stands in for
 // hosts that disagree), are refused once their networks are read, before any exchange: rank 0
 // names the first value that differs and the lowest rank that has it, and every rank exits 1.
