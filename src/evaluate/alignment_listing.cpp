@@ -9,6 +9,7 @@
 #include "base/orl_error.h"
 #include "base/orl_guard.h"
 #include "base/orl_log.h"
+#include "base/orl_notice.h"
 
 namespace {
 
@@ -98,17 +99,16 @@ void listing_perm_fill(alignment* a, const listing_maps* maps) {
 
 }  // namespace
 
-void alignment_listing_read(alignment* a, const char* path, orl_warn_fn warn, void* user) {
+void alignment_listing_read(alignment* a, const char* path) {
   orl_file_guard stream(text_open(path));
   if (!stream.get()) {
     orl_error_of(ORL_FAILURE_FILE, "Couldn't open alignment file: %s", path);
     orl_quit(1);
   }
-  alignment_listing_read_stream(a, stream.get(), path, warn, user);
+  alignment_listing_read_stream(a, stream.get(), path);
 }
 
-void alignment_listing_read_stream(alignment* a, FILE* stream, const char* path, orl_warn_fn warn,
-                                   void* user) {
+void alignment_listing_read_stream(alignment* a, FILE* stream, const char* path) {
   orl_block_guard own_image(listing_map_malloc(a->domain->n_vertices));
   orl_block_guard image_own(listing_map_malloc(a->range->n_vertices));
   listing_maps maps{a, path, static_cast<int*>(own_image.get()),
@@ -118,10 +118,9 @@ void alignment_listing_read_stream(alignment* a, FILE* stream, const char* path,
       stream, path, &LISTING_POLICY, a->domain, a->range, listing_store, listing_maps_clear, &maps);
   listing_check_complete(a, &maps, path);
   listing_perm_fill(a, &maps);
-  if (order.swapped && warn) {
-    orl_block_guard text(orl_format(
-        "alignment file %s names Network 2's nodes first: its columns are read swapped", path));
-    if (text.get()) warn(static_cast<const char*>(text.get()), user);
-  }
+  if (order.swapped)
+    orl_notice(ORL_WARNING,
+               "alignment file %s names Network 2's nodes first: its columns are read swapped",
+               path);
   orl_log("Alignment %s read.\n", path);
 }

@@ -65,10 +65,9 @@ alignment* evaluate_score_in(const evaluate_request* r, const graph* network1,
       network1, network2, r->edge_measure, r->alpha, r->matrix_path, r->pairs));
   orl_guard<alignment, alignment_delete> a(alignment_calloc(network1, network2));
   if (r->alignment_stream)
-    alignment_listing_read_stream(a.get(), r->alignment_stream, r->alignment_path, r->warn,
-                                  r->user);
+    alignment_listing_read_stream(a.get(), r->alignment_stream, r->alignment_path);
   else
-    alignment_listing_read(a.get(), r->alignment_path, r->warn, r->user);
+    alignment_listing_read(a.get(), r->alignment_path);
   space->reset(compute_aux_space_malloc(network1, network2));
   alignment_compute(a.get(), scoring.get(), space->get());
   if (decimals) *decimals = alignment_decimal_scores(a.get(), scoring.get());

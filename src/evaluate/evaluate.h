@@ -9,7 +9,6 @@
 
 #include "align/alignment.h"
 #include "align/alignment_compute.h"
-#include "base/orl_warn.h"
 #include "network/graph.h"
 #include "similarity/similarity_pairs.h"
 
@@ -24,10 +23,8 @@ struct evaluate_request {
   const similarity_pairs_source* pairs = nullptr;  // sparse similarity instead, or null
   const char* output_prefix = nullptr;  // "%s_final_stats.txt" and "%s_final_visualize.sif",
                                         // or null for standard output only
-  orl_warn_fn warn = nullptr;           // warnings of the alignment read; null drops them
-  void* user = nullptr;
-  FILE* alignment_stream = nullptr;  // read instead of alignment_path (which then only
-                                     // names it); seekable, closed by the caller
+  FILE* alignment_stream = nullptr;     // read instead of alignment_path (which then only
+                                        // names it); seekable, closed by the caller
   double min_weight1 = 0.0;  // the least weight of an edge kept (graph_read_weighted); 0: all
   double min_weight2 = 0.0;
 };

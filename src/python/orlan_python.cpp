@@ -654,8 +654,8 @@ void watch_generation(int generation, int, float best_score, void* user) {
   }
 }
 
-// A warning of the core's readers as a Python UserWarning; one that the warnings filter turns
-// into an error stops the job.
+// A warning of the core as a Python UserWarning; one that the warnings filter turns into an
+// error stops the job.
 void watch_warning(const char* text, void* user) {
   job_watch* w = static_cast<job_watch*>(user);
   py::gil_scoped_acquire held;
@@ -666,8 +666,8 @@ void watch_warning(const char* text, void* user) {
   if (refused) watch_keep_error(w);
 }
 
-// A notice of the core: a warning as the readers' warnings are; a note as the log is, but on
-// sys.stderr when verbose, where the tools print it.
+// A notice of the core: a warning a UserWarning; a note as the log is, but on sys.stderr when
+// verbose, where the tools print it.
 void watch_notice(orl_notice_kind kind, const char* text, void* user) {
   if (kind == ORL_WARNING)
     watch_warning(text, user);
@@ -920,8 +920,6 @@ align_result align_job(const py::object& network1, const py::object& network2,
   settings.network1 = g1.get();
   settings.network2 = g2.get();
   if (pairs) settings.pairs_reading.stream = pairs->stream();
-  settings.pairs_reading.warn = watch_warning;
-  settings.pairs_reading.user = &watch;
   settings.pairs_reading.raw_name = RAW_NAME;
   bar_ending bar(&watch);
   orl_guard<run_search, run_search_delete> r(align_run(settings, &watch));
@@ -985,9 +983,8 @@ align_result evaluate_job(const py::object& network1, const py::object& network2
   const std::unique_ptr<memory_file> listed =
       in_memory ? std::make_unique<memory_file>(listing) : nullptr;
   const std::string alignment_path = in_memory ? MAPPING_LABEL : path_text(mapping);
-  similarity_pairs_source source{
-      p->similarity_pairs_file,          p->similarity_raw, watch_warning, &watch,
-      pairs ? pairs->stream() : nullptr, RAW_NAME};
+  similarity_pairs_source source{p->similarity_pairs_file, p->similarity_raw,
+                                 pairs ? pairs->stream() : nullptr, RAW_NAME};
   evaluate_request request;
   request.alignment_path = alignment_path.c_str();
   request.network1_path = p->source_graph_file;
@@ -996,8 +993,6 @@ align_result evaluate_job(const py::object& network1, const py::object& network2
   request.alpha = p->edge_node_weight;
   request.matrix_path = p->node_optimizing_measure ? p->node_matrix_comparison_file : nullptr;
   request.pairs = pairs ? &source : nullptr;
-  request.warn = watch_warning;
-  request.user = &watch;
   request.alignment_stream = listed ? listed->stream() : nullptr;
   align_result result{py::dict(), py::dict(), 0, "evaluated"};
   channel_call([&] {

@@ -158,8 +158,7 @@ void launch_warning(const char* text, void*) { orl_notice(ORL_WARNING, "%s", tex
 namespace {
 
 similarity_pairs_source launch_pairs_source(const orlanparams* p) {
-  return similarity_pairs_source{p->similarity_pairs_file, p->similarity_raw, launch_warning,
-                                 nullptr};
+  return similarity_pairs_source{p->similarity_pairs_file, p->similarity_raw};
 }
 
 }  // namespace
@@ -187,7 +186,6 @@ void launch_settings(const orlanparams* p, run_settings* s) {
   s->number_of_threads = p->number_of_threads;
   s->similarity_pairs_file = p->similarity_pairs_file;
   s->similarity_raw = p->similarity_raw;
-  s->pairs_reading.warn = launch_warning;
 }
 
 namespace {
@@ -262,7 +260,6 @@ int launch_evaluate(const orlanparams* p, const char* alignment_path, double min
   request.matrix_path = p->node_optimizing_measure ? p->node_matrix_comparison_file : nullptr;
   request.pairs = p->similarity_pairs_file ? &pairs : nullptr;
   request.output_prefix = p->output_file_prefix;
-  request.warn = launch_warning;
   return launch_catching([&] {
     orl_guard<orl_lock, orl_lock_delete> lock(run_places_lock_output(p->output_file_prefix));
     evaluate_alignment(&request);

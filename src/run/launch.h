@@ -13,9 +13,9 @@
 #include "run/run_settings.h"
 #include "run/run_simulation.h"
 
-/* launch_warning: an orl_warn_fn (the readers' warnings and the launch's advisory) for the
- * shell front ends: the text as a warning of the notice channel (orl_notice), so
- * "warning: <text>" on standard error. Never fails. Cost: one orl_notice. */
+/* launch_warning: an orl_warn_fn (the launch's advisory) for the shell front ends: the text as
+ * a warning of the notice channel (orl_notice), so "warning: <text>" on standard error. Never
+ * fails. Cost: one orl_notice. */
 void launch_warning(const char* text, void* user);
 
 // The advisory handed to the launch's orl_warn_fn, when "Frequency of Output" does not divide

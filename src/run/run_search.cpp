@@ -215,8 +215,7 @@ void run_read_networks(run_search* r) {
   if (!s->network2) run_input_read(r, s->target_graph_file);
   alignment_networks_check(r->network1, r->network2, s->source_graph_file);
   const similarity_pairs_source pairs{s->similarity_pairs_file, s->similarity_raw,
-                                      s->pairs_reading.warn,    s->pairs_reading.user,
-                                      s->pairs_reading.stream,  s->pairs_reading.raw_name};
+                                      s->pairs_reading.stream, s->pairs_reading.raw_name};
   r->scoring = similarity_carrier_create(r->network1, r->network2, s->edge_optimizing_measure,
                                          s->edge_node_weight, s->node_matrix_comparison_file,
                                          s->similarity_pairs_file ? &pairs : nullptr);

@@ -7,7 +7,6 @@
 
 #include <cstdio>
 
-#include "base/orl_warn.h"
 #include "control/run_params.h"
 
 struct alignment;
@@ -19,13 +18,11 @@ struct run_search;
  * on the run's own thread before anything is written; may abandon the run. */
 typedef const alignment* (*run_shown_fn)(const run_search* r, void* user);
 
-// How the run reads its sparse similarity file: the reader's warnings and, for a library
-// caller, a stream in place of the file. Not a parameter: no checkpoint keeps it.
+// How the run reads its sparse similarity file, for a library caller: a stream in place of
+// the file, and the name of what keeps values above 1. Not a parameter: no checkpoint keeps it.
 struct run_pairs_reading {
-  orl_warn_fn warn = nullptr;  // null: warnings are dropped
-  void* user = nullptr;        // handed to warn
-  FILE* stream = nullptr;      // read instead of opening similarity_pairs_file (which then
-                               // only names it in messages); seekable; the caller closes it
+  FILE* stream = nullptr;  // read instead of opening similarity_pairs_file (which then only
+                           // names it in messages); seekable; the caller closes it
   const char* raw_name = "--similarity-raw";  // as similarity_pairs_source's
 };
 

@@ -12,6 +12,7 @@
 #include "base/orl_error.h"
 #include "base/orl_guard.h"
 #include "base/orl_log.h"
+#include "base/orl_notice.h"
 
 namespace {
 
@@ -83,41 +84,27 @@ void pairs_store(const pair_line* line, void* user) {
   if (value > read->tally.largest) read->tally.largest = value;
 }
 
-void pairs_warn(const similarity_pairs_source* source, const char* text) {
-  if (source->warn) source->warn(text, source->user);
-}
-
-void pairs_warn_count(const similarity_pairs_source* source, int count, const char* one,
-                      const char* many) {
-  if (count == 0) return;
-  char text[160];
-  if (count == 1)
-    snprintf(text, sizeof text, "%s", one);
-  else
-    snprintf(text, sizeof text, "%d %s", count, many);
-  pairs_warn(source, text);
+void pairs_warn_count(int count, const char* one, const char* many) {
+  if (count == 1) orl_notice(ORL_WARNING, "%s", one);
+  if (count > 1) orl_notice(ORL_WARNING, "%d %s", count, many);
 }
 
 void pairs_warnings(const similarity_pairs_source* source, const pairs_tally* tally, bool scaled) {
-  if (tally->lines.swapped) {
-    orl_block_guard text(
-        orl_format("similarity file %s names Network 2's nodes first: its columns are read swapped",
-                   source->path));
-    if (text.get()) pairs_warn(source, static_cast<const char*>(text.get()));
-  }
-  pairs_warn_count(source, tally->lines.unknown_lines,
-                   "1 line names a node that neither network has",
+  if (tally->lines.swapped)
+    orl_notice(ORL_WARNING,
+               "similarity file %s names Network 2's nodes first: its columns are read swapped",
+               source->path);
+  pairs_warn_count(tally->lines.unknown_lines, "1 line names a node that neither network has",
                    "lines name nodes that neither network has");
-  pairs_warn_count(source, tally->repeated_lines,
+  pairs_warn_count(tally->repeated_lines,
                    "1 line repeats a pair listed before: the pair keeps its larger value",
                    "lines repeat a pair listed before: each pair keeps its largest value");
   if (scaled) {
     const double factor = static_cast<double>(tally->largest);
-    orl_block_guard text(orl_format(
-        "similarity values in %s go up to %.9g: all are divided by %.9g to lie between 0 and 1 "
-        "(%s keeps them as they are)",
-        source->path, factor, factor, source->raw_name));
-    if (text.get()) pairs_warn(source, static_cast<const char*>(text.get()));
+    orl_notice(ORL_WARNING,
+               "similarity values in %s go up to %.9g: all are divided by %.9g to lie between 0 "
+               "and 1 (%s keeps them as they are)",
+               source->path, factor, factor, source->raw_name);
   }
 }
 

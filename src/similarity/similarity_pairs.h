@@ -1,22 +1,19 @@
 // SPDX-License-Identifier: MIT
 // Sparse node similarity: "name1 name2 value" lines for the pairs that a sequence search found
 // alike, read into the run's dense N1 x N2 matrix; every pair not listed is 0.
-// Failures abandon the run (orl_error, then orl_quit); a warning is no failure: it goes to the
-// receiver and the read goes on.
+// Failures abandon the run (orl_error, then orl_quit); a warning is no failure: it is a notice
+// (orl_notice) and the read goes on.
 #ifndef ORLAN_SIMILARITY_SIMILARITY_PAIRS_H
 #define ORLAN_SIMILARITY_SIMILARITY_PAIRS_H
 
 #include <cstdio>
 
-#include "base/orl_warn.h"
 #include "network/graph.h"
 
 // What to read and how.
 struct similarity_pairs_source {
   const char* path;
   int raw;                 // 1: values above 1 are kept as they are, not scaled
-  orl_warn_fn warn;        // null: warnings are dropped
-  void* user;              // handed to warn
   FILE* stream = nullptr;  // read instead of opening path (which then only names it in
                            // messages); must be seekable; the caller closes it
   // How the user keeps values above 1 as they are, as the front end takes it, for the warning
@@ -37,7 +34,8 @@ struct similarity_pairs_source {
  * are read swapped"; "%d lines name nodes that neither network has" ("1 line names a node
  * that neither network has"); "%d lines repeat a pair listed before: each pair keeps its
  * largest value" ("1 line repeats ..."); "similarity values in %s go up to %.9g: all are
- * divided by %.9g to lie between 0 and 1 (--similarity-raw keeps them as they are)".
+ * divided by %.9g to lie between 0 and 1 (%s keeps them as they are)" (source->raw_name), each
+ * a warning of orl_notice.
  * Never returns null: abandons with "Error allocating matrix. Not enough memory?" (also when
  * N1 x N2 exceeds INT_MAX cells), "Error opening similarity file: %s", "Error reading
  * similarity file: %s", "Error in similarity file (line = %d): %s" (fewer than three words),

@@ -19,6 +19,7 @@
 #include "support/listing_rejections.h"
 #include "support/rejected_file.h"
 #include "support/test_support.h"
+#include "support/warning_capture.h"
 
 namespace {
 
@@ -64,15 +65,12 @@ std::string expected_record(const std::map<std::string, std::string>& map, int m
   return text;
 }
 
-void collect(const char* text, void* user) {
-  static_cast<std::vector<std::string>*>(user)->push_back(text);
-}
-
 struct Evaluate : ::testing::Test {
   scratch_dir dir;
   std::string network1 = dir.write("net1.txt", kListingNetwork1);
   std::string network2 = dir.write("net2.txt", kListingNetwork2);
   std::vector<std::string> warnings;
+  warning_capture capture{&warnings};
 
   evaluate_request request(const std::string& alignment, int measure = ORL_MEASURE_S3) {
     kept = alignment;
@@ -82,8 +80,6 @@ struct Evaluate : ::testing::Test {
     r.network2_path = network2.c_str();
     r.edge_measure = measure;
     r.alpha = 0.5f;
-    r.warn = collect;
-    r.user = &warnings;
     return r;
   }
   // What evaluate_alignment prints after the log lines of its reads.
@@ -228,7 +224,7 @@ namespace {
 TEST_F(Evaluate, EveryFailedAllocationAbandonsCleanly) {
   std::string path = dir.write("alignment.txt", "y b\nb d\nx a\nz c\n");
   std::string pairs_path = dir.write("pairs.txt", "y b 3\nx a 1\n");
-  similarity_pairs_source pairs{pairs_path.c_str(), 0, nullptr, nullptr};
+  similarity_pairs_source pairs{pairs_path.c_str(), 0};
   std::string prefix = dir.file("scored");
   int failures = 0;
   for (long n = 1;; ++n) {

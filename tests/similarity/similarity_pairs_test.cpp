@@ -17,16 +17,13 @@
 #include "support/rejected_file.h"
 #include "support/test_graphs.h"
 #include "support/test_support.h"
+#include "support/warning_capture.h"
 
 namespace {
 
 using carrier_guard = orl_guard<carrier, carrier_delete>;
 using alignment_guard = orl_guard<alignment, alignment_delete>;
 using space_guard = orl_guard<compute_aux_space, compute_aux_space_delete>;
-
-void collect(const char* text, void* user) {
-  static_cast<std::vector<std::string>*>(user)->push_back(text);
-}
 
 // Network 1 = a, b, c (a path a-b-c); Network 2 = x, y, z, w (a triangle x y z, w off z):
 // 3 x 4 cells, the networks of the shared table of refused files.
@@ -38,9 +35,10 @@ struct SimilarityPairs : ::testing::Test {
   graph_guard shared2{build_graph({"x", "a", "z"}, {})};
   scratch_dir dir;
   std::vector<std::string> warnings;
+  warning_capture capture{&warnings};
 
   similarity_pairs_source source(const std::string& path, int raw = 0) {
-    return similarity_pairs_source{path_text(path), raw, collect, &warnings};
+    return similarity_pairs_source{path_text(path), raw};
   }
   const char* path_text(const std::string& path) {
     kept_path = path;
@@ -130,7 +128,7 @@ TEST_F(SimilarityPairs, AStreamIsReadAsTheFileItHolds) {
   std::string text = "x a 0.5\nz x 3\n";
   FILE* stream = fmemopen(&text[0], text.size(), "r");
   ASSERT_NE(stream, nullptr);
-  similarity_pairs_source s{"(table)", 0, collect, &warnings, stream};
+  similarity_pairs_source s{"(table)", 0, stream};
   stdout_capture out;
   float* m = similarity_pairs_read(&s, shared1.get(), shared2.get());
   const std::string log_text = out.stop();
@@ -250,11 +248,23 @@ TEST_F(SimilarityPairs, AFileOrMatrixThatCannotBeHad) {
   orl_alloc_fail_after(0);
 }
 
-TEST_F(SimilarityPairs, WarningsWithoutAReceiverAreDropped) {
+TEST(SimilarityPairsNotices, WarningsGoToStandardErrorWhenNobodyTakesThem) {
+  graph_guard g1{build_graph({"a", "b", "c"}, {{0, 1}, {1, 2}})};
+  graph_guard g2{build_graph({"x", "y", "z", "w"}, {{0, 1}, {1, 2}, {0, 2}, {2, 3}})};
+  scratch_dir dir;
   std::string path = dir.write("pairs.txt", "x a 3\nghost a 1\n");
-  similarity_pairs_source s{path.c_str(), 0, nullptr, nullptr};
+  similarity_pairs_source s{path.c_str(), 0};
   stdout_capture out;
+  testing::internal::CaptureStderr();
   float* m = similarity_pairs_read(&s, g1.get(), g2.get());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "warning: similarity file " + path +
+                " names Network 2's nodes first: its columns are read swapped\n"
+                "warning: 1 line names a node that neither network has\n"
+                "warning: similarity values in " +
+                path +
+                " go up to 3: all are divided by 3 to lie between 0 and 1 "
+                "(--similarity-raw keeps them as they are)\n");
   EXPECT_EQ(out.stop(),
             "Similarity file " + path + " read. 1 pairs, 1 of 3 Network 1 nodes with one.\n");
   EXPECT_EQ(m[0], 1.0f);
