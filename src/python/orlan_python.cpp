@@ -523,15 +523,6 @@ void watch_info(void* user, const char* stream, const char* prefix, const char* 
 // A piece of the core's log, on sys.stdout when verbose.
 void watch_log(const char* text, void* user) { watch_info(user, "stdout", "", text); }
 
-// The log of a job goes to its watch while the job holds the core.
-class log_diversion {
- public:
-  explicit log_diversion(job_watch* w) { orl_log_divert(watch_log, w); }
-  ~log_diversion() { orl_log_divert(nullptr, nullptr); }
-  log_diversion(const log_diversion&) = delete;
-  log_diversion& operator=(const log_diversion&) = delete;
-};
-
 // What a bar shows: tqdm's description, end and unit, where it is (counts: ints; seconds:
 // floats), what follows it, and the plain line that stands for it without tqdm.
 struct bar_state {
@@ -675,13 +666,19 @@ void watch_notice(orl_notice_kind kind, const char* text, void* user) {
     watch_info(user, "stderr", "note: ", (std::string(text) + "\n").c_str());
 }
 
-// The notices of a job go to its watch while the job holds the core.
-class notice_diversion {
+// The log and the notices of a job go to its watch while the job holds the core.
+class job_diversion {
  public:
-  explicit notice_diversion(job_watch* w) { orl_notice_divert(watch_notice, w); }
-  ~notice_diversion() { orl_notice_divert(nullptr, nullptr); }
-  notice_diversion(const notice_diversion&) = delete;
-  notice_diversion& operator=(const notice_diversion&) = delete;
+  explicit job_diversion(job_watch* w) {
+    orl_log_divert(watch_log, w);
+    orl_notice_divert(watch_notice, w);
+  }
+  ~job_diversion() {
+    orl_notice_divert(nullptr, nullptr);
+    orl_log_divert(nullptr, nullptr);
+  }
+  job_diversion(const job_diversion&) = delete;
+  job_diversion& operator=(const job_diversion&) = delete;
 };
 
 // Raises what a watched job kept, if anything.
@@ -898,8 +895,7 @@ align_result align_job(const py::object& network1, const py::object& network2,
   watch.verbose = verbose;
   watch_progress(&watch, progress, p->number_of_generations, extras);
   core_job job;
-  log_diversion diverted(&watch);
-  notice_diversion noticed(&watch);
+  job_diversion diverted(&watch);
   p->similarity_raw = similarity_raw ? 1 : 0;
   store_text(&p->source_graph_file, in1.path);
   store_text(&p->target_graph_file, in2.path);
@@ -964,8 +960,7 @@ align_result evaluate_job(const py::object& network1, const py::object& network2
   job_watch watch;
   watch.verbose = verbose;
   core_job job;
-  log_diversion diverted(&watch);
-  notice_diversion noticed(&watch);
+  job_diversion diverted(&watch);
   params_guard p(orlanparams_create());
   if (!p.get()) throw std::bad_alloc();
   p->naming = PARAM_BY_KEYWORD;
@@ -1011,8 +1006,7 @@ py::tuple read_network_job(const py::object& path, bool verbose) {
   job_watch watch;
   watch.verbose = verbose;
   core_job job;
-  log_diversion diverted(&watch);
-  notice_diversion noticed(&watch);
+  job_diversion diverted(&watch);
   graph_guard g(network_read(text, 0.0));
   watch_raise(&watch);
   py::list names;

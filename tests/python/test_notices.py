@@ -139,20 +139,8 @@ def test_a_readers_warning_made_an_error_is_raised(job, tmp_path):
         orlan.read_network(path)
 
 
-def test_a_logging_handler_that_refuses_a_note_stops_the_job(tmp_path):
-    class Refusing(logging.Handler):
-        def emit(self, record):
-            raise RuntimeError("handler refused " + record.getMessage())
-
+def test_a_logging_handler_that_refuses_a_note_stops_the_job(tmp_path, refusing_logger):
     path = written(tmp_path, FILES[0])
-    logger = logging.getLogger("orlan")
-    handler = Refusing()
-    logger.addHandler(handler)
-    logger.setLevel(logging.INFO)
-    try:
-        with pytest.raises(RuntimeError) as caught:
-            orlan.read_network(path)
-        assert str(caught.value) == "handler refused " + SKIPPED.format(path) + "Source Target"
-    finally:
-        logger.removeHandler(handler)
-        logger.setLevel(logging.NOTSET)
+    with pytest.raises(RuntimeError) as caught:
+        orlan.read_network(path)
+    assert str(caught.value) == "handler refused " + SKIPPED.format(path) + "Source Target"

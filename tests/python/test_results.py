@@ -167,22 +167,10 @@ def test_verbose_prints_the_log_on_pythons_standard_output(name, job, lines, cap
     assert capfd.readouterr() == ("", "")
 
 
-def test_a_logging_handler_that_raises_stops_the_job_with_its_error():
-    class Refusing(logging.Handler):
-        def emit(self, record):
-            raise RuntimeError("handler refused " + record.getMessage())
-
-    logger = logging.getLogger("orlan")
-    handler = Refusing()
-    logger.addHandler(handler)
-    logger.setLevel(logging.INFO)
-    try:
-        with pytest.raises(RuntimeError) as caught:
-            orlan.read_network(NET1)
-        assert str(caught.value) == "handler refused " + READ_NET1[0]
-    finally:
-        logger.removeHandler(handler)
-        logger.setLevel(logging.NOTSET)
+def test_a_logging_handler_that_raises_stops_the_job_with_its_error(refusing_logger):
+    with pytest.raises(RuntimeError) as caught:
+        orlan.read_network(NET1)
+    assert str(caught.value) == "handler refused " + READ_NET1[0]
 
 
 def test_progress_true_shows_tqdms_bar(capfd):
