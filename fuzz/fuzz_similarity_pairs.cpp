@@ -13,6 +13,7 @@
 
 #include "base/orl_alloc.h"
 #include "base/orl_error.h"
+#include "base/orl_notice.h"
 #include "fuzz_support.h"
 #include "similarity/similarity_pairs.h"
 
@@ -91,7 +92,7 @@ pairs_model model(const uint8_t* data, size_t size, bool raw) {
   return m;
 }
 
-void count_warning(const char* text, void* user) {
+void count_warning(orl_notice_kind, const char* text, void* user) {
   std::string t = text;
   pairs_model* counted = static_cast<pairs_model*>(user);
   if (t.find("neither network") != std::string::npos)
@@ -105,9 +106,11 @@ void read_as_model(const std::string& path, const uint8_t* data, size_t size, in
   pairs_model expected = model(data, size, raw != 0);
   pairs_model warned;
   warned.order = 0;
-  similarity_pairs_source source{path.c_str(), raw, count_warning, &warned};
+  similarity_pairs_source source{path.c_str(), raw};
+  orl_notice_divert(count_warning, &warned);
   try {
     float* matrix = similarity_pairs_read(&source, fuzz_network1(), fuzz_network2());
+    orl_notice_divert(nullptr, nullptr);
     if (!expected.message.empty()) fuzz_fail("read a file the model rejects");
     if (memcmp(matrix, expected.cells.data(), 12 * sizeof(float)) != 0)
       fuzz_fail("cells differ from the model");
@@ -116,6 +119,7 @@ void read_as_model(const std::string& path, const uint8_t* data, size_t size, in
         warned.order != (expected.order == 1 ? 1 : 0))
       fuzz_fail("warnings differ from the model");
   } catch (const orl_abandon&) {
+    orl_notice_divert(nullptr, nullptr);
     fuzz_expect_model_message(expected.message, path);
   }
 }
