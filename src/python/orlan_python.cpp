@@ -499,6 +499,21 @@ void watch_keep_error(job_watch* w) {
   run_stop_request(RUN_STOP_INTERRUPTED);
 }
 
+// Runs f, Python code called back from the job's thread with the GIL held, which may fork
+// (a logging handler, a signal handler, tqdm, the caller's callback) or raise: what it
+// raises is kept and stops the run.
+template <class F>
+void watch_call(job_watch* w, const F& f) {
+  try {
+    f();
+    core_refuse_forked_job();
+  } catch (py::error_already_set& e) {
+    core_refuse_forked_job();
+    e.restore();
+    watch_keep_error(w);
+  }
+}
+
 // A piece of the core's output, whole lines: a record of the logger "orlan" at level INFO
 // (without its last line end), and when verbose on sys.<stream> after prefix, as the tools
 // print it.
@@ -506,18 +521,13 @@ void watch_info(void* user, const char* stream, const char* prefix, const char* 
   job_watch* w = static_cast<job_watch*>(user);
   py::gil_scoped_acquire held;
   if (w->error[0]) return;
-  try {
+  watch_call(w, [&] {
     const py::str piece = message_str(text);
     if (w->verbose)
       py::module_::import("sys").attr(stream).attr("write")(py::str("{}{}").format(prefix, piece));
     const py::str record = piece.attr("rstrip")("\n");
     if (py::len(record) > 0) w->logger.attr("info")("%s", record);
-    core_refuse_forked_job();  // a logging handler may fork too
-  } catch (py::error_already_set& e) {
-    core_refuse_forked_job();
-    e.restore();
-    watch_keep_error(w);
-  }
+  });
 }
 
 // A piece of the core's log, on sys.stdout when verbose.
@@ -626,23 +636,13 @@ void watch_generation(int generation, int, float best_score, void* user) {
     watch_keep_error(w);
     return;
   }
-  try {
-    if (w->bar) {
-      bar_show(w, generation, best_score);
-      core_refuse_forked_job();  // so may tqdm's
-    }
-    if (w->progress.is_none()) return;
-    py::object go = w->progress(generation, best_score);
-    core_refuse_forked_job();
-    if (go.is(py::bool_(false))) {
-      w->stopped_by_progress = true;
-      run_stop_request(RUN_STOP_INTERRUPTED);
-    }
-  } catch (py::error_already_set& e) {
-    core_refuse_forked_job();
-    e.restore();
-    watch_keep_error(w);
-  }
+  if (w->bar) watch_call(w, [&] { bar_show(w, generation, best_score); });
+  if (w->error[0] || w->progress.is_none()) return;
+  watch_call(w, [&] {
+    if (!w->progress(generation, best_score).is(py::bool_(false))) return;
+    w->stopped_by_progress = true;
+    run_stop_request(RUN_STOP_INTERRUPTED);
+  });
 }
 
 // A warning of the core as a Python UserWarning; one that the warnings filter turns into an
@@ -696,16 +696,7 @@ void watch_refinement(double done, float best_score, void* user) {
   py::gil_scoped_acquire held;
   if (!w->error[0] && PyErr_CheckSignals() != 0) watch_keep_error(w);
   core_refuse_forked_job();  // a signal handler may fork too
-  if (!w->error[0] && w->bar) {
-    try {
-      refine_bar_show(w, done, best_score);
-      core_refuse_forked_job();  // so may tqdm's
-    } catch (py::error_already_set& e) {
-      core_refuse_forked_job();
-      e.restore();
-      watch_keep_error(w);
-    }
-  }
+  if (!w->error[0] && w->bar) watch_call(w, [&] { refine_bar_show(w, done, best_score); });
   if (w->error[0] || w->stopped_by_progress) run_stop_request(RUN_STOP_INTERRUPTED);
 }
 
@@ -980,14 +971,7 @@ align_result evaluate_job(const py::object& network1, const py::object& network2
   const std::string alignment_path = in_memory ? MAPPING_LABEL : path_text(mapping);
   similarity_pairs_source source{p->similarity_pairs_file, p->similarity_raw,
                                  pairs ? pairs->stream() : nullptr, RAW_NAME};
-  evaluate_request request;
-  request.alignment_path = alignment_path.c_str();
-  request.network1_path = p->source_graph_file;
-  request.network2_path = p->target_graph_file;
-  request.edge_measure = p->edge_optimizing_measure;
-  request.alpha = p->edge_node_weight;
-  request.matrix_path = p->node_optimizing_measure ? p->node_matrix_comparison_file : nullptr;
-  request.pairs = pairs ? &source : nullptr;
+  evaluate_request request = launch_evaluate_request(p.get(), alignment_path.c_str(), &source);
   request.alignment_stream = listed ? listed->stream() : nullptr;
   align_result result{py::dict(), py::dict(), 0, "evaluated"};
   channel_call([&] {

@@ -155,14 +155,6 @@ int launch_check_output_and_threads(orlanparams* p, orl_warn_fn advisory, void* 
 
 void launch_warning(const char* text, void*) { orl_notice(ORL_WARNING, "%s", text); }
 
-namespace {
-
-similarity_pairs_source launch_pairs_source(const orlanparams* p) {
-  return similarity_pairs_source{p->similarity_pairs_file, p->similarity_raw};
-}
-
-}  // namespace
-
 int launch_check(orlanparams* p, orl_warn_fn advisory, void* user) {
   if (launch_check_files(p) != 0 || launch_check_weight(p) != 0 || launch_check_sizes(p) != 0)
     return 1;
@@ -246,19 +238,25 @@ int launch_check_library(orlanparams* p, int search, const graph* network1, cons
   return launch_check_output_and_threads(p, nullptr, nullptr);
 }
 
-int launch_evaluate(const orlanparams* p, const char* alignment_path, double min_weight1,
-                    double min_weight2) {
-  const similarity_pairs_source pairs = launch_pairs_source(p);
+evaluate_request launch_evaluate_request(const orlanparams* p, const char* alignment_path,
+                                         const similarity_pairs_source* pairs) {
   evaluate_request request;
   request.alignment_path = alignment_path;
   request.network1_path = p->source_graph_file;
   request.network2_path = p->target_graph_file;
-  request.min_weight1 = min_weight1;
-  request.min_weight2 = min_weight2;
   request.edge_measure = p->edge_optimizing_measure;
   request.alpha = p->edge_node_weight;
   request.matrix_path = p->node_optimizing_measure ? p->node_matrix_comparison_file : nullptr;
-  request.pairs = p->similarity_pairs_file ? &pairs : nullptr;
+  request.pairs = p->similarity_pairs_file ? pairs : nullptr;
+  return request;
+}
+
+int launch_evaluate(const orlanparams* p, const char* alignment_path, double min_weight1,
+                    double min_weight2) {
+  const similarity_pairs_source pairs{p->similarity_pairs_file, p->similarity_raw};
+  evaluate_request request = launch_evaluate_request(p, alignment_path, &pairs);
+  request.min_weight1 = min_weight1;
+  request.min_weight2 = min_weight2;
   request.output_prefix = p->output_file_prefix;
   return launch_catching([&] {
     orl_guard<orl_lock, orl_lock_delete> lock(run_places_lock_output(p->output_file_prefix));

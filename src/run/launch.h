@@ -9,6 +9,7 @@
 
 #include "base/orl_warn.h"
 #include "control/checkpoint.h"
+#include "evaluate/evaluate.h"
 #include "run/orlanparams.h"
 #include "run/run_settings.h"
 #include "run/run_simulation.h"
@@ -69,6 +70,13 @@ int launch_check_evaluate(orlanparams* p);
  * already built (null for none), whose paths are then not checked. The same messages; no
  * advisory. Returns 0 or 1 as launch_check does; never abandons. Cost: a few file opens. */
 int launch_check_library(orlanparams* p, int search, const graph* network1, const graph* network2);
+
+/* launch_evaluate_request: the request to score the alignment at alignment_path with p's
+ * networks, measure, weight and node similarity: its matrix file, or pairs (the source of
+ * p's similarity pairs file) when p names one. Neither output prefix nor least weights.
+ * Cost: O(1). */
+evaluate_request launch_evaluate_request(const orlanparams* p, const char* alignment_path,
+                                         const similarity_pairs_source* pairs);
 
 /* launch_evaluate: evaluate_alignment of the alignment file at alignment_path with the
  * networks, measure, weight, node similarity and output prefix of p (after
