@@ -17,6 +17,7 @@
 #include "base/orl_error.h"
 #include "base/orl_guard.h"
 #include "base/orl_output.h"
+#include "draw/draw_text.h"
 #include "network/graph.h"
 #include "network/graph_read.h"
 
@@ -105,30 +106,6 @@ int degree_shade(int degree, int highest) {
 // spreads over about 0.5 inches times the square root of its node count.
 const char* const sfdp_spacing = "7.5";
 
-// Text inside an HTML-like label: the characters it reserves as entities.
-std::string html_text(const char* s) {
-  std::string out;
-  for (; *s; s++) {
-    switch (*s) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += *s;
-    }
-  }
-  return out;
-}
-
 // The lowest degree that degree_shade gives the shade level.
 int lowest_degree_of(int level, int highest) {
   for (int d = 1; d <= highest; d++)
@@ -147,8 +124,8 @@ std::string heading_label(const char* title, const char* caption, int highest) {
              level, level >= 7 ? "white" : "black", d);
     cells += cell;
   }
-  const std::string row =
-      "<TR><TD>" + html_text(title) + "</TD></TR><TR><TD>" + html_text(caption) + "</TD></TR>";
+  const std::string row = "<TR><TD>" + draw_html_text(title) + "</TD></TR><TR><TD>" +
+                          draw_html_text(caption) + "</TD></TR>";
   return "<TABLE BORDER=\"0\" CELLSPACING=\"2\">" + row +
          "<TR><TD><TABLE BORDER=\"0\" CELLSPACING=\"1\" CELLPADDING=\"3\"><TR><TD>node colour by "
          "degree "
@@ -241,7 +218,7 @@ void lay_out(GVC_t* context, Agraph_t* drawing, const char* engine) {
 void place_components(GVC_t* context, Agraph_t* drawing, const std::vector<Agnode_t*>& node_of,
                       const std::vector<int>& drawn, int components, bool labelled) {
   const double gap = 36.0;  // points between components
-  double column_x = 0.0, column_y = 0.0, top = 0.0;
+  double column_x = 0.0, column_y = 0.0;
   char pos[64];
   for (int k = 0; k < components; k++) {
     orl_guard<Agraph_t, part_close> owned(agopen(text("part"), Agundirected, nullptr));
@@ -274,8 +251,6 @@ void place_components(GVC_t* context, Agraph_t* drawing, const std::vector<Agnod
       dx = -bb.LL.x;
       dy = -bb.UR.y;
       column_x = bb.UR.x - bb.LL.x + gap;
-      top = 0.0;
-      column_y = top;
     } else {
       dx = column_x - bb.LL.x;
       dy = column_y - bb.UR.y;

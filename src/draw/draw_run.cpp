@@ -14,15 +14,11 @@
 #include "base/orl_guard.h"
 #include "base/orl_log.h"
 #include "base/orl_output.h"
+#include "draw/draw_text.h"
 
 namespace {
 
 const char* who = "draw_run_pictures";
-
-const char* base_name(const char* path) {
-  const char* slash = strrchr(path, '/');
-  return slash ? slash + 1 : path;
-}
 
 bool ends_with_png(const char* path) {
   const size_t n = strlen(path);
@@ -54,8 +50,8 @@ int draw_catching(const std::string* writing, const F& f) {
 // file of the run; without it when that cannot be read.
 void draw_title(const draw_job* job, char* title, int size) {
   const char* tag = carrier_measure_tag(job->measure);
-  const int named =
-      snprintf(title, size, "%s vs %s", base_name(job->network1), base_name(job->network2));
+  const int named = snprintf(title, size, "%s vs %s", draw_base_name(job->network1),
+                             draw_base_name(job->network2));
   char* stats_name = orl_format("%s_final_stats.txt", job->output_prefix);
   orl_block_guard owned(stats_name);
   orl_file_guard stats(stats_name ? text_open(stats_name) : nullptr);

@@ -8,10 +8,9 @@
 #include "base/orl_alloc.h"
 #include "base/orl_guard.h"
 #include "base/orl_output.h"
+#include "draw/draw_text.h"
 
 namespace {
-
-const int max_drawn = 2000;
 
 // Panel geometry of the SVG, in pixels.
 const int panel_width = 640;
@@ -117,8 +116,9 @@ void put_panel(FILE* out, int x0, int y0, const score_point* points, int count, 
   const double name_x = x0 + 16, name_y = (top + bottom) / 2;
   snprintf(rotate, sizeof rotate, " transform=\"rotate(-90 %.1f %.1f)\"", name_x, name_y);
   put_text(out, name_x, name_y, "middle", 12, y_name, rotate);
-  // The curve, at most max_drawn points evenly picked, the last one always.
-  const int stride = count > max_drawn ? (count + max_drawn - 1) / max_drawn : 1;
+  // The curve, at most DRAW_CHART_POINTS points evenly picked, the last one always.
+  const int stride =
+      count > DRAW_CHART_POINTS ? (count + DRAW_CHART_POINTS - 1) / DRAW_CHART_POINTS : 1;
   fputs(
       "<polyline class=\"curve\" fill=\"none\" stroke=\"#204a87\" stroke-width=\"2\" "
       "stroke-linejoin=\"round\" points=\"",

@@ -14,11 +14,11 @@
  * number from 1) and "--migrants M" (a whole number from 0) into plan, which keeps its values
  * for options not given (ISLAND_DEFAULT_MIGRANTS: a twentieth of the population). Returns a
  * batch_action, the problem as batch_options_parse leaves it ("bad value for --migrants: x");
- * --evaluate, --draw, --draw-components and --report are bad usage here ("--evaluate runs no
- * search: use orlan-batch", "--draw and --draw-components are not options of orlan-islands: use
- * orlan-batch --evaluate on the final alignment",
- * "--report is not an option of orlan-islands: use orlan-batch --evaluate on the final
- * alignment"). Cost: O(argc). */
+ * --evaluate, --draw, --draw-components, --report and --tables are bad usage here
+ * ("--evaluate runs no search: use orlan-batch", "--draw and --draw-components are not options
+ * of orlan-islands: use orlan-batch --evaluate on the final alignment", "--report is not an
+ * option of orlan-islands: use orlan-batch --evaluate on the final alignment", "--tables is not
+ * an option of orlan-islands: use orlan-batch"). Cost: O(argc). */
 int island_options_parse(int argc, char** argv, orlanparams* p, batch_options* options,
                          island_plan* plan, char* problem, size_t problem_size);
 

@@ -17,12 +17,12 @@
 #include "base/orl_log.h"
 #include "base/orl_output.h"
 #include "draw/draw_run.h"
+#include "draw/draw_text.h"
 #include "report/report_scripts.h"
 
 namespace {
 
 const char* who = "report_page";
-const int max_drawn = 2000;  // points of a chart phase, as in the SVG chart
 
 using text_pairs = std::vector<std::pair<std::string, std::string>>;
 
@@ -32,33 +32,6 @@ struct conserved_graph {
   std::vector<std::string> nodes;
   std::vector<std::pair<int, int>> edges;
 };
-
-const char* base_name(const char* path) {
-  const char* slash = strrchr(path, '/');
-  return slash ? slash + 1 : path;
-}
-
-// Text for HTML: the characters HTML reserves as entities.
-void put_html(std::string* out, const std::string& s) {
-  for (const char c : s) {
-    switch (c) {
-      case '&':
-        *out += "&amp;";
-        break;
-      case '<':
-        *out += "&lt;";
-        break;
-      case '>':
-        *out += "&gt;";
-        break;
-      case '"':
-        *out += "&quot;";
-        break;
-      default:
-        *out += c;
-    }
-  }
-}
 
 // A JSON string; "<", ">" and "&" as escapes, so that no text can close the script element.
 void put_json(std::string* out, const std::string& s) {
@@ -204,9 +177,9 @@ void put_table(std::string* out, const char* id, const char* caption, const text
   *out += "</caption>\n";
   for (const auto& kv : rows) {
     *out += "<tr><th>";
-    put_html(out, kv.first);
+    *out += draw_html_text(kv.first);
     *out += "</th><td>";
-    put_html(out, kv.second);
+    *out += draw_html_text(kv.second);
     *out += "</td></tr>\n";
   }
   *out += "</table>\n";
@@ -235,7 +208,7 @@ void put_scores(std::string* out, const text_pairs& stats, const char* measure) 
     *out += "</th><td data-key=\"";
     *out += r.key;
     *out += "\">";
-    put_html(out, stat_value(stats, r.key));
+    *out += draw_html_text(stat_value(stats, r.key));
     *out += "</td></tr>\n";
   }
   *out += "</table>\n";
@@ -243,7 +216,8 @@ void put_scores(std::string* out, const text_pairs& stats, const char* measure) 
 
 void put_points(std::string* out, const score_point* points, int count) {
   *out += '[';
-  const int stride = count > max_drawn ? (count + max_drawn - 1) / max_drawn : 1;
+  const int stride =
+      count > DRAW_CHART_POINTS ? (count + DRAW_CHART_POINTS - 1) / DRAW_CHART_POINTS : 1;
   bool first = true;
   char point[64];
   for (int i = 0; i < count; i++) {
@@ -297,20 +271,20 @@ void put_data(std::string* out, const report_job* job, const conserved_graph& g,
 std::string page_text(const report_job* job, const text_pairs& stats, const conserved_graph& g,
                       const text_pairs& rows) {
   const run_params* s = job->params;
-  std::string title = base_name(s->source_graph_file);
+  std::string title = draw_base_name(s->source_graph_file);
   title += " \u2192 ";
-  title += base_name(s->target_graph_file);
+  title += draw_base_name(s->target_graph_file);
   std::string out;
   out.reserve(strlen(report_library_js) + strlen(report_page_js) + 64 * rows.size() + 65536);
   out +=
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<meta name=\"generator\" content=\"ORLAN++\">\n<title>ORLAN++ report: ";
-  put_html(&out, title);
+  out += draw_html_text(title);
   out += "</title>\n<style>\n";
   out += report_page_css;
   out += "</style>\n</head>\n<body>\n<header><h1>";
-  put_html(&out, title);
+  out += draw_html_text(title);
   out += "</h1><p class=\"what\">";
   out += job->scored ? "An alignment scored by ORLAN++" : "An ORLAN++ network alignment";
   out += "</p></header>\n<section class=\"summary\">\n";

@@ -18,6 +18,7 @@ namespace {
 const int margin = 12;
 const int icon_size = 50;
 const int button_height = 25;
+const int button_width = 215;
 const int text_size = 14;
 const char* const heading_text = "Scores of the final alignment";
 
@@ -69,7 +70,7 @@ int result_box_show(const char* summary, const char* scores) {
   const int heading_h = has_scores ? text_size + 8 : 0;
   const int text_x = margin + icon_size + margin;
   const int scores_x = text_x + summary_w + 2 * margin;
-  const int buttons_w = 3 * 215 + 2 * margin;
+  const int buttons_w = 3 * button_width + 2 * margin;
   const int width =
       std::max(scores_x + std::max(scores_w, 200) + margin, text_x + buttons_w + margin);
   const int text_h = std::max({summary_h, scores_h + heading_h, icon_size});
@@ -88,17 +89,17 @@ int result_box_show(const char* summary, const char* scores) {
   icon->color(FL_WHITE);
   icon->labelcolor(FL_BLUE);
   if (has_scores) {
-    Fl_Box* heading = text_box(scores_x, margin, width - scores_x - margin, heading_h,
-                               "Scores of the final alignment");
+    Fl_Box* heading =
+        text_box(scores_x, margin, width - scores_x - margin, heading_h, heading_text);
     heading->labelfont(FL_HELVETICA_BOLD);
     text_box(scores_x, margin + heading_h, width - scores_x - margin, scores_h, scores);
   }
   const int y = height - margin - button_height;
   const char* labels[] = {"Close", ORLAN_SHOW_CONSERVED, RESULT_BOX_REPORT};
   for (int k = 0; k < 3; k++) {
-    const int x = width - (3 - k) * (215 + margin);
-    Fl_Button* b = k == 0 ? new Fl_Return_Button(x, y, 215, button_height, labels[k])
-                          : new Fl_Button(x, y, 215, button_height, labels[k]);
+    const int x = width - (3 - k) * (button_width + margin);
+    Fl_Button* b = k == 0 ? new Fl_Return_Button(x, y, button_width, button_height, labels[k])
+                          : new Fl_Button(x, y, button_width, button_height, labels[k]);
     b->callback(cb_button, reinterpret_cast<void*>(static_cast<long>(k)));
   }
   window->end();
