@@ -23,8 +23,9 @@ const int NAME_LENGTH = 1007;
   orl_quit(1);
 }
 
-// An int array of count entries, zeroed on request.
-int* vertex_map_malloc(int count, bool zeroed = false) {
+}  // namespace
+
+int* vertex_map_malloc(int count, bool zeroed) {
   const size_t n = static_cast<size_t>(count);
   int* map =
       static_cast<int*>(zeroed ? orl_calloc(n, sizeof(int)) : orl_malloc_array(n, sizeof(int)));
@@ -34,6 +35,8 @@ int* vertex_map_malloc(int count, bool zeroed = false) {
   }
   return map;
 }
+
+namespace {
 
 // Reads the next run of non-blank characters into token (room for NAME_LENGTH + 1 bytes).
 // Returns 1, or 0 at end of input, when the run is longer than NAME_LENGTH, or when it holds

@@ -38,4 +38,9 @@ void alignment_common_subgraph_print(const alignment* a, FILE* stream, compute_a
 void alignment_common_subgraph_write(const alignment* a, const char* path,
                                      compute_aux_space* space);
 
+/* vertex_map_malloc: an int array of count entries (a map over a network's vertices), zeroed
+ * on request; the caller frees it with orl_free. Abandons with "Error allocating vertex map.
+ * Not enough memory?". Cost: O(count) when zeroed. */
+int* vertex_map_malloc(int count, bool zeroed = false);
+
 #endif

@@ -2,6 +2,7 @@
 #include "align/alignment_tables.h"
 
 #include "align/alignment_compute.h"
+#include "align/alignment_file.h"
 #include "align/carrier.h"
 #include "base/orl_alloc.h"
 #include "base/orl_error.h"
@@ -10,18 +11,9 @@
 
 namespace {
 
-int* counts_malloc(int n) {
-  int* counts = static_cast<int*>(orl_calloc(static_cast<size_t>(n), sizeof(int)));
-  if (!counts) {
-    orl_error_memory("vertex map");
-    orl_quit(1);
-  }
-  return counts;
-}
-
 // The degree of every vertex of g (a self-loop counts at both its ends).
 int* degrees(const graph* g) {
-  int* degree = counts_malloc(g->n_vertices);
+  int* degree = vertex_map_malloc(g->n_vertices, true);
   for (int e = 0; e < g->n_edges; ++e) {
     ++degree[g->edges[e]->first];
     ++degree[g->edges[e]->second];
@@ -47,7 +39,7 @@ void alignment_nodes_print(const alignment* a, FILE* stream, compute_aux_space* 
   orl_block_guard degree1(degrees(g1));
   orl_block_guard degree2(degrees(g2));
   // Conserved edges at each image in Network 2, which are those at its Network 1 node.
-  orl_block_guard conserved(counts_malloc(g2->n_vertices));
+  orl_block_guard conserved(vertex_map_malloc(g2->n_vertices, true));
   int* at_image = static_cast<int*>(conserved.get());
   alignment_composite_graph(a, space);
   alignment_composite_each_image_pair(a, space, [&](int u, int v, int weight) {

@@ -107,26 +107,17 @@ void buffer_text(byte_buffer* b, const char* text) {
 
 bool setting_is_text(const param_desc& d) { return d.type == PARAM_PATH; }
 
-template <class T>
-T* setting_at(run_params* s, const param_desc& d) {
-  return reinterpret_cast<T*>(reinterpret_cast<char*>(s) + d.offset);
-}
-template <class T>
-const T* setting_at(const run_params* s, const param_desc& d) {
-  return reinterpret_cast<const T*>(reinterpret_cast<const char*>(s) + d.offset);
-}
-
 // A kept number as a double, to be held to its range.
 double setting_number(const run_params* s, const param_desc& d) {
   switch (d.type) {
     case PARAM_FLOAT:
-      return *setting_at<float>(s, d);
+      return *param_at<float>(s, &d);
     case PARAM_SECONDS:
-      return *setting_at<double>(s, d);
+      return *param_at<double>(s, &d);
     case PARAM_LONG:
-      return static_cast<double>(*setting_at<long long>(s, d));
+      return static_cast<double>(*param_at<long long>(s, &d));
     default:
-      return *setting_at<int>(s, d);
+      return *param_at<int>(s, &d);
   }
 }
 
@@ -134,18 +125,18 @@ double setting_number(const run_params* s, const param_desc& d) {
 const char* setting_value(const run_params* s, const param_desc& d, char* value) {
   switch (d.type) {
     case PARAM_PATH:
-      return *setting_at<const char*>(s, d);
+      return *param_at<const char*>(s, &d);
     case PARAM_FLOAT:
-      snprintf(value, 64, "%a", static_cast<double>(*setting_at<float>(s, d)));
+      snprintf(value, 64, "%a", static_cast<double>(*param_at<float>(s, &d)));
       return value;
     case PARAM_SECONDS:
-      snprintf(value, 64, "%a", *setting_at<double>(s, d));
+      snprintf(value, 64, "%a", *param_at<double>(s, &d));
       return value;
     case PARAM_LONG:
-      snprintf(value, 64, "%lld", *setting_at<long long>(s, d));
+      snprintf(value, 64, "%lld", *param_at<long long>(s, &d));
       return value;
     default:
-      snprintf(value, 64, "%d", *setting_at<int>(s, d));
+      snprintf(value, 64, "%d", *param_at<int>(s, &d));
       return value;
   }
 }
@@ -310,19 +301,19 @@ bool parse_double(const char* text, double* value) {
 // Stores one setting; false for a value that is not of its kind.
 bool setting_store(run_params* s, const param_desc& d, char* text) {
   if (setting_is_text(d)) {
-    *setting_at<const char*>(s, d) = text;
+    *param_at<const char*>(s, &d) = text;
     return true;
   }
   orl_block_guard owned(text);
   double v = 0;
-  if (d.type == PARAM_LONG) return parse_long(text, setting_at<long long>(s, d));
+  if (d.type == PARAM_LONG) return parse_long(text, param_at<long long>(s, &d));
   if (d.type != PARAM_FLOAT && d.type != PARAM_SECONDS)
-    return parse_int(text, setting_at<int>(s, d));
+    return parse_int(text, param_at<int>(s, &d));
   if (!parse_double(text, &v)) return false;
   if (d.type == PARAM_FLOAT)
-    *setting_at<float>(s, d) = static_cast<float>(v);
+    *param_at<float>(s, &d) = static_cast<float>(v);
   else
-    *setting_at<double>(s, d) = v;
+    *param_at<double>(s, &d) = v;
   return true;
 }
 
@@ -718,7 +709,7 @@ void checkpoint_delete(checkpoint* c) {
   for (int k = 0; k < param_count(); k++) {
     const param_desc& d = param_table()[k];
     if (d.kept != PARAM_NOT_KEPT && setting_is_text(d))
-      orl_free(const_cast<char*>(*setting_at<const char*>(&c->settings, d)));
+      orl_free(const_cast<char*>(*param_at<const char*>(&c->settings, &d)));
   }
   for (int i = 0; i < c->input_count; i++) orl_free(const_cast<char*>(c->inputs[i].path));
   orl_free(c->inputs);

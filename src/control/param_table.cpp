@@ -219,13 +219,8 @@ long long whole(double bound) {
 }
 
 template <class T>
-T* kept_at(run_params* s, const param_desc* d) {
-  return reinterpret_cast<T*>(reinterpret_cast<char*>(s) + d->offset);
-}
-
-template <class T>
 void copy_kept(const param_desc* d, const run_params* from, run_params* to) {
-  *kept_at<T>(to, d) = *kept_at<T>(const_cast<run_params*>(from), d);
+  *param_at<T>(to, d) = *param_at<T>(from, d);
 }
 
 }  // namespace
@@ -233,53 +228,53 @@ void copy_kept(const param_desc* d, const run_params* from, run_params* to) {
 int param_read(const param_desc* d, const char* text, run_params* s) {
   if (d->type == PARAM_PATH) {
     if (text[0] == '\0') return 1;
-    *kept_at<const char*>(s, d) = text;
+    *param_at<const char*>(s, d) = text;
     return 0;
   }
   if (d->type == PARAM_SWITCH) {
-    *kept_at<int>(s, d) = 1;
+    *param_at<int>(s, d) = 1;
     return 0;
   }
   if (d->type == PARAM_CHOICE) {
     const int index = param_choice(d, text);
     if (index < 0) return 1;
-    *kept_at<int>(s, d) = index;
+    *param_at<int>(s, d) = index;
     return 0;
   }
   if (d->type == PARAM_INT || d->type == PARAM_LONG) {
     long long v = 0;
     if (orl_number_integer(text, whole(d->least), whole(d->most), &v) != ORL_NUMBER_OK) return 1;
     if (d->type == PARAM_INT)
-      *kept_at<int>(s, d) = static_cast<int>(v);
+      *param_at<int>(s, d) = static_cast<int>(v);
     else
-      *kept_at<long long>(s, d) = v;
+      *param_at<long long>(s, d) = v;
     return 0;
   }
   double v = 0.0;
   if (orl_number_decimal(text, &v) != ORL_NUMBER_OK || !(v >= d->least && v <= d->most)) return 1;
   if (d->type == PARAM_FLOAT)
-    *kept_at<float>(s, d) = static_cast<float>(v);
+    *param_at<float>(s, d) = static_cast<float>(v);
   else
-    *kept_at<double>(s, d) = v;
+    *param_at<double>(s, d) = v;
   return 0;
 }
 
 void param_set_default(const param_desc* d, run_params* s) {
   switch (d->type) {
     case PARAM_PATH:
-      *kept_at<const char*>(s, d) = nullptr;
+      *param_at<const char*>(s, d) = nullptr;
       return;
     case PARAM_FLOAT:
-      *kept_at<float>(s, d) = static_cast<float>(d->fallback);
+      *param_at<float>(s, d) = static_cast<float>(d->fallback);
       return;
     case PARAM_SECONDS:
-      *kept_at<double>(s, d) = d->fallback;
+      *param_at<double>(s, d) = d->fallback;
       return;
     case PARAM_LONG:
-      *kept_at<long long>(s, d) = whole(d->fallback);
+      *param_at<long long>(s, d) = whole(d->fallback);
       return;
     default:
-      *kept_at<int>(s, d) = static_cast<int>(d->fallback);
+      *param_at<int>(s, d) = static_cast<int>(d->fallback);
   }
 }
 

@@ -72,6 +72,17 @@ int param_choice(const param_desc* d, const char* word);
 
 struct run_params;
 
+/* param_at: the field of *s that the kept parameter d is held in, as a T (the type its row
+ * names: float, double, long long, int or const char*). Cost: O(1). */
+template <class T>
+T* param_at(run_params* s, const param_desc* d) {
+  return reinterpret_cast<T*>(reinterpret_cast<char*>(s) + d->offset);
+}
+template <class T>
+const T* param_at(const run_params* s, const param_desc* d) {
+  return reinterpret_cast<const T*>(reinterpret_cast<const char*>(s) + d->offset);
+}
+
 /* param_read: text as the value of the kept parameter d (not an action) into *s: a path as it
  * is (borrowed; the empty text is refused), a switch as 1, a choice as the index of its word, a
  * number when the whole text is one of d's type within d's range. Returns 0, or 1 with *s

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "align/alignment_file.h"
 #include "align/pair_lines.h"
 #include "base/line_buffer.h"
 #include "base/orl_alloc.h"
@@ -37,15 +38,6 @@ struct listing_maps {
   int* own_image;
   int* image_own;
 };
-
-int* listing_map_malloc(int count) {
-  int* map = static_cast<int*>(orl_malloc_array(static_cast<size_t>(count), sizeof(int)));
-  if (!map) {
-    orl_error_memory("vertex map");
-    orl_quit(1);
-  }
-  return map;
-}
 
 // One placed line into the maps; each node is aligned once.
 void listing_store(const pair_line* line, void* user) {
@@ -109,8 +101,8 @@ void alignment_listing_read(alignment* a, const char* path) {
 }
 
 void alignment_listing_read_stream(alignment* a, FILE* stream, const char* path) {
-  orl_block_guard own_image(listing_map_malloc(a->domain->n_vertices));
-  orl_block_guard image_own(listing_map_malloc(a->range->n_vertices));
+  orl_block_guard own_image(vertex_map_malloc(a->domain->n_vertices));
+  orl_block_guard image_own(vertex_map_malloc(a->range->n_vertices));
   listing_maps maps{a, path, static_cast<int*>(own_image.get()),
                     static_cast<int*>(image_own.get())};
   listing_maps_clear(&maps);

@@ -13,13 +13,9 @@
 #include <unordered_set>
 
 #include "base/orl_error.h"
+#include "network/read_errors.h"
 
 namespace {
-
-[[noreturn]] void line_error(const char* what, int line, const char* path) {
-  orl_error("%s in network file (line = %d): %s", what, line, path);
-  orl_quit(1);
-}
 
 bool blank(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
 
@@ -79,7 +75,7 @@ void check_pajek_count(const char* bytes, size_t size, const char* path) {
       }
       const size_t after = end < size ? size - end - 1 : 0;
       if (count > static_cast<long long>(after / 3)) {
-        line_error("Vertex count larger than the file", line, path);
+        network_line_error("Vertex count larger than the file", line, path);
       }
       return;
     }
@@ -109,7 +105,7 @@ void check_gml_graphs(const char* bytes, size_t size, const char* path) {
       while (i + 1 < size && word_byte(bytes[i + 1])) ++i;
       if (depth == 0 && i + 1 - start == 5 && memcmp(bytes + start, "graph", 5) == 0 &&
           ++graphs == 2) {
-        line_error("Second graph", line, path);
+        network_line_error("Second graph", line, path);
       }
     } else {
       line += c == '\n';
@@ -140,7 +136,7 @@ std::string node_id(xmlTextReader* reader) {
 void foreign_check_before_parse(const char* bytes, size_t size, graph_igraph_format format,
                                 const char* path) {
   const int line = long_token_line(bytes, size, format == GRAPH_GRAPHML);
-  if (line > 0) line_error("Name or value longer than 65536 bytes", line, path);
+  if (line > 0) network_line_error("Name or value longer than 65536 bytes", line, path);
   if (format == GRAPH_PAJEK) check_pajek_count(bytes, size, path);
   if (format == GRAPH_GML) check_gml_graphs(bytes, size, path);
 }
@@ -165,10 +161,10 @@ void foreign_check_graphml(const char* bytes, size_t size, const char* path) {
       if (strcmp(name, "graph") == 0) {
         const int depth = xmlTextReaderDepth(reader.get());
         if (graphs++ > 0)
-          line_error(depth > graph_depth ? "Nested graph" : "Second graph", line, path);
+          network_line_error(depth > graph_depth ? "Nested graph" : "Second graph", line, path);
         graph_depth = depth;
       } else if (strcmp(name, "hyperedge") == 0) {
-        line_error("Hyperedge", line, path);
+        network_line_error("Hyperedge", line, path);
       } else if (strcmp(name, "node") == 0) {
         const std::string id = node_id(reader.get());
         if (!id.empty() && !ids.insert(id).second) {

@@ -68,9 +68,10 @@ void graph_sort_edges(graph* g);
 int graph_drop_repeated_edges(graph* g);
 
 /* graph_finish_edges: the last step of every reader: graph_drop_repeated_edges, then
- * graph_sort_edges; when an edge was dropped, prints "warning: %s%s: %d repeated edges
- * ignored.\n" with kind and name (such as "Network file " and the path) on standard error,
- * the warnings' stream. Abandons as graph_drop_repeated_edges. Cost: O(m log m). */
+ * graph_sort_edges; when an edge was dropped, the warning "%s%s: %d repeated edges ignored."
+ * with kind and name (such as "Network file " and the path), a notice (orl_notice: on
+ * standard error unless a front end takes it). Abandons as graph_drop_repeated_edges. Cost: O(m log
+ * m). */
 void graph_finish_edges(graph* g, const char* kind, const char* name);
 
 #endif

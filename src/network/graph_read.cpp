@@ -18,27 +18,40 @@ bool ends_with(const char* path, const char* ending) {
   return n >= m && memcmp(path + n - m, ending, m) == 0;
 }
 
-// The formats other than edge lists, which carry no weights an edge list's reader could read.
-bool is_edge_list(const char* path) {
-  for (const char* ending : {".gw", ".sif", ".graphml", ".xml", ".gml", ".net", ".pajek"})
-    if (ends_with(path, ending)) return false;
-  return true;
+// A file's format, told by its ending; every other ending is an edge list's.
+enum file_format { FORMAT_GW, FORMAT_SIF, FORMAT_GRAPHML, FORMAT_GML, FORMAT_PAJEK, FORMAT_LIST };
+
+file_format format_of(const char* path) {
+  if (ends_with(path, ".gw")) return FORMAT_GW;
+  if (ends_with(path, ".sif")) return FORMAT_SIF;
+  if (ends_with(path, ".graphml") || ends_with(path, ".xml")) return FORMAT_GRAPHML;
+  if (ends_with(path, ".gml")) return FORMAT_GML;
+  if (ends_with(path, ".net") || ends_with(path, ".pajek")) return FORMAT_PAJEK;
+  return FORMAT_LIST;
 }
 
 void read_by_format(graph* g, FILE* stream, const char* path, double min_weight) {
-  if (ends_with(path, ".gw")) {
-    graph_read_edges(g, stream, path, graph_read_vertices(g, stream, path));
-  } else if (ends_with(path, ".sif")) {
-    graph_sif_read(g, stream, path);
-  } else if (ends_with(path, ".graphml") || ends_with(path, ".xml")) {
-    graph_igraph_read(g, stream, path, GRAPH_GRAPHML);
-  } else if (ends_with(path, ".gml")) {
-    graph_igraph_read(g, stream, path, GRAPH_GML);
-  } else if (ends_with(path, ".net") || ends_with(path, ".pajek")) {
-    graph_igraph_read(g, stream, path, GRAPH_PAJEK);
-  } else {
-    const char* separators = ends_with(path, ".csv") ? GRAPH_LIST_CSV : GRAPH_LIST_BLANKS;
-    graph_edge_list_read(g, stream, path, separators, min_weight);
+  switch (format_of(path)) {
+    case FORMAT_GW:
+      graph_read_edges(g, stream, path, graph_read_vertices(g, stream, path));
+      break;
+    case FORMAT_SIF:
+      graph_sif_read(g, stream, path);
+      break;
+    case FORMAT_GRAPHML:
+      graph_igraph_read(g, stream, path, GRAPH_GRAPHML);
+      break;
+    case FORMAT_GML:
+      graph_igraph_read(g, stream, path, GRAPH_GML);
+      break;
+    case FORMAT_PAJEK:
+      graph_igraph_read(g, stream, path, GRAPH_PAJEK);
+      break;
+    case FORMAT_LIST:
+      graph_edge_list_read(g, stream, path,
+                           ends_with(path, ".csv") ? GRAPH_LIST_CSV : GRAPH_LIST_BLANKS,
+                           min_weight);
+      break;
   }
 }
 
@@ -47,7 +60,7 @@ void read_by_format(graph* g, FILE* stream, const char* path, double min_weight)
 graph* graph_read(const char* path) { return graph_read_weighted(path, 0.0); }
 
 graph* graph_read_weighted(const char* path, double min_weight) {
-  if (min_weight != 0.0 && !is_edge_list(path)) {
+  if (min_weight != 0.0 && format_of(path) != FORMAT_LIST) {
     orl_error("Edge weights are read from edge lists only, not from network file: %s", path);
     orl_quit(1);
   }

@@ -13,8 +13,8 @@
 /* graph_read: reads the network file at path (a byte-order mark at its start skipped) into a
  * new final graph and prints "Graph %s read. %d vertices, %d edges.\n". Whatever the format,
  * an edge given again (the same two vertices, in either order) is dropped after its first
- * copy (graph_drop_repeated_edges) and, when any was, "warning: Network file %s: %d repeated
- * edges ignored." goes to standard error, the warnings' stream, once for the file. The
+ * copy (graph_drop_repeated_edges) and, when any was, the warning "Network file %s: %d
+ * repeated edges ignored." is a notice (orl_notice), once for the file. The
  * readers below leave the edges in reading order and graph_read sorts them after that.
  * Never returns on failure: reports "Couldn't open network file: %s" or the messages of the
  * reader below (most name the line: "<what> in network file (line = %d): %s") and abandons
@@ -64,16 +64,16 @@ void graph_read_edges(graph* g, FILE* stream, const char* path, int lines_read);
 /* graph_edge_list_read: a whole edge-list file into g, edges in reading order: one pair of
  * names (each at most 511 characters) per line, words ended by white space or one of
  * separators (GRAPH_LIST_BLANKS, GRAPH_LIST_CSV), lines read whole, "#" lines and blank lines
- * skipped. The first line that is neither is taken for a header and skipped, with "note:
- * Network file %s: line %d taken for a header and skipped: WORDS" on standard error, when its
+ * skipped. The first line that is neither is taken for a header and skipped, with the note
+ * "Network file %s: line %d taken for a header and skipped: WORDS" (orl_notice), when its
  * first two words are "source target", "protein1 protein2", "interactor_a interactor_b" or
  * "node1 node2" (in any case), or when its third word is no number and the third word of the
  * next such line is one. With min_weight not 0, the weight column (the third word, or a
  * header's column named "combined_score", "score" or "weight"; a header in a first "#" line
  * counts for this) must hold a number, and a line whose weight is below min_weight is left
- * out, its names too; "note: Network file %s: %d of its edge lines below the least weight
- * %g left out." then goes to standard error. Abandons with "Error reading network file: %s"
- * and a second line "<what> in network file (line = %d): %s", the what being "Edge line with
+ * out, its names too; the note "Network file %s: %d of its edge lines below the
+ * least weight %g left out." then follows (orl_notice). Abandons with "Error reading network file:
+ * %s" and a second line "<what> in network file (line = %d): %s", the what being "Edge line with
  * one name" or "Node name longer than 511 characters"; with "<what> in network file (line =
  * %d): %s" alone, the what being "Node name beginning with #" (a second name; the names' rule is
  * vertex_name_check), "Edge line without a weight", "Edge weight that is not a number" or "BioGRID
@@ -115,9 +115,9 @@ enum graph_igraph_format { GRAPH_GRAPHML, GRAPH_GML, GRAPH_PAJEK };
  * "id" that has a value (a number written as "%.15g" writes it); every edge is stored as
  * (smaller, larger) number in the file's order, self-loops dropped; the vertices are sorted
  * (graph_read sorts the edges). GraphML takes a node that only an edge names as a node of its
- * own (igraph does). A directed file is read as undirected after printing "warning: Network
- * file %s: directed edges taken as undirected." on standard error; igraph's own warnings are
- * printed there as "warning: Network file %s: " and the warning. Before the parse, the
+ * own (igraph does). A directed file is read as undirected with the warning "Network file
+ * %s: directed edges taken as undirected." (orl_notice); igraph's own warnings are warnings
+ * there too, "Network file %s: " and igraph's text. Before the parse, the
  * checks of foreign_check_before_parse (a token over 65536 bytes, a Pajek vertex count the
  * file cannot hold, a second GML graph) and after it, for GraphML, those of
  * foreign_check_graphml (a nested or second graph, a hyperedge, a node id given twice) refuse

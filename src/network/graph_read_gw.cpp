@@ -14,6 +14,7 @@
 #include "base/orl_guard.h"
 #include "base/trimwhitespace.h"
 #include "network/graph_read.h"
+#include "network/read_errors.h"
 
 namespace {
 
@@ -22,17 +23,10 @@ const long long SATURATED = static_cast<long long>(INT_MAX) + 1;
 
 using line_guard = orl_guard<line_buffer, line_buffer_delete>;
 
-[[noreturn]] void line_error(const char* what, int line, const char* path) {
-  orl_error_of(ORL_FAILURE_FORMAT, "%s in network file (line = %d): %s", what, line, path);
-  orl_quit(1);
-}
-
 // A count or a section that the file does not hold: "File format error in network file:
 // <path>", as such files have long been refused, then where and why.
 [[noreturn]] void format_error(const char* what, int line, const char* path) {
-  orl_error("File format error in network file: %s\n%s in network file (line = %d): %s", path, what,
-            line, path);
-  orl_quit(1);
+  network_line_error_under("File format error in network file", what, line, path);
 }
 
 // Appends the digit c to *value, stopping at SATURATED so that no count can overflow.
@@ -105,18 +99,18 @@ const char* vertex_name(char* line, int number, const char* path) {
   char* start = trimwhitespace(line);
   size_t length = strlen(start);
   if (length < 4 || strncmp(start, "|{", 2) != 0 || strncmp(start + length - 2, "}|", 2) != 0)
-    line_error("Vertex line without |{name}|", number, path);
+    network_line_error("Vertex line without |{name}|", number, path);
   char* name = start + 2;
   name[length - 4] = '\0';
   switch (vertex_name_check(name)) {
     case VERTEX_NAME_OK:
       return name;
     case VERTEX_NAME_EMPTY:
-      line_error("Empty vertex name", number, path);
+      network_line_error("Empty vertex name", number, path);
     case VERTEX_NAME_BLANK:
-      line_error("Vertex name with white space", number, path);
+      network_line_error("Vertex name with white space", number, path);
     case VERTEX_NAME_HASH:
-      line_error("Vertex name beginning with #", number, path);
+      network_line_error("Vertex name beginning with #", number, path);
   }
   return name;
 }
@@ -243,7 +237,7 @@ void graph_read_edges(graph* g, FILE* stream, const char* path, int lines_read) 
     if (!line_buffer_read(line.get(), stream))
       format_error("Missing edge line", first_line + i, path);
     if (!edge_ends(line->text, g->n_vertices, &a, &b))
-      line_error("Edge line without two vertex positions", first_line + i, path);
+      network_line_error("Edge line without two vertex positions", first_line + i, path);
     g->edges[i] = edge_malloc(a, b);
     g->n_edges = i + 1;
   }

@@ -19,6 +19,7 @@
 #include "base/orl_number.h"
 #include "network/graph_read.h"
 #include "network/name_index.h"
+#include "network/read_errors.h"
 
 namespace {
 
@@ -40,18 +41,9 @@ struct filler {
   orl_quit(1);
 }
 
-// A refused line: "<what> in network file (line = N): <path>".
-[[noreturn]] void line_error(const char* what, int line, const char* path) {
-  orl_error_of(ORL_FAILURE_FORMAT, "%s in network file (line = %d): %s", what, line, path);
-  orl_quit(1);
-}
-
-// A refused line whose kind has long been told "Error reading network file: <path>": that
-// line stays first, for whoever looks for it, and the second says where and why.
+// A refused line whose kind has long been told "Error reading network file: <path>".
 [[noreturn]] void read_line_error(const char* what, int line, const char* path) {
-  orl_error("Error reading network file: %s\n%s in network file (line = %d): %s", path, what, line,
-            path);
-  orl_quit(1);
+  network_line_error_under("Error reading network file", what, line, path);
 }
 
 // A name of a file's line held to the one rule for names (vertex_name_check).
@@ -60,11 +52,11 @@ void check_name(const char* name, int line, const char* path) {
     case VERTEX_NAME_OK:
       return;
     case VERTEX_NAME_EMPTY:
-      line_error("Empty node name", line, path);
+      network_line_error("Empty node name", line, path);
     case VERTEX_NAME_BLANK:
-      line_error("Node name with white space", line, path);
+      network_line_error("Node name with white space", line, path);
     case VERTEX_NAME_HASH:
-      line_error("Node name beginning with #", line, path);
+      network_line_error("Node name beginning with #", line, path);
   }
 }
 
@@ -243,7 +235,7 @@ void refuse_biogrid_tab(const list_reading* r, const list_line* line) {
   if (line->number != 1 || line->count < 3 || strcmp(line->words[0], "#BioGRID") != 0 ||
       strcmp(line->words[1], "Interaction") != 0 || strcmp(line->words[2], "ID") != 0)
     return;
-  line_error(
+  network_line_error(
       "BioGRID TAB header (its first columns are ids: cut -f 8,9 gives the official "
       "symbols)",
       line->number, r->path);
@@ -260,11 +252,11 @@ void list_edge(list_reading* r, const list_line* line) {
   check_name(v, line->number, path);
   if (r->min_weight != 0.0) {
     if (line->count <= r->weight_column)
-      line_error("Edge line without a weight", line->number, path);
+      network_line_error("Edge line without a weight", line->number, path);
     double weight;
     if (orl_number_decimal(line->words[r->weight_column], &weight) != ORL_NUMBER_OK ||
         std::isnan(weight))
-      line_error("Edge weight that is not a number", line->number, path);
+      network_line_error("Edge weight that is not a number", line->number, path);
     if (weight < r->min_weight) {
       ++r->left_out;
       return;
