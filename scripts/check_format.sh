@@ -13,7 +13,7 @@ fix=0
 command -v clang-format >/dev/null ||
   { echo "no clang-format (scripts/install_deps.sh installs it)" >&2; exit 1; }
 files() {
-  if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$PWD" ]; then
+  if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$(pwd -P)" ]; then
     git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h'
   else
     find . \( -path ./build -o -name node_modules -o -name .git \) -prune -o \

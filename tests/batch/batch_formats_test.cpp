@@ -107,7 +107,7 @@ std::string rewritten(const std::string& text, const std::string& sep, const std
 }
 
 // A seeded run of the two networks with more options: its log (network 1's path as
-// NETWORK1, the output folder's as OUT), standard error, and files.
+// NETWORK1), standard error, and files.
 struct noted_outcome {
   std::string log;
   std::string err;
@@ -159,13 +159,13 @@ TEST(BatchFormats, ScoredListsWithHeadersGiveTheRunOfTheirEdges) {
                          note(string1, "2 of its edge lines below the least weight 700 left out.") +
                          skipped(string2, string_header) +
                          note(string2, "1 of its edge lines below the least weight 700 left out."));
-  for (const std::string& list : {csv, tsv}) {
+  for (const auto& [list, header] :
+       {std::pair<std::string, const char*>{csv, "source target"}, {tsv, "Source Target"}}) {
     run = noted_run(f, list, network2, {});
     EXPECT_EQ(without_path(run.log, list), without_path(expected.log, network1)) << list;
     EXPECT_EQ(run.files, expected.files) << list;
+    EXPECT_EQ(run.err, skipped(list, header));
   }
-  EXPECT_EQ(noted_run(f, csv, network2, {}).err, skipped(csv, "source target"));
-  EXPECT_EQ(noted_run(f, tsv, network2, {}).err, skipped(tsv, "Source Target"));
 
   // One threshold each: Z is kept in Network 2, Q1 and Q2 are left out of Network 1. A later
   // option changes what an earlier one set.

@@ -14,21 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "support/graphviz_sanitizer.h"
 #include "support/run_fixture.h"
 #include "support/test_support.h"
 
 namespace {
-
-// The children of sanitizer builds: the libraries' own blocks suppressed, stacks unwound
-// through them so that the suppressions can name a function.
-const bool sanitizer_environment = [] {
-  std::string lsan = getenv("LSAN_OPTIONS") ? getenv("LSAN_OPTIONS") : "";
-  lsan += ":print_suppressions=0:suppressions=" ORLAN_SOURCE_DIR "/tests/batch/lsan.supp";
-  setenv("LSAN_OPTIONS", lsan.c_str(), 1);
-  std::string asan = getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "";
-  setenv("ASAN_OPTIONS", (asan + ":fast_unwind_on_malloc=0").c_str(), 1);
-  return true;
-}();
 
 // Network 1 has three components: a triangle with a tail (4 nodes, 4 edges), a path of 3
 // nodes and one edge; Network 2 the same edges between upper-case names and one node more.

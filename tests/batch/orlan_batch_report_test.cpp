@@ -16,17 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "support/graphviz_sanitizer.h"
 #include "support/run_fixture.h"
 #include "support/test_support.h"
 
 namespace {
-
-const bool sanitizer_environment = [] {
-  std::string lsan = getenv("LSAN_OPTIONS") ? getenv("LSAN_OPTIONS") : "";
-  lsan += ":print_suppressions=0:suppressions=" ORLAN_SOURCE_DIR "/tests/batch/lsan.supp";
-  setenv("LSAN_OPTIONS", lsan.c_str(), 1);
-  return true;
-}();
 
 // Three components (4 nodes and 4 edges, 3 and 2, 2 and 1) in both networks, Network 2's
 // names in upper case; the identity of letters conserves every edge.
@@ -125,10 +119,12 @@ TEST(OrlanBatchReport, TheBrowserDrawsTheSubnetworkAndShowsTheScoresOfTheFiles) 
       {d.evaluate(identity), d.prefix},
       {d.run({"--refine-moves", "500", "--threads", "1"}), d.f.out + "/r"},
   };
+  std::string scoring_dom;
   for (const auto& c : cases) {
     process_result r = run_batch(c.args);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string dom = browser_dom(c.prefix + "_report.html", d.f.dir);
+    if (scoring_dom.empty()) scoring_dom = dom;
     const std::string status = between(dom, "<p id=\"graph-status\"", ">");
     size_t nodes, edges;
     sif_counts(c.prefix + "_final_visualize.sif", &nodes, &edges);
@@ -139,7 +135,7 @@ TEST(OrlanBatchReport, TheBrowserDrawsTheSubnetworkAndShowsTheScoresOfTheFiles) 
     expect_scores_shown(dom, c.prefix + "_final_stats.txt");
   }
   // The scoring's three components are listed largest first.
-  const std::string dom = browser_dom(d.prefix + "_report.html", d.f.dir);
+  const std::string& dom = scoring_dom;
   EXPECT_NE(dom.find("<option value=\"0\">Component 1: 4 nodes, 4 edges</option>"
                      "<option value=\"1\">Component 2: 3 nodes, 2 edges</option>"
                      "<option value=\"2\">Component 3: 2 nodes, 1 edges</option>"),

@@ -93,6 +93,8 @@ TEST(ParamTable, AValueIsReadByItsRowWithinItsRange) {
       EXPECT_EQ(memcmp(&s, &before, sizeof s), 0) << row.name << " " << row.text;
       continue;
     }
+    // Stored (none of the texts is its row's default), and only in its row's field.
+    EXPECT_NE(memcmp(&s, &before, sizeof s), 0) << row.name << " " << row.text;
     EXPECT_EQ(memcmp(&s, &copy, sizeof s), 0) << row.name << " " << row.text;
   }
   run_params s;

@@ -145,18 +145,8 @@ process_result run_program(const std::string& program, const args_list& args) {
   return job.wait(60);
 }
 
-process_result run_each_rank_status(int ranks, const args_list& args) {
-  // mpirun would end the other ranks once one has exited with a status other than 0.
-  args_list command = job_command(
-      ranks, "/bin/sh",
-      {"-c", "\"$0\" \"$@\"; s=$?; echo \"rank exit $s\" >&2; exit $s", islands_program()});
-  command.insert(command.begin() + 1, {"--mca", "orte_abort_on_non_zero_status", "0"});
-  command.insert(command.end(), args.begin(), args.end());
-  mpi_job job(command);
-  return job.wait(120);
-}
-
 process_result run_mpmd_each_rank_status(const std::vector<std::pair<int, args_list>>& parts) {
+  // mpirun would end the other ranks once one has exited with a status other than 0.
   args_list command = {
       MPIRUN_PROGRAM, "--mca", "orte_abort_on_non_zero_status", "0", "--oversubscribe",
       "--bind-to",    "none"};
@@ -173,6 +163,10 @@ process_result run_mpmd_each_rank_status(const std::vector<std::pair<int, args_l
   }
   mpi_job job(command);
   return job.wait(120);
+}
+
+process_result run_each_rank_status(int ranks, const args_list& args) {
+  return run_mpmd_each_rank_status({{ranks, args}});
 }
 
 int occurrences(const std::string& within, const std::string& text) {
